@@ -1,0 +1,33 @@
+#pragma once
+// The main thread's inbox: worker threads (network, downloads) post closures here and the frame
+// loop runs them at the start of the next frame, so game state is only ever touched on the main
+// thread.
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class MainQueue {
+public:
+    using Task = std::function<void()>;
+
+    // The queue the frame loop drains. One per process.
+    static MainQueue& instance();
+
+    // Thread-safe; may be called from any thread, also while the queue is being drained.
+    void post(Task task);
+
+    // Runs every task posted before this call, in posting order; tasks posted while draining run
+    // on the next call. Main thread only. Returns how many tasks ran.
+    size_t drain();
+
+    // Drops every pending task without running it (shutdown, test teardown).
+    void clear();
+
+private:
+    std::mutex mutex_;
+    std::vector<Task> pending_;
+};
+
+}  // namespace engine
