@@ -1,0 +1,39 @@
+#pragma once
+// A value or an error message: how the transport layer reports failures without exceptions.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace transport {
+
+template <class T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+
+    static Result failure(std::string message) {
+        Result r;
+        r.error_ = std::move(message);
+        return r;
+    }
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+
+    // Only valid when ok().
+    const T& value() const& { return *value_; }
+    T& value() & { return *value_; }
+    T&& value() && { return std::move(*value_); }
+    const T& operator*() const& { return *value_; }
+    const T* operator->() const { return &*value_; }
+
+    // Empty when ok().
+    const std::string& error() const { return error_; }
+
+private:
+    Result() = default;
+    std::optional<T> value_;
+    std::string error_;
+};
+
+}  // namespace transport
