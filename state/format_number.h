@@ -1,0 +1,10 @@
+#pragma once
+// Short money text for chips and diamonds: 1.23M, 4.5B, 2T above a million, grouped digits below.
+#include <cstdint>
+#include <string>
+
+struct NumberFormat {
+    // Uses '.' as decimal point and ',' as group separator; at most two decimals, trailing zeros
+    // dropped, halves rounded away from zero.
+    static std::string FormatNumber(int64_t num);
+};

@@ -1,0 +1,180 @@
+#include "state/config.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+using namespace std::chrono;
+
+namespace {
+
+json document(json config) {
+    return json{{"host", "127.0.0.1"}, {"port", 47600}, {"proto", "http"}, {"config", config}};
+}
+
+Config parsed(const json& doc) {
+    std::string error;
+    auto c = Config::fromDocument(doc, error);
+    EXPECT_TRUE(c.has_value()) << error;
+    return c.value_or(Config{});
+}
+
+TEST(Config, StartDefault) {
+    Config c;
+    EXPECT_EQ(c.CTimer, 15);
+    EXPECT_EQ(c.diamondRate, 100);
+    EXPECT_EQ(c.STT, 0);
+    EXPECT_EQ(c.RST, 0);
+    EXPECT_EQ(c.host, "");
+    EXPECT_FALSE(c.MMSFLAG);
+}
+
+TEST(Config, FullDocument) {
+    Config c = parsed(document({{"mobileNumber", "+15550100"},
+                                {"cryptoId", "abc"},
+                                {"STT", 20},
+                                {"diamondRate", "50"},
+                                {"RST", 8},
+                                {"NRT", 6},
+                                {"AV", "1.5"},
+                                {"IV", 2},
+                                {"MMSFLAG", true},
+                                {"MMSD", "2030-01-02T03:04:05Z"},
+                                {"MMED", "2030-01-02T05:04:05Z"},
+                                {"MMMSG", "Back soon"}}));
+    EXPECT_EQ(c.host, "127.0.0.1");
+    EXPECT_EQ(c.port, "47600");
+    EXPECT_EQ(c.proto, "http");
+    EXPECT_EQ(c.mobileNumber, "+15550100");
+    EXPECT_EQ(c.CryptoId, "abc");
+    EXPECT_EQ(c.STT, 20);
+    EXPECT_EQ(c.diamondRate, 50);
+    EXPECT_EQ(c.RST, 7);
+    EXPECT_EQ(c.NRT, 6);
+    EXPECT_EQ(c.CTimer, 15);
+    EXPECT_FLOAT_EQ(c.AV, 1.5f);
+    EXPECT_FLOAT_EQ(c.IV, 2.0f);
+    EXPECT_TRUE(c.MMSFLAG);
+    EXPECT_EQ(c.MMED - c.MMSD, hours{2});
+    EXPECT_EQ(c.MMSD, DateTime{sys_days{year{2030} / 1 / 2} + hours{3} + minutes{4} + seconds{5}});
+    EXPECT_EQ(c.MMMSG, "Back soon");
+}
+
+TEST(Config, AbsentKeysTakeDefaults) {
+    const auto before = system_clock::now() - seconds{1};
+    Config c = parsed(json{{"config", {{"AV", 1}, {"IV", 1}}}});
+    const auto after = system_clock::now() + seconds{1};
+    EXPECT_EQ(c.host, "");
+    EXPECT_EQ(c.port, "");
+    EXPECT_EQ(c.proto, "http");
+    EXPECT_EQ(c.STT, 10);
+    EXPECT_EQ(c.diamondRate, 100);
+    EXPECT_EQ(c.RST, 4);
+    EXPECT_EQ(c.NRT, 5);
+    EXPECT_FALSE(c.MMSFLAG);
+    EXPECT_EQ(c.MMMSG, "We are under maintanance!");
+    EXPECT_GT(c.MMSD, before);
+    EXPECT_LT(c.MMSD, after);
+}
+
+TEST(Config, RstIsStoredMinusOne) {
+    EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", 5}})).RST, 4);
+    EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", 1}})).RST, 0);
+}
+
+TEST(Config, MaintenanceFlagOnlyFromLiteralTrue) {
+    EXPECT_FALSE(parsed(document({{"AV", 1}, {"IV", 1}, {"MMSFLAG", "true"}})).MMSFLAG);
+    EXPECT_FALSE(parsed(document({{"AV", 1}, {"IV", 1}, {"MMSFLAG", 1}})).MMSFLAG);
+}
+
+TEST(Config, RejectedDocuments) {
+    const json cases[] = {
+        document({{"IV", 1}}),
+        document({{"AV", 1}}),
+        document({{"AV", "x"}, {"IV", 1}}),
+        document({{"AV", 1}, {"IV", true}}),
+        json{{"host", "h"}, {"port", "1"}},
+        json::array({1, 2}),
+        json("text"),
+    };
+    for (const auto& doc : cases) {
+        std::string error;
+        EXPECT_FALSE(Config::fromDocument(doc, error).has_value()) << doc.dump();
+        EXPECT_FALSE(error.empty()) << doc.dump();
+    }
+}
+
+TEST(Config, UpdateMaintenance) {
+    Config c;
+    c.MMSFLAG = true;
+    c.updateMMConfig(json{{"MMSD", "\"2031-05-06T07:08:09Z\""}, {"MMMSG", "Upgrade"}});
+    EXPECT_EQ(c.MMSD, DateTime{sys_days{year{2031} / 5 / 6} + hours{7} + minutes{8} + seconds{9}});
+    EXPECT_EQ(c.MMMSG, "Upgrade");
+    EXPECT_TRUE(c.MMSFLAG);  // the flag is not part of a maintenance change
+}
+
+TEST(Config, UnreadableDateIsMinimum) {
+    Config c;
+    c.updateMMConfig(json{{"MMSD", "soon"}, {"MMED", 12}});
+    EXPECT_EQ(c.MMSD, Config::minDateTime());
+    EXPECT_EQ(c.MMED, Config::minDateTime());
+}
+
+struct DateCase {
+    const char* text;
+    bool ok;
+    int64_t utcSeconds;  // when ok, for texts with an explicit zone
+};
+
+TEST(Config, DateTimeFormatsWithZone) {
+    const int64_t base = 1893553445;  // 2030-01-02T03:04:05Z
+    const DateCase cases[] = {
+        {"2030-01-02T03:04:05Z", true, base},
+        {"2030-01-02T03:04:05.250Z", true, base},
+        {"2030-01-02T05:04:05+02:00", true, base},
+        {"2030-01-02T01:04:05-0200", true, base},
+        {"2030-02-30T00:00:00Z", false, 0},
+        {"2030-01-02T25:00:00Z", false, 0},
+        {"2030-01-02T03:04:05Q", false, 0},
+        {"", false, 0},
+        {"tomorrow", false, 0},
+        {"12/32/2030", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto t = Config::parseDateTime(c.text);
+        EXPECT_EQ(t.has_value(), c.ok) << c.text;
+        if (t && c.ok) {
+            EXPECT_EQ(floor<seconds>(*t).time_since_epoch().count(), c.utcSeconds) << c.text;
+        }
+    }
+}
+
+TEST(Config, DateTimeLocalForms) {
+    // Without a zone the text is the device's local time; pin the zone for a stable answer.
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const int64_t base = 1893553445;
+    const DateCase cases[] = {
+        {"2030-01-02T03:04:05", true, base},
+        {"2030-01-02 03:04:05", true, base},
+        {"1/2/2030 3:04:05 AM", true, base},
+        {"01/02/2030 03:04:05", true, base},
+        {"1/2/2030 3:04:05 PM", true, base + 12 * 3600},
+        {"2030-01-02", true, base - 3 * 3600 - 4 * 60 - 5},
+        {"1/2/2030 13:04:05 PM", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto t = Config::parseDateTime(c.text);
+        EXPECT_EQ(t.has_value(), c.ok) << c.text;
+        if (t && c.ok) {
+            EXPECT_EQ(floor<seconds>(*t).time_since_epoch().count(), c.utcSeconds) << c.text;
+        }
+    }
+    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
