@@ -1,0 +1,21 @@
+#include "server/config_document.h"
+
+#include "net/transport/cipher.h"
+
+namespace server {
+
+nlohmann::json configDocumentJson(const ServerSettings& settings, uint16_t boundPort) {
+    return {{"host", settings.advertisedHost()},
+            {"port", std::to_string(boundPort)},
+            {"proto", settings.proto},
+            {"config", settings.config}};
+}
+
+std::string configDocument(const ServerSettings& settings, uint16_t boundPort) {
+    const std::string plain = configDocumentJson(settings, boundPort).dump();
+    transport::Result<std::string> cipherText =
+        transport::aesEncrypt(plain, settings.EncKeyString, settings.EncIvString);
+    return cipherText ? cipherText.value() : std::string();
+}
+
+}  // namespace server

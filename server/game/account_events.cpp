@@ -1,0 +1,151 @@
+// Login, profiles, buddy lists and the leaderboard: the requests of the lobby.
+#include <algorithm>
+#include <cctype>
+
+#include "server/game/game_server.h"
+#include "server/game/request_fields.h"
+#include "server/random_ids.h"
+
+namespace server::game {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kLeaderboardRows = 50;
+
+// The title shown beside a player's level on the leaderboard.
+std::string rankTitle(int64_t level) {
+    if (level >= 30) return "master";
+    if (level >= 15) return "expert";
+    if (level >= 5) return "amateur";
+    return "student";
+}
+
+json leaderboardRow(const store::PlayerRecord& p) {
+    return {{"_id", p.id}, {"un", p.name},     {"rank", rankTitle(p.lvc)},
+            {"lvc", p.lvc}, {"Chips", p.chips}, {"pp", p.pp}};
+}
+
+std::string trimmed(const std::string& text) {
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    auto begin = std::find_if(text.begin(), text.end(), notSpace);
+    auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+}  // namespace
+
+void GameServer::onLogin(const std::string& sid, Session& session, const json& data) {
+    const std::string fid = trimmed(requireString(data, "fid"));
+    if (fid.empty()) throw RequestError("\"fid\" is missing");
+    store::NewPlayer fresh;
+    fresh.fid = fid;
+    fresh.name = trimmed(optionalString(data, "un").value_or(""));
+    fresh.email = trimmed(optionalString(data, "email").value_or(""));
+    fresh.pp = std::to_string(randomInt(1, settings_.avatarCount));
+    fresh.chips = settings_.newPlayerChips;
+    fresh.diamonds = settings_.newPlayerDiamonds;
+    const store::PlayerRecord player = store_.loginOrCreate(fresh);
+
+    // One connection per player: a second login takes the player over from the first socket,
+    // and a socket that logs in as someone else lets go of its previous player.
+    if (!session.playerId.empty() && session.playerId != player.id) {
+        auto previous = onlinePlayers_.find(session.playerId);
+        if (previous != onlinePlayers_.end() && previous->second == sid) {
+            onlinePlayers_.erase(previous);
+            if (tables_.tableOf(session.playerId)) holdSeat(session.playerId);
+        }
+    }
+    auto existing = onlinePlayers_.find(player.id);
+    if (existing != onlinePlayers_.end() && existing->second != sid) {
+        auto other = sessions_.find(existing->second);
+        if (other != sessions_.end()) other->second.playerId.clear();
+    }
+    session.playerId = player.id;
+    onlinePlayers_[player.id] = sid;
+    auto hold = seatHolds_.find(player.id);
+    if (hold != seatHolds_.end()) {
+        scheduler_.cancel(hold->second);
+        seatHolds_.erase(hold);
+    }
+
+    json reply_ = {{"_id", player.id},         {"fid", player.fid},   {"un", player.name},
+                   {"Chips", player.chips},    {"Coins", player.diamonds},
+                   {"lvc", player.lvc},        {"ulp", player.ulp},   {"tlp", player.tlp},
+                   {"tonkcount", player.tonkcount}, {"pp", player.pp}, {"hw", player.hw},
+                   {"thp", player.thp},        {"dsbc", 0},           {"spinOut", 0}};
+    if (const Table* table = tables_.tableOf(player.id)) reply_["tbid"] = table->id();
+    reply(sid, "GL", reply_);
+}
+
+void GameServer::onProfile(const std::string& sid, Session& session, const json& data) {
+    const std::string uid = requireString(data, "uid");
+    // A bot exists only at its table; its card shows what the table knows of it.
+    if (Table* table = tables_.tableOf(session.playerId)) {
+        if (std::optional<int> si = table->seatOf(uid); si && table->player(*si)->isBot) {
+            const SeatedPlayer& bot = *table->player(*si);
+            reply(sid, "MP",
+                  {{"_id", bot.id}, {"un", bot.name}, {"Chips", bot.chips}, {"hw", 0}, {"thp", 0},
+                   {"pp", bot.pp}, {"if", 0}, {"rank", "-"}, {"tonkcount", 0}});
+            return;
+        }
+    }
+    std::optional<store::PlayerRecord> player = store_.findById(uid);
+    if (!player) throw RequestError("This player was not found.");
+    const bool isSelf = uid == session.playerId;
+    reply(sid, "MP",
+          {{"_id", player->id},
+           {"un", player->name},
+           {"Chips", player->chips},
+           {"hw", player->hw},
+           {"thp", player->thp},
+           {"pp", player->pp},
+           {"if", (!isSelf && store_.areBuddies(session.playerId, uid)) ? 1 : 0},
+           {"rank", store_.chipsRank(uid)},
+           {"tonkcount", player->tonkcount}});
+}
+
+void GameServer::onBuddyList(const std::string& sid, Session& session, const json&) {
+    json list = json::array();
+    for (const store::PlayerRecord& buddy : store_.buddiesOf(session.playerId))
+        list.push_back({{"_id", buddy.id},
+                        {"un", buddy.name},
+                        {"pp", buddy.pp},
+                        {"s", ""},
+                        {"io", isOnline(buddy.id) ? 1 : 0}});
+    reply(sid, "buddyList", list);
+}
+
+void GameServer::onBuddyNotification(const std::string& sid, Session& session, const json&) {
+    json list = json::array();
+    for (const store::BuddyRequest& request : store_.pendingRequestsTo(session.playerId))
+        list.push_back({{"_id", request.from.id},
+                        {"un", request.from.name},
+                        {"pp", request.from.pp},
+                        {"s", std::to_string(request.requestId)},
+                        {"io", isOnline(request.from.id) ? 1 : 0}});
+    reply(sid, "buddyNotification", list);
+}
+
+void GameServer::onLeaderboard(const std::string& sid, Session& session, const json& data) {
+    const std::string type = requireString(data, "type");
+    json rows = json::array();
+    if (type == "global") {
+        for (const store::PlayerRecord& p :
+             store_.leaderboard(store::LeaderboardOrder::Chips, kLeaderboardRows))
+            rows.push_back(leaderboardRow(p));
+    } else if (type == "friends") {
+        // The player and their buddies, richest first.
+        std::vector<store::PlayerRecord> circle = store_.buddiesOf(session.playerId);
+        circle.push_back(currentPlayer(session));
+        std::stable_sort(circle.begin(), circle.end(),
+                         [](const auto& a, const auto& b) { return a.chips > b.chips; });
+        for (const store::PlayerRecord& p : circle) rows.push_back(leaderboardRow(p));
+    } else {
+        throw RequestError("Unknown leaderboard type \"" + type + "\".");
+    }
+    reply(sid, "LB", rows);
+}
+
+}  // namespace server::game

@@ -1,0 +1,80 @@
+#include "server/game/game_loop.h"
+
+#include <future>
+
+namespace server::game {
+
+GameLoop::GameLoop() : thread_([this] { run(); }) {}
+
+GameLoop::~GameLoop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void GameLoop::post(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+Scheduler::TimerId GameLoop::after(double seconds, Task task) {
+    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    TimerId id;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id = nextId_++;
+        timers_.emplace(due, std::make_pair(id, std::move(task)));
+    }
+    wake_.notify_one();
+    return id;
+}
+
+void GameLoop::cancel(TimerId id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.first == id) {
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+void GameLoop::flush() {
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    std::promise<void> done;
+    std::future<void> ready = done.get_future();
+    post([&done] { done.set_value(); });
+    ready.wait();
+}
+
+void GameLoop::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        Task task;
+        if (!queue_.empty()) {
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        } else if (!timers_.empty() && timers_.begin()->first <= Clock::now()) {
+            task = std::move(timers_.begin()->second.second);
+            timers_.erase(timers_.begin());
+        } else if (!timers_.empty()) {
+            wake_.wait_until(lock, timers_.begin()->first);
+            continue;
+        } else {
+            wake_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        task();
+        lock.lock();
+    }
+}
+
+}  // namespace server::game

@@ -1,0 +1,109 @@
+#include "server/game/game_server.h"
+
+#include "server/game/request_fields.h"
+
+namespace server::game {
+
+using nlohmann::json;
+
+GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
+                       Scheduler& scheduler, Log log)
+    : settings_(settings),
+      store_(store),
+      outbox_(outbox),
+      scheduler_(scheduler),
+      log_(std::move(log)),
+      codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString) {}
+
+void GameServer::onConnect(const std::string& sid) { sessions_[sid] = Session{}; }
+
+void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
+    if (!sessions_.count(sid)) return;  // an event racing its own disconnect
+    if (event == "hb") {
+        outbox_.emit(sid, "hb", json::object());
+        return;
+    }
+    if (event != "req") {
+        log_("ignored socket event \"" + event + "\" from " + sid);
+        return;
+    }
+    std::string en;
+    const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
+    transport::Result<Request> request = codec_.decode(arg, en);
+    if (!request) {
+        replyError(sid, en, request.error());
+        return;
+    }
+    dispatch(sid, request.value());
+}
+
+void GameServer::onDisconnect(const std::string& sid) {
+    auto it = sessions_.find(sid);
+    if (it == sessions_.end()) return;
+    const std::string playerId = it->second.playerId;
+    sessions_.erase(it);
+    auto online = onlinePlayers_.find(playerId);
+    if (playerId.empty() || online == onlinePlayers_.end() || online->second != sid) return;
+    onlinePlayers_.erase(online);
+    if (tables_.tableOf(playerId)) holdSeat(playerId);
+}
+
+void GameServer::dispatch(const std::string& sid, const Request& request) {
+    static const std::map<std::string, Handler> kHandlers = {
+        {"GL", &GameServer::onLogin},
+        {"MP", &GameServer::onProfile},
+        {"buddyList", &GameServer::onBuddyList},
+        {"buddyNotification", &GameServer::onBuddyNotification},
+        {"LB", &GameServer::onLeaderboard},
+        {"STAJ", &GameServer::onSeatPublic},
+        {"MPR", &GameServer::onMakePrivate},
+        {"JPR", &GameServer::onJoinPrivate},
+        {"RJT", &GameServer::onRejoin},
+        {"LT", &GameServer::onLeave},
+    };
+    auto handler = kHandlers.find(request.en);
+    if (handler == kHandlers.end()) {
+        replyError(sid, request.en, "Unknown request \"" + request.en + "\".");
+        return;
+    }
+    Session& session = sessions_.at(sid);
+    if (request.en != "GL" && session.playerId.empty()) {
+        replyError(sid, request.en, "Please log in first.");
+        return;
+    }
+    try {
+        (this->*handler->second)(sid, session, request.data);
+    } catch (const RequestError& e) {
+        replyError(sid, request.en, e.what());
+    } catch (const store::StoreError& e) {
+        log_("store error in \"" + request.en + "\": " + e.what());
+        replyError(sid, request.en, "The server could not save your data. Please try again.");
+    }
+}
+
+void GameServer::reply(const std::string& sid, const std::string& en, const json& data) {
+    outbox_.emit(sid, "res", codec_.success(en, data));
+}
+
+void GameServer::replyError(const std::string& sid, const std::string& en,
+                            const std::string& message) {
+    outbox_.emit(sid, "res", codec_.error(en, message));
+}
+
+void GameServer::pushToPlayer(const std::string& playerId, const std::string& en,
+                              const json& data) {
+    auto online = onlinePlayers_.find(playerId);
+    if (online != onlinePlayers_.end()) reply(online->second, en, data);
+}
+
+bool GameServer::isOnline(const std::string& playerId) const {
+    return onlinePlayers_.count(playerId) > 0;
+}
+
+store::PlayerRecord GameServer::currentPlayer(const Session& session) {
+    std::optional<store::PlayerRecord> player = store_.findById(session.playerId);
+    if (!player) throw RequestError("Your account was not found. Please log in again.");
+    return *player;
+}
+
+}  // namespace server::game

@@ -1,0 +1,81 @@
+#pragma once
+// The server's game logic, run on the game thread only: sessions and logins, the lobby requests,
+// and seating players at tables. The network layer calls the three entry points; everything
+// leaves through the Outbox.
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/game/envelope.h"
+#include "server/game/outbox.h"
+#include "server/game/scheduler.h"
+#include "server/game/table_registry.h"
+#include "server/settings.h"
+#include "server/store/player_store.h"
+
+namespace server::game {
+
+class GameServer {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
+               Scheduler& scheduler, Log log);
+
+    void onConnect(const std::string& sid);
+    // One socket.io event with its arguments (a JSON array).
+    void onEvent(const std::string& sid, const std::string& event, const nlohmann::json& args);
+    void onDisconnect(const std::string& sid);
+
+    const TableRegistry& tables() const { return tables_; }
+
+private:
+    struct Session {
+        std::string playerId;  // empty until "GL"
+    };
+    using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
+
+    void dispatch(const std::string& sid, const Request& request);
+    void reply(const std::string& sid, const std::string& en, const nlohmann::json& data);
+    void replyError(const std::string& sid, const std::string& en, const std::string& message);
+    void pushToPlayer(const std::string& playerId, const std::string& en,
+                      const nlohmann::json& data);
+    bool isOnline(const std::string& playerId) const;
+
+    // Account and lobby (account_events.cpp).
+    void onLogin(const std::string& sid, Session&, const nlohmann::json& data);
+    void onProfile(const std::string& sid, Session&, const nlohmann::json& data);
+    void onBuddyList(const std::string& sid, Session&, const nlohmann::json& data);
+    void onBuddyNotification(const std::string& sid, Session&, const nlohmann::json& data);
+    void onLeaderboard(const std::string& sid, Session&, const nlohmann::json& data);
+
+    // Tables (table_events.cpp).
+    void onSeatPublic(const std::string& sid, Session&, const nlohmann::json& data);
+    void onMakePrivate(const std::string& sid, Session&, const nlohmann::json& data);
+    void onJoinPrivate(const std::string& sid, Session&, const nlohmann::json& data);
+    void onRejoin(const std::string& sid, Session&, const nlohmann::json& data);
+    void onLeave(const std::string& sid, Session&, const nlohmann::json& data);
+
+    TableTerms readTerms(const nlohmann::json& data, const store::PlayerRecord& player) const;
+    store::PlayerRecord currentPlayer(const Session& session);
+    void seatAt(const std::string& sid, Table& table, const store::PlayerRecord& player);
+    void leaveTable(Table& table, const std::string& playerId);
+    void armBotTimer(const std::string& tableId);
+    void fillSeatWithBot(const std::string& tableId);
+    void holdSeat(const std::string& playerId);
+
+    const ServerSettings& settings_;
+    store::PlayerStore& store_;
+    Outbox& outbox_;
+    Scheduler& scheduler_;
+    Log log_;
+    EnvelopeCodec codec_;
+    TableRegistry tables_;
+    std::map<std::string, Session> sessions_;          // sid -> session
+    std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
+    std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
+    std::map<std::string, Scheduler::TimerId> seatHolds_;   // player id -> timer
+};
+
+}  // namespace server::game

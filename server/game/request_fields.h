@@ -1,0 +1,24 @@
+#pragma once
+// Strict readers for request payloads: a missing or mistyped field throws RequestError with a
+// message the player can read; the dispatcher turns it into an error reply.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace server::game {
+
+struct RequestError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A string field. Numbers are not accepted as strings.
+std::string requireString(const nlohmann::json& data, const char* key);
+std::optional<std::string> optionalString(const nlohmann::json& data, const char* key);
+
+// An integer field: a JSON integer, or a string holding only a decimal integer.
+int64_t requireInt(const nlohmann::json& data, const char* key);
+std::optional<int64_t> optionalInt(const nlohmann::json& data, const char* key);
+
+}  // namespace server::game

@@ -1,0 +1,103 @@
+// tonk-server: the local game server. Serves the configuration document and the socket.io
+// endpoint on one port until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "server/server_app.h"
+#include "server/store/database.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: tonk-server [options]\n"
+    "  --settings FILE  settings JSON (default: the shipped server/settings.default.json)\n"
+    "  --db FILE        player database (default: $XDG_DATA_HOME/tonk-table/server.db)\n"
+    "  --port N         port to listen on (overrides the settings; 0 picks a free one)\n"
+    "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
+    "  --help           show this text\n";
+
+std::string defaultDatabasePath() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::current_path();
+    return (base / "tonk-table" / "server.db").string();
+}
+
+bool parsePort(const std::string& text, int& port) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    port = std::stoi(text);
+    return port <= 65535;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string settingsPath = TONK_DEFAULT_SERVER_SETTINGS;
+    std::string databasePath = defaultDatabasePath();
+    std::string host;
+    int port = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--settings" && hasValue) {
+            settingsPath = argv[++i];
+        } else if (arg == "--db" && hasValue) {
+            databasePath = argv[++i];
+        } else if (arg == "--host" && hasValue) {
+            host = argv[++i];
+        } else if (arg == "--port" && hasValue) {
+            if (!parsePort(argv[++i], port)) {
+                std::cerr << "tonk-server: --port needs a number from 0 to 65535\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "tonk-server: unknown or incomplete option " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+
+    server::SettingsResult loaded = server::loadSettingsFile(settingsPath);
+    if (!loaded.ok()) {
+        std::cerr << "tonk-server: " << loaded.error << "\n";
+        return 1;
+    }
+    server::ServerSettings settings = loaded.settings;
+    if (port >= 0) settings.port = static_cast<uint16_t>(port);
+    if (!host.empty()) settings.host = host;
+
+    // Signals are taken by sigwait below, so every thread must have them blocked.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
+        server::ServerApp app(settings, databasePath);
+        const uint16_t bound = app.start();
+        server::logLine("tonk-server listening on http://" + settings.host + ":" +
+                        std::to_string(bound) + " (database " + databasePath + ")");
+        int received = 0;
+        sigwait(&signals, &received);
+        server::logLine("stopping");
+        app.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "tonk-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "server/server_app.h"
+
+#include <ctime>
+#include <iostream>
+#include <mutex>
+
+#include "server/config_document.h"
+#include "server/game/game_loop.h"
+#include "server/game/game_server.h"
+#include "server/sio/socket_io_server.h"
+#include "server/store/player_store.h"
+
+namespace server {
+
+void logLine(const std::string& line) {
+    static std::mutex mutex;
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&now));
+    std::lock_guard<std::mutex> lock(mutex);
+    std::cerr << stamp << " " << line << std::endl;
+}
+
+ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
+    : settings_(std::move(settings)),
+      store_(std::make_unique<store::PlayerStore>(databasePath)),
+      loop_(std::make_unique<game::GameLoop>()) {
+    sio::SocketIoOptions options;
+    options.pingIntervalMs = settings_.pingIntervalMs;
+    options.pingTimeoutMs = settings_.pingTimeoutMs;
+    options.maxPayload = settings_.maxPayload;
+
+    sio::SocketIoHooks hooks;
+    hooks.http = [this](const std::string& path) {
+        if (path == "/config") {
+            std::lock_guard<std::mutex> lock(configMutex_);
+            return sio::HttpReply{200, "text/plain; charset=utf-8", configBody_};
+        }
+        if (path == "/") return sio::HttpReply{200, "text/plain; charset=utf-8", "tonk-server\n"};
+        return sio::HttpReply{404, "text/plain; charset=utf-8", "Not found.\n"};
+    };
+    hooks.onConnect = [this](const std::string& sid) {
+        loop_->post([this, sid] { game_->onConnect(sid); });
+    };
+    hooks.onEvent = [this](const std::string& sid, const std::string& event,
+                           const nlohmann::json& args) {
+        loop_->post([this, sid, event, args] { game_->onEvent(sid, event, args); });
+    };
+    hooks.onDisconnect = [this](const std::string& sid) {
+        loop_->post([this, sid] { game_->onDisconnect(sid); });
+    };
+    hooks.log = logLine;
+    network_ = sio::SocketIoServer::create(options, std::move(hooks));
+    game_ = std::make_unique<game::GameServer>(settings_, *store_, *network_, *loop_, logLine);
+}
+
+ServerApp::~ServerApp() {
+    stop();
+    loop_.reset();  // joins the game thread before the objects its tasks use go away
+}
+
+uint16_t ServerApp::start() {
+    // The document names the bound port, known only once the network runs.
+    const uint16_t port = network_->start(settings_.host, settings_.port);
+    std::lock_guard<std::mutex> lock(configMutex_);
+    configBody_ = configDocument(settings_, port);
+    return port;
+}
+
+void ServerApp::stop() {
+    if (network_) network_->stop();
+    if (loop_) loop_->flush();
+}
+
+}  // namespace server

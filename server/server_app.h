@@ -1,0 +1,44 @@
+#pragma once
+// tonk-server assembled: the store, the game thread, the game logic and the network, started and
+// stopped in the right order. main() and the end-to-end tests both run it.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/settings.h"
+
+namespace server {
+
+namespace store { class PlayerStore; }
+namespace game { class GameLoop; class GameServer; }
+namespace sio { class SocketIoServer; }
+
+class ServerApp {
+public:
+    // Opens the database (throws store::StoreError when it cannot).
+    ServerApp(ServerSettings settings, const std::string& databasePath);
+    ~ServerApp();
+    ServerApp(const ServerApp&) = delete;
+    ServerApp& operator=(const ServerApp&) = delete;
+
+    // Binds settings.host:settings.port and serves; returns the bound port. Throws
+    // std::runtime_error when the address cannot be bound.
+    uint16_t start();
+    // Closes every connection, then lets the game thread finish what it had.
+    void stop();
+
+private:
+    ServerSettings settings_;
+    std::mutex configMutex_;
+    std::string configBody_;
+    std::unique_ptr<store::PlayerStore> store_;
+    std::unique_ptr<sio::SocketIoServer> network_;
+    std::unique_ptr<game::GameLoop> loop_;
+    std::unique_ptr<game::GameServer> game_;
+};
+
+// One log line on standard error, safe from any thread.
+void logLine(const std::string& line);
+
+}  // namespace server

@@ -1,0 +1,111 @@
+#include "server/settings.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+// Reads an optional key of the expected JSON kind into `out`; returns an error text or "".
+template <typename T, typename Check>
+std::string readKey(const json& doc, const char* key, T& out, Check isRightKind, const char* kind) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return "";
+    if (!isRightKind(*it)) return std::string("\"") + key + "\" must be " + kind;
+    out = it->template get<T>();
+    return "";
+}
+
+bool isInteger(const json& v) { return v.is_number_integer(); }
+bool isNumber(const json& v) { return v.is_number(); }
+bool isString(const json& v) { return v.is_string(); }
+bool isBool(const json& v) { return v.is_boolean(); }
+
+std::string checkRanges(const ServerSettings& s) {
+    const size_t keyLength = s.EncKeyString.size();
+    if (keyLength != 16 && keyLength != 24 && keyLength != 32)
+        return "\"EncKeyString\" must have 16, 24 or 32 characters";
+    if (s.EncIvString.size() != 16) return "\"EncIvString\" must have 16 characters";
+    if (s.host.empty()) return "\"host\" must not be empty";
+    if (s.newPlayerChips < 0 || s.newPlayerDiamonds < 0)
+        return "\"newPlayerChips\" and \"newPlayerDiamonds\" must not be negative";
+    if (s.avatarCount < 1) return "\"avatarCount\" must be at least 1";
+    if (s.botWaitSeconds < 0 || s.seatHoldSeconds < 0)
+        return "\"botWaitSeconds\" and \"seatHoldSeconds\" must not be negative";
+    if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1)
+        return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
+    if (s.maxPayload < 1024) return "\"maxPayload\" must be at least 1024";
+    // The client refuses a configuration without these two, so a server without them is useless.
+    if (!s.config.contains("AV") || !s.config.contains("IV"))
+        return "\"config\" must hold \"AV\" and \"IV\"";
+    return "";
+}
+
+}  // namespace
+
+std::string ServerSettings::advertisedHost() const {
+    return publicHost.empty() ? host : publicHost;
+}
+
+SettingsResult parseSettings(const std::string& text) {
+    SettingsResult result;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        result.error = "settings are not a JSON object";
+        return result;
+    }
+    ServerSettings& s = result.settings;
+    int port = s.port;
+    int64_t maxPayload = static_cast<int64_t>(s.maxPayload);
+    const std::string errors[] = {
+        readKey(doc, "host", s.host, isString, "a string"),
+        readKey(doc, "port", port, isInteger, "an integer"),
+        readKey(doc, "publicHost", s.publicHost, isString, "a string"),
+        readKey(doc, "proto", s.proto, isString, "a string"),
+        readKey(doc, "isEncrypt", s.isEncrypt, isBool, "true or false"),
+        readKey(doc, "EncKeyString", s.EncKeyString, isString, "a string"),
+        readKey(doc, "EncIvString", s.EncIvString, isString, "a string"),
+        readKey(doc, "newPlayerChips", s.newPlayerChips, isInteger, "an integer"),
+        readKey(doc, "newPlayerDiamonds", s.newPlayerDiamonds, isInteger, "an integer"),
+        readKey(doc, "avatarCount", s.avatarCount, isInteger, "an integer"),
+        readKey(doc, "botWaitSeconds", s.botWaitSeconds, isNumber, "a number"),
+        readKey(doc, "seatHoldSeconds", s.seatHoldSeconds, isNumber, "a number"),
+        readKey(doc, "pingIntervalMs", s.pingIntervalMs, isInteger, "an integer"),
+        readKey(doc, "pingTimeoutMs", s.pingTimeoutMs, isInteger, "an integer"),
+        readKey(doc, "maxPayload", maxPayload, isInteger, "an integer"),
+        readKey(doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
+    };
+    for (const std::string& e : errors) {
+        if (!e.empty()) {
+            result.error = e;
+            return result;
+        }
+    }
+    if (port < 0 || port > 65535) {
+        result.error = "\"port\" must be between 0 and 65535";
+        return result;
+    }
+    s.port = static_cast<uint16_t>(port);
+    if (maxPayload < 0) maxPayload = 0;
+    s.maxPayload = static_cast<size_t>(maxPayload);
+    result.error = checkRanges(s);
+    return result;
+}
+
+SettingsResult loadSettingsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SettingsResult result;
+        result.error = "cannot read settings file " + path;
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    SettingsResult result = parseSettings(text.str());
+    if (!result.ok()) result.error = path + ": " + result.error;
+    return result;
+}
+
+}  // namespace server

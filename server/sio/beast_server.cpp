@@ -1,0 +1,437 @@
+// The only file that sees Boost.Beast: the HTTP listener, the WebSocket sessions and their
+// heartbeat. Each connection runs on its own strand; the game thread reaches a connection only by
+// posting a frame to that strand.
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "net/transport/socket_io.h"
+#include "server/random_ids.h"
+#include "server/sio/engine_io_session.h"
+#include "server/sio/socket_io_server.h"
+
+namespace server::sio {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr size_t kHttpRequestLimit = 16 * 1024;
+
+class BeastServer;
+
+// Splits "/path?a=1&b=2" into the path and a lookup of query parameters.
+struct Target {
+    std::string path;
+    std::map<std::string, std::string> query;
+};
+
+Target parseTarget(std::string_view target) {
+    Target out;
+    const size_t question = target.find('?');
+    out.path = std::string(target.substr(0, question));
+    if (question == std::string_view::npos) return out;
+    std::string_view rest = target.substr(question + 1);
+    while (!rest.empty()) {
+        const size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        const size_t eq = pair.find('=');
+        if (eq != std::string_view::npos)
+            out.query[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
+        else
+            out.query[std::string(pair)] = "";
+        rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
+    }
+    return out;
+}
+
+bool isSocketIoPath(const std::string& path) { return path == "/socket.io/" || path == "/socket.io"; }
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(tcp::socket&& socket, BeastServer& server);
+    void run(http::request<http::string_body> request);
+    void send(std::string frame);
+    net::any_io_executor executor() { return ws_.get_executor(); }
+    // Only when no network thread runs any more (server stop).
+    void forceClose() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+private:
+    void onAccept(beast::error_code ec);
+    void doRead();
+    void onRead(beast::error_code ec, size_t bytes);
+    void doWrite();
+    void onWrite(beast::error_code ec, size_t bytes);
+    void schedulePing();
+    void onPingDue(beast::error_code ec);
+    void onPongDue(beast::error_code ec);
+    void closeGracefully();
+    void finish(const std::string& reason);
+
+    websocket::stream<beast::tcp_stream> ws_;
+    BeastServer& server_;
+    EngineIoSession eio_;
+    http::request<http::string_body> request_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    net::steady_timer pingTimer_;
+    bool finished_ = false;
+    bool closeAfterWrites_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket&& socket, BeastServer& server)
+        : stream_(std::move(socket)), server_(server) {}
+    void run() {
+        net::dispatch(stream_.get_executor(),
+                      beast::bind_front_handler(&HttpSession::doRead, shared_from_this()));
+    }
+
+private:
+    void doRead();
+    void onRead(beast::error_code ec, size_t bytes);
+    void respond(http::status status, std::string contentType, std::string body);
+    void onWrite(bool keepAlive, beast::error_code ec, size_t bytes);
+
+    beast::tcp_stream stream_;
+    BeastServer& server_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::request<http::string_body> request_;
+    std::shared_ptr<http::response<http::string_body>> response_;
+};
+
+class BeastServer final : public SocketIoServer {
+public:
+    BeastServer(SocketIoOptions options, SocketIoHooks hooks)
+        : options_(options), hooks_(std::move(hooks)), acceptor_(ioc_) {}
+    ~BeastServer() override { stop(); }
+
+    uint16_t start(const std::string& host, uint16_t port) override;
+    void stop() override;
+    void emit(const std::string& sid, const std::string& event,
+              const nlohmann::json& payload) override;
+
+    const SocketIoOptions& options() const { return options_; }
+    const SocketIoHooks& hooks() const { return hooks_; }
+    bool stopping() const { return stopping_.load(); }
+    void log(const std::string& line) const {
+        if (hooks_.log) hooks_.log(line);
+    }
+
+    void add(const std::string& sid, const std::shared_ptr<WsSession>& session) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_[sid] = session;
+    }
+    void remove(const std::string& sid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.erase(sid);
+    }
+
+private:
+    void doAccept();
+    void onAccept(beast::error_code ec, tcp::socket socket);
+
+    SocketIoOptions options_;
+    SocketIoHooks hooks_;
+    net::io_context ioc_;
+    tcp::acceptor acceptor_;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::map<std::string, std::weak_ptr<WsSession>> sessions_;
+};
+
+// ---- WsSession ----
+
+WsSession::WsSession(tcp::socket&& socket, BeastServer& server)
+    : ws_(std::move(socket)),
+      server_(server),
+      eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs,
+           server.options().maxPayload),
+      pingTimer_(ws_.get_executor()) {}
+
+void WsSession::run(http::request<http::string_body> request) {
+    request_ = std::move(request);
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = kHttpTimeout;
+    timeouts.idle_timeout = websocket::stream_base::none();  // our own heartbeat watches idling
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
+    ws_.read_message_max(server_.options().maxPayload);
+    ws_.async_accept(request_, beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
+}
+
+void WsSession::onAccept(beast::error_code ec) {
+    if (ec) {
+        server_.log("websocket handshake failed: " + ec.message());
+        return;
+    }
+    server_.add(eio_.sid(), shared_from_this());
+    send(eio_.openFrame());
+    schedulePing();
+    doRead();
+}
+
+void WsSession::doRead() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+}
+
+void WsSession::onRead(beast::error_code ec, size_t) {
+    if (ec) {
+        finish(ec == websocket::error::closed ? "" : "read: " + ec.message());
+        return;
+    }
+    if (!ws_.got_text()) {
+        buffer_.consume(buffer_.size());
+        server_.log(eio_.sid() + ": binary frame ignored");
+        doRead();
+        return;
+    }
+    const std::string frame = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    FrameOutcome outcome = eio_.onFrame(frame);
+    for (std::string& reply : outcome.replies) send(std::move(reply));
+    if (!outcome.problem.empty()) server_.log(eio_.sid() + ": " + outcome.problem);
+    if (!server_.stopping()) {
+        const SocketIoHooks& hooks = server_.hooks();
+        if (outcome.connected && hooks.onConnect) hooks.onConnect(eio_.sid());
+        if (outcome.event && hooks.onEvent)
+            hooks.onEvent(eio_.sid(), outcome.event->name, outcome.event->args);
+        if (outcome.disconnected && hooks.onDisconnect) hooks.onDisconnect(eio_.sid());
+    }
+    if (outcome.close) {
+        closeGracefully();
+        return;
+    }
+    doRead();
+}
+
+void WsSession::send(std::string frame) {
+    if (finished_) return;
+    queue_.push_back(std::move(frame));
+    if (queue_.size() == 1) doWrite();
+}
+
+void WsSession::doWrite() {
+    ws_.text(true);
+    ws_.async_write(net::buffer(queue_.front()),
+                    beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
+}
+
+void WsSession::onWrite(beast::error_code ec, size_t) {
+    if (ec) {
+        finish("write: " + ec.message());
+        return;
+    }
+    queue_.pop_front();
+    if (!queue_.empty()) {
+        doWrite();
+    } else if (closeAfterWrites_) {
+        closeGracefully();
+    }
+}
+
+void WsSession::schedulePing() {
+    pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingIntervalMs));
+    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPingDue, shared_from_this()));
+}
+
+void WsSession::onPingDue(beast::error_code ec) {
+    if (ec || finished_) return;
+    send(eio_.ping());
+    pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingTimeoutMs));
+    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPongDue, shared_from_this()));
+}
+
+void WsSession::onPongDue(beast::error_code ec) {
+    if (ec || finished_) return;
+    if (eio_.pongOverdue()) {
+        finish("no pong within pingTimeout");
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        return;
+    }
+    schedulePing();
+}
+
+void WsSession::closeGracefully() {
+    if (!queue_.empty()) {
+        closeAfterWrites_ = true;  // let the last replies out first
+        return;
+    }
+    finish("");
+    ws_.async_close(websocket::close_code::normal,
+                    [self = shared_from_this()](beast::error_code) {});
+}
+
+void WsSession::finish(const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    pingTimer_.cancel();
+    server_.remove(eio_.sid());
+    if (!reason.empty()) server_.log(eio_.sid() + ": closed (" + reason + ")");
+    if (eio_.isConnected() && !server_.stopping() && server_.hooks().onDisconnect)
+        server_.hooks().onDisconnect(eio_.sid());
+}
+
+// ---- HttpSession ----
+
+void HttpSession::doRead() {
+    parser_.emplace();
+    parser_->header_limit(kHttpRequestLimit);
+    parser_->body_limit(kHttpRequestLimit);
+    stream_.expires_after(kHttpTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+}
+
+void HttpSession::onRead(beast::error_code ec, size_t) {
+    if (ec == http::error::end_of_stream) {
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        return;
+    }
+    if (ec) return;  // timeouts, resets and malformed requests simply end the connection
+    request_ = parser_->release();
+    const Target target = parseTarget(std::string_view(request_.target().data(),
+                                                       request_.target().size()));
+    const bool socketIo = isSocketIoPath(target.path);
+    auto query = [&](const char* key) {
+        auto it = target.query.find(key);
+        return it == target.query.end() ? std::string() : it->second;
+    };
+    if (socketIo) {
+        // The shapes socket.io servers answer with, so a wrong client learns why.
+        if (query("EIO") != "4")
+            return respond(http::status::bad_request, "application/json",
+                           R"({"code":5,"message":"Unsupported protocol version"})");
+        if (query("transport") != "websocket" || !websocket::is_upgrade(request_))
+            return respond(http::status::bad_request, "application/json",
+                           R"({"code":0,"message":"Transport unknown"})");
+        stream_.expires_never();
+        std::make_shared<WsSession>(stream_.release_socket(), server_)->run(std::move(request_));
+        return;
+    }
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head)
+        return respond(http::status::method_not_allowed, "text/plain; charset=utf-8",
+                       "Only GET is served here.\n");
+    HttpReply reply = server_.hooks().http ? server_.hooks().http(target.path) : HttpReply{};
+    respond(static_cast<http::status>(reply.status), reply.contentType, std::move(reply.body));
+}
+
+void HttpSession::respond(http::status status, std::string contentType, std::string body) {
+    response_ = std::make_shared<http::response<http::string_body>>(status, request_.version());
+    response_->set(http::field::server, "tonk-server");
+    response_->set(http::field::content_type, contentType);
+    response_->set(http::field::cache_control, "no-store");
+    response_->keep_alive(request_.keep_alive());
+    if (request_.method() != http::verb::head) response_->body() = std::move(body);
+    response_->prepare_payload();
+    http::async_write(stream_, *response_,
+                      beast::bind_front_handler(&HttpSession::onWrite, shared_from_this(),
+                                                response_->keep_alive()));
+}
+
+void HttpSession::onWrite(bool keepAlive, beast::error_code ec, size_t) {
+    if (ec) return;
+    if (!keepAlive) {
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        return;
+    }
+    doRead();
+}
+
+// ---- BeastServer ----
+
+uint16_t BeastServer::start(const std::string& host, uint16_t port) {
+    beast::error_code ec;
+    const net::ip::address address = net::ip::make_address(host, ec);
+    if (ec) throw std::runtime_error("\"" + host + "\" is not an IP address");
+    const tcp::endpoint endpoint(address, port);
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
+                                     ": " + ec.message());
+    const uint16_t bound = acceptor_.local_endpoint().port();
+    doAccept();
+    for (int i = 0; i < std::max(1, options_.threads); ++i) threads_.emplace_back([this] { ioc_.run(); });
+    return bound;
+}
+
+void BeastServer::stop() {
+    if (stopping_.exchange(true)) return;
+    ioc_.stop();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    beast::error_code ignored;
+    acceptor_.close(ignored);
+    // No thread runs the sessions now, so their sockets can be closed from here.
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [sid, weak] : sessions_)
+        if (std::shared_ptr<WsSession> session = weak.lock()) session->forceClose();
+    sessions_.clear();
+}
+
+void BeastServer::emit(const std::string& sid, const std::string& event,
+                       const nlohmann::json& payload) {
+    std::shared_ptr<WsSession> session;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sessions_.find(sid);
+        if (it != sessions_.end()) session = it->second.lock();
+    }
+    if (!session) return;  // the connection is gone; the game learns it from onDisconnect
+    std::string frame;
+    try {
+        frame = transport::sio::eventFrame(event, payload);
+    } catch (const nlohmann::json::exception& e) {
+        log(sid + ": cannot encode \"" + event + "\": " + e.what());
+        return;
+    }
+    net::post(session->executor(), [session, frame = std::move(frame)]() mutable {
+        session->send(std::move(frame));
+    });
+}
+
+void BeastServer::doAccept() {
+    acceptor_.async_accept(net::make_strand(ioc_),
+                           beast::bind_front_handler(&BeastServer::onAccept, this));
+}
+
+void BeastServer::onAccept(beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    doAccept();
+}
+
+}  // namespace
+
+std::unique_ptr<SocketIoServer> SocketIoServer::create(SocketIoOptions options,
+                                                       SocketIoHooks hooks) {
+    return std::make_unique<BeastServer>(options, std::move(hooks));
+}
+
+}  // namespace server::sio

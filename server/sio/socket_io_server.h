@@ -1,0 +1,49 @@
+#pragma once
+// The network side of tonk-server: one port serving plain HTTP GETs and the socket.io endpoint
+// (Engine.IO 4, WebSocket only). It runs its own threads; hooks are called on them, in order for
+// each connection, and must hand the work to the game thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/game/outbox.h"
+
+namespace server::sio {
+
+struct HttpReply {
+    int status = 404;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+};
+
+struct SocketIoOptions {
+    long pingIntervalMs = 25000;
+    long pingTimeoutMs = 20000;
+    size_t maxPayload = 1000000;
+    int threads = 2;
+};
+
+struct SocketIoHooks {
+    // Answers a GET for any path outside /socket.io/; called on a network thread.
+    std::function<HttpReply(const std::string& path)> http;
+    std::function<void(const std::string& sid)> onConnect;
+    std::function<void(const std::string& sid, const std::string& event, const nlohmann::json& args)>
+        onEvent;
+    std::function<void(const std::string& sid)> onDisconnect;
+    std::function<void(const std::string& line)> log;
+};
+
+class SocketIoServer : public game::Outbox {
+public:
+    static std::unique_ptr<SocketIoServer> create(SocketIoOptions options, SocketIoHooks hooks);
+
+    // Binds and starts serving; port 0 picks a free one. Returns the bound port. Throws
+    // std::runtime_error when the address cannot be bound.
+    virtual uint16_t start(const std::string& host, uint16_t port) = 0;
+    // Closes every connection and joins the threads. No hook runs after it returns.
+    virtual void stop() = 0;
+};
+
+}  // namespace server::sio

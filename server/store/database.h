@@ -1,0 +1,80 @@
+#pragma once
+// A thin RAII layer over SQLite: one connection, prepared statements with bound parameters only,
+// and transactions that roll back unless committed. Failures throw StoreError.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server::store {
+
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Statement;
+
+class Database {
+public:
+    // Opens (creating if needed) the file in WAL mode with full syncs: a committed transaction
+    // survives a crash of the process or the machine.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs SQL without parameters (schema, pragmas). Never pass outside input here.
+    void exec(const char* sql);
+    Statement prepare(std::string_view sql);
+    int64_t changes() const;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+
+    // Parameters are numbered from 1, as in SQL.
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, int64_t value);
+
+    // Advances to the next row; false when there is none.
+    bool step();
+    // For statements that return no rows.
+    void run();
+
+    std::string text(int column) const;
+    int64_t integer(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace server::store

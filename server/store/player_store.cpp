@@ -1,0 +1,199 @@
+#include "server/store/player_store.h"
+
+#include "server/random_ids.h"
+
+namespace server::store {
+namespace {
+
+constexpr const char* kPlayerColumns =
+    "id, fid, name, email, pp, chips, diamonds, lvc, ulp, tlp, tonkcount, hw, thp";
+
+PlayerRecord readPlayer(const Statement& row, int first = 0) {
+    PlayerRecord p;
+    p.id = row.text(first + 0);
+    p.fid = row.text(first + 1);
+    p.name = row.text(first + 2);
+    p.email = row.text(first + 3);
+    p.pp = row.text(first + 4);
+    p.chips = row.integer(first + 5);
+    p.diamonds = row.integer(first + 6);
+    p.lvc = row.integer(first + 7);
+    p.ulp = row.integer(first + 8);
+    p.tlp = row.integer(first + 9);
+    p.tonkcount = row.integer(first + 10);
+    p.hw = row.integer(first + 11);
+    p.thp = row.integer(first + 12);
+    return p;
+}
+
+std::string selectPlayers(const char* tail) {
+    return std::string("SELECT ") + kPlayerColumns + " FROM players " + tail;
+}
+
+std::optional<PlayerRecord> findOne(Database& db, const char* where, const std::string& key) {
+    Statement q = db.prepare(selectPlayers(where));
+    q.bind(1, key);
+    if (!q.step()) return std::nullopt;
+    return readPlayer(q);
+}
+
+}  // namespace
+
+PlayerStore::PlayerStore(const std::string& path) : db_(path) { migrate(); }
+
+void PlayerStore::migrate() {
+    Transaction tx(db_);
+    db_.exec(
+        "CREATE TABLE IF NOT EXISTS players ("
+        " id TEXT PRIMARY KEY, fid TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,"
+        " pp TEXT NOT NULL, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL,"
+        " lvc INTEGER NOT NULL DEFAULT 0, ulp INTEGER NOT NULL DEFAULT 0,"
+        " tlp INTEGER NOT NULL DEFAULT 0, tonkcount INTEGER NOT NULL DEFAULT 0,"
+        " hw INTEGER NOT NULL DEFAULT 0, thp INTEGER NOT NULL DEFAULT 0,"
+        " created INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
+        "CREATE INDEX IF NOT EXISTS players_by_chips ON players(chips DESC);"
+        "CREATE TABLE IF NOT EXISTS buddies ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " from_id TEXT NOT NULL REFERENCES players(id), to_id TEXT NOT NULL REFERENCES players(id),"
+        " accepted INTEGER NOT NULL DEFAULT 0, UNIQUE(from_id, to_id));"
+        "CREATE INDEX IF NOT EXISTS buddies_by_to ON buddies(to_id);");
+    tx.commit();
+}
+
+PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
+    Transaction tx(db_);
+    if (std::optional<PlayerRecord> known = findOne(db_, "WHERE fid = ?1", fresh.fid)) {
+        if (!fresh.name.empty()) known->name = fresh.name;
+        if (!fresh.email.empty()) known->email = fresh.email;
+        db_.prepare("UPDATE players SET name = ?1, email = ?2 WHERE id = ?3")
+            .bind(1, known->name)
+            .bind(2, known->email)
+            .bind(3, known->id)
+            .run();
+        tx.commit();
+        return *known;
+    }
+    PlayerRecord p;
+    p.id = randomHex(24);
+    p.fid = fresh.fid;
+    // A social profile without a name still needs something to show at the table.
+    p.name = fresh.name.empty() ? "guest" : fresh.name;
+    p.email = fresh.email;
+    p.pp = fresh.pp;
+    p.chips = fresh.chips;
+    p.diamonds = fresh.diamonds;
+    db_.prepare(
+           "INSERT INTO players (id, fid, name, email, pp, chips, diamonds)"
+           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, p.id)
+        .bind(2, p.fid)
+        .bind(3, p.name)
+        .bind(4, p.email)
+        .bind(5, p.pp)
+        .bind(6, p.chips)
+        .bind(7, p.diamonds)
+        .run();
+    tx.commit();
+    return p;
+}
+
+std::optional<PlayerRecord> PlayerStore::findById(const std::string& id) {
+    return findOne(db_, "WHERE id = ?1", id);
+}
+
+std::optional<PlayerRecord> PlayerStore::findByFid(const std::string& fid) {
+    return findOne(db_, "WHERE fid = ?1", fid);
+}
+
+int64_t PlayerStore::chipsRank(const std::string& id) {
+    Statement q = db_.prepare(
+        "SELECT 1 + (SELECT COUNT(*) FROM players o WHERE o.chips > p.chips)"
+        " FROM players p WHERE p.id = ?1");
+    q.bind(1, id);
+    return q.step() ? q.integer(0) : 0;
+}
+
+std::vector<PlayerRecord> PlayerStore::leaderboard(LeaderboardOrder order, int limit) {
+    const char* tail = order == LeaderboardOrder::Chips
+                           ? "ORDER BY chips DESC, created, id LIMIT ?1"
+                           : "ORDER BY hw DESC, chips DESC, created, id LIMIT ?1";
+    Statement q = db_.prepare(selectPlayers(tail));
+    q.bind(1, int64_t{limit});
+    std::vector<PlayerRecord> rows;
+    while (q.step()) rows.push_back(readPlayer(q));
+    return rows;
+}
+
+int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& toId) {
+    if (fromId == toId) return 0;
+    Transaction tx(db_);
+    if (!findById(fromId) || !findById(toId)) return 0;
+    Statement existing = db_.prepare(
+        "SELECT id FROM buddies WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)");
+    existing.bind(1, fromId).bind(2, toId);
+    if (existing.step()) return existing.integer(0);
+    db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2)")
+        .bind(1, fromId)
+        .bind(2, toId)
+        .run();
+    Statement last = db_.prepare("SELECT last_insert_rowid()");
+    last.step();
+    const int64_t requestId = last.integer(0);
+    tx.commit();
+    return requestId;
+}
+
+bool PlayerStore::answerBuddyRequest(int64_t requestId, const std::string& toId, bool accepted) {
+    Transaction tx(db_);
+    if (accepted) {
+        db_.prepare("UPDATE buddies SET accepted = 1 WHERE id = ?1 AND to_id = ?2 AND accepted = 0")
+            .bind(1, requestId)
+            .bind(2, toId)
+            .run();
+    } else {
+        db_.prepare("DELETE FROM buddies WHERE id = ?1 AND to_id = ?2 AND accepted = 0")
+            .bind(1, requestId)
+            .bind(2, toId)
+            .run();
+    }
+    const bool changed = db_.changes() > 0;
+    tx.commit();
+    return changed;
+}
+
+bool PlayerStore::areBuddies(const std::string& a, const std::string& b) {
+    Statement q = db_.prepare(
+        "SELECT 1 FROM buddies WHERE accepted = 1 AND"
+        " ((from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1))");
+    q.bind(1, a).bind(2, b);
+    return q.step();
+}
+
+std::vector<PlayerRecord> PlayerStore::buddiesOf(const std::string& id) {
+    Statement q = db_.prepare(
+        selectPlayers("WHERE id IN (SELECT to_id FROM buddies WHERE accepted = 1 AND from_id = ?1"
+                      " UNION SELECT from_id FROM buddies WHERE accepted = 1 AND to_id = ?1)"
+                      " ORDER BY name, id"));
+    q.bind(1, id);
+    std::vector<PlayerRecord> rows;
+    while (q.step()) rows.push_back(readPlayer(q));
+    return rows;
+}
+
+std::vector<BuddyRequest> PlayerStore::pendingRequestsTo(const std::string& id) {
+    std::string sql = "SELECT b.id, ";
+    for (const char* column : {"p.id", "p.fid", "p.name", "p.email", "p.pp", "p.chips",
+                               "p.diamonds", "p.lvc", "p.ulp", "p.tlp", "p.tonkcount", "p.hw"}) {
+        sql += column;
+        sql += ", ";
+    }
+    sql += "p.thp FROM buddies b JOIN players p ON p.id = b.from_id"
+           " WHERE b.to_id = ?1 AND b.accepted = 0 ORDER BY b.id";
+    Statement q = db_.prepare(sql);
+    q.bind(1, id);
+    std::vector<BuddyRequest> rows;
+    while (q.step()) rows.push_back({q.integer(0), readPlayer(q, 1)});
+    return rows;
+}
+
+}  // namespace server::store
