@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "net/transport/engine_io.h"
+#include "net/transport/socket_io.h"
+
+namespace transport {
+namespace {
+
+using nlohmann::json;
+
+TEST(EngineIo, DecodesEveryPacketType) {
+    struct Case {
+        std::string frame;
+        eio::PacketType type;
+        std::string data;
+    };
+    for (const auto& c : std::vector<Case>{{"0{\"sid\":\"a\"}", eio::PacketType::Open, "{\"sid\":\"a\"}"},
+                                           {"1", eio::PacketType::Close, ""},
+                                           {"2", eio::PacketType::Ping, ""},
+                                           {"2probe", eio::PacketType::Ping, "probe"},
+                                           {"3", eio::PacketType::Pong, ""},
+                                           {"42[\"x\"]", eio::PacketType::Message, "2[\"x\"]"},
+                                           {"6", eio::PacketType::Noop, ""}}) {
+        auto p = eio::decode(c.frame);
+        ASSERT_TRUE(p) << c.frame << ": " << p.error();
+        EXPECT_EQ(p->type, c.type) << c.frame;
+        EXPECT_EQ(p->data, c.data) << c.frame;
+        EXPECT_EQ(eio::encode(p.value()), c.frame);
+    }
+}
+
+TEST(EngineIo, RefusesEmptyAndUnknownFrames) {
+    for (const char* bad : {"", "7", "x", "/"}) EXPECT_FALSE(eio::decode(bad)) << bad;
+}
+
+TEST(EngineIo, OpenPacketRoundTrips) {
+    eio::OpenInfo info{"abc", {}, 300, 200, 5000};
+    auto back = eio::decodeOpen(eio::encodeOpen(info));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value(), info);
+}
+
+TEST(EngineIo, ReadsTheServersOpenPacket) {
+    auto info = eio::decodeOpen(
+        R"({"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->sid, "lv_VI97HAXpY6yYWAAAC");
+    EXPECT_EQ(info->pingInterval, 25000);
+    EXPECT_EQ(info->pingTimeout, 20000);
+    EXPECT_EQ(info->maxPayload, 1000000u);
+}
+
+TEST(EngineIo, RefusesBadOpenPackets) {
+    for (const char* bad : {
+             "",
+             "[]",
+             "{not json",
+             R"({"upgrades":[],"pingInterval":1,"pingTimeout":1,"maxPayload":1})",
+             R"({"sid":"","pingInterval":1,"pingTimeout":1,"maxPayload":1})",
+             R"({"sid":"a","pingTimeout":1,"maxPayload":1})",
+             R"({"sid":"a","pingInterval":"25000","pingTimeout":1,"maxPayload":1})",
+             R"({"sid":"a","pingInterval":-1,"pingTimeout":1,"maxPayload":1})",
+             R"({"sid":"a","pingInterval":1,"pingTimeout":1.5,"maxPayload":1})",
+             R"({"sid":"a","pingInterval":1,"pingTimeout":1})",
+         })
+        EXPECT_FALSE(eio::decodeOpen(bad)) << bad;
+}
+
+struct SioCase {
+    std::string text;
+    sio::Packet packet;
+};
+
+class SocketIoPackets : public ::testing::TestWithParam<SioCase> {};
+
+TEST_P(SocketIoPackets, DecodeAndEncodeAgree) {
+    auto p = sio::decode(GetParam().text);
+    ASSERT_TRUE(p) << GetParam().text << ": " << p.error();
+    EXPECT_EQ(p.value(), GetParam().packet);
+    EXPECT_EQ(sio::encode(GetParam().packet), GetParam().text);
+}
+
+using sio::PacketType;
+INSTANTIATE_TEST_SUITE_P(
+    Table, SocketIoPackets,
+    ::testing::Values(
+        SioCase{"0", {PacketType::Connect, "/", {}, {}}},
+        SioCase{"0{\"token\":\"t\"}", {PacketType::Connect, "/", {}, json{{"token", "t"}}}},
+        SioCase{"0{\"sid\":\"s1\"}", {PacketType::Connect, "/", {}, json{{"sid", "s1"}}}},
+        SioCase{"0/admin,", {PacketType::Connect, "/admin", {}, {}}},
+        SioCase{"1", {PacketType::Disconnect, "/", {}, {}}},
+        SioCase{"1/admin,", {PacketType::Disconnect, "/admin", {}, {}}},
+        SioCase{"2[\"res\",{\"en\":\"GL\"}]", {PacketType::Event, "/", {}, json::array({"res", {{"en", "GL"}}})}},
+        SioCase{"2/chat,12[\"a\",1]", {PacketType::Event, "/chat", 12, json::array({"a", 1})}},
+        SioCase{"27[\"hb\",{}]", {PacketType::Event, "/", 7, json::array({"hb", json::object()})}},
+        SioCase{"31[]", {PacketType::Ack, "/", 1, json::array()}},
+        SioCase{"3/chat,5[\"ok\"]", {PacketType::Ack, "/chat", 5, json::array({"ok"})}},
+        SioCase{"4{\"message\":\"Not authorized\"}",
+                {PacketType::ConnectError, "/", {}, json{{"message", "Not authorized"}}}},
+        SioCase{"4\"bad\"", {PacketType::ConnectError, "/", {}, json("bad")}}));
+
+TEST(SocketIo, RefusesMalformedPackets) {
+    for (const char* bad : {"", "7", "x[]", "2", "2{}", "2[]", "2[1,2]", "2not json", "2[\"a\"", "0[]", "1{}",
+                            "3[]", "31{}", "4[1]", "51-[\"a\",{\"_placeholder\":true,\"num\":0}]",
+                            "2999999999999999999999[\"a\"]"})
+        EXPECT_FALSE(sio::decode(bad)) << bad;
+}
+
+TEST(SocketIo, EventFramesCarryTheEngineIoMessageDigit) {
+    EXPECT_EQ(sio::eventFrame("req", json{{"en", "PPC"}, {"data", json::object()}}),
+              R"(42["req",{"data":{},"en":"PPC"}])");
+    EXPECT_EQ(sio::eventFrame("hb", json::object()), R"(42["hb",{}])");
+    EXPECT_EQ(sio::eventFrame("a", 1, "/chat"), R"(42/chat,["a",1])");
+    EXPECT_EQ(sio::connectFrame(), "40");
+    EXPECT_EQ(sio::connectFrame(json{{"k", 1}}), R"(40{"k":1})");
+}
+
+TEST(SocketIo, EventGivesNameAndArguments) {
+    auto p = sio::decode(R"(2["res",{"a":1},2])");
+    ASSERT_TRUE(p);
+    auto e = sio::toEvent(p.value());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, "res");
+    EXPECT_EQ(e->args, json::array({{{"a", 1}}, 2}));
+    EXPECT_FALSE(sio::toEvent(sio::Packet{PacketType::Connect, "/", {}, {}}));
+}
+
+}  // namespace
+}  // namespace transport

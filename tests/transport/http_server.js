@@ -1,0 +1,16 @@
+// A tiny HTTP peer for the GET tests; prints "PORT <n>" once listening on loopback.
+const http = require("http");
+
+const web = http.createServer((req, res) => {
+  switch (req.url) {
+    case "/ok": res.writeHead(200, { "Content-Type": "text/plain" }); res.end("hello config"); break;
+    case "/missing": res.writeHead(404); res.end("not here"); break;
+    case "/fail": res.writeHead(500); res.end("broken"); break;
+    case "/big": res.writeHead(200); res.end("y".repeat(100000)); break;
+    case "/redirect": res.writeHead(302, { Location: "/ok" }); res.end(); break;
+    case "/slow": break;  // never answers
+    default: res.writeHead(404); res.end();
+  }
+});
+web.listen(0, "127.0.0.1", () => process.stdout.write(`PORT ${web.address().port}\n`));
+process.on("SIGTERM", () => process.exit(0));
