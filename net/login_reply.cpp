@@ -1,0 +1,80 @@
+#include "net/login_reply.h"
+
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "state/gs.h"
+
+namespace net {
+
+namespace {
+
+void storeIdentity(GS& gs) {
+    auto& prefs = engine::Preferences::instance();
+    PlayerDetail& me = gs.myProfile;
+    // A reply after an automatic login carries no e-mail and may carry no social id: keep what
+    // is stored rather than erasing the identity the next login is built from.
+    if (!me.useremail) me.useremail = prefs.getString("_email", "");
+    prefs.setInt("session", static_cast<int>(GameSession::FB));
+    prefs.setString("_un", me.username);
+    prefs.setString("_email", *me.useremail);
+    if (!me.fb_id.empty()) prefs.setString("_fid", me.fb_id);
+    prefs.save();
+}
+
+void onLoginReply(GS& gs, const Reply& reply) {
+    const auto& d = reply.data;
+    const std::string id = GS::STRING_ParseAndGetValue(d, "_id", "");
+    if (id.empty()) {
+        engine::Log::error("GS: login reply without \"_id\" ignored");
+        return;
+    }
+    PlayerDetail& me = gs.myProfile;
+    me._id = id;
+    me.fb_id = GS::STRING_ParseAndGetValue(d, "fid", "");
+    me.username = GS::STRING_ParseAndGetValue(d, "un", "guest");
+    me.userchips = GS::LONG_ParseAndGetValue(d, "Chips", 0);
+    me.userdiamonds = GS::LONG_ParseAndGetValue(d, "Coins", 0);
+    me.LevelInfo.levelNumber = GS::INT_ParseAndGetValue(d, "lvc", 0);
+    me.LevelInfo.ulplvlNumber = GS::INT_ParseAndGetValue(d, "ulp", 0);
+    me.LevelInfo.tlplvlNumber = GS::INT_ParseAndGetValue(d, "tlp", 0);
+    me.tonkcount = GS::INT_ParseAndGetValue(d, "tonkcount", 0);
+    me.profileUrl = GS::STRING_ParseAndGetValue(d, "pp", "1");
+    me.totalWin = GS::INT_ParseAndGetValue(d, "hw", 0);
+    me.totalPlay = GS::INT_ParseAndGetValue(d, "thp", 0);
+
+    storeIdentity(gs);
+    gs.isDailyBonus = GS::INT_ParseAndGetValue(d, "dsbc", 0) == 1;
+    gs.dailySpinBonus = GS::INT_ParseAndGetValue(d, "spinOut", 0);
+    gs.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB
+                                                                          : GameSession::None;
+
+    if (gs.screens.dashboardDataUI) gs.screens.dashboardDataUI();
+    if (gs.currentState != UIState::Play) gs.OpenScreenUI("Dashboard");
+
+    bool rejoining = false;
+    if (d.is_object() && d.contains("tbid")) {
+        const std::string tbid = GS::STRING_ParseAndGetValue(d, "tbid", "");
+        if (!tbid.empty()) {
+            if (gs.screens.enablePreloader) gs.screens.enablePreloader(10);
+            gs.SocketHandler_OnSocketEmit("RJT", nlohmann::json{{"_id", me._id}, {"tbid", tbid}});
+            rejoining = true;
+        } else {
+            gs.OpenScreenUI("Dashboard");
+            if (gs.screens.clearResetTable) gs.screens.clearResetTable(true);
+        }
+    }
+    if (!rejoining && gs.isFromSplash && gs.screens.showInterstial) gs.screens.showInterstial();
+    gs.isFromSplash = false;
+
+    gs.isSocketDisconnect = false;
+    gs.onceTry = false;
+    gs.isReloginCalled = false;
+}
+
+}  // namespace
+
+void addLoginReplyCase(GS& gs) {
+    gs.setCase("GL", [&gs](const Reply& reply) { onLoginReply(gs, reply); });
+}
+
+}  // namespace net

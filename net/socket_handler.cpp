@@ -1,0 +1,351 @@
+#include "net/socket_handler.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/log.h"
+#include "net/login_reply.h"
+#include "net/socket_address.h"
+#include "platform/services.h"
+#include "state/gs.h"
+
+namespace {
+
+const char* const kUnreachable = "Cannot reach the game server. Retrying...";
+const char* const kUnreadable = "The game server's configuration could not be read.";
+const char* const kUpdate = "A new version of the game is needed. Please update it from the store.";
+
+struct PendingGet {
+    bool done = false;
+    transport::HttpResponse response;
+};
+
+void tellUnreachable(GS& gs, const std::string& message) {
+    if (gs.screens.serverUnreachable) {
+        gs.screens.serverUnreachable(message);
+    } else if (!message.empty()) {
+        GS::ShowToastMsg(message, 1);
+    }
+}
+
+}  // namespace
+
+SocketHandler::SocketHandler(std::unique_ptr<transport::SocketClient> client)
+    : socket(std::move(client)) {}
+
+SocketHandler::~SocketHandler() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SocketHandler::onAwake() {
+    Inst = this;
+    if (GS* gs = GS::Inst) {
+        gs->sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
+        gs->socketConnected = [this] { return isSocketConnected(); };
+        net::addLoginReplyCase(*gs);
+    } else {
+        engine::Log::error("SocketHandler: GS must be created first");
+    }
+}
+
+void SocketHandler::onStart() {
+    startRoutine(Start());
+}
+
+void SocketHandler::onQuit() {
+    Close();
+}
+
+void SocketHandler::onDestroy() {
+    if (GS* gs = GS::Inst) {
+        gs->sendData = nullptr;
+        gs->socketConnected = nullptr;
+    }
+    if (socket) {
+        // Nothing may call back into a handler that is going away.
+        for (const char* event : {"open", "error", "close", "res", "hb"}) socket->on(event, nullptr);
+        socket->close();
+    }
+    if (Inst == this) Inst = nullptr;
+}
+
+bool SocketHandler::isSocketConnected() const {
+    return socket && socket->isConnected();
+}
+
+void SocketHandler::SendData(const nlohmann::json& obj) {
+    if (!socket) return;
+    if (isDebugLog) engine::Log::info("<color=blue>[SocketIO] SEND : </color>", obj.dump(2));
+    if (!isEncrypt) {
+        socket->emit("req", obj);
+        return;
+    }
+    auto cipherText = GS::Inst ? GS::Inst->AESEncrypt(obj.dump())
+                               : transport::Result<std::string>::failure("no GS");
+    if (!cipherText) {
+        engine::Log::error("SocketHandler: request \"", GS::STRING_ParseAndGetValue(obj, "en", ""),
+                           "\" not sent, it could not be encrypted: ", cipherText.error());
+        return;
+    }
+    socket->emit("req", nlohmann::json{{"data", cipherText.value()}});
+}
+
+void SocketHandler::Connect() {
+    if (socket && !isSocketConnected()) socket->connect();
+}
+
+void SocketHandler::Close() {
+    if (isSocketConnected()) socket->close();
+}
+
+void SocketHandler::ReLogin() {
+    engine::Log::info("==============>ReLogin");
+    GS& gs = *GS::Inst;
+    if (gs.currentState != UIState::Login) {
+        if (loginUser) loginUser();
+        return;
+    }
+    // The login screen is showing: the player logs in by hand.
+    gs.onceTry = false;
+    gs.isSocketDisconnect = false;
+    gs.isReloginCalled = false;
+}
+
+// ---- socket events
+
+void SocketHandler::TestOpen(const nlohmann::json&) {
+    if (isDebugLog) engine::Log::info("SocketHandler: socket open");
+}
+
+void SocketHandler::TestError(const nlohmann::json& e) {
+    if (isDebugLog) engine::Log::info("SocketHandler: socket error ", e.dump());
+    onDrop("error");
+}
+
+void SocketHandler::TestClose(const nlohmann::json& e) {
+    if (isDebugLog) engine::Log::info("SocketHandler: socket close ", e.dump());
+    onDrop("close");
+}
+
+void SocketHandler::onDrop(const char*) {
+    GS* gs = GS::Inst;
+    if (!gs) return;
+    if (!gs->isReloginCalled) {
+        gs->isSocketDisconnect = true;
+        return;
+    }
+    // The socket dropped again while the re-login was in flight: that request is lost with the
+    // session, so a new reconnection must start (isSocketDisconnect is still set).
+    gs->onceTry = false;
+    gs->isReloginCalled = false;
+}
+
+void SocketHandler::TestResponse(const nlohmann::json& e) {
+    GS* gs = GS::Inst;
+    if (!gs) return;
+    if (!isEncrypt) {
+        if (isDebugLog) engine::Log::info("<color=green>Received: </color>", e.dump());
+        gs->OnReceiveData(e);
+        return;
+    }
+    auto plain = gs->AESDecrypt(GS::STRING_ParseAndGetValue(e, "data", ""));
+    if (!plain) {
+        engine::Log::error("SocketHandler: a reply could not be decrypted: ", plain.error());
+        return;
+    }
+    auto obj = nlohmann::json::parse(plain.value(), nullptr, false);
+    if (obj.is_discarded()) {
+        engine::Log::error("SocketHandler: a decrypted reply is not JSON");
+        return;
+    }
+    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", obj.dump());
+    gs->OnReceiveData(obj);
+}
+
+void SocketHandler::TestPong(const nlohmann::json&) {
+    isPongReceived = true;
+}
+
+// ---- start-up
+
+engine::Routine SocketHandler::Start() {
+    GS& gs = *GS::Inst;
+    while (!gs.internetAvail() && !gs.INTERNETAvail()) co_await engine::WaitRealSeconds{0.5f};
+    if (isDirect) {
+        DirectConect();
+    } else {
+        startRoutine(ChooseServer());
+    }
+}
+
+void SocketHandler::DirectConect() {
+    GS::Inst->OpenScreenUI("LoginUI");
+    connectTo(serverURL[static_cast<size_t>(_serverType)]);
+}
+
+void SocketHandler::connectTo(const std::string& address) {
+    socket->setAddress(address);
+    invoke("Init", 1.0f, [this] { Init(); });
+}
+
+engine::Routine SocketHandler::ChooseServer() {
+    const std::string url = chooseServer[static_cast<size_t>(_serverType)];
+    if (isDebugLog) engine::Log::info("chooseServer :: ", url);
+    auto pending = std::make_shared<PendingGet>();
+    GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
+        pending->response = response;
+        pending->done = true;
+    });
+    while (!pending->done) co_await engine::NextFrame{};
+    if (pending->response.ok()) {
+        useConfigurationBody(pending->response.body);
+        co_return;
+    }
+    const auto& r = pending->response;
+    engine::Log::info("######### ",
+                      r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error);
+    startRoutine(ChooseServer1());
+}
+
+float SocketHandler::retryPause(int attempt) {
+    // 1 s before the second attempt, as before; then 2, 4, 8, 16 and at most 30 s between repeats.
+    if (attempt <= 0) return 1.0f;
+    return std::min(30.0f, static_cast<float>(1 << std::min(attempt, 5)));
+}
+
+engine::Routine SocketHandler::ChooseServer1() {
+    const std::string url = chooseServer[static_cast<size_t>(_serverType)];
+    for (int attempt = 0;; ++attempt) {
+        co_await engine::WaitRealSeconds{retryPause(attempt)};
+        // Only a 200 answer stores a body; the routine looks for it once per frame.
+        auto pending = std::make_shared<PendingGet>();
+        GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
+            if (response.status == 200) pending->response.body = response.body;
+            pending->response.status = response.status;
+            pending->response.error = response.error;
+            pending->done = true;
+        });
+        while (!pending->done) co_await engine::NextFrame{};
+        if (!pending->response.body.empty()) {
+            tellUnreachable(*GS::Inst, "");
+            useConfigurationBody(pending->response.body);
+            co_return;
+        }
+        engine::Log::warning("SocketHandler: configuration not received (",
+                             pending->response.error.empty()
+                                 ? "HTTP status " + std::to_string(pending->response.status)
+                                 : pending->response.error,
+                             "), trying again");
+        tellUnreachable(*GS::Inst, kUnreachable);
+    }
+}
+
+void SocketHandler::useConfigurationBody(const std::string& body) {
+    GS& gs = *GS::Inst;
+    // The document is always encrypted, whatever isEncrypt says for the socket.
+    auto plain = gs.AESDecrypt(body);
+    if (!plain) {
+        engine::Log::error("SocketHandler: the configuration could not be decrypted: ",
+                           plain.error());
+        tellUnreachable(gs, kUnreadable);
+        return;
+    }
+    auto data = nlohmann::json::parse(plain.value(), nullptr, false);
+    if (data.is_discarded()) {
+        engine::Log::error("SocketHandler: the decrypted configuration is not JSON");
+        tellUnreachable(gs, kUnreadable);
+        return;
+    }
+    DataSplit(data);
+}
+
+void SocketHandler::DataSplit(const nlohmann::json& data) {
+    GS& gs = *GS::Inst;
+    if (isDebugLog) engine::Log::info("connect data => ", data.dump());
+    std::string error;
+    auto config = Config::fromDocument(data, error);
+    if (!config) {
+        engine::Log::error("SocketHandler: configuration refused: ", error);
+        tellUnreachable(gs, kUnreadable);
+        return;
+    }
+    gs._config = *config;
+    if (gs._config.MMSFLAG) gs.StartMaintananceTimer();
+
+    const std::string address = net::socketAddress(gs._config);
+    engine::Log::info("SocketHandler: socket address ", address.empty() ? "(none)" : address);
+    if (address.empty()) {
+        engine::Log::error("SocketHandler: the configuration names no usable host and port");
+        tellUnreachable(gs, kUnreadable);
+        return;
+    }
+
+    const std::string version = platform::Services::current().device->appVersion();
+    if (!net::versionAllowed(version, gs._config.AV)) {
+        engine::Log::info("SocketHandler: app version ", version, " is below the minimum ",
+                          gs._config.AV);
+        if (gs.screens.updateRequired) {
+            gs.screens.updateRequired(gs.androidAppLink);
+        } else {
+            GS::ShowToastMsg(kUpdate, 1);
+        }
+        return;
+    }
+    gs.OpenScreenUI("LoginUI");
+    connectTo(address);
+}
+
+void SocketHandler::Init() {
+    if (initDone_) return;
+    initDone_ = true;
+    socket->on("open", [this](const nlohmann::json& e) { TestOpen(e); });
+    socket->on("error", [this](const nlohmann::json& e) { TestError(e); });
+    socket->on("close", [this](const nlohmann::json& e) { TestClose(e); });
+    socket->on("res", [this](const nlohmann::json& e) { TestResponse(e); });
+    socket->on("hb", [this](const nlohmann::json& e) { TestPong(e); });
+    startRoutine(CheckPingPong());
+    invoke("Connect", 1.0f, [this] { Connect(); });
+}
+
+// ---- heartbeat and reconnection
+
+engine::Routine SocketHandler::CheckPingPong() {
+    co_await engine::WaitRealSeconds{3};
+    for (;;) {
+        if (isSocketConnected() && GS::Inst->internetAvail()) {
+            isPongReceived = false;
+            socket->emit("hb", nlohmann::json::object());
+            co_await engine::WaitRealSeconds{3};
+            // Counting only: the socket's own ping watch is what notices a dead server.
+            pingMissCounter = net::nextPingMissCount(pingMissCounter, isPongReceived);
+        } else {
+            co_await engine::WaitRealSeconds{1};
+        }
+    }
+}
+
+void SocketHandler::update() {
+    GS* gs = GS::Inst;
+    if (!gs || !gs->isSocketDisconnect || gs->onceTry) return;
+    gs->onceTry = true;
+    gs->isReloginCalled = false;
+    startRoutine(ReInitSocket());
+}
+
+engine::Routine SocketHandler::ReInitSocket() {
+    co_await engine::WaitRealSeconds{1};
+    for (;;) {
+        GS& gs = *GS::Inst;
+        if (gs.INTERNETAvail() && gs.internetAvail()) {
+            if (isSocketConnected()) {
+                gs.isReloginCalled = true;
+                ReLogin();
+                co_return;
+            }
+            Connect();
+            co_await engine::WaitRealSeconds{3};
+        } else {
+            co_await engine::WaitRealSeconds{0.5f};
+        }
+    }
+}

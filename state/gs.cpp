@@ -1,0 +1,113 @@
+#include "state/gs.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/preferences.h"
+#include "engine/resources.h"
+#include "platform/services.h"
+
+GS::GS() {
+    httpGet = [this](const std::string& url,
+                     std::function<void(const transport::HttpResponse&)> done) {
+        defaultHttpGet(url, std::move(done));
+    };
+    addMaintenanceCase();
+}
+
+GS::~GS() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void GS::onAwake() {
+    Inst = this;
+    // A table is watched more than it is touched: keep the screen awake for the whole run.
+    platform::Services::current().screenSleep->setKeepScreenOn(true);
+    _config = Config{};
+    auto& prefs = engine::Preferences::instance();
+    session = prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB
+                                                                              : GameSession::None;
+    isSoundOn = prefs.getInt("sound", 1) == 1;
+    isVibrateOn = prefs.getInt("vibrate", 1) == 1;
+    _deviceType = "android";
+}
+
+void GS::onEnable() {
+    OnSocketResponse.add(this, [this](const nlohmann::json& obj) { SocketHandler_OnSocketResponse(obj); });
+}
+
+void GS::onDisable() {
+    OnSocketResponse.remove(this);
+}
+
+void GS::onStart() {
+    // The icon and the sprite lists come from the app's generated art, which the assembly
+    // registers after creating GS and before the first frame.
+    writeGameIcon();
+    Temp_pic.clear();
+    for (const auto& name : engine::Resources::names("Avatar/"))
+        if (auto sprite = engine::Resources::sprite("Avatar/", name)) Temp_pic.push_back(sprite);
+    OriginalCard.clear();
+    for (const auto& name : engine::Resources::names("Cards/"))
+        if (auto sprite = engine::Resources::sprite("Cards/", name))
+            OriginalCard.push_back(CardSprite{name, sprite});
+    myProfile = PlayerDetail{};
+    startRoutine(internetProbe());
+}
+
+void GS::onPause() { saveSwitches(); }
+void GS::onResume() { saveSwitches(); }
+void GS::onQuit() { saveSwitches(); }
+
+void GS::onDestroy() {
+    OnSocketResponse.remove(this);
+    if (Inst == this) Inst = nullptr;
+}
+
+void GS::saveSwitches() {
+    auto& prefs = engine::Preferences::instance();
+    prefs.setInt("vibrate", isVibrateOn ? 1 : 0);
+    prefs.setInt("sound", isSoundOn ? 1 : 0);
+    prefs.save();
+}
+
+void GS::writeGameIcon() {
+    if (gameIcon.empty()) return;
+    std::error_code ec;
+    std::filesystem::path folder = cacheFolder;
+    if (folder.empty()) folder = std::filesystem::temp_directory_path(ec) / "tonk-table";
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / "icon.png";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(gameIcon.data()),
+              static_cast<std::streamsize>(gameIcon.size()));
+    if (!out) {
+        engine::Log::warning("GS: cannot write the game icon to ", path.string());
+        return;
+    }
+    GameIconPath = path.string();
+}
+
+void GS::OpenScreenUI(const std::string& str) {
+    OnOpenUI.raise(str);
+}
+
+void GS::OnReceiveData(const nlohmann::json& obj) {
+    OnSocketResponse.raise(obj);
+}
+
+bool GS::internetAvail() const {
+    return platform::Services::current().reachability->reachable();
+}
+
+void GS::defaultHttpGet(const std::string& url,
+                        std::function<void(const transport::HttpResponse&)> done) {
+    if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance());
+    transport::HttpRequest request;
+    request.url = url;
+    request.connectTimeout = std::chrono::milliseconds(5000);
+    request.totalTimeout = std::chrono::milliseconds(15000);
+    http_->get(std::move(request), std::move(done));
+}
