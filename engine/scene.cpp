@@ -1,0 +1,169 @@
+#include "engine/scene.h"
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/renderer.h"
+#include "engine/time.h"
+
+namespace engine {
+
+namespace {
+
+Scene* currentScene = nullptr;
+
+// A frame longer than this many fixed steps drops the surplus rather than stalling.
+constexpr int kMaxFixedStepsPerFrame = 50;
+
+// Active under the scene root and not on its way out.
+bool live(const Node& n, const Node* root) {
+    if (n.isDestroyed() || n.isPendingDestroy()) return false;
+    const Node* top = &n;
+    for (const Node* p = &n; p; p = p->parent()) {
+        if (!p->activeSelf()) return false;
+        top = p;
+    }
+    return top == root;
+}
+
+void collect(const NodePtr& n, std::vector<NodePtr>& out) {
+    if (!n->activeSelf()) return;
+    out.push_back(n);
+    for (size_t i = 0; i < n->childCount(); ++i) collect(n->children()[i], out);
+}
+
+struct Painter {
+    Renderer& renderer;
+    Affine toScreen;
+    std::vector<Rect> clips;
+
+    void paint(Node& n, const Affine& parentWorld, float parentAlpha) {
+        if (!n.activeSelf()) return;
+        float alpha = parentAlpha * n.alpha();
+        if (alpha <= 0) return;   // alpha multiplies down: nothing below can show
+        Affine world = parentWorld * n.localMatrix();
+        Affine screen = toScreen * world;
+        n.draw(renderer, {world, screen, alpha});
+        if (n.childCount() == 0) return;
+        bool clip = n.clipsChildren();
+        if (clip) {
+            Rect r = screenBounds(screen, n.localRect());
+            if (!clips.empty()) r = r.intersect(clips.back());
+            clips.push_back(r);
+            renderer.pushClip(r);
+        }
+        for (size_t i = 0; i < n.childCount(); ++i) paint(*n.children()[i], world, alpha);
+        if (clip) {
+            clips.pop_back();
+            renderer.popClip();
+        }
+    }
+
+    static Rect screenBounds(const Affine& m, const Rect& r) {
+        Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (auto& p : c) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+}  // namespace
+
+Scene::Scene() : events_(*this) {
+    previous_ = currentScene;
+    currentScene = this;
+    Time::reset();
+    Input::reset();
+    root_ = Node::create("Canvas");
+    root_->setSize(Camera::kCanvasWidth, Camera::kCanvasHeight);
+}
+
+Scene::~Scene() {
+    toDestroy_.clear();
+    root_->destroyImmediate();
+    scheduler_.clear();
+    if (currentScene == this) currentScene = nullptr;
+}
+
+Scene* Scene::current() { return currentScene; }
+
+std::vector<NodePtr> Scene::activeNodes() const {
+    std::vector<NodePtr> out;
+    collect(root_, out);
+    return out;
+}
+
+void Scene::tick(double realDeltaSeconds) {
+    MainQueue::instance().drain();
+    Time::beginFrame(static_cast<float>(realDeltaSeconds));
+    Input::beginFrame();
+    const Node* root = root_.get();
+
+    auto nodes = activeNodes();
+    for (auto& n : nodes)
+        if (!n->started() && live(*n, root)) n->runStart();
+
+    fixedAccumulator_ += Time::deltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        Time::setInFixedStep(true);
+        for (auto& n : nodes)
+            if (live(*n, root)) n->fixedUpdate();
+        Time::setInFixedStep(false);
+        scheduler_.countPhysicsStep();
+        scheduler_.advancePhysicsRoutines();
+    }
+
+    for (auto& n : nodes)
+        if (live(*n, root)) n->update();
+    scheduler_.advanceTweens(Time::deltaTime(), Time::unscaledDeltaTime(), Time::frameCount());
+    scheduler_.advanceInvokes();
+    scheduler_.advanceRoutines();
+    for (auto& n : nodes)
+        if (live(*n, root)) n->lateUpdate();
+    destroyPending();
+    Input::endFrame();
+}
+
+void Scene::render(Renderer& renderer) {
+    renderer.beginFrame(clearColor);
+    Painter painter{renderer, camera_.worldToScreenMatrix(), {}};
+    painter.paint(*root_, Affine{}, 1);
+    renderer.endFrame();
+}
+
+void Scene::pause() {
+    for (auto& n : activeNodes())
+        if (live(*n, root_.get())) n->onPause();
+}
+
+void Scene::resume() {
+    for (auto& n : activeNodes())
+        if (live(*n, root_.get())) n->onResume();
+}
+
+void Scene::quit() {
+    for (auto& n : activeNodes())
+        if (live(*n, root_.get())) n->onQuit();
+}
+
+void Scene::scheduleDestroy(const NodePtr& node) { toDestroy_.push_back(node); }
+
+void Scene::destroyPending() {
+    // onDestroy may destroy() more nodes; a few rounds settle it, a runaway chain waits a frame.
+    for (int round = 0; round < 8 && !toDestroy_.empty(); ++round) {
+        auto batch = std::move(toDestroy_);
+        toDestroy_.clear();
+        for (auto& n : batch) n->destroyImmediate();
+    }
+}
+
+}  // namespace engine

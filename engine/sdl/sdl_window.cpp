@@ -1,0 +1,135 @@
+#include "engine/sdl/sdl_window.h"
+
+#include "engine/camera.h"
+#include "engine/scene.h"
+
+namespace engine::sdl {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->sdlRenderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(w->sdlRenderer_, int(Camera::kCanvasWidth), int(Camera::kCanvasHeight));
+    w->renderer_ = std::make_unique<SdlRenderer>(w->sdlRenderer_);
+    SDL_StartTextInput();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
+    SDL_Event event;
+    if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) handle(event, scene);
+    while (!quit_ && SDL_PollEvent(&event)) handle(event, scene);
+    return !quit_;
+}
+
+void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
+    auto point = [](float x, float y) { return Vec2{x, y}; };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) scene.pointerDown(point(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) scene.pointerUp(point(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            scene.pointerMove(point(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(sdlRenderer_, x, y, &lx, &ly);
+            scene.scroll(point(lx, ly), float(e.wheel.y));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            scene.textInput(e.text.text);
+            break;
+        case SDL_KEYDOWN: {
+            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            switch (e.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK: scene.backKey(); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: scene.keyDown(Key::Enter); break;
+                case SDLK_BACKSPACE: scene.keyDown(Key::Backspace); break;
+                case SDLK_DELETE: scene.keyDown(Key::Delete); break;
+                case SDLK_LEFT: scene.keyDown(Key::Left); break;
+                case SDLK_RIGHT: scene.keyDown(Key::Right); break;
+                case SDLK_UP: scene.keyDown(Key::Up); break;
+                case SDLK_DOWN: scene.keyDown(Key::Down); break;
+                case SDLK_HOME: scene.keyDown(Key::Home); break;
+                case SDLK_END: scene.keyDown(Key::End); break;
+                case SDLK_TAB: scene.keyDown(Key::Tab); break;
+                case SDLK_v:
+                    if (ctrl && pasteSource) scene.paste(pasteSource());
+                    break;
+                case SDLK_INSERT:
+                    if (shift && pasteSource) scene.paste(pasteSource());
+                    break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!hidden_) {
+                        hidden_ = true;
+                        scene.pause();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (hidden_) {
+                        hidden_ = false;
+                        scene.resume();
+                    }
+                    renderer_->invalidate();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_MAXIMIZED: renderer_->invalidate(); break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            scene.pause();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            scene.resume();
+            renderer_->invalidate();
+            break;
+        default: break;
+    }
+}
+
+}  // namespace engine::sdl

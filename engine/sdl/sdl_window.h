@@ -1,0 +1,50 @@
+#pragma once
+// The desktop window: a resizable SDL2 window whose 1280x720 canvas is letterboxed to any size,
+// and the translation of SDL events into the scene's input (pointer, keys, text, the back key
+// as Escape or the Android back button, pause on minimise).
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::sdl {
+
+class SdlWindow {
+public:
+    // Null with the reason in error when the video driver or the renderer cannot start.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SdlRenderer& renderer() { return *renderer_; }
+    SDL_Window* window() { return window_; }
+
+    // Where Ctrl+V / Shift+Insert take their text from (the platform clipboard).
+    std::function<std::string()> pasteSource;
+
+    // Delivers every waiting event to the scene, waiting up to timeoutMs for the first one.
+    // Returns false once the player closed the window.
+    bool pumpEvents(Scene& scene, int timeoutMs);
+    // True while the window is minimised or hidden: the loop may tick slowly.
+    bool hidden() const { return hidden_; }
+
+private:
+    SdlWindow() = default;
+    void handle(const SDL_Event& event, Scene& scene);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool hidden_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace engine::sdl

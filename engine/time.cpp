@@ -1,0 +1,22 @@
+#include "engine/time.h"
+
+namespace engine {
+
+void Time::reset() {
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    timeScale_ = 1;
+    time_ = realtime_ = 0;
+    frameCount_ = 0;
+    inFixedStep_ = false;
+}
+
+void Time::beginFrame(float realDelta) {
+    if (!(realDelta >= 0)) realDelta = 0;   // also rejects NaN from a broken clock
+    unscaledDeltaTime_ = realDelta;
+    deltaTime_ = realDelta * timeScale_;
+    realtime_ += realDelta;
+    time_ += deltaTime_;
+    ++frameCount_;
+}
+
+}  // namespace engine

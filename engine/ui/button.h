@@ -1,0 +1,31 @@
+#pragma once
+// A pressable image carrying one command string. A click (when interactable) plays sound 0
+// through Audio::current() first, then calls onClick(command).
+#include <functional>
+#include <string>
+
+#include "engine/ui/image.h"
+
+namespace engine {
+
+class Button : public Image {
+public:
+    const std::string& command() const { return command_; }
+    void setCommand(std::string command) { command_ = std::move(command); }
+    std::function<void(const std::string& command)> onClick;
+
+    // What a pointer click does (sound, then handler); nothing when not interactable.
+    void click();
+    bool isPressed() const { return pressed_; }
+
+    bool onPointerDown(PointerEvent&) override;
+    bool onPointerUp(PointerEvent&) override;
+    bool onPointerClick(PointerEvent&) override;
+    void draw(Renderer& renderer, const DrawState& state) override;
+
+private:
+    std::string command_;
+    bool pressed_ = false;
+};
+
+}  // namespace engine

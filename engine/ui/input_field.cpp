@@ -1,0 +1,204 @@
+#include "engine/ui/input_field.h"
+
+#include <cmath>
+
+#include "engine/event_system.h"
+#include "engine/time.h"
+#include "engine/utf8.h"
+
+namespace engine {
+
+namespace {
+
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+void InputField::onAwake() {
+    setColor(Color::white());
+    textNode_ = addChild<Text>("Text");
+    textNode_->fillParent();
+    textNode_->setAlignment(TextAlign::MiddleLeft);
+    textNode_->setColor(Color::black());
+    placeholder_ = addChild<Text>("Placeholder");
+    placeholder_->fillParent();
+    placeholder_->setAlignment(TextAlign::MiddleLeft);
+    placeholder_->setColor(Color::rgba8(128, 128, 128));
+    refreshDisplay();
+}
+
+// Keeps what the content type and the line mode allow, then what fits under the limit.
+std::string InputField::filtered(std::string_view in, size_t insertAt) const {
+    std::string out;
+    size_t existing = utf8::length(text_);
+    size_t room = limit_ > 0 ? (size_t(limit_) > existing ? size_t(limit_) - existing : 0) : SIZE_MAX;
+    bool hasDot = text_.find('.') != std::string::npos;
+    bool hasMinus = text_.find('-') != std::string::npos;
+    size_t count = 0;
+    for (size_t i = 0; i < in.size() && count < room;) {
+        size_t start = i;
+        char32_t c = utf8::next(in, i);
+        size_t pos = insertAt + count;
+        bool ok;
+        if (c == '\n' || c == '\r') {
+            ok = multiLine_ && c == '\n' && contentType_ == ContentType::Standard;
+        } else if (c < 0x20 || c == 0x7F || c == U'\uFFFD') {
+            ok = false;
+        } else {
+            switch (contentType_) {
+                case ContentType::IntegerNumber:
+                    ok = isDigit(c) || (c == '-' && pos == 0 && !hasMinus);
+                    break;
+                case ContentType::DecimalNumber:
+                    ok = isDigit(c) || (c == '-' && pos == 0 && !hasMinus) || (c == '.' && !hasDot);
+                    break;
+                case ContentType::Pin: ok = isDigit(c); break;
+                case ContentType::Alphanumeric: ok = isDigit(c) || isAsciiLetter(c); break;
+                case ContentType::Name: ok = c >= 0x80 || isAsciiLetter(c) || c == ' ' || c == '\'' || c == '-'; break;
+                case ContentType::EmailAddress:
+                    ok = c < 0x80 && (isDigit(c) || isAsciiLetter(c) || std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(char(c)) != std::string_view::npos);
+                    break;
+                default: ok = true;
+            }
+        }
+        if (!ok) continue;
+        if (c == '.') hasDot = true;
+        if (c == '-') hasMinus = true;
+        out.append(in.substr(start, i - start));
+        ++count;
+    }
+    return out;
+}
+
+void InputField::setText(std::string_view text) {
+    std::string before = text_;
+    setTextWithoutNotify(text);
+    if (text_ != before && onValueChanged) onValueChanged(text_);
+}
+
+void InputField::setTextWithoutNotify(std::string_view text) {
+    text_.clear();
+    text_ = filtered(text, 0);
+    caret_ = utf8::length(text_);
+    refreshDisplay();
+}
+
+void InputField::setCaret(size_t codePoint) {
+    caret_ = std::min(codePoint, utf8::length(text_));
+    refreshDisplay();
+}
+
+void InputField::setCharacterLimit(int limit) {
+    limit_ = limit < 0 ? 0 : limit;
+    if (limit_ > 0 && utf8::length(text_) > size_t(limit_)) {
+        text_.resize(utf8::offset(text_, size_t(limit_)));
+        caret_ = std::min(caret_, size_t(limit_));
+        changed();
+    }
+}
+
+void InputField::setContentType(ContentType type) {
+    contentType_ = type;
+    setText(std::string(text_));
+}
+
+void InputField::changed() {
+    refreshDisplay();
+    if (onValueChanged) onValueChanged(text_);
+}
+
+void InputField::insert(std::string_view in) {
+    if (readOnly_) return;
+    std::string add = filtered(in, caret_);
+    if (add.empty()) return;
+    text_.insert(utf8::offset(text_, caret_), add);
+    caret_ += utf8::length(add);
+    changed();
+}
+
+void InputField::activate() {
+    if (auto* es = EventSystem::current()) es->setFocus(this);
+}
+
+void InputField::deactivate() {
+    if (auto* es = EventSystem::current(); es && es->focused() == this) es->setFocus(nullptr);
+}
+
+void InputField::onFocusChanged(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    if (focused) caret_ = utf8::length(text_);
+    refreshDisplay();
+    if (!focused && onEndEdit) onEndEdit(text_);
+}
+
+void InputField::onKeyDown(Key key) {
+    size_t len = utf8::length(text_);
+    switch (key) {
+        case Key::Backspace:
+            if (caret_ > 0 && !readOnly_) {
+                size_t from = utf8::offset(text_, caret_ - 1), to = utf8::offset(text_, caret_);
+                text_.erase(from, to - from);
+                --caret_;
+                changed();
+            }
+            break;
+        case Key::Delete:
+            if (caret_ < len && !readOnly_) {
+                size_t from = utf8::offset(text_, caret_), to = utf8::offset(text_, caret_ + 1);
+                text_.erase(from, to - from);
+                changed();
+            }
+            break;
+        case Key::Left: if (caret_ > 0) --caret_; break;
+        case Key::Right: if (caret_ < len) ++caret_; break;
+        case Key::Home: caret_ = 0; break;
+        case Key::End: caret_ = len; break;
+        case Key::Enter:
+            if (multiLine_)
+                insert("\n");
+            else
+                deactivate();
+            break;
+        default: break;
+    }
+    refreshDisplay();
+}
+
+void InputField::onTextInput(std::string_view in) { insert(in); }
+
+void InputField::onPaste(std::string_view in) {
+    if (multiLine_) {
+        insert(in);
+        return;
+    }
+    // A pasted block becomes one line: breaks turn into spaces rather than vanishing.
+    std::string flat(in);
+    for (char& c : flat)
+        if (c == '\n' || c == '\r') c = ' ';
+    insert(flat);
+}
+
+bool InputField::onPointerDown(PointerEvent&) { return interactable(); }
+bool InputField::onPointerClick(PointerEvent&) { return true; }
+
+void InputField::lateUpdate() { refreshDisplay(); }
+
+void InputField::refreshDisplay() {
+    if (!textNode_) return;
+    std::string shown;
+    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin)
+        shown.assign(utf8::length(text_), '*');
+    else
+        shown = text_;
+    size_t caretByte = utf8::offset(shown, caret_);
+    std::string display = escapeRichText(std::string_view(shown).substr(0, caretByte));
+    // A blinking bar at the caret while focused (real time, so a paused game still blinks).
+    if (focused_ && std::fmod(Time::realtimeSinceStartup(), 1.06) < 0.53) display += "|";
+    display += escapeRichText(std::string_view(shown).substr(caretByte));
+    textNode_->setText(std::move(display));
+    placeholder_->setActive(text_.empty() && !focused_);
+}
+
+}  // namespace engine

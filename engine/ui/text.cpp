@@ -1,0 +1,109 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/font_metrics.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+namespace {
+
+struct Line {
+    std::vector<Text::Run> runs;
+    float width = 0;       // including trailing spaces
+    float trimmed = 0;     // without them, used for alignment
+};
+
+void addPiece(Line& line, std::string_view piece, const TextSpan& span, bool bold, float width) {
+    if (!line.runs.empty() && line.runs.back().color == span.color && line.runs.back().bold == bold) {
+        line.runs.back().text.append(piece);
+        line.runs.back().width += width;
+    } else {
+        line.runs.push_back({std::string(piece), span.color, bold, line.width, 0, width});
+    }
+    line.width += width;
+}
+
+std::vector<Line> breakLines(const std::vector<TextSpan>& spans, bool forceBold, float fontSize, float maxWidth) {
+    const FontMetrics& fm = FontMetrics::current();
+    std::vector<Line> lines(1);
+    for (const auto& span : spans) {
+        bool bold = span.bold || forceBold;
+        std::string_view rest = span.text;
+        while (!rest.empty()) {
+            if (rest.front() == '\n') {
+                lines.emplace_back();
+                rest.remove_prefix(1);
+                continue;
+            }
+            // A word and the spaces after it.
+            size_t end = 0;
+            while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') ++end;
+            size_t wordEnd = end;
+            while (end < rest.size() && rest[end] == ' ') ++end;
+            std::string_view piece = rest.substr(0, end);
+            float wordWidth = fm.textWidth(rest.substr(0, wordEnd), fontSize, bold);
+            if (lines.back().width > 0 && lines.back().width + wordWidth > maxWidth + 0.01f) lines.emplace_back();
+            addPiece(lines.back(), piece, span, bold, fm.textWidth(piece, fontSize, bold));
+            lines.back().trimmed = lines.back().width - (fm.textWidth(piece, fontSize, bold) - wordWidth);
+            rest.remove_prefix(end);
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string Text::plainText() const { return rich_ ? stripRichText(text_) : text_; }
+
+static std::vector<TextSpan> spansOf(const Text& t) {
+    if (t.richText()) return parseRichText(t.text(), t.color());
+    return {{t.text(), t.color(), false}};
+}
+
+Vec2 Text::preferredSize() const {
+    auto lines = breakLines(spansOf(*this), bold_, fontSize_, std::numeric_limits<float>::infinity());
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, l.trimmed);
+    return {w, float(lines.size()) * FontMetrics::current().lineHeight(fontSize_) * lineSpacing_};
+}
+
+std::vector<Text::Run> Text::layout() const {
+    Rect r = localRect();
+    float maxWidth = wrap_ ? r.w : std::numeric_limits<float>::infinity();
+    auto lines = breakLines(spansOf(*this), bold_, fontSize_, maxWidth);
+    float lh = FontMetrics::current().lineHeight(fontSize_) * lineSpacing_;
+    float total = lh * float(lines.size());
+    int col = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
+    float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h / 2 + total / 2 : r.y + total;
+    std::vector<Run> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto& line = lines[i];
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - line.trimmed) / 2 : r.x + r.w - line.trimmed;
+        for (auto& run : line.runs) {
+            run.x += x;
+            run.top = top - lh * float(i);
+            out.push_back(std::move(run));
+        }
+    }
+    return out;
+}
+
+void Text::draw(Renderer& renderer, const DrawState& state) {
+    if (text_.empty()) return;
+    float scale = state.screen.applyVector({0, 1}).length();
+    if (scale <= 0) return;
+    TextDraw d;
+    d.name = name();
+    for (auto& run : layout()) {
+        if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+        Color c = run.color.withAlpha(run.color.a * state.alpha);
+        if (c.a <= 0) continue;
+        d.runs.push_back({std::move(run.text), c, state.screen.apply({run.x, run.top}), fontSize_ * scale, run.bold});
+    }
+    if (!d.runs.empty()) renderer.drawText(d);
+}
+
+}  // namespace engine
