@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 
 namespace engine {
 
@@ -46,12 +47,12 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextPhysic
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitTween w) {
-    wait = {Wait::Kind::Tween, 0, 0, std::move(w.tween), {}};
+    wait = {Wait::Kind::Tween, 0, 0, w.tween ? w.tween->shared_from_this() : nullptr, {}};
     return {};
 }
 
-Routine::promise_type::Awaiter Routine::promise_type::await_transform(const WaitRoutine& w) {
-    wait = {Wait::Kind::Routine, 0, 0, nullptr, w.routine.state()};
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitRoutine w) {
+    wait = {Wait::Kind::Routine, 0, 0, nullptr, w.routine ? w.routine->weak_from_this() : std::weak_ptr<RoutineState>{}};
     return {};
 }
 

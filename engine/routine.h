@@ -29,7 +29,12 @@ struct WaitSeconds { float seconds; };       // game time: frozen while the time
 struct WaitRealSeconds { float seconds; };   // wall time, unaffected by the time scale
 struct NextFrame {};                         // resumes in the next frame
 struct NextPhysicsStep {};                   // resumes after the next fixed step
-struct WaitTween { std::shared_ptr<Tween> tween; };   // until it completes or is killed
+// Until the tween completes or is killed. The waits hold plain pointers on purpose: the
+// compiler we ship with mishandles temporaries with destructors inside co_await expressions.
+struct WaitTween {
+    WaitTween(const std::shared_ptr<Tween>& t) : tween(t.get()) {}
+    Tween* tween;
+};
 
 class RoutineHandle;
 struct WaitRoutine;
@@ -62,7 +67,7 @@ public:
         Awaiter await_transform(NextFrame);
         Awaiter await_transform(NextPhysicsStep);
         Awaiter await_transform(WaitTween w);
-        Awaiter await_transform(const WaitRoutine& w);
+        Awaiter await_transform(WaitRoutine w);
     };
 
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
@@ -93,6 +98,10 @@ private:
     std::weak_ptr<RoutineState> state_;
 };
 
-struct WaitRoutine { RoutineHandle routine; };  // until that routine finishes or stops
+// Until that routine finishes or stops.
+struct WaitRoutine {
+    WaitRoutine(const RoutineHandle& r) : routine(r.state().lock().get()) {}
+    RoutineState* routine;
+};
 
 }  // namespace engine

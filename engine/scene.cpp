@@ -85,7 +85,7 @@ Scene::~Scene() {
     toDestroy_.clear();
     root_->destroyImmediate();
     scheduler_.clear();
-    if (currentScene == this) currentScene = nullptr;
+    if (currentScene == this) currentScene = previous_;
 }
 
 Scene* Scene::current() { return currentScene; }

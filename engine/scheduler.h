@@ -16,7 +16,7 @@ namespace engine {
 
 class Node;
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<Routine::promise_type> handle;
     std::weak_ptr<Node> owner;
     const Node* ownerRaw = nullptr;
