@@ -132,8 +132,7 @@ void GameServer::onLeaderboard(const std::string& sid, Session& session, const j
     const std::string type = requireString(data, "type");
     json rows = json::array();
     if (type == "global") {
-        for (const store::PlayerRecord& p :
-             store_.leaderboard(store::LeaderboardOrder::Chips, kLeaderboardRows))
+        for (const store::PlayerRecord& p : store_.richest(kLeaderboardRows))
             rows.push_back(leaderboardRow(p));
     } else if (type == "friends") {
         // The player and their buddies, richest first.

@@ -1,6 +1,7 @@
 #include "server/game/game_loop.h"
 
 #include <future>
+#include <iostream>
 
 namespace server::game {
 
@@ -72,7 +73,12 @@ void GameLoop::run() {
             continue;
         }
         lock.unlock();
-        task();
+        try {
+            task();
+        } catch (const std::exception& e) {
+            // One failed task must not take the game thread, and every table with it, down.
+            std::cerr << "game thread: task failed: " << e.what() << std::endl;
+        }
         lock.lock();
     }
 }

@@ -78,6 +78,9 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
     } catch (const store::StoreError& e) {
         log_("store error in \"" + request.en + "\": " + e.what());
         replyError(sid, request.en, "The server could not save your data. Please try again.");
+    } catch (const std::exception& e) {
+        log_("failed \"" + request.en + "\": " + e.what());
+        replyError(sid, request.en, "The server could not handle this request.");
     }
 }
 

@@ -63,8 +63,11 @@ void PlayerStore::migrate() {
 PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     Transaction tx(db_);
     if (std::optional<PlayerRecord> known = findOne(db_, "WHERE fid = ?1", fresh.fid)) {
-        if (!fresh.name.empty()) known->name = fresh.name;
-        if (!fresh.email.empty()) known->email = fresh.email;
+        const bool renamed = !fresh.name.empty() && fresh.name != known->name;
+        const bool newMail = !fresh.email.empty() && fresh.email != known->email;
+        if (!renamed && !newMail) return *known;  // nothing to write, so no sync to wait for
+        if (renamed) known->name = fresh.name;
+        if (newMail) known->email = fresh.email;
         db_.prepare("UPDATE players SET name = ?1, email = ?2 WHERE id = ?3")
             .bind(1, known->name)
             .bind(2, known->email)
@@ -113,11 +116,8 @@ int64_t PlayerStore::chipsRank(const std::string& id) {
     return q.step() ? q.integer(0) : 0;
 }
 
-std::vector<PlayerRecord> PlayerStore::leaderboard(LeaderboardOrder order, int limit) {
-    const char* tail = order == LeaderboardOrder::Chips
-                           ? "ORDER BY chips DESC, created, id LIMIT ?1"
-                           : "ORDER BY hw DESC, chips DESC, created, id LIMIT ?1";
-    Statement q = db_.prepare(selectPlayers(tail));
+std::vector<PlayerRecord> PlayerStore::richest(int limit) {
+    Statement q = db_.prepare(selectPlayers("ORDER BY chips DESC, rowid LIMIT ?1"));
     q.bind(1, int64_t{limit});
     std::vector<PlayerRecord> rows;
     while (q.step()) rows.push_back(readPlayer(q));

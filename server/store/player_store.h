@@ -40,8 +40,6 @@ struct BuddyRequest {
     PlayerRecord from;
 };
 
-enum class LeaderboardOrder { Chips, GamesWon };
-
 class PlayerStore {
 public:
     explicit PlayerStore(const std::string& path);
@@ -54,7 +52,8 @@ public:
 
     // 1 for the richest player; ties share the better place.
     int64_t chipsRank(const std::string& id);
-    std::vector<PlayerRecord> leaderboard(LeaderboardOrder order, int limit);
+    // The richest players first; equal chips keep the older account first.
+    std::vector<PlayerRecord> richest(int limit);
 
     // Buddy links. A request from A to B is pending until B accepts it; accepting makes A and B
     // buddies of each other. Returns the request id (0 when A and B are the same or unknown).

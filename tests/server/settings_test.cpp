@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "server/settings.h"
+
+namespace server {
+namespace {
+
+std::string sourceDir() {
+    const char* dir = std::getenv("TONK_SOURCE_DIR");
+    return dir ? dir : TONK_SOURCE_DIR_FALLBACK;
+}
+
+TEST(ServerSettings, ShippedDefaultsMatchTheClientsLocalSetup) {
+    SettingsResult loaded = loadSettingsFile(sourceDir() + "/server/settings.default.json");
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.settings.host, "127.0.0.1");
+    EXPECT_EQ(loaded.settings.port, 47600);
+    EXPECT_EQ(loaded.settings.EncKeyString.size(), 32u);
+    EXPECT_EQ(loaded.settings.EncIvString.size(), 16u);
+    EXPECT_TRUE(loaded.settings.config.contains("AV"));
+}
+
+TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
+    SettingsResult r = parseSettings(R"({
+        "EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210",
+        "port": 0, "isEncrypt": true, "botWaitSeconds": 1.5, "newPlayerChips": 700,
+        "publicHost": "game.example", "config": {"AV": "1", "IV": "1", "STT": 12}})");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.settings.port, 0);
+    EXPECT_TRUE(r.settings.isEncrypt);
+    EXPECT_DOUBLE_EQ(r.settings.botWaitSeconds, 1.5);
+    EXPECT_EQ(r.settings.newPlayerChips, 700);
+    EXPECT_EQ(r.settings.advertisedHost(), "game.example");
+    EXPECT_EQ(r.settings.config["STT"], 12);
+    EXPECT_EQ(r.settings.host, "127.0.0.1");
+    EXPECT_EQ(r.settings.pingIntervalMs, 25000);
+}
+
+TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
+    const std::string keys = R"("EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210")";
+    const std::string config = R"("config": {"AV": "1", "IV": "1"})";
+    struct Case {
+        std::string text;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"not json", "JSON object"},
+        {"[1, 2]", "JSON object"},
+        {"{" + config + "}", "EncKeyString"},
+        {R"({"EncKeyString": "short", "EncIvString": "fedcba9876543210", )" + config + "}",
+         "EncKeyString"},
+        {R"({"EncKeyString": "0123456789abcdef", "EncIvString": "short", )" + config + "}",
+         "EncIvString"},
+        {"{" + keys + R"(, "config": {"IV": "1"}})", "AV"},
+        {"{" + keys + ", " + config + R"(, "port": 70000})", "port"},
+        {"{" + keys + ", " + config + R"(, "port": "80"})", "port"},
+        {"{" + keys + ", " + config + R"(, "isEncrypt": "yes"})", "isEncrypt"},
+        {"{" + keys + ", " + config + R"(, "botWaitSeconds": -1})", "botWaitSeconds"},
+        {"{" + keys + ", " + config + R"(, "avatarCount": 0})", "avatarCount"},
+        {"{" + keys + R"(, "config": "AV"})", "config"},
+    };
+    for (const Case& c : cases) {
+        SettingsResult r = parseSettings(c.text);
+        EXPECT_FALSE(r.ok()) << c.text;
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.text << " -> " << r.error;
+    }
+}
+
+TEST(ServerSettings, MissingFileIsAnError) {
+    SettingsResult r = loadSettingsFile("/nonexistent/settings.json");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("/nonexistent/settings.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server
