@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "net/transport/engine_io.h"
+
 namespace transport::sio {
 namespace {
 
@@ -85,7 +87,9 @@ Result<Packet> decode(std::string_view text) {
 
 std::string connectFrame(const std::optional<nlohmann::json>& auth, std::string_view nsp) {
     Packet p{PacketType::Connect, std::string(nsp), std::nullopt, auth};
-    return "4" + encode(p);
+    std::string frame(1, static_cast<char>(eio::PacketType::Message));
+    frame += encode(p);
+    return frame;
 }
 
 std::string eventFrame(std::string_view event, const nlohmann::json& arg, std::string_view nsp) {

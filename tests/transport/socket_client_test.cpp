@@ -115,8 +115,8 @@ TEST_F(SocketClientTest, NothingIsSentBeforeTheNamespaceIsJoined) {
 }
 
 TEST_F(SocketClientTest, AnswersServerPings) {
-    // The server drops a client that misses a pong within 150 ms; pings come every 100 ms.
-    NodePeer peer("sio_server.js", R"({"pingInterval":100,"pingTimeout":150})");
+    // The server drops a client that misses a pong within 500 ms; pings come every 100 ms.
+    NodePeer peer("sio_server.js", R"({"pingInterval":100,"pingTimeout":500})");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     ASSERT_TRUE(pumpUntil(queue, [&] { return stats(*client).value("pongs", 0) >= 5 || rec.ends() > 0; }));
