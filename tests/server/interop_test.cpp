@@ -134,6 +134,26 @@ TEST_F(InteropTest, BadRequestsAreAnsweredAndTheConnectionStaysUp) {
     EXPECT_EQ(out["connected"], true);
 }
 
+TEST_F(InteropTest, SilentAndOversizedConnectionsAreClosedAndPollingIsRefused) {
+    ServerSettings s = interopSettings();
+    s.pingIntervalMs = 200;
+    s.pingTimeoutMs = 200;
+    s.maxPayload = 4096;
+    startServer(s);
+    json out = scene("raw", {{"maxPayload", s.maxPayload}});
+    ASSERT_TRUE(out.contains("silent")) << out.dump();
+    // open, namespace answer, the ping left unanswered, then the close.
+    const json& frames = out["silent"]["frames"];
+    ASSERT_GE(frames.size(), 3u) << out.dump();
+    EXPECT_EQ(frames[0].get<std::string>()[0], '0');
+    EXPECT_EQ(frames[1].get<std::string>().rfind("40{", 0), 0u);
+    EXPECT_EQ(frames[2], "2");
+    EXPECT_TRUE(out["silent"].contains("code")) << "the server closed the connection";
+    EXPECT_TRUE(out["oversized"].contains("code") || out["oversized"].contains("error"));
+    EXPECT_EQ(out["polling"], 400);
+    EXPECT_EQ(out["oldRevision"], 400);
+}
+
 TEST_F(InteropTest, TwoHundredPlayersConnectLogInAndJoinAtOnce) {
     ServerSettings s = interopSettings();
     s.botWaitSeconds = 600;  // only humans, so the table count below is exact

@@ -143,6 +143,33 @@ const scenes = {
     return { replies, hbReply, ok, lb, connected: p.socket.connected };
   },
 
+  // Below socket.io: a client that never answers pings is dropped, an oversized frame ends the
+  // connection, and polling or an old protocol revision is refused at the door.
+  async raw() {
+    const WebSocket = require('ws');
+    const url = `ws://127.0.0.1:${opts.port}/socket.io/?EIO=4&transport=websocket`;
+    const session = (script) => new Promise((res) => {
+      const ws = new WebSocket(url);
+      const frames = [];
+      ws.on('message', (data) => { frames.push(String(data)); script(ws, String(data)); });
+      ws.on('close', (code) => res({ frames, code }));
+      ws.on('error', (e) => res({ frames, error: String(e) }));
+    });
+    const silent = await session((ws, frame) => { if (frame[0] === '0') ws.send('40'); });
+    const oversized = await session((ws, frame) => {
+      if (frame[0] === '0') ws.send('42["req",' + JSON.stringify({ en: 'x'.repeat(opts.maxPayload + 10) }) + ']');
+    });
+    const status = (path) => new Promise((res, rej) => {
+      http.get(base + path, (r) => { r.resume(); res(r.statusCode); }).on('error', rej);
+    });
+    return {
+      silent,
+      oversized,
+      polling: await status('/socket.io/?EIO=4&transport=polling'),
+      oldRevision: await status('/socket.io/?EIO=3&transport=websocket'),
+    };
+  },
+
   // Many players connect, log in and ask for a seat at once.
   async crowd() {
     const count = opts.count || 200;
