@@ -9,6 +9,7 @@ namespace {
 struct Style {
     Color color;
     bool bold;
+    char tag;   // 'c' colour, 'b' bold, 0 the base
 };
 
 void append(std::vector<TextSpan>& out, std::string_view text, const Style& s) {
@@ -37,7 +38,7 @@ std::optional<std::pair<size_t, char>> entity(std::string_view s) {
 
 std::vector<TextSpan> parseRichText(std::string_view m, Color base) {
     std::vector<TextSpan> out;
-    std::vector<Style> stack{{base, false}};
+    std::vector<Style> stack{{base, false, 0}};
     size_t i = 0;
     while (i < m.size()) {
         char c = m[i];
@@ -55,15 +56,24 @@ std::vector<TextSpan> parseRichText(std::string_view m, Color base) {
                 bool handled = true;
                 if (tag.starts_with("color=")) {
                     if (auto col = Color::parse(unquote(tag.substr(6))))
-                        stack.push_back({*col, stack.back().bold});
+                        stack.push_back({*col, stack.back().bold, 'c'});
                     else
                         handled = false;
                 } else if (tag == "b") {
-                    stack.push_back({stack.back().color, true});
-                } else if ((tag == "/color" || tag == "/b") && stack.size() > 1) {
-                    stack.pop_back();
+                    stack.push_back({stack.back().color, true, 'b'});
                 } else if (tag == "/color" || tag == "/b") {
-                    // a stray closing tag has nothing to close: dropped
+                    // Closes the innermost open tag of its kind; a stray one is dropped.
+                    char kind = tag == "/b" ? 'b' : 'c';
+                    for (size_t k = stack.size(); k-- > 1;)
+                        if (stack[k].tag == kind) {
+                            stack.erase(stack.begin() + std::ptrdiff_t(k));
+                            break;
+                        }
+                    // Styles opened inside keep their own colour but lose what was closed.
+                    for (size_t k = 1; k < stack.size(); ++k) {
+                        if (stack[k].tag == 'b') stack[k].color = stack[k - 1].color;
+                        if (stack[k].tag == 'c') stack[k].bold = stack[k - 1].bold;
+                    }
                 } else {
                     handled = false;
                 }

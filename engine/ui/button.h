@@ -12,6 +12,8 @@ class Button : public Image {
 public:
     const std::string& command() const { return command_; }
     void setCommand(std::string command) { command_ = std::move(command); }
+    // Capture the button (or its screen) as a Ref, not a shared_ptr: the handler lives inside
+    // the button, and a shared_ptr to it there keeps it alive forever.
     std::function<void(const std::string& command)> onClick;
 
     // What a pointer click does (sound, then handler); nothing when not interactable.

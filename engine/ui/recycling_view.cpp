@@ -201,15 +201,11 @@ static float alongAxis(const RecyclingView& v, const PointerEvent& e) {
 bool RecyclingView::onBeginDrag(PointerEvent&) {
     dragging_ = true;
     velocity_ = 0;
+    offsetLastFrame_ = offset_;
     return true;
 }
 
-void RecyclingView::onDrag(PointerEvent& e) {
-    float before = offset_;
-    setScrollOffset(offset_ + alongAxis(*this, e));
-    float dt = std::max(Time::unscaledDeltaTime(), 1.0f / 120);
-    velocity_ = 0.5f * velocity_ + 0.5f * (offset_ - before) / dt;
-}
+void RecyclingView::onDrag(PointerEvent& e) { setScrollOffset(offset_ + alongAxis(*this, e)); }
 
 void RecyclingView::onEndDrag(PointerEvent&) { dragging_ = false; }
 
@@ -219,10 +215,16 @@ bool RecyclingView::onScroll(PointerEvent& e) {
     return true;
 }
 
-// Coasting after a fling, in real time so menus scroll while the game is paused.
+// While dragging, the velocity follows the movement per frame; after a fling the content coasts
+// on it, in real time so menus scroll while the game is paused.
 void RecyclingView::update() {
-    if (dragging_ || velocity_ == 0) return;
     float dt = Time::unscaledDeltaTime();
+    if (dragging_) {
+        if (dt > 0) velocity_ += ((offset_ - offsetLastFrame_) / dt - velocity_) * std::min(1.0f, dt * 10);
+        offsetLastFrame_ = offset_;
+        return;
+    }
+    if (velocity_ == 0) return;
     float before = offset_;
     setScrollOffset(offset_ + velocity_ * dt);
     velocity_ *= std::pow(kDecelerationPerSecond, dt);

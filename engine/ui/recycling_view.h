@@ -100,6 +100,7 @@ private:
     float spacing_ = 0, padding_ = 0;
     float offset_ = 0;
     float velocity_ = 0;
+    float offsetLastFrame_ = 0;
     bool dragging_ = false;
     float contentLength_ = 0;
     std::vector<float> starts_, lengths_;
