@@ -1,6 +1,7 @@
 #include "rules/robot_move.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cards/card_sort.h"
 
@@ -38,6 +39,12 @@ bool RobotMove::isValidSequence(CardList& list) const {
     if (list.size() < 2) return false;
     if (std::any_of(list.begin(), list.end(), [](const CardRef& c) { return c->isJoker(); }))
         return false;
+    // Every check starts with aces low: an ace left high by an earlier call is judged afresh, so
+    // A-2-3 stays a pure sequence after the same ace once ended Q-K-A.
+    for (auto& c : list) {
+        if (c->card_rank == 14) c->card_rank = 1;
+        if (c->card_value == 14) c->card_value = 1;
+    }
     sortByRank(list);
     CARD* raisedAce = nullptr;
     if (list.back()->card_value == 13 && anyValue(list, 1)) {
@@ -95,7 +102,12 @@ bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/)
     // passes run before the final walk decides.
     for (;;) {
         cards::SortCardValueType(naturals);
-        if ((naturals.back()->card_value == 13 || naturals.back()->card_value == 12) &&
+        // The ace counts high when the highest natural is a queen or a king; jokers placed above
+        // the naturals in an earlier pass do not count, or A-10 with two jokers would lose its
+        // run once the jokers reach the queen.
+        auto highest = std::find_if(naturals.rbegin(), naturals.rend(),
+                                    [](const CardRef& c) { return !c->isJoker(); });
+        if (((*highest)->card_value == 13 || (*highest)->card_value == 12) &&
             anyValue(naturals, 1)) {
             auto ace = std::find_if(naturals.begin(), naturals.end(),
                                     [](const CardRef& c) { return c->card_value == 1; });
@@ -142,6 +154,10 @@ bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/)
 }
 
 bool RobotMove::isValidTrios(CardList& _list) const {
+    // Aces are read low before sorting: an ace left at 14 would otherwise sort away from its twin
+    // from the other deck, and the suit check, which compares neighbours, would miss the pair.
+    for (auto& c : _list)
+        if (!c->isJoker() && c->card_value == 14) c->card_value = 1;
     cards::SortCardValueType(_list);
     const auto jokers = std::count_if(_list.begin(), _list.end(),
                                       [](const CardRef& c) { return c->isJoker(); });
@@ -150,11 +166,8 @@ bool RobotMove::isValidTrios(CardList& _list) const {
         return false;
     }
     CardList naturals;
-    for (auto& c : _list) {
-        if (c->isJoker()) continue;
-        if (c->card_value == 14) c->card_value = 1;
-        naturals.push_back(c);
-    }
+    for (auto& c : _list)
+        if (!c->isJoker()) naturals.push_back(c);
     for (size_t i = 0; i + 1 < naturals.size(); ++i) {
         const CARD& a = *naturals[i];
         const CARD& b = *naturals[i + 1];
@@ -167,6 +180,29 @@ bool RobotMove::isCardAvail(const CardList& list, const CARD& card) const {
     return std::any_of(list.begin(), list.end(),
                        [&](const CardRef& c) { return c->card_name == card.card_name; });
 }
+
+namespace {
+
+bool naturalsOfOneSuit(const CardList& list) {
+    const CARD* first = nullptr;
+    for (const auto& c : list) {
+        if (c->isJoker()) continue;
+        if (first && c->card_type != first->card_type) return false;
+        if (!first) first = c.get();
+    }
+    return true;
+}
+
+// The spread's values as the hit rules read them. A spread is shown lowest first, so a natural
+// ace shown last in a run stands above the king even though a card looked up by name carries 1.
+std::vector<int> readValues(const CardList& spread, bool run) {
+    std::vector<int> values;
+    for (const auto& c : spread) values.push_back(c->card_value);
+    if (run && !spread.back()->isJoker() && values.back() == 1) values.back() = 14;
+    return values;
+}
+
+}  // namespace
 
 bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard) const {
     // A spread always holds three cards or more; anything shorter cannot be judged by its ends.
@@ -183,7 +219,14 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
         for (auto& c : _list)
             if (c->card_value == 14) c->card_value = 1;
 
+    // A trio (naturals of several suits) is no run: the run rules below would let a card of one
+    // of its suits in beside its joker. It takes a joker only while that leaves a trio of four.
+    if (!naturalsOfOneSuit(_list)) return h.isJoker() && jokers == 0 && _list.size() == 3;
+    // A run with jokers holds at most 13 cards.
+    if (_list.size() >= 13) return false;
+
     const size_t n = _list.size();
+    const std::vector<int> v = readValues(_list, true);
     const CARD& first = *_list[0];
     const CARD& second = *_list[1];
     const CARD& third = *_list[2];
@@ -191,40 +234,42 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     const CARD& secondLast = *_list[n - 2];
     const CARD& thirdLast = *_list[n - 3];
 
+    // The hit ace is judged low first, then raised when the spread's top stands for the king,
+    // also when jokers fill the top (J-Q-joker takes the ace above the joker).
+    if (!h.isJoker() && h.card_value == 14) h.card_value = 1;
+    const bool kingOnTop = v[n - 1] == 13 ||
+                           (last.isJoker() && !secondLast.isJoker() && v[n - 2] == 12) ||
+                           (last.isJoker() && secondLast.isJoker() && v[n - 3] == 11);
     bool raised = false;
-    if (last.card_value == 13 && h.card_value == 1) {
+    if (kingOnTop && h.card_value == 1) {
         h.card_value = 14;
         raised = true;
     }
+    const int hv = h.card_value;
 
     // Front end.
-    if (h.isJoker() && first.isJoker() && second.card_value > 2) return true;
-    if (h.isJoker() && first.card_value > 1) return true;
-    if (first.isJoker() && second.isJoker() && third.card_value - h.card_value == 3 &&
-        h.card_type == third.card_type)
+    if (h.isJoker() && first.isJoker() && v[1] > 2) return true;
+    if (h.isJoker() && v[0] > 1) return true;
+    if (first.isJoker() && second.isJoker() && v[2] - hv == 3 && h.card_type == third.card_type)
         return true;
-    if (!first.isJoker() && first.card_value - h.card_value == 1 &&
-        h.card_type == first.card_type &&
-        ((second.card_value - h.card_value == 2 && h.card_type == second.card_type) ||
-         second.card_type == CardType::j))
+    if (!first.isJoker() && v[0] - hv == 1 && h.card_type == first.card_type &&
+        ((v[1] - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && second.card_value - h.card_value == 2 &&
-        h.card_type == second.card_type && last.card_value != second.card_value)
+    if (first.isJoker() && v[1] - hv == 2 && h.card_type == second.card_type && v[n - 1] != v[1])
         return true;
 
     // Back end.
-    if (h.isJoker() && last.isJoker() && secondLast.card_value < 13) return true;
-    if (h.isJoker() && last.card_value < 14) return true;
-    if (last.isJoker() && secondLast.isJoker() && h.card_value - thirdLast.card_value == 3 &&
+    if (h.isJoker() && last.isJoker() && v[n - 2] < 13) return true;
+    if (h.isJoker() && v[n - 1] < 14) return true;
+    if (last.isJoker() && secondLast.isJoker() && hv - v[n - 3] == 3 &&
         h.card_type == thirdLast.card_type)
         return true;
-    if (!last.isJoker() && h.card_value - last.card_value == 1 &&
-        h.card_type == last.card_type &&
-        ((h.card_value - secondLast.card_value == 2 && h.card_type == secondLast.card_type) ||
+    if (!last.isJoker() && hv - v[n - 1] == 1 && h.card_type == last.card_type &&
+        ((hv - v[n - 2] == 2 && h.card_type == secondLast.card_type) ||
          secondLast.card_type == CardType::j))
         return true;
-    if (last.isJoker() && h.card_value - secondLast.card_value == 2 &&
-        h.card_type == secondLast.card_type && first.card_value != secondLast.card_value)
+    if (last.isJoker() && hv - v[n - 2] == 2 && h.card_type == secondLast.card_type &&
+        v[0] != v[n - 2])
         return true;
 
     if (raised) h.card_value = 1;
@@ -234,26 +279,23 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
 bool RobotMove::isAddFirstImpureSequenceForHit(const CardList& _list, const CARD& hitCard) const {
     if (_list.size() < 3) return false;
     const CARD& h = hitCard;
+    const int hv = h.card_value;
     const size_t n = _list.size();
+    const std::vector<int> v = readValues(_list, naturalsOfOneSuit(_list));
     const CARD& first = *_list[0];
     const CARD& second = *_list[1];
     const CARD& third = *_list[2];
     const CARD& last = *_list[n - 1];
-    const CARD& secondLast = *_list[n - 2];
 
-    if (h.isJoker() && (last.card_value == 1 || (last.isJoker() && secondLast.card_value == 13) ||
-                        (first.isJoker() && second.card_value > 2) || first.card_value > 1))
+    if (h.isJoker() && (v[n - 1] == 1 || (last.isJoker() && v[n - 2] == 13) ||
+                        (first.isJoker() && v[1] > 2) || v[0] > 1))
         return true;
-    if (first.isJoker() && second.isJoker() && third.card_value - h.card_value == 3 &&
-        h.card_type == third.card_type)
+    if (first.isJoker() && second.isJoker() && v[2] - hv == 3 && h.card_type == third.card_type)
         return true;
-    if (!first.isJoker() && first.card_value - h.card_value == 1 &&
-        h.card_type == first.card_type &&
-        ((second.card_value - h.card_value == 2 && h.card_type == second.card_type) ||
-         second.card_type == CardType::j))
+    if (!first.isJoker() && v[0] - hv == 1 && h.card_type == first.card_type &&
+        ((v[1] - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && second.card_value - h.card_value == 2 &&
-        h.card_type == second.card_type && last.card_value != second.card_value)
+    if (first.isJoker() && v[1] - hv == 2 && h.card_type == second.card_type && v[n - 1] != v[1])
         return true;
     return false;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Finds, for a hand of up to 15 cards, the disjoint spreads (three cards or more, each accepted by
+// RobotMove as the table judges a picked group) worth the most points, and whether they reach a
+// layoff threshold. Exhaustive and exact; it judges copies and never changes the cards it is given.
+// The hand is taken as dealt: jokers in their own identity, aces low until a check raises them.
+// Pass only the cards the player may lay (the table keeps one card back in the hand).
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "cards/card.h"
+
+namespace rules {
+
+struct FoundSpread {
+    std::vector<size_t> cards;  // positions in the hand, ascending
+    GroupType kind = GroupType::None;
+    int points = 0;
+};
+
+struct SpreadPlan {
+    std::vector<FoundSpread> spreads;
+    int points = 0;
+    bool reachesThreshold = false;
+};
+
+inline constexpr size_t kMaxFinderHand = 15;
+
+// Nothing for a hand of more than kMaxFinderHand cards or holding a null entry.
+std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold);
+
+}  // namespace rules
