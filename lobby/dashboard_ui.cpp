@@ -1,0 +1,281 @@
+#include "lobby/dashboard_ui.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "lobby/alert_ui.h"
+#include "lobby/lobby_style.h"
+#include "lobby/player_selections.h"
+#include "lobby/preloader.h"
+#include "platform/services.h"
+
+namespace {
+
+std::string upperInvariant(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+}  // namespace
+
+void DashboardUI::onAwake() {
+    Inst = this;
+    setSize(1280, 720);
+    setLocalScale(0);
+    auto ui = addChild<engine::Node>("UI");
+    ui->setSize(1280, 720);
+    ui->setAlpha(0);
+    ui->setActive(false);
+    UI_ = ui;
+    gameUIEventObj = ui;
+    lobby::addPanel(*ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
+    buildHeader(*ui);
+    buildTables(*ui);
+    buildMenu(*ui);
+}
+
+void DashboardUI::buildHeader(engine::Node& ui) {
+    auto bar = lobby::addPanel(ui, "Header", 0, 310, 1280, 100, lobby::palette::panel, 0);
+    auto frame = lobby::addPanel(*bar, "AvatarFrame", -575, 0, 86, 86, lobby::palette::gold, 43);
+    auto pic = frame->addChild<IMGLoader>("ProfilePic");
+    pic->setSize(76, 76);
+    profilePic = pic;
+    auto name = lobby::addLabel(*bar, "UserName", "", -320, 18, 400, 40, 28, lobby::palette::text,
+                                engine::TextAlign::MiddleLeft);
+    name->setBold(true);
+    userName = name;
+    lobby::addPanel(*bar, "ChipIcon", -505, -20, 30, 30, lobby::palette::gold, 15);
+    auto chips = lobby::addLabel(*bar, "UserChip", "0", -330, -20, 320, 36, 26, lobby::palette::gold,
+                                 engine::TextAlign::MiddleLeft);
+    userChip = chips;
+    auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
+    lobby::addButton(*bar, "rulesBtn", "rules", "Rules", 390, 0, 150, 60, lobby::palette::panelLight, click, 24);
+    lobby::addButton(*bar, "settingBtn", "setting", "Settings", 555, 0, 150, 60, lobby::palette::panelLight, click,
+                     24);
+    auto mm = lobby::addLabel(ui, "MaintanaceTxt", "", 0, 238, 1100, 36, 24, lobby::palette::gold);
+    mm->setRichText(false);
+    maintanaceTxt = mm;
+}
+
+void DashboardUI::buildTables(engine::Node& ui) {
+    struct Kind {
+        const char* command;
+        const char* title;
+        const char* line;
+        engine::Color color;
+    };
+    const Kind kinds[] = {
+        {"FreePlay", "Free Play", "Practice tables for 1 chip", lobby::palette::green},
+        {"Premium", "Premium", "Play for real stakes", lobby::palette::purple},
+        {"private", "Private Table", "Create one or join with a code", lobby::palette::blue},
+    };
+    float x = -400;
+    for (const auto& k : kinds) {
+        auto b = lobby::addButton(ui, std::string(k.command) + "Btn", k.command, k.title, x, 20, 350, 300, k.color,
+                                  [this](const std::string& c) { OnDashboardPlayClick(c); }, 40);
+        b->setCornerRadius(28);
+        if (auto label = lobby::buttonLabel(*b)) label->setLocalPosition(0, 40);
+        auto line = lobby::addLabel(*b, "Line", k.line, 0, -40, 310, 60, 24, lobby::palette::text);
+        line->setRaycastTarget(false);
+        lobby::addPanel(*b, "Play", 0, -105, 170, 54, engine::Color::rgba8(0, 0, 0, 70), 27)->setRaycastTarget(false);
+        lobby::addLabel(*b, "PlayTxt", "PLAY", 0, -105, 170, 54, 26, lobby::palette::gold)->setBold(true);
+        x += 400;
+    }
+}
+
+void DashboardUI::buildMenu(engine::Node& ui) {
+    auto bar = lobby::addPanel(ui, "Menu", 0, -305, 1280, 110, lobby::palette::panel, 0);
+    struct Item {
+        const char* command;
+        const char* caption;
+        engine::Color color;
+    };
+    const Item items[] = {
+        {"buddies", "Buddies", lobby::palette::panelLight},  {"profile", "Profile", lobby::palette::panelLight},
+        {"deposit", "Deposit", lobby::palette::green},       {"withdraw", "Withdraw", lobby::palette::panelLight},
+        {"rate", "Rate us", lobby::palette::panelLight},     {"freepoints", "Free chips", lobby::palette::gold},
+    };
+    float x = -525;
+    for (const auto& it : items) {
+        auto b = lobby::addButton(*bar, std::string(it.command) + "Btn", it.command, it.caption, x, 0, 190, 70,
+                                  it.color, [this](const std::string& c) { OnDashboardBtnClick(c); }, 24);
+        if (std::string(it.command) == "freepoints")
+            if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
+        x += 210;
+    }
+}
+
+void DashboardUI::onEnable() {
+    GS::OnOpenUI.add(this, [this](const std::string& s) { OpenUI(s); });
+}
+
+void DashboardUI::onDisable() { GS::OnOpenUI.remove(this); }
+
+void DashboardUI::onDestroy() {
+    GS::OnOpenUI.remove(this);
+    if (Inst == this) Inst = nullptr;
+}
+
+void DashboardUI::OpenUI(const std::string& str) {
+    auto ui = UI_.lock();
+    if (!ui) return;
+    if (str == "Dashboard") {
+        if (Preloader::Inst) Preloader::Inst->DisableLoader();
+        setLocalScale(1);
+        ui->setActive(true);
+        if (GS::Inst) GS::Inst->currentState = UIState::Dashboard;
+        DashboardDataUI();
+        cancelTweens();
+        engine::Tween::value(shared_from_this(), 0, 1, 0.5f, [this](float v) { OnAlphaUpdate(v); })
+            ->setEasing(engine::Trans::Expo, engine::Ease::Out);
+        return;
+    }
+    if (isShown()) {
+        cancelTweens();
+        engine::Tween::value(shared_from_this(), ui->alpha(), 0, 0.3f, [this](float v) { OnAlphaUpdate(v); })
+            ->setEasing(engine::Trans::Expo, engine::Ease::In)
+            ->onComplete([this] { DisableScreen(); });
+    }
+}
+
+void DashboardUI::DashboardDataUI() {
+    if (!GS::Inst) return;
+    const auto& me = GS::Inst->myProfile;
+    if (auto t = userChip.lock()) t->setText(GS::FormatNumber(me.userchips));
+    // The name comes from the server: shown literally, whatever it holds.
+    if (auto t = userName.lock()) t->setText(engine::Text::escape(me.username));
+    if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
+}
+
+void DashboardUI::OnAlphaUpdate(float val) {
+    if (auto ui = UI_.lock()) ui->setAlpha(val);
+}
+
+void DashboardUI::DisableScreen() {
+    setLocalScale(0);
+    // A screen scaled to nothing must not catch taps meant for the one shown.
+    if (auto ui = UI_.lock()) ui->setActive(false);
+}
+
+void DashboardUI::ManageUIEventSys(bool isEnable) {
+    if (auto n = gameUIEventObj.lock()) n->setInteractable(isEnable);
+}
+
+void DashboardUI::OnDashboardPlayClick(const std::string& str) {
+    if (!GS::Inst) return;
+    auto& gs = *GS::Inst;
+    if (str == "Premium") {
+        gs.gameType = 1;
+        gs._gameMode = GameMODE::Premium;
+    } else if (str == "private") {
+        gs.gameType = 0;
+        gs._gameMode = GameMODE::Private;
+    } else if (str == "FreePlay") {
+        gs.gameType = 0;
+        gs._gameMode = GameMODE::Free;
+        gs.boot_amount = 1;
+    } else {
+        return;
+    }
+    if (gs.playerSelectionPrefeb) gs.playerSelectionPrefeb(*this);
+    else PlayerSelections::Create(*this);
+}
+
+nlohmann::json DashboardUI::JoinPayload(int seat, const std::string& mode, int manaa) {
+    const auto& gs = *GS::Inst;
+    const bool chips = gs.gameType != 0;
+    return {
+        {"bv", gs.boot_amount},
+        {"ms", seat},
+        {"mode", mode},
+        {"manaa", manaa},
+        {"gameType", chips ? "chipsPlay" : "freePlay"},
+        {"isdrink", chips && gs.isDrink ? 1 : 0},
+    };
+}
+
+void DashboardUI::PlayGame(int seat, const std::string& mode, int manaa) {
+    if (!GS::Inst) return;
+    auto payload = JoinPayload(seat, mode, manaa);
+    if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->_gameMode == GameMODE::Private ? "MPR" : "STAJ", payload);
+}
+
+void DashboardUI::openTemplate(const GS::Template& t) {
+    // Screens that arrive with later work have no template yet: the button only logs its event.
+    if (t) t(*this);
+}
+
+void DashboardUI::OnDashboardBtnClick(const std::string& str) {
+    if (!GS::Inst) return;
+    auto& gs = *GS::Inst;
+    if (str == "buddies") {
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("buddyList", nlohmann::json::object());
+    } else if (str == "setting") {
+        openTemplate(gs.settingPrefeb);
+    } else if (str == "profile") {
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("MP", {{"uid", gs.myProfile._id}});
+    } else if (str == "rules") {
+        openTemplate(gs.helpPrefeb);
+    } else if (str == "deposit") {
+        openTemplate(gs.depositUI);
+    } else if (str == "withdraw") {
+        openTemplate(gs.withdrawUI);
+    } else if (str == "rate") {
+        platform::Services::current().browser->open(gs.androidAppLink);
+    } else if (str == "freepoints") {
+        if (isRewardAvailable && isRewardAvailable()) {
+            if (showRewardBasedVideo) showRewardBasedVideo();
+        } else {
+            GS::ShowToastMsg("Reward based video not available! Please try again later.", 3);
+        }
+    }
+    gs.FabricCustomeEvents(upperInvariant(str));
+}
+
+std::pair<std::string, std::string> DashboardUI::GiftPurchaseTexts(const nlohmann::json& obj) {
+    const int64_t a = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
+    const int64_t b = GS::LONG_ParseAndGetValue(obj, "inAppGiftBonus", 0);
+    return {"Congratulations, You got " + GS::FormatNumber(a - b) + " chips. And get extra gift",
+            "You got extra " + std::to_string(b) + " chips from gift."};
+}
+
+void DashboardUI::OnGiftPurchase(const nlohmann::json& obj) {
+    auto [mainText, extraText] = GiftPurchaseTexts(obj);
+    if (_giftPrefeb) {
+        auto screen = _giftPrefeb(*this);
+        if (screen) {
+            if (auto t = screen->findDescendant<engine::Text>("MainTxt")) t->setText(mainText);
+            if (auto t = screen->findDescendant<engine::Text>("ExtraTxt")) t->setText(extraText);
+            return;
+        }
+    }
+    // Until the extra-gift screen exists the player still learns what arrived.
+    InAppPopup("Success", mainText + "\n" + extraText);
+}
+
+void DashboardUI::AddChipPurchaseData(const nlohmann::json& obj) {
+    InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
+                              GS::FormatNumber(GS::LONG_ParseAndGetValue(obj, "Chips", 0)) + " chips.");
+}
+
+void DashboardUI::AddCoinPurchaseData(const nlohmann::json& obj) {
+    InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
+                              GS::FormatNumber(GS::LONG_ParseAndGetValue(obj, "Coins", 0)) + " diamonds.");
+}
+
+void DashboardUI::ConvertionSuccess(const nlohmann::json& obj) {
+    if (auto* scene = engine::Scene::current())
+        if (auto convert = scene->root()->findDescendant("ConvertUI")) convert->destroy();
+    const int64_t coins = GS::LONG_ParseAndGetValue(obj, "Coins", 0);
+    const int64_t chips = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
+    InAppPopup("Success", "Congratulations, You successfully converted " + GS::FormatNumber(coins) +
+                              " diamonds to " + GS::FormatNumber(chips) + " chips.");
+    if (GS::Inst) GS::Inst->myProfile.userdiamonds -= coins;
+}
+
+void DashboardUI::InAppPopup(const std::string& title, const std::string& msg) { AlertUI::Show(*this, title, msg, {2}); }

@@ -1,0 +1,64 @@
+#pragma once
+// DashboardUI: the lobby screen after login: the player's header, the maintenance line, the ways
+// into a table (free, premium, private) and the menu of the other screens. Pop-ups and alerts
+// outside the table are created under it.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/node.h"
+#include "engine/ui/text.h"
+#include "state/gs.h"
+#include "state/img_loader.h"
+
+class DashboardUI : public engine::Node {
+public:
+    static inline DashboardUI* Inst = nullptr;
+
+    engine::Ref<engine::Node> UI_;
+    engine::Ref<IMGLoader> profilePic;
+    engine::Ref<engine::Text> userChip;
+    engine::Ref<engine::Text> userName;
+    engine::Ref<engine::Node> gameUIEventObj;
+    engine::Ref<engine::Text> maintanaceTxt;
+    GS::Template _giftPrefeb;  // the extra-gift screen
+
+    // The rewarded video of the "freepoints" button (the advertising object fills these).
+    std::function<bool()> isRewardAvailable;
+    std::function<void()> showRewardBasedVideo;
+
+    void OpenUI(const std::string& str);
+    void DashboardDataUI();
+    void OnAlphaUpdate(float val);
+    void DisableScreen();
+    void ManageUIEventSys(bool isEnable);
+    void OnDashboardPlayClick(const std::string& str);
+    void PlayGame(int seat, const std::string& mode, int manaa);
+    void OnDashboardBtnClick(const std::string& str);
+
+    void OnGiftPurchase(const nlohmann::json& obj);
+    void AddChipPurchaseData(const nlohmann::json& obj);
+    void AddCoinPurchaseData(const nlohmann::json& obj);
+    void ConvertionSuccess(const nlohmann::json& obj);
+    void InAppPopup(const std::string& title, const std::string& msg);
+
+    // The two texts of the extra-gift screen for a purchase credited with "Chips" and
+    // "inAppGiftBonus".
+    static std::pair<std::string, std::string> GiftPurchaseTexts(const nlohmann::json& obj);
+    // The join payload ("STAJ" / "MPR") for the table context held by GS.
+    static nlohmann::json JoinPayload(int seat, const std::string& mode, int manaa);
+
+    bool isShown() const { return localScale().x != 0; }
+
+    void onAwake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    void buildHeader(engine::Node& ui);
+    void buildTables(engine::Node& ui);
+    void buildMenu(engine::Node& ui);
+    void openTemplate(const GS::Template& t);
+};

@@ -1,0 +1,81 @@
+#include "lobby/lobby_setup.h"
+
+#include "lobby/alert_ui.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/login_ui.h"
+#include "lobby/my_facebook_init.h"
+#include "lobby/player_selections.h"
+#include "lobby/preloader.h"
+#include "lobby/sign_in_panel.h"
+#include "platform/social_login_desktop.h"
+#include "state/gs.h"
+
+namespace lobby {
+
+void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options) {
+    screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
+    if (!gs.socialLogin) gs.socialLogin = options.socialLogin;
+    screens.addChild<LoginUI>("LoginUI");
+    auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
+
+    gs.alertPrefeb = &AlertUI::Create;
+    gs.playerSelectionPrefeb = &PlayerSelections::Create;
+
+    auto& hooks = gs.screens;
+    hooks.enablePreloader = [](float seconds) {
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(seconds);
+    };
+    hooks.disablePreloader = [] {
+        if (Preloader::Inst) Preloader::Inst->DisablePreloader();
+    };
+    hooks.errorAlert = [](const std::string& message) {
+        if (auto* parent = AlertUI::DefaultParent()) AlertUI::Show(*parent, "Alert", message, {2});
+    };
+    hooks.dashboardDataUI = [] {
+        if (DashboardUI::Inst) DashboardUI::Inst->DashboardDataUI();
+    };
+    hooks.dashboardMaintenanceText = [](const std::string& text) {
+        if (DashboardUI::Inst)
+            if (auto t = DashboardUI::Inst->maintanaceTxt.lock()) t->setText(text);
+    };
+    hooks.updateRequired = [](const std::string&) {
+        if (Preloader::Inst) Preloader::Inst->DisableLoader();
+        if (auto* parent = AlertUI::DefaultParent())
+            AlertUI::Show(*parent, "Update needed",
+                          "This version of the game is too old for the server. Please install the latest version.",
+                          {2});
+    };
+    hooks.serverUnreachable = [](const std::string& message) {
+        if (!Preloader::Inst) return;
+        if (auto t = Preloader::Inst->loadTxt.lock()) t->setText(message.empty() ? Preloader::Inst->loadindStr[1] : message);
+    };
+
+    // Until the advertising object arrives, the ads SDK is asked directly: the desktop's has
+    // nothing loaded, so nothing shows and "freepoints" explains that no video is ready.
+    if (auto ads = options.ads) {
+        const std::string interstitial = options.interstitialUnitId;
+        hooks.showInterstial = [ads, interstitial] {
+            if (ads->interstitialLoaded()) ads->showInterstitial();
+            else ads->loadInterstitial(interstitial);
+        };
+        dashboard->isRewardAvailable = [ads] { return ads->rewardedVideoLoaded(); };
+        dashboard->showRewardBasedVideo = [ads] { ads->showRewardedVideo(); };
+        ads->loadRewardedVideo(options.rewardUnitId);
+    }
+}
+
+void buildLobbyOverlay(engine::Node& overlays) { overlays.addChild<Preloader>("Preloader"); }
+
+std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& settings,
+                                                          const std::filesystem::path& folder,
+                                                          engine::Ref<engine::Node> panelRoot) {
+    std::optional<platform::SocialProfile> fixed;
+    if (auto p = settings.find("socialLoginProfile"); p != settings.end() && p->is_object()) {
+        fixed = platform::SocialProfile{p->value("name", ""), p->value("email", "")};
+    }
+    auto social = std::make_shared<platform::DesktopSocialLogin>(folder / "social_accounts.json", fixed);
+    social->setPrompt(SignInPanel::PromptUnder(std::move(panelRoot)));
+    return social;
+}
+
+}  // namespace lobby

@@ -1,0 +1,39 @@
+#pragma once
+// Puts the lobby into the scene: the login screen and the dashboard among the screens, the
+// loading overlay above them, the social network's object, and GS's templates and hooks for
+// the alert box, table selection, loading overlay and dashboard.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/node.h"
+#include "platform/ads.h"
+#include "platform/social_login.h"
+
+class GS;
+
+namespace lobby {
+
+struct LobbyOptions {
+    std::shared_ptr<platform::SocialLogin> socialLogin;  // required
+    std::shared_ptr<platform::Ads> ads;                  // null: no ads
+    std::string interstitialUnitId;
+    std::string rewardUnitId;
+};
+
+// The login screen, the dashboard and the social network's object, as children of `screens`;
+// fills the templates and hooks of `gs`.
+void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options);
+// The loading overlay: add it after every screen so it covers them.
+void buildLobbyOverlay(engine::Node& overlays);
+
+// The desktop's social login: a fixed profile when the settings name one under
+// "socialLoginProfile" ({"name": ..., "email": ...}), otherwise the sign-in panel, opened as the
+// topmost child of `panelRoot`. Accounts live in <folder>/social_accounts.json.
+std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& settings,
+                                                          const std::filesystem::path& folder,
+                                                          engine::Ref<engine::Node> panelRoot);
+
+}  // namespace lobby

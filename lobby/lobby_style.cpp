@@ -1,0 +1,54 @@
+#include "lobby/lobby_style.h"
+
+namespace lobby {
+
+std::shared_ptr<engine::Image> addPanel(engine::Node& parent, std::string name, float x, float y, float w, float h,
+                                        engine::Color color, float radius) {
+    auto p = parent.addChild<engine::Image>(std::move(name));
+    p->setLocalPosition(x, y);
+    p->setSize(w, h);
+    p->setColor(color);
+    p->setCornerRadius(radius);
+    return p;
+}
+
+std::shared_ptr<engine::Text> addLabel(engine::Node& parent, std::string name, std::string text, float x, float y,
+                                       float w, float h, float fontSize, engine::Color color, engine::TextAlign align) {
+    auto t = parent.addChild<engine::Text>(std::move(name));
+    t->setLocalPosition(x, y);
+    t->setSize(w, h);
+    t->setText(std::move(text));
+    t->setFontSize(fontSize);
+    t->setColor(color);
+    t->setAlignment(align);
+    return t;
+}
+
+std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name, std::string command,
+                                          std::string caption, float x, float y, float w, float h,
+                                          engine::Color color, ClickHandler onClick, float fontSize) {
+    auto b = parent.addChild<engine::Button>(std::move(name));
+    b->setLocalPosition(x, y);
+    b->setSize(w, h);
+    b->setColor(color);
+    b->setCornerRadius(h * 0.3f);
+    b->setCommand(std::move(command));
+    b->onClick = std::move(onClick);
+    auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize);
+    label->setBold(true);
+    return b;
+}
+
+std::shared_ptr<engine::Text> buttonLabel(const engine::Button& button) {
+    return button.findChild<engine::Text>("Label");
+}
+
+std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha) {
+    auto b = parent.addChild<engine::Image>(std::move(name));
+    b->setSize(1280, 720);
+    b->setColor(engine::Color::black());
+    b->setAlpha(alpha);
+    return b;
+}
+
+}  // namespace lobby

@@ -1,0 +1,49 @@
+#pragma once
+// The lobby's look in one place: its colours and the few building blocks every lobby screen is
+// laid out with (panels, labels, buttons with a caption, selection marks).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace lobby {
+
+namespace palette {
+constexpr engine::Color felt = engine::Color::rgba8(11, 61, 46);
+constexpr engine::Color feltDark = engine::Color::rgba8(6, 38, 29);
+constexpr engine::Color panel = engine::Color::rgba8(18, 38, 58);
+constexpr engine::Color panelLight = engine::Color::rgba8(33, 62, 92);
+constexpr engine::Color gold = engine::Color::rgba8(242, 193, 78);
+constexpr engine::Color green = engine::Color::rgba8(46, 160, 90);
+constexpr engine::Color red = engine::Color::rgba8(196, 62, 62);
+constexpr engine::Color blue = engine::Color::rgba8(52, 120, 206);
+constexpr engine::Color purple = engine::Color::rgba8(128, 74, 190);
+constexpr engine::Color grey = engine::Color::rgba8(96, 108, 120);
+constexpr engine::Color text = engine::Color::rgba8(240, 244, 248);
+constexpr engine::Color textDim = engine::Color::rgba8(170, 186, 200);
+constexpr engine::Color dark = engine::Color::rgba8(20, 24, 30);
+}  // namespace palette
+
+using ClickHandler = std::function<void(const std::string& command)>;
+
+// A flat rounded rectangle centred at (x, y) of its parent.
+std::shared_ptr<engine::Image> addPanel(engine::Node& parent, std::string name, float x, float y, float w, float h,
+                                        engine::Color color, float radius = 18);
+// A text box centred at (x, y).
+std::shared_ptr<engine::Text> addLabel(engine::Node& parent, std::string name, std::string text, float x, float y,
+                                       float w, float h, float fontSize, engine::Color color = palette::text,
+                                       engine::TextAlign align = engine::TextAlign::MiddleCenter);
+// A rounded button with a centred caption (its child "Label"), sending `command` to onClick.
+std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name, std::string command,
+                                          std::string caption, float x, float y, float w, float h,
+                                          engine::Color color, ClickHandler onClick, float fontSize = 26);
+// The caption of a button made by addButton.
+std::shared_ptr<engine::Text> buttonLabel(const engine::Button& button);
+// A full-canvas dimmed backdrop that also swallows taps meant for what lies below.
+std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha);
+
+}  // namespace lobby

@@ -1,0 +1,168 @@
+#include "lobby/login_ui.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/preferences.h"
+#include "engine/tween.h"
+#include "engine/ui/text.h"
+#include "lobby/lobby_style.h"
+#include "lobby/my_facebook_init.h"
+#include "platform/services.h"
+#include "state/gs.h"
+
+namespace {
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+}  // namespace
+
+nlohmann::json LoginUI::LoginPayload() {
+    auto& prefs = engine::Preferences::instance();
+    auto& device = *platform::Services::current().device;
+    const std::string id = device.deviceId();
+    const std::string version = device.appVersion();
+    return {
+        {"un", prefs.getString("_un", "")},
+        {"email", prefs.getString("_email", "")},
+        {"fid", prefs.getString("_fid", "")},
+        {"ult", upper("FB")},  // the name of GameSession::FB
+        {"det", GS::Inst ? GS::Inst->_deviceType : std::string("android")},
+        {"DeviceId", id},
+        {"SerialNumber", id},
+        {"av", version},
+        {"iv", version},
+    };
+}
+
+void LoginUI::onAwake() {
+    Inst = this;
+    setSize(1280, 720);
+    setLocalScale(0);
+    auto ui = addChild<engine::Node>("UI");
+    ui->setSize(1280, 720);
+    ui->setAlpha(0);
+    ui->setActive(false);
+    UI_ = ui;
+    auto felt = lobby::addPanel(*ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
+    lobby::addPanel(*felt, "Glow", 0, 60, 1000, 460, lobby::palette::feltDark, 230);
+    auto title = lobby::addLabel(*ui, "Title", "Tonk Table", 0, 220, 900, 120, 88, lobby::palette::gold);
+    title->setBold(true);
+    lobby::addLabel(*ui, "Tagline", "Lay your spreads, hit, and pass the layoff first", 0, 140, 900, 50, 28,
+                    lobby::palette::textDim);
+
+    auto first = ui->addChild<engine::Node>("Login");
+    first->setSize(1280, 720);
+    first->setAlpha(0);
+    Login = first;
+    buildFirstLogin(*first);
+
+    auto returning = ui->addChild<engine::Node>("Login1");
+    returning->setSize(1280, 720);
+    returning->setAlpha(0);
+    Login1 = returning;
+    buildReturning(*returning);
+}
+
+void LoginUI::buildFirstLogin(engine::Node& panel) {
+    lobby::addPanel(panel, "Card", 0, -110, 620, 250, lobby::palette::panel, 26);
+    lobby::addLabel(panel, "Hint", "Sign in to keep your chips, friends and levels on every device.", 0, -45, 560,
+                    70, 24, lobby::palette::text);
+    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in", 0, -150, 360, 84, lobby::palette::blue,
+                     [this](const std::string& c) { OnLoginBtnClick(c); }, 32);
+}
+
+void LoginUI::buildReturning(engine::Node& panel) {
+    lobby::addPanel(panel, "Card", 0, -110, 620, 250, lobby::palette::panel, 26);
+    auto welcome = lobby::addLabel(panel, "Welcome", "Welcome back!", 0, -50, 560, 60, 34, lobby::palette::gold);
+    welcome->setBold(true);
+    welcome_ = welcome;
+    lobby::addLabel(panel, "Hint", "Signing you in ...", 0, -105, 560, 40, 24, lobby::palette::textDim);
+    // When the automatic sign-in fails (server refused, no answer), the player can try again.
+    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in again", 0, -170, 300, 64, lobby::palette::blue,
+                     [this](const std::string& c) { OnLoginBtnClick(c); }, 26);
+}
+
+void LoginUI::onStart() {
+    if (GS::Inst) GS::Inst->isFromSplash = true;
+}
+
+void LoginUI::onEnable() {
+    GS::OnOpenUI.add(this, [this](const std::string& s) { OpenUI(s); });
+}
+
+void LoginUI::onDisable() { GS::OnOpenUI.remove(this); }
+
+void LoginUI::onDestroy() {
+    GS::OnOpenUI.remove(this);
+    if (Inst == this) Inst = nullptr;
+}
+
+void LoginUI::OpenUI(const std::string& str) {
+    auto ui = UI_.lock();
+    if (!ui) return;
+    if (str == "LoginUI") {
+        setLocalScale(1);
+        ui->setActive(true);
+        if (GS::Inst) GS::Inst->currentState = UIState::Login;
+        cancelTweens();
+        engine::Tween::value(shared_from_this(), 0, 1, 0.8f, [this](float v) { OnAlphaUpdate(v); })
+            ->setDelay(0.5f)
+            ->setEasing(engine::Trans::Expo, engine::Ease::Out);
+        const bool firstLogin = !GS::Inst || GS::Inst->session == GameSession::None;
+        if (firstLogin) {
+            ScreenAlpha1(0);
+            if (auto p = Login1.lock()) p->setActive(false);
+            if (auto p = Login.lock()) p->setActive(true);
+            engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha(v); });
+        } else {
+            ScreenAlpha(0);
+            if (auto p = Login.lock()) p->setActive(false);
+            if (auto p = Login1.lock()) p->setActive(true);
+            if (auto w = welcome_.lock()) {
+                const std::string name = engine::Preferences::instance().getString("_un", "");
+                w->setText(name.empty() ? "Welcome back!" : "Welcome back, " + engine::Text::escape(name) + "!");
+            }
+            engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha1(v); });
+        }
+        return;
+    }
+    if (isShown()) {
+        cancelTweens();
+        engine::Tween::value(shared_from_this(), ui->alpha(), 0, 0.3f, [this](float v) { OnAlphaUpdate(v); })
+            ->setEasing(engine::Trans::Expo, engine::Ease::In)
+            ->onComplete([this] { DisableScreen(); });
+    }
+}
+
+void LoginUI::OnAlphaUpdate(float val) {
+    if (auto ui = UI_.lock()) ui->setAlpha(val);
+}
+
+void LoginUI::ScreenAlpha(float val) {
+    if (auto p = Login.lock()) p->setAlpha(val);
+}
+
+void LoginUI::ScreenAlpha1(float val) {
+    if (auto p = Login1.lock()) p->setAlpha(val);
+}
+
+void LoginUI::DisableScreen() {
+    setLocalScale(0);
+    // A screen scaled to nothing must not catch taps meant for the one shown.
+    if (auto ui = UI_.lock()) ui->setActive(false);
+}
+
+void LoginUI::OnLoginBtnClick(const std::string& _case) {
+    if (_case != "facebook") return;
+    if (MyFacebookInit::Inst) MyFacebookInit::Inst->FacebookLoginCall();
+}
+
+void LoginUI::FacebookLogin() {
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("GL", LoginPayload());
+}
+
+void LoginUI::LoginUser() { FacebookLogin(); }

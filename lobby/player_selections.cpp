@@ -1,0 +1,247 @@
+#include "lobby/player_selections.h"
+
+#include <functional>
+
+#include "engine/tween.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/lobby_style.h"
+#include "state/gs.h"
+
+namespace {
+
+// A two-way choice: two buttons side by side, each with a selection mark (its "Mark" child).
+std::pair<std::shared_ptr<engine::Node>, std::shared_ptr<engine::Node>> addChoice(
+    engine::Node& parent, const std::string& caption, float y, const std::string& a, const std::string& aText,
+    const std::string& b, const std::string& bText, const lobby::ClickHandler& click) {
+    lobby::addLabel(parent, caption + "Label", caption, -250, y, 220, 60, 26, lobby::palette::textDim,
+                    engine::TextAlign::MiddleLeft);
+    std::shared_ptr<engine::Node> marks[2];
+    const std::string commands[2] = {a, b}, texts[2] = {aText, bText};
+    for (int i = 0; i < 2; ++i) {
+        auto btn = lobby::addButton(parent, "Btn" + commands[i], commands[i], texts[i], 20.0f + 200.0f * i, y, 180,
+                                    60, lobby::palette::panelLight, click, 26);
+        auto mark = btn->addChild<engine::Image>("Mark");
+        mark->setSize(180, 60);
+        mark->setColor(lobby::palette::gold.withAlpha(0.35f));
+        mark->setCornerRadius(18);
+        mark->setRaycastTarget(false);
+        mark->setSiblingIndex(0);
+        marks[i] = mark;
+    }
+    return {marks[0], marks[1]};
+}
+
+// Panels scaled to nothing are also switched off, so they cannot catch taps meant for the other.
+void showPanel(const engine::Ref<engine::Node>& panel) {
+    auto p = panel.lock();
+    if (!p) return;
+    p->setActive(true);
+    p->setLocalScale(0);
+    engine::Tween::scale(p, 1, 0.4f);
+}
+
+void hidePanel(const engine::Ref<engine::Node>& panel, std::function<void()> then) {
+    auto p = panel.lock();
+    if (!p) {
+        if (then) then();
+        return;
+    }
+    engine::Tween::scale(p, 0, 0.4f)->onComplete([panel, then = std::move(then)] {
+        if (auto q = panel.lock()) q->setActive(false);
+        if (then) then();
+    });
+}
+
+void setMarks(const engine::Ref<engine::Node>& on, const engine::Ref<engine::Node>& off) {
+    if (auto n = on.lock()) n->setActive(true);
+    if (auto n = off.lock()) n->setActive(false);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Node> PlayerSelections::Create(engine::Node& parent) {
+    return parent.addChild<PlayerSelections>("PlayerSelections");
+}
+
+void PlayerSelections::onAwake() {
+    Inst = ref<PlayerSelections>();
+    setSize(1280, 720);
+    lobby::addBackdrop(*this, "Dim", 0.6f);
+    buildSelection();
+    buildPrivate();
+    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
+}
+
+void PlayerSelections::onDestroy() {
+    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
+}
+
+void PlayerSelections::buildSelection() {
+    auto click = [this](const std::string& c) { OnUIClick(c); };
+    auto panel = lobby::addPanel(*this, "Popup", 0, 0, 820, 600, lobby::palette::panel, 28);
+    panel->setLocalScale(0);
+    panel->setActive(false);
+    popup = panel;
+    lobby::addPanel(*panel, "Bar", 0, 260, 820, 80, lobby::palette::panelLight, 28);
+    auto title = lobby::addLabel(*panel, "Title", "Choose your table", 0, 260, 600, 60, 34, lobby::palette::gold);
+    title->setBold(true);
+    lobby::addButton(*panel, "CloseBtn", "close", "X", 360, 260, 64, 64, lobby::palette::red, click, 30);
+
+    auto [two, four] = addChoice(*panel, "Players", 165, "2", "2 Players", "4", "4 Players", click);
+    _2Player = two;
+    _4Player = four;
+    auto [c51, c81] = addChoice(*panel, "Layoff", 90, "51", "51", "81", "81", click);
+    _51Check = c51;
+    _81Check = c81;
+    auto [normal, express] = addChoice(*panel, "Mode", 15, "normal", "Normal", "express", "Express", click);
+    normalMode = normal;
+    ExpressMode = express;
+    setMarks(_2Player, _4Player);
+    setMarks(_51Check, _81Check);
+    setMarks(normalMode, ExpressMode);
+
+    lobby::addLabel(*panel, "StakeLabel", "Stake", 0, -60, 600, 40, 26, lobby::palette::textDim);
+    const auto& bets = GS::Inst ? GS::Inst->betList1 : std::vector<int>{10, 20, 50, 100};
+    for (int i = 0; i < 4; ++i) {
+        const std::string amount = i < static_cast<int>(bets.size()) ? GS::FormatNumber(bets[i]) : "-";
+        auto b = lobby::addButton(*panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i,
+                                  -125, 170, 80, lobby::palette::green,
+                                  [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
+        lobby::addPanel(*b, "Chip", -55, 0, 34, 34, lobby::palette::gold, 17)->setRaycastTarget(false);
+    }
+    lobby::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -230, 300, 76, lobby::palette::gold, click, 30);
+    if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))
+        if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
+}
+
+void PlayerSelections::buildPrivate() {
+    auto click = [this](const std::string& c) { OnUIClick(c); };
+    auto panel = lobby::addPanel(*this, "PrivateTable", 0, 0, 640, 420, lobby::palette::panel, 28);
+    panel->setLocalScale(0);
+    panel->setActive(false);
+    privateTable = panel;
+    lobby::addPanel(*panel, "Bar", 0, 170, 640, 80, lobby::palette::panelLight, 28);
+    auto title = lobby::addLabel(*panel, "Title", "Private table", 0, 170, 520, 60, 34, lobby::palette::gold);
+    title->setBold(true);
+    lobby::addLabel(*panel, "Hint", "Start a table for your friends, or join one with its code.", 0, 80, 560, 60,
+                    24);
+    lobby::addButton(*panel, "CreateBtn", "create", "Create", -140, -20, 240, 80, lobby::palette::green, click, 30);
+    lobby::addButton(*panel, "JoinBtn", "join", "Join", 140, -20, 240, 80, lobby::palette::blue, click, 30);
+    lobby::addButton(*panel, "CancelBtn", "cancel", "Cancel", 0, -140, 240, 66, lobby::palette::grey, click, 26);
+    buildJoin(*panel);
+}
+
+void PlayerSelections::buildJoin(engine::Node& parent) {
+    auto click = [this](const std::string& c) { OnUIClick(c); };
+    auto panel = lobby::addPanel(parent, "JoinPopup", 0, 0, 640, 420, lobby::palette::panel, 28);
+    panel->setActive(false);
+    joinPopup = panel;
+    lobby::addPanel(*panel, "Bar", 0, 170, 640, 80, lobby::palette::panelLight, 28);
+    auto title = lobby::addLabel(*panel, "Title", "Join a private table", 0, 170, 520, 60, 34, lobby::palette::gold);
+    title->setBold(true);
+    lobby::addLabel(*panel, "Hint", "Type the code the table's host gave you.", 0, 85, 560, 40, 24);
+    auto code = panel->addChild<engine::InputField>("PrivateTableCode");
+    code->setLocalPosition(0, 10);
+    code->setSize(420, 70);
+    code->setColor(lobby::palette::dark);
+    code->setCornerRadius(14);
+    code->setCharacterLimit(32);
+    if (auto p = code->placeholder()) p->setText("Table code");
+    privateTableCode = code;
+    lobby::addButton(*panel, "PlayBtn", "play", "Play", 140, -120, 220, 72, lobby::palette::green, click, 28);
+    lobby::addButton(*panel, "CancelBtn", "cancel", "Cancel", -140, -120, 220, 72, lobby::palette::grey, click, 26);
+}
+
+void PlayerSelections::onStart() {
+    if (!GS::Inst) return;
+    // Whatever the dashboard chose, seats taken from here are free-play seats without a drink.
+    GS::Inst->isDrink = false;
+    GS::Inst->gameType = static_cast<int>(GameMODE::Free);
+    if (GS::Inst->_gameMode != GameMODE::Private) {
+        OpenPlayerSelection();
+        return;
+    }
+    showPanel(privateTable);
+}
+
+void PlayerSelections::OpenPlayerSelection() { showPanel(popup); }
+
+void PlayerSelections::OnUIClick(const std::string& str) {
+    if (closing_) return;
+    if (str == "2") {
+        SelectedPlayer = 2;
+        setMarks(_2Player, _4Player);
+    } else if (str == "4") {
+        SelectedPlayer = 4;
+        setMarks(_4Player, _2Player);
+    } else if (str == "51") {
+        manaa = 51;
+        setMarks(_51Check, _81Check);
+    } else if (str == "81") {
+        manaa = 81;
+        setMarks(_81Check, _51Check);
+    } else if (str == "normal") {
+        mode = "normal";
+        setMarks(normalMode, ExpressMode);
+    } else if (str == "express") {
+        mode = "express";
+        setMarks(ExpressMode, normalMode);
+    } else if (str == "playnow") {
+        play(1);
+    } else if (str == "close") {
+        close();
+    } else if (str == "join") {
+        if (auto j = joinPopup.lock()) j->setActive(true);
+        if (auto f = privateTableCode.lock()) f->activate();
+    } else if (str == "create") {
+        hidePanel(privateTable, nullptr);
+        OpenPlayerSelection();
+    } else if (str == "play") {
+        join();
+        cancelPrivateTable();
+    } else if (str == "cancel") {
+        cancelPrivateTable();
+    }
+}
+
+void PlayerSelections::join() {
+    auto field = privateTableCode.lock();
+    if (!field || field->text().empty() || !GS::Inst) return;
+    // Sent exactly as typed: the server owns the form of its codes.
+    GS::Inst->SocketHandler_OnSocketEmit("JPR", {{"joinCode", field->text()}});
+}
+
+void PlayerSelections::OnBetSelection(int index) {
+    if (closing_ || !GS::Inst) return;
+    const auto& bets = GS::Inst->betList1;
+    if (index < 0 || index >= static_cast<int>(bets.size())) return;
+    play(bets[index]);
+}
+
+void PlayerSelections::play(int64_t stake) {
+    if (GS::Inst) GS::Inst->boot_amount = stake;
+    if (DashboardUI::Inst) DashboardUI::Inst->PlayGame(SelectedPlayer, mode, manaa);
+    close();
+}
+
+void PlayerSelections::closing() {
+    // One way out per popup: a second press during the closing animation would send twice.
+    closing_ = true;
+    setInteractable(false);
+}
+
+void PlayerSelections::close() {
+    closing();
+    hidePanel(popup, [self = ref<PlayerSelections>()] {
+        if (auto me = self.lock()) me->onCompleted();
+    });
+}
+
+void PlayerSelections::cancelPrivateTable() {
+    closing();
+    hidePanel(privateTable, [self = ref<PlayerSelections>()] {
+        if (auto me = self.lock()) me->onCompleted();
+    });
+}
+
+void PlayerSelections::onCompleted() { destroy(); }

@@ -1,0 +1,50 @@
+#pragma once
+// PlayerSelections: the popup in which the player picks seats, layoff value, mode and stake
+// before the dashboard asks for a seat; for private tables first Create / Join / Cancel, and the
+// join panel with its code field.
+#include <memory>
+#include <string>
+
+#include "engine/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+
+class PlayerSelections : public engine::Node {
+public:
+    // The open instance; set when the popup is created and not cleared (check it is alive).
+    static inline engine::Ref<PlayerSelections> Inst;
+
+    // The template (GS::playerSelectionPrefeb).
+    static std::shared_ptr<engine::Node> Create(engine::Node& parent);
+
+    engine::Ref<engine::Node> popup;
+    engine::Ref<engine::Node> privateTable;
+    engine::Ref<engine::Node> joinPopup;
+    engine::Ref<engine::InputField> privateTableCode;
+    engine::Ref<engine::Node> normalMode, ExpressMode;
+    engine::Ref<engine::Node> _2Player, _4Player;
+    engine::Ref<engine::Node> _51Check, _81Check;
+    int SelectedPlayer = 2;
+    int manaa = 51;
+    std::string mode = "normal";
+
+    void OpenPlayerSelection();
+    void OnUIClick(const std::string& str);
+    void OnBetSelection(int index);
+    void close();
+    void cancelPrivateTable();
+    void onCompleted();
+
+    void onAwake() override;
+    void onStart() override;
+    void onDestroy() override;
+
+private:
+    void buildSelection();
+    void buildPrivate();
+    void buildJoin(engine::Node& parent);
+    void join();
+    void play(int64_t stake);
+    void closing();
+    bool closing_ = false;
+};

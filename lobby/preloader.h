@@ -1,0 +1,39 @@
+#pragma once
+// Preloader: the loading overlay. At start it is the splash that waits for the connection (and
+// logs a returning player in by itself); later every screen raises it while a request is out.
+#include <array>
+#include <string>
+
+#include "engine/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+class Preloader : public engine::Node {
+public:
+    static inline Preloader* Inst = nullptr;
+
+    engine::Ref<engine::Node> _loaderBG;  // the overlay itself (activated and deactivated)
+    engine::Ref<engine::Text> loadTxt;
+    std::array<std::string, 4> loadindStr{"Loading ...", "Connecting to server", "Get active players",
+                                          "Retriving active tables."};
+
+    // Shows the overlay with "Loading ..." and hides it after `time` seconds of game time at the
+    // latest; earlier limits stay in force.
+    void EnablePreloader(float time);
+    void DisablePreloader() { DisableLoader(); }
+    // Hides the overlay and cancels every pending limit.
+    void DisableLoader();
+    bool isShowing() const;
+    // The splash art (title) is up until the splash routine has seen the connection.
+    bool isSplashShowing() const;
+
+    void onAwake() override;
+    void onStart() override;
+    void onDestroy() override;
+    void update() override;
+
+private:
+    engine::Routine splash();
+    engine::Ref<engine::Node> splashArt_;
+    engine::Ref<engine::Node> spinner_;
+};

@@ -1,0 +1,95 @@
+#include "lobby/sign_in_panel.h"
+
+#include "engine/tween.h"
+#include "lobby/lobby_style.h"
+
+namespace {
+
+std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string name, const std::string& hint,
+                                             float y, engine::ContentType type, int limit) {
+    auto label = lobby::addLabel(parent, name + "Label", hint, -150, y + 44, 400, 30, 22, lobby::palette::textDim,
+                                 engine::TextAlign::MiddleLeft);
+    label->setRichText(false);
+    auto f = parent.addChild<engine::InputField>(std::move(name));
+    f->setLocalPosition(0, y);
+    f->setSize(500, 60);
+    f->setColor(lobby::palette::dark);
+    f->setCornerRadius(12);
+    f->setContentType(type);
+    f->setCharacterLimit(limit);
+    return f;
+}
+
+}  // namespace
+
+std::shared_ptr<SignInPanel> SignInPanel::Open(engine::Node& root, platform::DesktopSocialLogin::PromptDone done) {
+    auto p = root.addChild<SignInPanel>("SignInPanel");
+    p->done_ = std::move(done);
+    p->setAsLastSibling();
+    return p;
+}
+
+platform::DesktopSocialLogin::Prompt SignInPanel::PromptUnder(engine::Ref<engine::Node> root) {
+    return [root](platform::DesktopSocialLogin::PromptDone done) {
+        auto r = root.lock();
+        if (!r) {
+            done(std::nullopt);
+            return;
+        }
+        Open(*r, std::move(done));
+    };
+}
+
+void SignInPanel::onAwake() {
+    setSize(1280, 720);
+    lobby::addBackdrop(*this, "Dim", 0.75f);
+    auto box = lobby::addPanel(*this, "Box", 0, 0, 620, 470, lobby::palette::panel, 26);
+    box->setLocalScale(0.6f);
+    box_ = box;
+    lobby::addPanel(*box, "Bar", 0, 200, 620, 70, lobby::palette::blue, 26);
+    auto title = lobby::addLabel(*box, "Title", "Sign in", 0, 200, 560, 60, 32);
+    title->setBold(true);
+    nameField = addField(*box, "Name", "Display name", 90, engine::ContentType::Standard, 32);
+    emailField = addField(*box, "Email", "E-mail (optional)", -20, engine::ContentType::EmailAddress, 100);
+    auto err = lobby::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, lobby::palette::red);
+    err->setRichText(false);
+    errorTxt = err;
+    auto click = [this](const std::string& c) { OnPanelBtnClick(c); };
+    lobby::addButton(*box, "Cancel", "cancel", "Cancel", -140, -175, 220, 70, lobby::palette::grey, click);
+    lobby::addButton(*box, "Submit", "submit", "Sign in", 140, -175, 220, 70, lobby::palette::green, click);
+    engine::Tween::scale(box, 1, 0.25f)->setEasing(engine::Trans::Back, engine::Ease::Out)->setIgnoreTimeScale();
+    if (auto f = nameField.lock()) f->activate();
+}
+
+void SignInPanel::onDestroy() {
+    // Closed some other way (the scene went down): the waiting login hears "cancelled".
+    if (done_) {
+        auto done = std::move(done_);
+        done_ = nullptr;
+        done(std::nullopt);
+    }
+}
+
+void SignInPanel::OnPanelBtnClick(const std::string& command) {
+    if (command == "cancel") {
+        finish(std::nullopt);
+        return;
+    }
+    if (command != "submit") return;
+    auto name = nameField.lock();
+    auto email = emailField.lock();
+    if (!name || !email) return;
+    platform::SocialProfile profile{name->text(), email->text()};
+    if (auto problem = platform::checkSocialProfile(profile); !problem.empty()) {
+        if (auto e = errorTxt.lock()) e->setText(problem);
+        return;
+    }
+    finish(profile);
+}
+
+void SignInPanel::finish(std::optional<platform::SocialProfile> answer) {
+    auto done = std::move(done_);
+    done_ = nullptr;
+    destroy();
+    if (done) done(std::move(answer));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Ads for tests: the test decides what is loaded and plays the SDK's events; the fake records
+// what the game asked for.
+#include "platform/ads.h"
+
+#include <vector>
+
+namespace platform {
+
+class FakeAds : public Ads {
+public:
+    void initialize(const std::string& appId) override { initializedWith = appId; }
+    void loadInterstitial(const std::string& unitId) override { interstitialLoads.push_back(unitId); }
+    bool interstitialLoaded() const override { return interstitialReady; }
+    void showInterstitial() override {
+        if (interstitialReady) ++interstitialsShown;
+        interstitialReady = false;
+    }
+    void loadRewardedVideo(const std::string& unitId) override { rewardedLoads.push_back(unitId); }
+    bool rewardedVideoLoaded() const override { return rewardedReady; }
+    void showRewardedVideo() override {
+        if (rewardedReady) ++rewardedShown;
+        rewardedReady = false;
+    }
+
+    bool interstitialReady = false;
+    bool rewardedReady = false;
+    std::string initializedWith;
+    std::vector<std::string> interstitialLoads;
+    std::vector<std::string> rewardedLoads;
+    int interstitialsShown = 0;
+    int rewardedShown = 0;
+};
+
+}  // namespace platform
