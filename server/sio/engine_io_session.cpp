@@ -8,6 +8,17 @@ namespace server::sio {
 namespace eio = transport::eio;
 namespace tsio = transport::sio;
 
+namespace {
+
+// A Socket.IO packet inside an Engine.IO message packet.
+std::string messageFrame(const tsio::Packet& packet) {
+    std::string frame = eio::encode(eio::PacketType::Message);
+    frame += tsio::encode(packet);
+    return frame;
+}
+
+}  // namespace
+
 EngineIoSession::EngineIoSession(std::string sid, long pingInterval, long pingTimeout,
                                  size_t maxPayload)
     : sid_(std::move(sid)),
@@ -71,12 +82,12 @@ FrameOutcome EngineIoSession::onMessage(std::string_view text) {
             if (!mainNamespace) {
                 tsio::Packet refusal{tsio::PacketType::ConnectError, packet->nsp, std::nullopt,
                                      nlohmann::json{{"message", "Invalid namespace"}}};
-                out.replies.push_back("4" + tsio::encode(refusal));
+                out.replies.push_back(messageFrame(refusal));
                 break;
             }
             tsio::Packet accepted{tsio::PacketType::Connect, "/", std::nullopt,
                                   nlohmann::json{{"sid", randomHex(20)}}};
-            out.replies.push_back("4" + tsio::encode(accepted));
+            out.replies.push_back(messageFrame(accepted));
             out.connected = !connected_;
             connected_ = true;
             break;
