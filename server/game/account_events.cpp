@@ -13,6 +13,9 @@ using nlohmann::json;
 namespace {
 
 constexpr int kLeaderboardRows = 50;
+constexpr size_t kMaxFidBytes = 128;
+constexpr size_t kMaxNameBytes = 48;
+constexpr size_t kMaxEmailBytes = 254;
 
 // The title shown beside a player's level on the leaderboard.
 std::string rankTitle(int64_t level) {
@@ -27,6 +30,15 @@ json leaderboardRow(const store::PlayerRecord& p) {
             {"lvc", p.lvc}, {"Chips", p.chips}, {"pp", p.pp}};
 }
 
+// Cuts a UTF-8 text to at most `limit` bytes without splitting a character.
+std::string capped(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 std::string trimmed(const std::string& text) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     auto begin = std::find_if(text.begin(), text.end(), notSpace);
@@ -39,10 +51,12 @@ std::string trimmed(const std::string& text) {
 void GameServer::onLogin(const std::string& sid, Session& session, const json& data) {
     const std::string fid = trimmed(requireString(data, "fid"));
     if (fid.empty()) throw RequestError("\"fid\" is missing");
+    if (fid.size() > kMaxFidBytes) throw RequestError("\"fid\" is too long");
     store::NewPlayer fresh;
     fresh.fid = fid;
-    fresh.name = trimmed(optionalString(data, "un").value_or(""));
-    fresh.email = trimmed(optionalString(data, "email").value_or(""));
+    // Names are shown on every seat and list: keep them to a size the screens can hold.
+    fresh.name = capped(trimmed(optionalString(data, "un").value_or("")), kMaxNameBytes);
+    fresh.email = capped(trimmed(optionalString(data, "email").value_or("")), kMaxEmailBytes);
     fresh.pp = std::to_string(randomInt(1, settings_.avatarCount));
     fresh.chips = settings_.newPlayerChips;
     fresh.diamonds = settings_.newPlayerDiamonds;

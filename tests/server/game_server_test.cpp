@@ -159,6 +159,17 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
     EXPECT_EQ(request("s", "LB", {{"type", "global"}})["status"], "success");
 }
 
+TEST_F(GameServerTest, LongNamesAreCutOnACharacterBoundaryAndLongIdsRefused) {
+    connect("s");
+    std::string name;
+    for (int i = 0; i < 30; ++i) name += "\xC3\xA9";  // 60 bytes of two-byte characters
+    json reply = request("s", "GL", {{"fid", "fb-long"}, {"un", "x" + name}});
+    const std::string shown = reply["data"]["un"];
+    EXPECT_LE(shown.size(), 48u);
+    EXPECT_EQ(shown.size() % 2, 1u) << "no character split";
+    EXPECT_EQ(request("s", "GL", {{"fid", std::string(200, 'f')}})["status"], "error");
+}
+
 TEST_F(GameServerTest, NumbersSentAsTextAreAccepted) {
     login("s", "fb-1");
     json data = kJoin;
