@@ -32,8 +32,10 @@ std::string checkRanges(const ServerSettings& s) {
     if (s.newPlayerChips < 0 || s.newPlayerDiamonds < 0)
         return "\"newPlayerChips\" and \"newPlayerDiamonds\" must not be negative";
     if (s.avatarCount < 1) return "\"avatarCount\" must be at least 1";
-    if (s.botWaitSeconds < 0 || s.seatHoldSeconds < 0)
-        return "\"botWaitSeconds\" and \"seatHoldSeconds\" must not be negative";
+    constexpr double kDay = 86400;
+    if (!(s.botWaitSeconds >= 0 && s.botWaitSeconds <= kDay) ||
+        !(s.seatHoldSeconds >= 0 && s.seatHoldSeconds <= kDay))
+        return "\"botWaitSeconds\" and \"seatHoldSeconds\" must be between 0 and 86400";
     if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1)
         return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
     if (s.maxPayload < 1024) return "\"maxPayload\" must be at least 1024";

@@ -59,6 +59,7 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "port": "80"})", "port"},
         {"{" + keys + ", " + config + R"(, "isEncrypt": "yes"})", "isEncrypt"},
         {"{" + keys + ", " + config + R"(, "botWaitSeconds": -1})", "botWaitSeconds"},
+        {"{" + keys + ", " + config + R"(, "seatHoldSeconds": 1e300})", "seatHoldSeconds"},
         {"{" + keys + ", " + config + R"(, "avatarCount": 0})", "avatarCount"},
         {"{" + keys + R"(, "config": "AV"})", "config"},
     };
