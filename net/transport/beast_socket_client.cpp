@@ -54,7 +54,6 @@ public:
     // Worker thread.
     virtual void start() = 0;
     virtual void send(std::string frame) = 0;
-    virtual void fail(std::string message) = 0;
     virtual void shutdown(bool graceful) = 0;
 
     // Any thread. The first caller wins the right to report the session's end.
@@ -108,7 +107,7 @@ public:
         if (!writing_) writeNext();
     }
 
-    void fail(std::string message) override {
+    void fail(std::string message) {
         if (down_) return;
         if (claimEnd()) report("error", json{{"message", std::move(message)}}, true);
         shutdown(false);
@@ -217,8 +216,11 @@ private:
         if (down_) return;
         if (ec == websocket::error::closed) {
             const auto& reason = ws_.reason();
-            return finish("the server closed the WebSocket (" + std::to_string(reason.code) +
-                          (reason.reason.empty() ? std::string() : " " + std::string(reason.reason.data(), reason.reason.size())) + ")");
+            std::string text = std::to_string(reason.code);
+            // The server's words go into JSON for the game: keep them printable ASCII.
+            if (!reason.reason.empty()) text += ' ';
+            for (char c : reason.reason) text += c >= ' ' && c <= '~' ? c : '?';
+            return finish("the server closed the WebSocket (" + text + ")");
         }
         if (ec == websocket::error::message_too_big)
             return fail("the server sent a frame over " + std::to_string(options_.maxIncomingMessage) + " bytes");
@@ -227,7 +229,11 @@ private:
         std::string frame = beast::buffers_to_string(readBuffer_.data());
         readBuffer_.consume(readBuffer_.size());
         if (heartbeat_.count() > 0) watchSilence();
-        onFrame(frame);
+        try {
+            onFrame(frame);
+        } catch (const std::exception& e) {  // e.g. out of memory on a huge payload
+            return fail(std::string("cannot handle a frame: ") + e.what());
+        }
         if (!down_) readNext();
     }
 
@@ -367,7 +373,16 @@ public:
             if (ec) tlsError_ = "TLS: cannot load the authority file " + options_.caFile + ": " + ec.message();
         }
         tls_.set_verify_mode(ssl::verify_peer);
-        worker_ = std::thread([this] { ioc_.run(); });
+        worker_ = std::thread([this] {
+            // A handler that throws loses only its own step; the thread serves on until stopped.
+            for (;;) {
+                try {
+                    ioc_.run();
+                    return;
+                } catch (const std::exception&) {
+                }
+            }
+        });
     }
 
     ~BeastSocketClient() override {
@@ -419,12 +434,16 @@ public:
         std::string frame = sio::eventFrame(event, payload);
         const std::size_t limit = session_->maxPayload();
         if (limit > 0 && frame.size() > limit) {
+            // The server would cut us off for it anyway; end the session here, cleanly and at once.
             auto session = session_;
             session->markDisconnected();
-            asio::post(ioc_, [session, event, size = frame.size(), limit] {
-                session->fail("\"" + event + "\" packet of " + std::to_string(size) +
-                              " bytes is over the server's maxPayload of " + std::to_string(limit) + " bytes");
-            });
+            if (session->claimEnd())
+                session->report("error",
+                                json{{"message", "\"" + event + "\" packet of " + std::to_string(frame.size()) +
+                                                     " bytes is over the server's maxPayload of " +
+                                                     std::to_string(limit) + " bytes"}},
+                                true);
+            asio::post(ioc_, [session] { session->shutdown(false); });
             return false;
         }
         auto session = session_;

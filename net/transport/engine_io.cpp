@@ -29,7 +29,7 @@ std::string encodeOpen(const OpenInfo& info) {
         {"pingTimeout", info.pingTimeout},
         {"maxPayload", info.maxPayload},
     };
-    return j.dump();
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Result<OpenInfo> decodeOpen(std::string_view json) {

@@ -11,6 +11,9 @@ bool mainNamespace(std::string_view nsp) { return nsp.empty() || nsp == "/"; }
 
 Result<Packet> fail(std::string why) { return Result<Packet>::failure("socket.io: " + std::move(why)); }
 
+// Compact JSON; text that is not valid UTF-8 goes out with U+FFFD instead of throwing.
+std::string compact(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
 }  // namespace
 
 std::string encode(const Packet& packet) {
@@ -22,7 +25,7 @@ std::string encode(const Packet& packet) {
         out += ',';
     }
     if (packet.ackId) out += std::to_string(*packet.ackId);
-    if (packet.data) out += packet.data->dump();
+    if (packet.data) out += compact(*packet.data);
     return out;
 }
 
@@ -101,9 +104,9 @@ std::string eventFrame(std::string_view event, const nlohmann::json& arg, std::s
     }
     // Built by hand so the argument is dumped once, straight into the frame.
     out += "[";
-    out += nlohmann::json(event).dump();
+    out += compact(nlohmann::json(event));
     out += ",";
-    out += arg.dump();
+    out += compact(arg);
     out += "]";
     return out;
 }

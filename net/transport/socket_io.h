@@ -38,7 +38,8 @@ struct Event {
     std::optional<std::uint64_t> ackId;
 };
 
-// The Socket.IO packet alone, without the Engine.IO '4' in front.
+// The Socket.IO packet alone, without the Engine.IO '4' in front. Strings that are not valid UTF-8
+// are sent with U+FFFD in place of the bad bytes rather than failing.
 std::string encode(const Packet& packet);
 
 // Tolerant of nothing: anything that does not parse as a whole packet is an error value.

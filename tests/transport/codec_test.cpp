@@ -115,6 +115,11 @@ TEST(SocketIo, EventFramesCarryTheEngineIoMessageDigit) {
     EXPECT_EQ(sio::connectFrame(json{{"k", 1}}), R"(40{"k":1})");
 }
 
+TEST(SocketIo, InvalidUtf8IsReplacedNotThrown) {
+    EXPECT_EQ(sio::eventFrame("req", json{{"pn", "a\xff"}}), "42[\"req\",{\"pn\":\"a\xef\xbf\xbd\"}]");
+    EXPECT_FALSE(sio::decode("2[\"res\",\"a\xff\"]"));
+}
+
 TEST(SocketIo, EventGivesNameAndArguments) {
     auto p = sio::decode(R"(2["res",{"a":1},2])");
     ASSERT_TRUE(p);
