@@ -14,7 +14,9 @@ struct HitFinder {
 
     // Later in draw order wins; a clipping node hides the parts of its children outside it.
     void visit(const NodePtr& n, const Affine& parentWorld) {
-        if (!n->activeSelf() || n->isDestroyed()) return;
+        // A node on its way out (destroy() earlier this frame) takes no more input: a second
+        // tap on a closing popup's button must not act twice.
+        if (!n->activeSelf() || n->isDestroyed() || n->isPendingDestroy()) return;
         Affine m = parentWorld * n->localMatrix();
         bool inside = n->localRect().contains(m.inverse().apply(world));
         if (inside && n->raycastTarget()) best = n;

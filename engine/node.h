@@ -118,6 +118,7 @@ public:
     void setInteractable(bool on) { interactable_ = on; }
     bool interactableInHierarchy() const;
     // Whether this node's rectangle can be hit by the pointer (images yes, plain nodes no).
+    // Alpha does not matter: a faded-out panel still blocks the pointer until it is deactivated.
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
 

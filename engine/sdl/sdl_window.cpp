@@ -3,6 +3,8 @@
 #include "engine/camera.h"
 #include "engine/scene.h"
 
+#include <string_view>
+
 namespace engine::sdl {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
@@ -19,7 +21,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         error = SDL_GetError();
         return nullptr;
     }
-    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a display (the offscreen driver of CI and screenshots) there is no GPU to gain
+    // from; the software renderer gives the same pixels on every machine.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool offscreen = driver && std::string_view(driver) == "offscreen";
+    if (!offscreen) {
+        w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->sdlRenderer_) {
         error = SDL_GetError();

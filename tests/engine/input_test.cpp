@@ -62,6 +62,11 @@ TEST_F(InputTest, TheTopmostActiveRaycastTargetIsHit) {
     above->setRaycastTarget(false);
     EXPECT_EQ(scene.eventSystem().hitTest(overlap), nullptr);
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({300, 300})), nullptr);
+    above->setRaycastTarget(true);
+    above->setAlpha(0);   // invisible, still in the way
+    EXPECT_EQ(scene.eventSystem().hitTest(overlap), above);
+    above->destroy();     // leaving at the end of the frame: no longer hit
+    EXPECT_EQ(scene.eventSystem().hitTest(overlap), nullptr);
 }
 
 TEST_F(InputTest, HitTestFollowsRotationAndScale) {
