@@ -1,9 +1,12 @@
-// tonk-server against our own socket.io client (net/transport), the one the game uses.
+// tonk-server against our own socket.io client and HTTP GET (net/transport), the ones the game
+// uses: the same events as the reference-client tests.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/main_queue.h"
+#include "net/transport/cipher.h"
+#include "net/transport/http_get.h"
 #include "net/transport/socket_client.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
@@ -12,6 +15,9 @@ namespace server {
 namespace {
 
 using nlohmann::json;
+
+const json kJoin = {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
+                    {"gameType", "freePlay"}, {"isdrink", 0}};
 
 bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -23,88 +29,163 @@ bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& done) {
     return false;
 }
 
-class OwnClientTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ServerSettings s;
-        s.port = 0;
-        s.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
-        s.EncIvString = "NAMiiwF9wqgQsSH0";
-        s.pingIntervalMs = 100;  // several heartbeats pass during the test
-        s.pingTimeoutMs = 300;
-        s.config = {{"AV", "0"}, {"IV", "0"}};
-        app = std::make_unique<ServerApp>(s, dir.file("players.db"));
-        const uint16_t port = app->start();
-        client = transport::makeSocketClient(queue);
-        client->setAddress("ws://127.0.0.1:" + std::to_string(port) +
-                           "/socket.io/?EIO=4&transport=websocket");
-        client->on("open", [this](const json&) { opened = true; });
-        client->on("close", [this](const json&) { closed = true; });
-        client->on("error", [this](const json&) { closed = true; });
-        client->on("res", [this](const json& payload) { replies.push_back(payload); });
-        client->on("hb", [this](const json&) { ++heartbeats; });
-        client->connect();
-        ASSERT_TRUE(pumpUntil(queue, [this] { return opened || closed; }));
-        ASSERT_TRUE(opened);
+// One player on our socket client, with everything it received.
+class Player {
+public:
+    Player(engine::MainQueue& queue, uint16_t port) : queue_(queue) {
+        client_ = transport::makeSocketClient(queue);
+        client_->setAddress("ws://127.0.0.1:" + std::to_string(port) +
+                            "/socket.io/?EIO=4&transport=websocket");
+        client_->on("open", [this](const json&) { opened = true; });
+        client_->on("close", [this](const json&) { closed = true; });
+        client_->on("error", [this](const json&) { closed = true; });
+        client_->on("res", [this](const json& payload) { seen.push_back(payload); });
+        client_->on("hb", [this](const json&) { ++heartbeats; });
+        client_->connect();
+        pumpUntil(queue_, [this] { return opened || closed; });
     }
-    void TearDown() override {
-        if (client) client->close();
-        queue.drain();
+    ~Player() {
+        client_->close();
+        queue_.drain();
     }
 
-    json ask(const std::string& en, const json& data, const std::string& answer) {
-        const size_t before = replies.size();
-        EXPECT_TRUE(client->emit("req", {{"en", en}, {"data", data}}));
+    // The first message with code `en` (or `answer`) that arrives after it is sent.
+    json ask(const std::string& en, const json& data, const std::string& answer = "") {
+        const size_t before = seen.size();
+        EXPECT_TRUE(client_->emit("req", {{"en", en}, {"data", data}}));
+        return waitFor([&](const json& m) { return m["en"] == en || m["en"] == answer; }, before);
+    }
+    json waitFor(const std::function<bool(const json&)>& test, size_t from = 0) {
         json found;
-        pumpUntil(queue, [&] {
-            for (size_t i = before; i < replies.size(); ++i)
-                if (replies[i]["en"] == answer || replies[i]["en"] == en) {
-                    found = replies[i];
+        pumpUntil(queue_, [&] {
+            for (size_t i = from; i < seen.size(); ++i)
+                if (test(seen[i])) {
+                    found = seen[i];
                     return true;
                 }
             return false;
         });
         return found;
     }
+    std::string login(const std::string& fid, const std::string& name) {
+        json gl = ask("GL", {{"fid", fid}, {"un", name}, {"ult", "FB"}});
+        EXPECT_EQ(gl["status"], "success") << gl.dump();
+        return gl["data"].value("_id", "");
+    }
+    transport::SocketClient& client() { return *client_; }
 
-    test::TempDir dir;
-    std::unique_ptr<ServerApp> app;
-    engine::MainQueue queue;
-    std::unique_ptr<transport::SocketClient> client;
     bool opened = false;
     bool closed = false;
     int heartbeats = 0;
-    std::vector<json> replies;
+    std::vector<json> seen;
+
+private:
+    engine::MainQueue& queue_;
+    std::unique_ptr<transport::SocketClient> client_;
 };
 
-TEST_F(OwnClientTest, LoginJoinLeaveAndHeartbeat) {
-    json gl = ask("GL", {{"fid", "fb-own"}, {"un", "Own"}}, "GL");
-    ASSERT_EQ(gl["status"], "success") << gl.dump();
-    const std::string id = gl["data"]["_id"];
+class OwnClientTest : public testing::Test {
+protected:
+    void startServer() {
+        settings.port = 0;
+        settings.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
+        settings.EncIvString = "NAMiiwF9wqgQsSH0";
+        settings.botWaitSeconds = 1;
+        settings.config = {{"AV", "0"}, {"IV", "0"}, {"NRT", 5}};
+        app = std::make_unique<ServerApp>(settings, dir.file("players.db"));
+        port = app->start();
+    }
+    std::unique_ptr<Player> player() {
+        auto p = std::make_unique<Player>(queue, port);
+        EXPECT_TRUE(p->opened);
+        return p;
+    }
 
-    json gt = ask("STAJ", {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                           {"gameType", "freePlay"}, {"isdrink", 0}},
-                  "GT");
-    EXPECT_EQ(gt["en"], "GT");
-    EXPECT_EQ(gt["data"]["pi"][0]["ui"]["_id"], id);
+    test::TempDir dir;
+    ServerSettings settings;
+    std::unique_ptr<ServerApp> app;
+    uint16_t port = 0;
+    engine::MainQueue queue;
+};
 
-    json lt = ask("LT", json::object(), "LT");
-    EXPECT_EQ(lt["data"]["uid"], id);
+TEST_F(OwnClientTest, ConfigurationDocumentRoundTrip) {
+    startServer();
+    transport::HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    transport::HttpResponse response = transport::httpGet(request);
+    ASSERT_TRUE(response.ok()) << response.status << " " << response.error;
+    auto plain = transport::aesDecrypt(response.body, settings.EncKeyString, settings.EncIvString);
+    ASSERT_TRUE(plain) << plain.error();
+    json doc = json::parse(plain.value());
+    EXPECT_EQ(doc["port"], std::to_string(port));
+    EXPECT_EQ(doc["config"], settings.config);
+}
 
-    ASSERT_TRUE(client->emit("hb", json::object()));
-    EXPECT_TRUE(pumpUntil(queue, [this] { return heartbeats == 1; }));
+TEST_F(OwnClientTest, LoginFindsTheSamePlayerAfterARestart) {
+    startServer();
+    std::string id = player()->login("fb-own", "Own");
+    ASSERT_FALSE(id.empty());
+    app.reset();
+    startServer();
+    EXPECT_EQ(player()->login("fb-own", "Own"), id);
+}
+
+TEST_F(OwnClientTest, PrivateTableByCodeAndLeavingSeenByEveryone) {
+    startServer();
+    auto a = player();
+    auto b = player();
+    a->login("fb-a", "Ann");
+    const std::string bob = b->login("fb-b", "Bob");
+    json made = a->ask("MPR", kJoin, "GT");
+    ASSERT_EQ(made["en"], "GT");
+    const std::string code = made["data"]["joinCode"];
+    EXPECT_EQ(b->ask("JPR", {{"joinCode", "WRONG1"}}, "GT")["status"], "error");
+    json joined = b->ask("JPR", {{"joinCode", code}}, "GT");
+    EXPECT_EQ(joined["data"]["_id"], made["data"]["_id"]);
+    EXPECT_EQ(a->waitFor([](const json& m) { return m["en"] == "JT"; })["data"]["_id"], bob);
+
+    EXPECT_EQ(b->ask("LT", json::object())["data"]["uid"], bob);
+    json atA = a->waitFor([](const json& m) { return m["en"] == "LT"; });
+    EXPECT_EQ(atA["data"]["uid"], bob);
+    EXPECT_EQ(atA["data"]["ap"], 1);
+}
+
+TEST_F(OwnClientTest, ABotTakesAnEmptyPublicSeat) {
+    startServer();
+    auto a = player();
+    a->login("fb-solo", "Solo");
+    EXPECT_EQ(a->ask("STAJ", kJoin, "GT")["en"], "GT");
+    json jt = a->waitFor([](const json& m) { return m["en"] == "JT"; });
+    EXPECT_EQ(jt["data"]["isBot"], 1);
+}
+
+TEST_F(OwnClientTest, BadRequestsGetErrorsAndHeartbeatsAnswers) {
+    startServer();
+    auto a = player();
+    EXPECT_EQ(a->ask("LB", {{"type", "global"}})["status"], "error");  // not logged in
+    EXPECT_EQ(a->ask("GL", {{"un", "no id"}})["status"], "error");
+    a->login("fb-x", "X");
+    EXPECT_EQ(a->ask("STAJ", {{"bv", "many"}}, "GT")["status"], "error");
+    EXPECT_EQ(a->ask("SOMETHING", json::object())["status"], "error");
+    ASSERT_TRUE(a->client().emit("hb", json::object()));
+    EXPECT_TRUE(pumpUntil(queue, [&] { return a->heartbeats == 1; }));
+    EXPECT_EQ(a->ask("MP", {{"uid", a->login("fb-x", "X")}})["status"], "success");
+    EXPECT_TRUE(a->client().isConnected());
 }
 
 TEST_F(OwnClientTest, StaysConnectedThroughManyServerPings) {
-    // With a 100 ms ping interval, twenty round trips of requests span several heartbeats; a
-    // client that failed to answer them would be dropped after the 0.3 s timeout.
+    settings.pingIntervalMs = 100;
+    settings.pingTimeoutMs = 300;
+    startServer();
+    auto a = player();
+    // Twenty round trips span several 100 ms heartbeats; a client that failed to answer them
+    // would be dropped after the 0.3 s timeout.
     for (int i = 0; i < 20; ++i) {
-        json lb = ask("LB", {{"type", "global"}}, "LB");
-        EXPECT_EQ(lb["status"], "error");  // not logged in: still an answer
+        EXPECT_EQ(a->ask("LB", {{"type", "global"}})["status"], "error");
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
-    EXPECT_TRUE(client->isConnected());
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(a->client().isConnected());
+    EXPECT_FALSE(a->closed);
 }
 
 }  // namespace
