@@ -15,7 +15,7 @@ namespace lobby {
 void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options) {
     screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
     if (!gs.socialLogin) gs.socialLogin = options.socialLogin;
-    screens.addChild<LoginUI>("LoginUI");
+    screens.addChild<LoginUI>("LoginUI")->autoSignIn = options.autoSignIn;
     auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
 
     gs.alertPrefeb = &AlertUI::Create;
@@ -76,6 +76,20 @@ std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& 
     auto social = std::make_shared<platform::DesktopSocialLogin>(folder / "social_accounts.json", fixed);
     social->setPrompt(SignInPanel::PromptUnder(std::move(panelRoot)));
     return social;
+}
+
+LobbyOptions lobbyOptions(const nlohmann::json& settings) {
+    LobbyOptions o;
+    if (!settings.is_object()) return o;
+    auto text = [&](const char* key) {
+        auto it = settings.find(key);
+        return it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    o.interstitialUnitId = text("adInterstitialUnitId");
+    o.rewardUnitId = text("adRewardUnitId");
+    if (auto p = settings.find("socialLoginProfile"); p != settings.end() && p->is_object())
+        o.autoSignIn = p->value("autoSignIn", false);
+    return o;
 }
 
 }  // namespace lobby

@@ -21,6 +21,7 @@ struct LobbyOptions {
     std::shared_ptr<platform::Ads> ads;                  // null: no ads
     std::string interstitialUnitId;
     std::string rewardUnitId;
+    bool autoSignIn = false;  // see LoginUI::autoSignIn
 };
 
 // The login screen, the dashboard and the social network's object, as children of `screens`;
@@ -30,10 +31,14 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
 void buildLobbyOverlay(engine::Node& overlays);
 
 // The desktop's social login: a fixed profile when the settings name one under
-// "socialLoginProfile" ({"name": ..., "email": ...}), otherwise the sign-in panel, opened as the
-// topmost child of `panelRoot`. Accounts live in <folder>/social_accounts.json.
+// "socialLoginProfile" ({"name": ..., "email": ..., "autoSignIn": true|false}), otherwise the
+// sign-in panel, opened as the topmost child of `panelRoot`. Accounts live in
+// <folder>/social_accounts.json.
 std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& settings,
                                                           const std::filesystem::path& folder,
                                                           engine::Ref<engine::Node> panelRoot);
+// The lobby's options from the deployment settings: ad unit ids ("adInterstitialUnitId",
+// "adRewardUnitId") and socialLoginProfile.autoSignIn.
+LobbyOptions lobbyOptions(const nlohmann::json& settings);
 
 }  // namespace lobby

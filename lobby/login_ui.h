@@ -31,6 +31,8 @@ public:
     void LoginUser();
 
     bool isShown() const { return localScale().x != 0; }
+    // Kiosks and automated runs: the first-login panel presses its own button once connected.
+    bool autoSignIn = false;
 
     void onAwake() override;
     void onStart() override;

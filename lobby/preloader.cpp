@@ -89,5 +89,6 @@ engine::Routine Preloader::splash() {
         if (auto art = splashArt_.lock()) art->setActive(false);
     } else {
         DisableLoader();
+        if (LoginUI::Inst && LoginUI::Inst->autoSignIn) LoginUI::Inst->OnLoginBtnClick("facebook");
     }
 }

@@ -186,3 +186,18 @@ TEST_F(LoginTest, AReturningPlayersNameIsShownLiterally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoginTest, AutomatedRunsSignInByThemselvesOnceConnected) {
+    start();
+    LoginUI::Inst->autoSignIn = true;
+    advance(3);
+    EXPECT_EQ(social->loginCalls, 0);
+    connected = true;
+    advance(2.1);
+    EXPECT_EQ(social->loginCalls, 1);
+    EXPECT_EQ(sentWith("GL").size(), 1u);
+}
+
+}  // namespace
