@@ -1,7 +1,7 @@
 #pragma once
 // Persistent key-value preferences with int and string values. Changes stay in memory until
 // save(), which writes prefs.json in the folder given to open() atomically (temporary file,
-// fsync, rename). A damaged file gives the defaults and a warning, never a crash.
+// fsync, rename). A damaged file gives the defaults and a warning, never a crash. Main thread only.
 #include <filesystem>
 #include <map>
 #include <string>

@@ -70,7 +70,11 @@ Vec2 Text::preferredSize() const {
     return {w, float(lines.size()) * FontMetrics::current().lineHeight(fontSize_) * lineSpacing_};
 }
 
-std::vector<Text::Run> Text::layout() const {
+const std::vector<Text::Run>& Text::layout() const {
+    LayoutKey key{text_, fontSize_, lineSpacing_, align_, color_, rich_, wrap_, bold_, size(), pivot(), &FontMetrics::current()};
+    if (cached_ && key == cacheKey_) return cache_;
+    cacheKey_ = std::move(key);
+    cached_ = true;
     Rect r = localRect();
     float maxWidth = wrap_ ? r.w : std::numeric_limits<float>::infinity();
     auto lines = breakLines(spansOf(*this), bold_, fontSize_, maxWidth);
@@ -78,7 +82,8 @@ std::vector<Text::Run> Text::layout() const {
     float total = lh * float(lines.size());
     int col = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
     float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h / 2 + total / 2 : r.y + total;
-    std::vector<Run> out;
+    std::vector<Run>& out = cache_;
+    out.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         auto& line = lines[i];
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - line.trimmed) / 2 : r.x + r.w - line.trimmed;
@@ -97,11 +102,11 @@ void Text::draw(Renderer& renderer, const DrawState& state) {
     if (scale <= 0) return;
     TextDraw d;
     d.name = name();
-    for (auto& run : layout()) {
+    for (const auto& run : layout()) {
         if (run.text.find_first_not_of(' ') == std::string::npos) continue;
         Color c = run.color.withAlpha(run.color.a * state.alpha);
         if (c.a <= 0) continue;
-        d.runs.push_back({std::move(run.text), c, state.screen.apply({run.x, run.top}), fontSize_ * scale, run.bold});
+        d.runs.push_back({run.text, c, state.screen.apply({run.x, run.top}), fontSize_ * scale, run.bold});
     }
     if (!d.runs.empty()) renderer.drawText(d);
 }

@@ -42,8 +42,9 @@ public:
     std::string plainText() const;
     // Width of the widest line and total height, unwrapped (for layouts and fitting).
     Vec2 preferredSize() const;
-    // Lines and spans in local space for the current rectangle, alignment and font metrics.
-    std::vector<Run> layout() const;
+    // Lines and spans in local space for the current rectangle, alignment and font metrics;
+    // kept until one of them changes.
+    const std::vector<Run>& layout() const;
     static std::string escape(std::string_view untrusted) { return escapeRichText(untrusted); }
 
     void draw(Renderer& renderer, const DrawState& state) override;
@@ -57,6 +58,20 @@ private:
     bool wrap_ = true;
     bool bold_ = false;
     float lineSpacing_ = 1;
+
+    struct LayoutKey {
+        std::string text;
+        float fontSize, lineSpacing;
+        TextAlign align;
+        Color color;
+        bool rich, wrap, bold;
+        Vec2 size, pivot;
+        const void* metrics;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable LayoutKey cacheKey_{};
+    mutable std::vector<Run> cache_;
+    mutable bool cached_ = false;
 };
 
 }  // namespace engine
