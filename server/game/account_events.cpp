@@ -84,13 +84,22 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
         seatHolds_.erase(hold);
     }
 
-    json reply_ = {{"_id", player.id},         {"fid", player.fid},   {"un", player.name},
-                   {"Chips", player.chips},    {"Coins", player.diamonds},
-                   {"lvc", player.lvc},        {"ulp", player.ulp},   {"tlp", player.tlp},
-                   {"tonkcount", player.tonkcount}, {"pp", player.pp}, {"hw", player.hw},
-                   {"thp", player.thp},        {"dsbc", 0},           {"spinOut", 0}};
-    if (const Table* table = tables_.tableOf(player.id)) reply_["tbid"] = table->id();
-    reply(sid, "GL", reply_);
+    json answer = {{"_id", player.id},
+                   {"fid", player.fid},
+                   {"un", player.name},
+                   {"Chips", player.chips},
+                   {"Coins", player.diamonds},
+                   {"lvc", player.lvc},
+                   {"ulp", player.ulp},
+                   {"tlp", player.tlp},
+                   {"tonkcount", player.tonkcount},
+                   {"pp", player.pp},
+                   {"hw", player.hw},
+                   {"thp", player.thp},
+                   {"dsbc", 0},      // the daily bonus comes with the economy
+                   {"spinOut", 0}};
+    if (const Table* table = tables_.tableOf(player.id)) answer["tbid"] = table->id();
+    reply(sid, "GL", answer);
 }
 
 void GameServer::onProfile(const std::string& sid, Session& session, const json& data) {
