@@ -1,0 +1,35 @@
+#include "net/client_link.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "net/connection_settings.h"
+#include "net/socket_handler.h"
+#include "state/gs.h"
+
+namespace net {
+
+ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
+                           std::unique_ptr<transport::SocketClient> socket) {
+    ClientLink link;
+    link.gs = parent.addChild<GS>("GS");
+    auto connection = ConnectionSettings::fromJson(settings, link.error);
+    if (!connection) {
+        engine::Log::error("Settings: ", link.error, "; the game will not connect");
+        return link;
+    }
+    if (!socket) {
+        link.error = "no socket client";
+        engine::Log::error("Settings: no socket client; the game will not connect");
+        return link;
+    }
+    connection->applyTo(*link.gs);
+    link.socketHandler = parent.addChild<SocketHandler>("SocketHandler", std::move(socket));
+    connection->applyTo(*link.socketHandler);
+    engine::Log::info("Connection: ", connection->isDirect ? "fixed socket address" : "configuration from ",
+                      connection->isDirect ? "" : connection->chooseServer[static_cast<size_t>(connection->_serverType)],
+                      connection->isEncrypt ? ", encrypted" : "");
+    return link;
+}
+
+}  // namespace net

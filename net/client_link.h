@@ -1,0 +1,28 @@
+#pragma once
+// Puts the global state and the connection manager into the scene, configured from the app's
+// settings file: what the scene assembly calls once at start.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/node.h"
+#include "net/transport/socket_client.h"
+
+class GS;
+class SocketHandler;
+
+namespace net {
+
+struct ClientLink {
+    std::shared_ptr<GS> gs;
+    std::shared_ptr<SocketHandler> socketHandler;  // null when the settings cannot be used
+    std::string error;                             // why, in that case
+};
+
+// GS is always made (every screen needs it); SocketHandler only with usable settings, so a
+// broken settings file is reported instead of connecting with half of it.
+ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
+                           std::unique_ptr<transport::SocketClient> socket);
+
+}  // namespace net
