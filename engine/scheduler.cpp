@@ -34,7 +34,7 @@ void Scheduler::advanceTweens(float scaledDt, float realDt, long long frame) {
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         TweenPtr t = tweens_[i];
-        if (!t->isDone()) t->advance(t->ignoresTimeScale() ? realDt : scaledDt, frame);
+        if (!t->isDone() && !t->isHeld()) t->advance(t->ignoresTimeScale() ? realDt : scaledDt, frame);
     }
     std::erase_if(tweens_, [](const TweenPtr& t) { return t->isDone(); });
 }

@@ -71,6 +71,52 @@ TweenPtr Tween::interval(const std::shared_ptr<Node>& owner, float duration) {
     return start(std::make_shared<Tween>(Kind::Interval, owner, duration));
 }
 
+TweenPtr Tween::sequence(const std::shared_ptr<Node>& owner) {
+    return start(std::make_shared<Tween>(Kind::Sequence, owner, 0));
+}
+
+TweenPtr Tween::append(TweenPtr step) {
+    if (kind_ != Kind::Sequence || !step) return self();
+    step->held_ = true;
+    steps_.push_back({std::move(step), nullptr});
+    return self();
+}
+
+TweenPtr Tween::appendInterval(float seconds) {
+    auto owner = owner_.lock();
+    if (!owner) return self();
+    auto wait = std::make_shared<Tween>(Kind::Interval, owner, seconds);
+    return append(wait);
+}
+
+TweenPtr Tween::appendCallback(std::function<void()> fn) {
+    if (kind_ == Kind::Sequence && fn) steps_.push_back({nullptr, std::move(fn)});
+    return self();
+}
+
+// Runs the current step; a finished step hands over to the next one in the same frame.
+bool Tween::advanceSequence(float dt) {
+    while (stepIndex_ < steps_.size()) {
+        Step& step = steps_[stepIndex_];
+        if (step.callback) {
+            auto fn = step.callback;
+            ++stepIndex_;
+            fn();
+            if (done_) return false;
+            continue;
+        }
+        TweenPtr t = step.tween;
+        if (!t->isDone()) t->advance(dt, t->createdFrame_ + 1);
+        if (done_) return false;
+        if (!t->isDone()) return true;
+        ++stepIndex_;
+        dt = 0;
+    }
+    done_ = true;
+    if (onComplete_) onComplete_();
+    return false;
+}
+
 void Tween::cancelAll(const Node* node) {
     if (Scene* scene = Scene::current()) scene->scheduler().killTweensOf(node);
 }
@@ -82,6 +128,8 @@ size_t Tween::countFor(const Node* node) {
 
 void Tween::kill() {
     done_ = killed_ = true;
+    for (size_t i = stepIndex_; i < steps_.size(); ++i)
+        if (steps_[i].tween) steps_[i].tween->kill();
 }
 
 void Tween::complete() {
@@ -92,9 +140,18 @@ void Tween::complete() {
         killed_ = true;
         return;
     }
-    if (!begun_) captureStart(*node);
-    begun_ = true;
-    apply(*node, 1, true);
+    if (kind_ == Kind::Sequence) {
+        // Every remaining step ends on its target, callbacks included, in order.
+        for (; stepIndex_ < steps_.size(); ++stepIndex_) {
+            auto step = steps_[stepIndex_];
+            if (step.tween) step.tween->complete();
+            if (step.callback) step.callback();
+        }
+    } else {
+        if (!begun_) captureStart(*node);
+        begun_ = true;
+        apply(*node, 1, true);
+    }
     if (onComplete_) onComplete_();
 }
 
@@ -106,7 +163,8 @@ void Tween::captureStart(Node& node) {
         case Kind::Rotate: from_ = node.localEulerAngles(); break;
         case Kind::Alpha: from_ = {node.alpha(), 0, 0}; break;
         case Kind::Value:
-        case Kind::Interval: break;
+        case Kind::Interval:
+        case Kind::Sequence: break;
     }
 }
 
@@ -121,7 +179,8 @@ void Tween::apply(Node& node, float easedT, bool final) {
         case Kind::Value:
             if (onValue_) onValue_(v.x);
             break;
-        case Kind::Interval: break;
+        case Kind::Interval:
+        case Kind::Sequence: break;
     }
 }
 
@@ -139,6 +198,7 @@ bool Tween::advance(float dt, long long frame) {
         dt = -delay_;
         delay_ = 0;
     }
+    if (kind_ == Kind::Sequence) return advanceSequence(dt);
     if (!begun_) {
         begun_ = true;
         captureStart(*node);

@@ -9,8 +9,14 @@
 // starts moving (after its delay); the last step sets exactly the target. A killed tween (by
 // kill(), Node::cancelTweens() or the node's destruction) never runs its completion callback.
 // A tween starts advancing in the frame after the one it was created in.
+//
+// Steps in sequence are one object: "fly for 0.4 s, then wait 0.8 s, then destroy" reads
+//     Tween::sequence(card)->append(Tween::move(card, pile, 0.4f))->appendInterval(0.8f)
+//         ->appendCallback([c = Ref<Node>(card)] { if (auto n = c.lock()) n->destroy(); });
+// Appended tweens are driven by the sequence (on its clock) instead of on their own.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/easing.h"
 #include "engine/geometry.h"
@@ -25,7 +31,7 @@ enum class Loop { Once, PingPong, Restart };   // PingPong and Restart repeat fo
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
-    enum class Kind { Move, LocalMove, Scale, Rotate, Value, Alpha, Interval };
+    enum class Kind { Move, LocalMove, Scale, Rotate, Value, Alpha, Interval, Sequence };
 
     static TweenPtr move(const std::shared_ptr<Node>& node, Vec3 worldTarget, float duration);
     static TweenPtr localMove(const std::shared_ptr<Node>& node, Vec3 localTarget, float duration);
@@ -38,6 +44,8 @@ public:
                           std::function<void(float)> onValue);
     // Does nothing for `duration`: a timer whose completion callback fires at its end.
     static TweenPtr interval(const std::shared_ptr<Node>& owner, float duration);
+    // An empty sequence bound to the owner; fill it with the append calls below.
+    static TweenPtr sequence(const std::shared_ptr<Node>& owner);
     // Kills every tween bound to the node (no completion callbacks).
     static void cancelAll(const Node* node);
     static size_t countFor(const Node* node);
@@ -50,6 +58,11 @@ public:
     TweenPtr setIgnoreTimeScale(bool realTime = true) { realTime_ = realTime; return self(); }
     TweenPtr onUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return self(); }
     TweenPtr onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return self(); }
+
+    // Sequence steps, run one after the other (on a tween that is not a sequence they do nothing).
+    TweenPtr append(TweenPtr step);
+    TweenPtr appendInterval(float seconds);
+    TweenPtr appendCallback(std::function<void()> fn);
 
     void kill();          // stops where it is, no completion callback
     void complete();      // jumps to the target and runs the completion callback
@@ -65,6 +78,7 @@ public:
 
     // Used by the scheduler: advances by dt (already chosen scaled or real). Returns false once done.
     bool advance(float dt, long long frame);
+    bool isHeld() const { return held_; }   // driven by a sequence, not by the scheduler
 
     Tween(Kind kind, const std::shared_ptr<Node>& node, float duration);
 
@@ -73,6 +87,11 @@ private:
     void captureStart(Node& node);
     void apply(Node& node, float easedT, bool final);
     static TweenPtr start(TweenPtr t);
+    bool advanceSequence(float dt);
+    struct Step {
+        TweenPtr tween;
+        std::function<void()> callback;
+    };
 
     Kind kind_;
     std::weak_ptr<Node> owner_;
@@ -87,7 +106,10 @@ private:
     bool begun_ = false;
     bool done_ = false;
     bool killed_ = false;
+    bool held_ = false;
     long long createdFrame_ = 0;
+    std::vector<Step> steps_;
+    size_t stepIndex_ = 0;
     Vec3 from_{}, to_{};
     std::function<void(float)> onValue_;
     std::function<void()> onUpdate_, onComplete_;

@@ -219,6 +219,48 @@ TEST_F(TweenTest, CompletionMayDestroyTheNode) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(TweenTest, SequenceRunsItsStepsInOrder) {
+    auto card = scene.root()->addChild("card");
+    std::vector<std::string> order;
+    auto seq = Tween::sequence(card)
+                   ->append(Tween::localMove(card, {100, 0, 0}, 0.4f)->onComplete([&] { order.push_back("flown"); }))
+                   ->appendInterval(0.8f)
+                   ->appendCallback([&] { order.push_back("called"); })
+                   ->append(Tween::scale(card, 0, 0.2f))
+                   ->onComplete([&] { order.push_back("done"); });
+    advance(0.2);
+    EXPECT_EQ(card->localScale().x, 1);   // later steps wait their turn
+    EXPECT_GT(card->localPosition().x, 0);
+    advance(0.25);
+    EXPECT_EQ(card->localPosition().x, 100);
+    EXPECT_EQ(order, std::vector<std::string>{"flown"});
+    advance(0.7);
+    EXPECT_EQ(order, std::vector<std::string>{"flown"});
+    advance(0.15);
+    EXPECT_EQ(order, (std::vector<std::string>{"flown", "called"}));
+    advance(0.25);
+    EXPECT_EQ(card->localScale().x, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"flown", "called", "done"}));
+    EXPECT_TRUE(seq->isDone());
+}
+
+TEST_F(TweenTest, KillingASequenceStopsItsStepsAndCompletingFinishesThem) {
+    auto card = scene.root()->addChild("card");
+    bool called = false;
+    auto seq = Tween::sequence(card)->append(Tween::localMove(card, {100, 0, 0}, 1))->appendCallback([&] { called = true; });
+    advance(0.3);
+    card->cancelTweens();
+    float x = card->localPosition().x;
+    advance(2);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(card->localPosition().x, x);
+
+    auto again = Tween::sequence(card)->append(Tween::localMove(card, {7, 0, 0}, 1))->appendCallback([&] { called = true; });
+    again->complete();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(card->localPosition().x, 7);
+}
+
 TEST_F(TweenTest, NullNodeGivesADeadTweenNotACrash) {
     auto t = Tween::localMove(nullptr, {1, 1, 1}, 1)->setDelay(1)->onComplete([] {});
     EXPECT_TRUE(t->isDone());
