@@ -18,7 +18,7 @@ void CARD::InitDetail() {
         card_value = 0;
         return;
     }
-    card_name = std::to_string(setNumber) + "-" + card_name;
+    card_name.insert(0, std::to_string(setNumber) + '-');
     if (card_name.find('f') != std::string::npos)
         card_type = CardType::f;
     else if (card_name.find('k') != std::string::npos)

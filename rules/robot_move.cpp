@@ -1,6 +1,7 @@
 #include "rules/robot_move.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "cards/card_sort.h"
@@ -8,14 +9,7 @@
 namespace {
 
 void sortByRank(CardList& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CardRef& a, const CardRef& b) { return a->card_rank < b->card_rank; });
-}
-
-void sortByValue(CardList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const CardRef& a, const CardRef& b) {
-        return a->card_value < b->card_value;
-    });
+    cards::stableSortCards(list, [](const CARD& a, const CARD& b) { return a.card_rank < b.card_rank; });
 }
 
 bool anyValue(const CardList& list, int value) {
@@ -25,7 +19,9 @@ bool anyValue(const CardList& list, int value) {
 
 // The joker takes the identity of the card of this suit and value (name, suit, rank, value).
 void standIn(CARD& joker, CardType suit, int value) {
-    joker.card_name = std::string(1, cards::suitLetter(suit)) + "-" + std::to_string(value);
+    joker.card_name.assign(1, cards::suitLetter(suit));
+    joker.card_name += '-';
+    joker.card_name += std::to_string(value);
     joker.InitDetail();
 }
 
@@ -77,53 +73,92 @@ bool RobotMove::isValidImpureSequence(CardList& _list, bool /*isUpdateJoker*/) c
     return false;
 }
 
+namespace {
+
+// The cards of one pass, without allocating: no run holds more than 14 cards.
+class RunCards {
+public:
+    static constexpr size_t kCapacity = 14;
+    CARD** begin() { return cards_.data(); }
+    CARD** end() { return cards_.data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    CARD& front() { return *cards_[0]; }
+    CARD& back() { return *cards_[size_ - 1]; }
+    CARD& operator[](size_t i) { return *cards_[i]; }
+    void push_back(CARD* c) { cards_[size_++] = c; }
+    void push_front(CARD* c) {
+        std::move_backward(begin(), end(), end() + 1);
+        cards_[0] = c;
+        ++size_;
+    }
+    CARD* pop_front() {
+        CARD* c = cards_[0];
+        std::move(begin() + 1, end(), begin());
+        --size_;
+        return c;
+    }
+
+private:
+    std::array<CARD*, kCapacity> cards_{};
+    size_t size_ = 0;
+};
+
+}  // namespace
+
 bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/) const {
+    // Fourteen values exist (ace low to ace high); a longer list always holds a repeated value.
+    if (_list.size() > RunCards::kCapacity) return false;
     for (auto& c : _list)
         if (c->card_value == 14) c->card_value = 1;
     cards::SortCardValueType(_list);
 
-    CardList freeJokers;
-    CardList naturals;
+    RunCards freeJokers;
+    RunCards naturals;
     for (auto& c : _list) {
         if (c->isJoker()) {
             c->setJokerDefaultDetail();
-            freeJokers.push_back(c);
+            freeJokers.push_back(c.get());
         } else {
-            naturals.push_back(c);
+            naturals.push_back(c.get());
         }
     }
     if (naturals.empty()) return false;
-    const CardType suit = naturals.front()->card_type;
+    const CardType suit = naturals.front().card_type;
     if (std::any_of(naturals.begin(), naturals.end(),
-                    [&](const CardRef& c) { return c->card_type != suit; }))
+                    [&](const CARD* c) { return c->card_type != suit; }))
         return false;
 
     // Each pass fills one inner gap or places every spare joker at the ends, so at most three
     // passes run before the final walk decides.
     for (;;) {
-        cards::SortCardValueType(naturals);
+        cards::sortValueType(naturals.begin(), naturals.end());
         // The ace counts high when the highest natural is a queen or a king; jokers placed above
         // the naturals in an earlier pass do not count, or A-10 with two jokers would lose its
         // run once the jokers reach the queen.
-        auto highest = std::find_if(naturals.rbegin(), naturals.rend(),
-                                    [](const CardRef& c) { return !c->isJoker(); });
-        if (((*highest)->card_value == 13 || (*highest)->card_value == 12) &&
-            anyValue(naturals, 1)) {
+        const CARD* highest = nullptr;
+        for (const CARD* c : naturals)
+            if (!c->isJoker()) highest = c;
+        if ((highest->card_value == 13 || highest->card_value == 12)) {
             auto ace = std::find_if(naturals.begin(), naturals.end(),
-                                    [](const CardRef& c) { return c->card_value == 1; });
-            (*ace)->card_value = 14;
-            sortByValue(naturals);
+                                    [](const CARD* c) { return c->card_value == 1; });
+            if (ace != naturals.end()) {
+                (*ace)->card_value = 14;
+                cards::stableSortCards(naturals.begin(), naturals.end(),
+                                       [](const CARD& a, const CARD& b) {
+                                           return a.card_value < b.card_value;
+                                       });
+            }
         }
 
         bool filled = false;
         for (size_t i = 0; i + 1 < naturals.size() && !freeJokers.empty(); ++i) {
-            const CARD& lower = *naturals[i];
-            const CARD& upper = *naturals[i + 1];
+            const CARD& lower = naturals[i];
+            const CARD& upper = naturals[i + 1];
             if (upper.card_value - lower.card_value >= 2) {
-                CardRef joker = freeJokers.front();
+                CARD* joker = freeJokers.pop_front();
                 standIn(*joker, upper.card_type, lower.card_value + 1);
                 naturals.push_back(joker);
-                freeJokers.erase(freeJokers.begin());
                 filled = true;
                 break;
             }
@@ -132,24 +167,24 @@ bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/)
 
         if (freeJokers.empty()) {
             for (size_t i = 0; i + 1 < naturals.size(); ++i) {
-                const int step = naturals[i + 1]->card_value - naturals[i]->card_value;
+                const int step = naturals[i + 1].card_value - naturals[i].card_value;
                 if (step == 0 || step >= 2) return false;
             }
             return true;
         }
 
-        for (auto& joker : freeJokers) {
-            const CARD& first = *naturals.front();
-            const CARD& last = *naturals.back();
+        for (CARD* joker : freeJokers) {
+            const CARD& first = naturals.front();
+            const CARD& last = naturals.back();
             if (last.card_value < 14) {
                 standIn(*joker, first.card_type, last.card_value + 1);
                 naturals.push_back(joker);
             } else {
                 standIn(*joker, first.card_type, first.card_value - 1);
-                naturals.insert(naturals.begin(), joker);
+                naturals.push_front(joker);
             }
         }
-        freeJokers.clear();
+        freeJokers = RunCards();
     }
 }
 
@@ -165,13 +200,12 @@ bool RobotMove::isValidTrios(CardList& _list) const {
         log("RETURN INVALID TRIO");
         return false;
     }
-    CardList naturals;
-    for (auto& c : _list)
-        if (!c->isJoker()) naturals.push_back(c);
-    for (size_t i = 0; i + 1 < naturals.size(); ++i) {
-        const CARD& a = *naturals[i];
-        const CARD& b = *naturals[i + 1];
-        if (a.card_type == b.card_type || a.card_value != b.card_value) return false;
+    const CARD* previous = nullptr;
+    for (const auto& c : _list) {
+        if (c->isJoker()) continue;
+        if (previous && (previous->card_type == c->card_type || previous->card_value != c->card_value))
+            return false;
+        previous = c.get();
     }
     return true;
 }
@@ -193,13 +227,22 @@ bool naturalsOfOneSuit(const CardList& list) {
     return true;
 }
 
-// The spread's values as the hit rules read them. A spread is shown lowest first, so a natural
-// ace shown last in a run stands above the king even though a card looked up by name carries 1.
-std::vector<int> readValues(const CardList& spread, bool run) {
-    std::vector<int> values;
-    for (const auto& c : spread) values.push_back(c->card_value);
-    if (run && !spread.back()->isJoker() && values.back() == 1) values.back() = 14;
-    return values;
+// The values of the three cards at each end of a spread, as the hit rules read them. A spread is
+// shown lowest first, so a natural ace shown last in a run stands above the king even though a
+// card looked up by name carries 1.
+struct EndValues {
+    int first, second, third, last, secondLast, thirdLast;
+};
+
+EndValues readEnds(const CardList& spread, bool run) {
+    const size_t n = spread.size();
+    EndValues v{spread[0]->card_value,     spread[1]->card_value,     spread[2]->card_value,
+                spread[n - 1]->card_value, spread[n - 2]->card_value, spread[n - 3]->card_value};
+    if (run && !spread[n - 1]->isJoker() && v.last == 1) {
+        v.last = 14;
+        if (n == 3) v.third = 14;
+    }
+    return v;
 }
 
 }  // namespace
@@ -226,7 +269,7 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     if (_list.size() >= 13) return false;
 
     const size_t n = _list.size();
-    const std::vector<int> v = readValues(_list, true);
+    const EndValues v = readEnds(_list, true);
     const CARD& first = *_list[0];
     const CARD& second = *_list[1];
     const CARD& third = *_list[2];
@@ -237,9 +280,9 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     // The hit ace is judged low first, then raised when the spread's top stands for the king,
     // also when jokers fill the top (J-Q-joker takes the ace above the joker).
     if (!h.isJoker() && h.card_value == 14) h.card_value = 1;
-    const bool kingOnTop = v[n - 1] == 13 ||
-                           (last.isJoker() && !secondLast.isJoker() && v[n - 2] == 12) ||
-                           (last.isJoker() && secondLast.isJoker() && v[n - 3] == 11);
+    const bool kingOnTop = v.last == 13 ||
+                           (last.isJoker() && !secondLast.isJoker() && v.secondLast == 12) ||
+                           (last.isJoker() && secondLast.isJoker() && v.thirdLast == 11);
     bool raised = false;
     if (kingOnTop && h.card_value == 1) {
         h.card_value = 14;
@@ -248,28 +291,28 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     const int hv = h.card_value;
 
     // Front end.
-    if (h.isJoker() && first.isJoker() && v[1] > 2) return true;
-    if (h.isJoker() && v[0] > 1) return true;
-    if (first.isJoker() && second.isJoker() && v[2] - hv == 3 && h.card_type == third.card_type)
+    if (h.isJoker() && first.isJoker() && v.second > 2) return true;
+    if (h.isJoker() && v.first > 1) return true;
+    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type)
         return true;
-    if (!first.isJoker() && v[0] - hv == 1 && h.card_type == first.card_type &&
-        ((v[1] - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
+    if (!first.isJoker() && v.first - hv == 1 && h.card_type == first.card_type &&
+        ((v.second - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && v[1] - hv == 2 && h.card_type == second.card_type && v[n - 1] != v[1])
+    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second)
         return true;
 
     // Back end.
-    if (h.isJoker() && last.isJoker() && v[n - 2] < 13) return true;
-    if (h.isJoker() && v[n - 1] < 14) return true;
-    if (last.isJoker() && secondLast.isJoker() && hv - v[n - 3] == 3 &&
+    if (h.isJoker() && last.isJoker() && v.secondLast < 13) return true;
+    if (h.isJoker() && v.last < 14) return true;
+    if (last.isJoker() && secondLast.isJoker() && hv - v.thirdLast == 3 &&
         h.card_type == thirdLast.card_type)
         return true;
-    if (!last.isJoker() && hv - v[n - 1] == 1 && h.card_type == last.card_type &&
-        ((hv - v[n - 2] == 2 && h.card_type == secondLast.card_type) ||
+    if (!last.isJoker() && hv - v.last == 1 && h.card_type == last.card_type &&
+        ((hv - v.secondLast == 2 && h.card_type == secondLast.card_type) ||
          secondLast.card_type == CardType::j))
         return true;
-    if (last.isJoker() && hv - v[n - 2] == 2 && h.card_type == secondLast.card_type &&
-        v[0] != v[n - 2])
+    if (last.isJoker() && hv - v.secondLast == 2 && h.card_type == secondLast.card_type &&
+        v.first != v.secondLast)
         return true;
 
     if (raised) h.card_value = 1;
@@ -281,21 +324,21 @@ bool RobotMove::isAddFirstImpureSequenceForHit(const CardList& _list, const CARD
     const CARD& h = hitCard;
     const int hv = h.card_value;
     const size_t n = _list.size();
-    const std::vector<int> v = readValues(_list, naturalsOfOneSuit(_list));
+    const EndValues v = readEnds(_list, naturalsOfOneSuit(_list));
     const CARD& first = *_list[0];
     const CARD& second = *_list[1];
     const CARD& third = *_list[2];
     const CARD& last = *_list[n - 1];
 
-    if (h.isJoker() && (v[n - 1] == 1 || (last.isJoker() && v[n - 2] == 13) ||
-                        (first.isJoker() && v[1] > 2) || v[0] > 1))
+    if (h.isJoker() && (v.last == 1 || (last.isJoker() && v.secondLast == 13) ||
+                        (first.isJoker() && v.second > 2) || v.first > 1))
         return true;
-    if (first.isJoker() && second.isJoker() && v[2] - hv == 3 && h.card_type == third.card_type)
+    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type)
         return true;
-    if (!first.isJoker() && v[0] - hv == 1 && h.card_type == first.card_type &&
-        ((v[1] - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
+    if (!first.isJoker() && v.first - hv == 1 && h.card_type == first.card_type &&
+        ((v.second - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && v[1] - hv == 2 && h.card_type == second.card_type && v[n - 1] != v[1])
+    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second)
         return true;
     return false;
 }
@@ -308,10 +351,12 @@ GroupType RobotMove::classify(CardList& group) const {
 }
 
 bool RobotMove::isLegalHit(const CardList& spread, const CardRef& hitCard) const {
-    CardList withHit = spread;
+    CardList withHit;
+    withHit.reserve(spread.size() + 1);
+    withHit.insert(withHit.end(), spread.begin(), spread.end());
     withHit.push_back(hitCard);
     if (isValidSequence(withHit)) return true;
     if (isValidTrios(withHit) && !hitCard->isJoker()) return true;
-    CardList copy = spread;
-    return isValidImpureSequenceForHit(copy, *hitCard);
+    // The impure hit check neither reorders nor keeps the list, so the spread itself will do.
+    return isValidImpureSequenceForHit(spread, *hitCard);
 }
