@@ -7,6 +7,7 @@
 #include "engine/main_queue.h"
 #include "tests/transport/node_peer.h"
 #include "tests/transport/pump.h"
+#include "tests/transport/test_cert.h"
 
 namespace transport {
 namespace {
@@ -81,6 +82,30 @@ TEST_F(HttpGetTest, RefusedConnectionIsAnError) {
     const auto response = httpGet(r);
     EXPECT_FALSE(response.error.empty());
     EXPECT_FALSE(response.ok());
+}
+
+TEST(HttpsGet, VerifiesTheChainAndTheHostName) {
+    test::TestCerts certs;
+    ASSERT_TRUE(certs.made());
+    struct Case {
+        std::string cert, trusted, host;
+        bool answers;
+    };
+    for (const auto& c : std::vector<Case>{{"good", "good", "127.0.0.1", true},
+                                           {"good", "good", "localhost", true},
+                                           {"good", "", "127.0.0.1", false},
+                                           {"other", "other", "127.0.0.1", false}}) {
+        NodePeer peer("http_server.js", certs.peerOptions(c.cert));
+        ASSERT_TRUE(peer.running()) << peer.failure();
+        HttpRequest r;
+        r.url = "https://" + c.host + ":" + std::to_string(peer.port()) + "/ok";
+        if (!c.trusted.empty()) r.caFile = certs.pem(c.trusted);
+        const auto response = httpGet(r);
+        EXPECT_EQ(response.ok(), c.answers) << c.cert << " " << c.host << ": " << response.error;
+        if (c.answers) {
+            EXPECT_EQ(response.body, "hello config");
+        }
+    }
 }
 
 TEST_F(HttpGetTest, ClientDeliversCompletionsOnTheMainQueue) {

@@ -1,7 +1,10 @@
-// A tiny HTTP peer for the GET tests; prints "PORT <n>" once listening on loopback.
+// A tiny HTTP(S) peer for the GET tests (options as JSON in argv[2]); prints "PORT <n>" once listening on loopback.
 const http = require("http");
+const https = require("https");
+const fs = require("fs");
 
-const web = http.createServer((req, res) => {
+const opts = JSON.parse(process.argv[2] || "{}");
+const handler = (req, res) => {
   switch (req.url) {
     case "/ok": res.writeHead(200, { "Content-Type": "text/plain" }); res.end("hello config"); break;
     case "/missing": res.writeHead(404); res.end("not here"); break;
@@ -11,6 +14,9 @@ const web = http.createServer((req, res) => {
     case "/slow": break;  // never answers
     default: res.writeHead(404); res.end();
   }
-});
+};
+const web = opts.tls
+  ? https.createServer({ key: fs.readFileSync(opts.tls.key), cert: fs.readFileSync(opts.tls.cert) }, handler)
+  : http.createServer(handler);
 web.listen(0, "127.0.0.1", () => process.stdout.write(`PORT ${web.address().port}\n`));
 process.on("SIGTERM", () => process.exit(0));

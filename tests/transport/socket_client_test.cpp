@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/main_queue.h"
 #include "tests/transport/node_peer.h"
 #include "tests/transport/pump.h"
+#include "tests/transport/test_cert.h"
 
 namespace transport {
 namespace {
@@ -81,6 +81,11 @@ TEST_F(SocketClientTest, HandshakeJoinsTheNamespace) {
     auto client = connected(peer);
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(rec.last("open").value("sid", "").empty());
+
+    client->connect();  // already connected: nothing happens
+    pumpFor(queue, 200ms);
+    EXPECT_EQ(rec.count("open"), 1);
+    EXPECT_TRUE(client->isConnected());
 }
 
 TEST_F(SocketClientTest, RequestOutReplyIn) {
@@ -320,27 +325,11 @@ TEST_F(SocketClientTest, DestroyingTheClientInAnyStateJoinsCleanly) {
 // wss:// against a server with a certificate made for the test by the openssl tool.
 class SecureSocketTest : public SocketClientTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = std::filesystem::temp_directory_path() / ("tonk-wss-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        makeCert("good", "subjectAltName=DNS:localhost,IP:127.0.0.1");
-        makeCert("other", "subjectAltName=DNS:other.invalid");
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+    static void SetUpTestSuite() { certs_ = std::make_unique<test::TestCerts>(); }
+    static void TearDownTestSuite() { certs_.reset(); }
+    void SetUp() override { ASSERT_TRUE(certs_->made()) << "the openssl tool could not make a certificate"; }
 
-    static void makeCert(const std::string& name, const std::string& san) {
-        const std::string base = (dir_ / name).string();
-        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=tonk-test -addext '" +
-                                san + "' -keyout " + base + ".key -out " + base + ".pem 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
-    static std::string serverOptions(const std::string& name) {
-        const std::string base = (dir_ / name).string();
-        return json{{"tls", {{"key", base + ".key"}, {"cert", base + ".pem"}}}}.dump();
-    }
-    static std::string ca(const std::string& name) { return (dir_ / name).string() + ".pem"; }
-
-    static inline std::filesystem::path dir_;
+    static inline std::unique_ptr<test::TestCerts> certs_;
 };
 
 TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
@@ -352,11 +341,11 @@ TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
                                            {"good", "good", "localhost", true},
                                            {"good", "", "127.0.0.1", false},
                                            {"other", "other", "127.0.0.1", false}}) {
-        NodePeer peer("sio_server.js", serverOptions(c.cert));
+        NodePeer peer("sio_server.js", certs_->peerOptions(c.cert));
         ASSERT_TRUE(peer.running()) << peer.failure();
         rec.events.clear();
         SocketOptions options;
-        if (!c.trusted.empty()) options.caFile = ca(c.trusted);
+        if (!c.trusted.empty()) options.caFile = certs_->pem(c.trusted);
         auto client = makeSocketClient(queue, options);
         rec.listen(*client);
         client->setAddress(address(peer.port(), "wss", c.host));
