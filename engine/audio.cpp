@@ -16,6 +16,10 @@ void NullAudio::setClip(int id, AudioClip) {
     if (std::find(clips_.begin(), clips_.end(), id) == clips_.end()) clips_.push_back(id);
 }
 
-void NullAudio::play(int id) { played_.push_back(id); }
+// Headless runs may go on for hours: only the recent history is kept.
+void NullAudio::play(int id) {
+    if (played_.size() >= 4096) played_.erase(played_.begin(), played_.begin() + 2048);
+    played_.push_back(id);
+}
 
 }  // namespace engine

@@ -35,7 +35,7 @@ public:
     void setMuted(bool m) override { muted_ = m; }
     bool muted() const override { return muted_; }
 
-    // Every play() call, muted or not, in order.
+    // play() calls, muted or not, in order (the most recent few thousand).
     const std::vector<int>& played() const { return played_; }
     void clearPlayed() { played_.clear(); }
 

@@ -7,6 +7,8 @@
 // factory then calls onAwake() (shared_from_this works there), then onEnable() when the node is
 // active in its hierarchy. onStart() runs before its first update(); update(), fixedUpdate() and
 // lateUpdate() run only for nodes under the scene root that are active in the hierarchy.
+// Build a node's children in onAwake() rather than in its constructor, so that the node is
+// enabled before its children are.
 //
 // Space: world origin at the canvas centre, y up. A node's rectangle is `size` around its
 // position, placed by `pivot` (0.5, 0.5 = centred). The local transform is

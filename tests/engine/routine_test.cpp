@@ -55,6 +55,12 @@ Routine flyThenMark(std::shared_ptr<Node> n, bool* done) {
     *done = true;
 }
 
+// A sub-routine started and awaited in one expression.
+Routine parentOfSub(std::shared_ptr<Node> n, int* count, bool* done) {
+    co_await WaitRoutine{n->startRoutine(frameCounter(count, 3))};
+    *done = true;
+}
+
 Routine routineWaiter(RoutineHandle other, bool* done) {
     co_await WaitRoutine{other};
     *done = true;
@@ -167,6 +173,19 @@ TEST_F(RoutineTest, WaitRoutineEndsWhenTheOtherFinishesOrStops) {
     n->stopRoutine(forever);
     frames(1);
     EXPECT_TRUE(afterStop);
+}
+
+TEST_F(RoutineTest, WaitRoutineOnARoutineStartedInPlace) {
+    auto n = scene.root()->addChild("n");
+    int count = 0;
+    bool done = false;
+    n->startRoutine(parentOfSub(n, &count, &done));
+    frames(2);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(done);
+    frames(2);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(done);
 }
 
 TEST_F(RoutineTest, StopByHandleAndStopAll) {
