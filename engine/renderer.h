@@ -19,8 +19,8 @@ struct Quad {
     Vec2 center;
     float width = 0, height = 0;
     float angle = 0;
-    bool flipX = false;   // mirrored (a node turned past 90 degrees about y)
-    bool flipY = false;
+    bool flipX = false;   // mirrored left-right (turned past 90 degrees about y)
+    bool flipY = false;   // mirrored top-bottom (turned past 90 degrees about x)
     Rect bounds() const;  // axis-aligned box around the rotated quad
 };
 

@@ -59,10 +59,6 @@ RoutineHandle Scheduler::startRoutine(const std::shared_ptr<Node>& owner, Routin
     return RoutineHandle(s);
 }
 
-void Scheduler::stopRoutine(const std::shared_ptr<RoutineState>& state) {
-    if (state) state->destroyFrame();
-}
-
 void Scheduler::stopRoutinesOf(const Node* node) {
     for (size_t i = 0; i < routines_.size(); ++i)
         if (routines_[i]->ownerRaw == node) routines_[i]->destroyFrame();

@@ -38,7 +38,6 @@ public:
 
     // Registers and runs the routine up to its first suspension.
     RoutineHandle startRoutine(const std::shared_ptr<Node>& owner, Routine routine);
-    void stopRoutine(const std::shared_ptr<RoutineState>& state);
     void stopRoutinesOf(const Node* node);
     void advanceRoutines();         // frame phase: time, frame, tween and routine waits
     void advancePhysicsRoutines();  // after each fixed step

@@ -11,12 +11,19 @@ Quad screenQuad(const Affine& m, const Rect& r) {
     Vec2 yAxis = m.applyVector({0, r.h});
     q.width = xAxis.length();
     q.height = yAxis.length();
-    // Screen space has y down, so an unmirrored node maps with a negative determinant.
+    // Screen space has y down, so an unmirrored node maps with a negative determinant. A
+    // mirrored one is told as a flip about whichever axis leaves the smaller rotation.
+    constexpr float kDeg = 180.0f / 3.14159265358979323846f;
+    q.angle = std::atan2(xAxis.y, xAxis.x) * kDeg;
     if (m.determinant() > 0) {
-        q.flipX = true;
-        xAxis = xAxis * -1.0f;
+        float asFlipX = std::atan2(-xAxis.y, -xAxis.x) * kDeg;
+        if (std::fabs(asFlipX) < std::fabs(q.angle)) {
+            q.flipX = true;
+            q.angle = asFlipX;
+        } else {
+            q.flipY = true;
+        }
     }
-    q.angle = std::atan2(xAxis.y, xAxis.x) * 180.0f / 3.14159265358979323846f;
     if (std::fabs(q.angle) < 1e-4f) q.angle = 0;
     return q;
 }

@@ -58,6 +58,11 @@ TEST_F(WidgetTest, ImageQuadFollowsTheFlipAndTheAspect) {
     img->setLocalEulerAngles({0, 120, 0});
     scene.render(r);
     EXPECT_TRUE(r.find("img")->image.quad.flipX);
+    EXPECT_EQ(r.find("img")->image.quad.angle, 0);
+    img->setLocalEulerAngles({150, 0, 0});
+    scene.render(r);
+    EXPECT_TRUE(r.find("img")->image.quad.flipY);
+    EXPECT_FALSE(r.find("img")->image.quad.flipX);
     img->setLocalEulerAngles({0, 0, 30});
     scene.render(r);
     EXPECT_NEAR(r.find("img")->image.quad.angle, -30, 1e-3f);   // counter-clockwise in the world
