@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/main_queue.h"
 #include "tests/transport/node_peer.h"
@@ -27,13 +28,18 @@ std::string address(int port, const std::string& scheme = "ws", const std::strin
     return scheme + "://" + host + ":" + std::to_string(port) + "/socket.io/?EIO=4&transport=websocket";
 }
 
-// Everything a client reported, in order.
+// Everything a client reported, in order; each report must arrive on the thread that drains the
+// queue, never on the network thread.
 struct Recorder {
     std::vector<std::pair<std::string, json>> events;
+    std::thread::id mainThread = std::this_thread::get_id();
 
     void listen(SocketClient& client) {
         for (const char* name : {"open", "error", "close", "res", "hb"})
-            client.on(name, [this, name](const json& payload) { events.emplace_back(name, payload); });
+            client.on(name, [this, name](const json& payload) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread) << name;
+                events.emplace_back(name, payload);
+            });
     }
     int count(const std::string& name) const {
         int n = 0;
