@@ -25,7 +25,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // from; the software renderer gives the same pixels on every machine.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool offscreen = driver && std::string_view(driver) == "offscreen";
-    if (!offscreen) {
+    if (offscreen) {
+        // The window surface would otherwise be shown through a GL texture, loading EGL and Mesa
+        // for nothing (and leaving their allocations behind at exit).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
         w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);

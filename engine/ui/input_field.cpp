@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/event_system.h"
+#include "engine/font_metrics.h"
 #include "engine/time.h"
 #include "engine/utf8.h"
 
@@ -21,6 +22,7 @@ void InputField::onAwake() {
     textNode_->fillParent();
     textNode_->setAlignment(TextAlign::MiddleLeft);
     textNode_->setColor(Color::black());
+    textNode_->setWrap(multiLine_);
     placeholder_ = addChild<Text>("Placeholder");
     placeholder_->fillParent();
     placeholder_->setAlignment(TextAlign::MiddleLeft);
@@ -180,18 +182,80 @@ void InputField::onPaste(std::string_view in) {
     insert(flat);
 }
 
+void InputField::setMultiLine(bool on) {
+    multiLine_ = on;
+    if (textNode_) textNode_->setWrap(on);
+}
+
 bool InputField::onPointerDown(PointerEvent&) { return interactable(); }
-bool InputField::onPointerClick(PointerEvent&) { return true; }
+
+bool InputField::onPointerClick(PointerEvent& e) {
+    if (focused_) setCaret(caretAt(e.worldPosition));
+    return true;
+}
+
+// Lays the shown text out without the caret bar and finds the character boundary nearest to
+// the point: the line under it, then the closest gap between two characters on that line.
+size_t InputField::caretAt(Vec2 world) {
+    std::string shown = shownText();
+    textNode_->fillParent();
+    textNode_->setText(escapeRichText(shown));
+    const auto runs = textNode_->layout();   // a copy: refreshDisplay() relays the text below
+    refreshDisplay();
+    if (runs.empty()) return 0;
+    Vec2 p = textNode_->worldToLocal(world);
+    const FontMetrics& fm = FontMetrics::current();
+    float lineHeight = fm.lineHeight(textNode_->fontSize()) * textNode_->lineSpacing();
+
+    // Runs are the shown text in order with its line breaks taken out: recover where each starts.
+    std::vector<size_t> starts;
+    size_t byte = 0, codePoint = 0;
+    for (const auto& run : runs) {
+        while (byte < shown.size() && shown[byte] == '\n') ++byte, ++codePoint;
+        starts.push_back(codePoint);
+        byte += run.text.size();
+        codePoint += utf8::length(run.text);
+    }
+    // The line whose middle is nearest to the point.
+    float lineTop = runs.front().top, nearest = -1;
+    for (const auto& run : runs) {
+        float d = std::fabs(p.y - (run.top - lineHeight / 2));
+        if (nearest < 0 || d < nearest) {
+            nearest = d;
+            lineTop = run.top;
+        }
+    }
+
+    size_t best = 0;
+    float bestDistance = -1;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& run = runs[i];
+        if (run.top != lineTop) continue;
+        size_t n = utf8::length(run.text);
+        for (size_t k = 0; k <= n; ++k) {
+            float x = run.x + fm.textWidth(std::string_view(run.text).substr(0, utf8::offset(run.text, k)), textNode_->fontSize(), run.bold);
+            float d = std::fabs(x - p.x);
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = starts[i] + k;
+            }
+        }
+    }
+    return best;
+}
 
 void InputField::lateUpdate() { refreshDisplay(); }
 
+std::string InputField::shownText() const {
+    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin) return std::string(utf8::length(text_), '*');
+    return text_;
+}
+
 void InputField::refreshDisplay() {
     if (!textNode_) return;
-    std::string shown;
-    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin)
-        shown.assign(utf8::length(text_), '*');
-    else
-        shown = text_;
+    textNode_->fillParent();   // the field may have been resized since
+    placeholder_->fillParent();
+    std::string shown = shownText();
     size_t caretByte = utf8::offset(shown, caret_);
     std::string display = escapeRichText(std::string_view(shown).substr(0, caretByte));
     // A blinking bar at the caret while focused (real time, so a paused game still blinks).

@@ -2,7 +2,8 @@
 // Single- or multi-line text entry: a background image with a "Text" and a "Placeholder" child.
 // Clicking focuses it; typing, paste, backspace/delete and the arrow, home and end keys edit at
 // the caret (counted in code points). The content filter and the character limit apply to
-// every change, typed, pasted or set.
+// every change, typed, pasted or set. A click on a focused field puts the caret at the nearest
+// character boundary.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
     int characterLimit() const { return limit_; }
     void setCharacterLimit(int limit);                   // 0: none
     bool multiLine() const { return multiLine_; }
-    void setMultiLine(bool on) { multiLine_ = on; }
+    void setMultiLine(bool on);                          // single lines never wrap
     ContentType contentType() const { return contentType_; }
     void setContentType(ContentType type);
     bool readOnly() const { return readOnly_; }
@@ -54,6 +55,8 @@ public:
 
 private:
     std::string filtered(std::string_view utf8, size_t insertAt) const;
+    std::string shownText() const;
+    size_t caretAt(Vec2 world);
     void changed();
     void refreshDisplay();
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/null_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/scroll_list.h"
 #include "engine/ui/table_view.h"
@@ -124,6 +126,20 @@ TEST_F(ScrollListTest, ScrollBarFollowsAndDrives) {
     EXPECT_FLOAT_EQ(bar->value(), 0.25f);
     bar->setValue(0.5f);
     EXPECT_FLOAT_EQ(list->normalizedPosition(), 0.5f);
+}
+
+TEST_F(ScrollListTest, CellsAreDrawnInsideTheViewsClip) {
+    for (auto& c : list->visibleCells()) c->addChild<Image>("face");
+    list->setLocalScale(0.5f);   // a popup half way through scaling in
+    NullRenderer r(true);
+    scene.render(r);
+    ASSERT_FALSE(r.calls().empty());
+    EXPECT_EQ(r.calls().front().kind, NullRenderer::Call::Kind::PushClip);
+    EXPECT_EQ(r.calls().front().clip, (Rect{640 - 75, 360 - 100, 150, 200}));
+    EXPECT_EQ(r.calls().back().kind, NullRenderer::Call::Kind::PopClip);
+    int faces = 0;
+    for (auto& call : r.calls()) faces += call.name == "face";
+    EXPECT_EQ(faces, 5);
 }
 
 TEST_F(ScrollListTest, CellsOutsideTheViewAreClippedFromHits) {

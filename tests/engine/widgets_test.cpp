@@ -211,6 +211,24 @@ TEST_F(InputFieldTest, TypingBackspaceAndCaret) {
     EXPECT_EQ(field->caret(), 1u);
 }
 
+TEST_F(InputFieldTest, ClickPutsTheCaretAtTheNearestCharacter) {
+    scene.textInput("hello");
+    // Font 24: 12 px per character, the text starts at the left edge, x = -200.
+    click(screenOf({-200 + 2 * 12 + 4, 0}));
+    EXPECT_EQ(field->caret(), 2u);
+    click(screenOf({190, 0}));   // past the end
+    EXPECT_EQ(field->caret(), 5u);
+    field->setMultiLine(true);
+    field->setText("ab\ncdef");
+    field->setSize(400, 200);
+    click(screenOf({-200 + 3 * 12, -20}));   // the second line, after "cde"
+    EXPECT_EQ(field->caret(), 6u);
+    click(screenOf({-200, 20}));             // start of the first line
+    EXPECT_EQ(field->caret(), 0u);
+    scene.textInput("x");
+    EXPECT_EQ(field->text(), "xab\ncdef");
+}
+
 TEST_F(InputFieldTest, PasteCharacterLimitAndFilters) {
     field->setCharacterLimit(8);
     scene.paste("one\ntwo three");
