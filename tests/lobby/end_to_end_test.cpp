@@ -31,6 +31,7 @@ protected:
         iv = parsed.settings.EncIvString;
     }
     void TearDown() override {
+        GS::OnSocketResponse.remove(this);
         scene.reset();
         if (app) app->stop();
         LobbyTest::TearDown();
