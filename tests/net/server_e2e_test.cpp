@@ -1,0 +1,120 @@
+// The client's connection against tonk-server, run in process on a loopback port: configuration
+// document, login with the stored identity, joining a table, losing the connection, reconnecting
+// on the client's schedule, logging in again and rejoining the held seat with "RJT".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/preferences.h"
+#include "lobby/login_ui.h"
+#include "net/client_link.h"
+#include "net/socket_handler.h"
+#include "server/server_app.h"
+#include "tests/server/temp_dir.h"
+#include "tests/state/gs_world.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* kKey = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
+const char* kIv = "NAMiiwF9wqgQsSH0";
+
+class ServerE2eTest : public ::testing::Test, public statetest::GsWorld {
+protected:
+    ~ServerE2eTest() override {
+        scene.reset();
+        if (app) app->stop();
+    }
+
+    void start(bool encrypt) {
+        server::ServerSettings s;
+        s.port = 0;
+        s.isEncrypt = encrypt;
+        s.EncKeyString = kKey;
+        s.EncIvString = kIv;
+        s.config = {{"AV", "0"}, {"IV", "0"}, {"STT", 11}};
+        app = std::make_unique<server::ServerApp>(s, dir.file("players.db"));
+        const std::string base = "http://127.0.0.1:" + std::to_string(app->start());
+
+        auto& prefs = engine::Preferences::instance();
+        prefs.setInt("session", 2);
+        prefs.setString("_un", "Ann");
+        prefs.setString("_email", "ann@example.com");
+        prefs.setString("_fid", "e2e-ann");
+
+        auto link = net::buildClientLink(
+            *scene->root(),
+            {{"isEncrypt", encrypt},
+             {"chooseServer", {base + "/config", "", ""}},
+             {"EncKeyString", kKey},
+             {"EncIvString", kIv},
+             {"_internetCheckUrl", base + "/"},
+             {"androidAppLink", "https://store.test/app"}},
+            transport::makeSocketClient(engine::MainQueue::instance()));
+        ASSERT_TRUE(link.socketHandler) << link.error;
+        gsNode = link.gs;
+        gs = gsNode.get();
+        handler = link.socketHandler.get();
+        scene->root()->addChild<LoginUI>("LoginUI");
+        handler->loginUser = [] { LoginUI::Inst->LoginUser(); };
+        // The dashboard of the lobby is not needed here; this stands in for its screen switch.
+        GS::OnOpenUI.add(this, [this](const std::string& s) {
+            if (s == "Dashboard") gs->currentState = UIState::Dashboard;
+        });
+        gs->setCase("GT", [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "_id", "")); });
+    }
+    void TearDown() override { GS::OnOpenUI.remove(this); }
+
+    bool runUntil(const std::function<bool()>& done, double virtualSeconds = 30) {
+        for (int frames = static_cast<int>(virtualSeconds / 0.02); frames > 0; --frames) {
+            scene->tick(0.02);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        return false;
+    }
+
+    server::test::TempDir dir;
+    std::unique_ptr<server::ServerApp> app;
+    SocketHandler* handler = nullptr;
+    std::vector<std::string> tables;
+};
+
+TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
+    start(false);
+    ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
+    EXPECT_EQ(gs->currentState, UIState::Login);
+    EXPECT_EQ(gs->_config.STT, 11);
+    LoginUI::Inst->LoginUser();  // what the splash does for a returning player
+    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+    EXPECT_EQ(gs->myProfile.username, "Ann");
+    EXPECT_EQ(gs->currentState, UIState::Dashboard);
+    const std::string id = gs->myProfile._id;
+
+    gs->SocketHandler_OnSocketEmit("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
+                                            {"gameType", "freePlay"}, {"isdrink", 0}});
+    ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
+    ASSERT_FALSE(tables[0].empty());
+    gs->currentState = UIState::Play;
+
+    handler->socket->close();  // the connection is lost
+    ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
+    ASSERT_TRUE(runUntil([&] { return tables.size() == 2; }));
+    EXPECT_EQ(tables[1], tables[0]);  // back at the same table
+    EXPECT_EQ(gs->myProfile._id, id);
+    EXPECT_FALSE(gs->isSocketDisconnect);
+    EXPECT_FALSE(gs->onceTry);
+    EXPECT_FALSE(gs->isReloginCalled);
+}
+
+TEST_F(ServerE2eTest, EncryptedLogin) {
+    start(true);
+    ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
+    LoginUI::Inst->LoginUser();
+    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+    EXPECT_EQ(gs->myProfile.userchips, 5000);
+}
+
+}  // namespace
