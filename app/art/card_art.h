@@ -1,0 +1,21 @@
+#pragma once
+// The card pictures: the 52 faces of one deck, the joker and the back, all drawn by our code.
+#include "engine/bitmap.h"
+
+#include <memory>
+#include <string>
+
+namespace art {
+
+constexpr int kCardWidth = 150;
+constexpr int kCardHeight = 210;
+
+// suit is one of 'l', 'k', 'c', 'f'; rank 1 (ace) to 13 (king).
+std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank);
+std::shared_ptr<engine::Bitmap> drawJoker();
+std::shared_ptr<engine::Bitmap> drawCardBack();
+
+// "A", "2" ... "10", "J", "Q", "K".
+std::string rankLabel(int rank);
+
+}  // namespace art

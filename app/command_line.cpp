@@ -1,0 +1,66 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+const char* const kUsage =
+    "Usage: tonk-client [options]\n"
+    "  --settings FILE     deployment settings (JSON); default: app/settings.default.json\n"
+    "  --prefs-dir DIR     folder of the preference file; default: the user's config folder\n"
+    "  --headless          no window: null renderer, real clock\n"
+    "  --screenshot FILE   write the window as a PNG after --after seconds, then quit\n"
+    "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
+    "  --gallery           show every generated picture and widget\n"
+    "  --log-file FILE     also write the log to FILE\n"
+    "  --help              this text\n";
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto fail = [&cl](std::string message) {
+        if (cl.error.empty()) cl.error = std::move(message);
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                fail(a + " needs a value");
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--gallery") {
+            cl.gallery = true;
+        } else if (a == "--settings") {
+            if (auto v = value()) cl.settingsFile = *v;
+        } else if (a == "--prefs-dir") {
+            if (auto v = value()) cl.prefsDir = *v;
+        } else if (a == "--screenshot") {
+            if (auto v = value()) cl.screenshot = *v;
+        } else if (a == "--log-file") {
+            if (auto v = value()) cl.logFile = *v;
+        } else if (a == "--after") {
+            if (auto v = value()) {
+                char* end = nullptr;
+                double seconds = std::strtod(v->c_str(), &end);
+                if (end == v->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
+                    fail("--after needs a number of seconds, not \"" + *v + "\"");
+                } else {
+                    cl.after = seconds;
+                }
+            }
+        } else {
+            fail("unknown option \"" + a + "\"");
+        }
+    }
+    if (!cl.screenshot.empty() && cl.headless) fail("--screenshot needs a window; leave out --headless");
+    if (!cl.screenshot.empty() && !cl.after) cl.after = 1.0;
+    return cl;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// tonk-client's command line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    std::filesystem::path settingsFile;  // empty: the shipped default
+    std::filesystem::path prefsDir;      // empty: the user's config folder
+    bool headless = false;
+    std::filesystem::path screenshot;    // empty: none
+    std::optional<double> after;         // seconds before the screenshot, or before quitting
+    bool gallery = false;
+    std::filesystem::path logFile;
+    bool help = false;
+    std::string error;                   // set when the arguments make no sense
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace app

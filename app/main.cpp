@@ -1,0 +1,157 @@
+// tonk-client: the desktop game client. Parses the command line, installs the desktop services,
+// builds the scene and runs the frame loop with the wall clock.
+#include "app/command_line.h"
+#include "app/scene_assembly.h"
+#include "app/settings.h"
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/null_renderer.h"
+#include "engine/preferences.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_window.h"
+#include "platform/services.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameSeconds = 1.0 / 60;
+// A frame longer than this (a debugger stop, a suspended laptop) counts as this long.
+constexpr double kLongestFrame = 0.25;
+
+std::atomic<bool> stopRequested{false};
+
+void onStopSignal(int) { stopRequested = true; }
+
+platform::Services desktopServices(const std::shared_ptr<platform::ToastQueue>& toasts,
+                                   const std::filesystem::path& prefsDir, bool localPlay) {
+    platform::Services s;
+    s.toast = toasts;
+    s.browser = std::make_shared<platform::DesktopBrowser>();
+    s.clipboard = std::make_shared<platform::DesktopClipboard>();
+    s.device = std::make_shared<platform::DesktopDeviceInfo>(prefsDir);
+    s.reachability = std::make_shared<platform::DesktopReachability>(localPlay);
+    s.vibration = std::make_shared<platform::DesktopVibration>();
+    s.screenSleep = std::make_shared<platform::DesktopScreenSleep>();
+    return s;
+}
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::CommandLine cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (cl.help) {
+        std::cout << app::kUsage;
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::cerr << "tonk-client: " << cl.error << "\n" << app::kUsage;
+        return 2;
+    }
+    if (!cl.logFile.empty() && !engine::Log::setFile(cl.logFile)) {
+        std::cerr << "tonk-client: cannot write the log file " << cl.logFile << "\n";
+        return 2;
+    }
+
+    auto settingsPath = cl.settingsFile.empty() ? app::defaultSettingsPath() : cl.settingsFile;
+    app::SettingsFile settings = app::loadSettings(settingsPath);
+    if (!settings.error.empty()) {
+        engine::Log::error(settings.error);
+        std::cerr << "tonk-client: " << settings.error << "\n";
+        return 2;
+    }
+
+    auto prefsDir = cl.prefsDir.empty() ? engine::Preferences::defaultFolder() : cl.prefsDir;
+    engine::Preferences::instance().open(prefsDir);
+
+    auto toasts = std::make_shared<platform::ToastQueue>();
+    auto desktopScreen = std::make_shared<platform::DesktopScreenSleep>();
+    platform::Services services = desktopServices(toasts, prefsDir, settings.values.value("localPlay", true));
+    services.screenSleep = desktopScreen;
+    platform::Services::install(services);
+
+    std::unique_ptr<engine::sdl::SdlWindow> window;
+    std::unique_ptr<engine::sdl::SdlAudio> audio;
+    engine::NullRenderer nullRenderer;
+    if (!cl.headless) {
+        std::string error;
+        window = engine::sdl::SdlWindow::open("Tonk Table", 1280, 720, error);
+        if (!window) {
+            std::cerr << "tonk-client: cannot open the window: " << error << " (try --headless)\n";
+            return 1;
+        }
+        window->pasteSource = [] { return platform::Services::current().clipboard->text(); };
+        desktopScreen->apply();
+        audio = std::make_unique<engine::sdl::SdlAudio>();
+        if (!audio->ready()) engine::Log::warning("sound is off: ", audio->error());
+        engine::Audio::setCurrent(audio.get());
+        engine::FontMetrics::setCurrent(&window->renderer());
+    }
+    engine::Renderer& renderer = window ? static_cast<engine::Renderer&>(window->renderer()) : nullRenderer;
+
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+
+    int exitCode = 0;
+    {
+        engine::Scene scene;
+        app::SceneOptions options;
+        options.settings = settings.values;
+        options.gallery = cl.gallery;
+        options.toasts = toasts;
+        options.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
+        app::assembleScene(scene, options);
+
+        const auto start = Clock::now();
+        auto last = start;
+        bool running = true;
+        while (running && !stopRequested) {
+            double spent = secondsSince(last);
+            int waitMs = std::max(0, int((kFrameSeconds - spent) * 1000));
+            if (window) {
+                if (window->hidden()) waitMs = 100;
+                running = window->pumpEvents(scene, waitMs);
+            } else if (waitMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            }
+            if (!running) break;
+            auto now = Clock::now();
+            double delta = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
+            last = now;
+            scene.tick(delta);
+            scene.render(renderer);
+            if (cl.after && secondsSince(start) >= *cl.after) {
+                if (!cl.screenshot.empty()) {
+                    std::string error = window->renderer().saveScreenshot(cl.screenshot);
+                    if (!error.empty()) {
+                        std::cerr << "tonk-client: screenshot failed: " << error << "\n";
+                        exitCode = 1;
+                    } else {
+                        engine::Log::info("screenshot written to ", cl.screenshot.string());
+                    }
+                }
+                running = false;
+            }
+        }
+        scene.quit();
+        engine::MainQueue::instance().clear();
+    }
+    engine::Preferences::instance().save();
+    engine::FontMetrics::setCurrent(nullptr);
+    engine::Audio::setCurrent(nullptr);
+    audio.reset();
+    window.reset();
+    platform::Services::reset();
+    SDL_Quit();
+    return exitCode;
+}

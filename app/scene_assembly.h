@@ -1,0 +1,47 @@
+#pragma once
+// Builds the client's scene: the game's state and connection objects, the screens, and the
+// overlays on top. tonk-client calls it with the real services; the headless test app
+// (tests/support) calls it with fakes, so both run the same scene.
+//
+// Adding a piece: give it what it needs through SceneOptions (a setting, a factory for a service
+// that tests replace), then create it in assembleScene() in the section where it belongs.
+#include "net/transport/socket_client.h"
+#include "platform/toast_queue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+class Scene;
+class Node;
+}  // namespace engine
+
+namespace app {
+
+class ToastOverlay;
+
+struct SceneOptions {
+    // The deployment settings (the JSON object of the settings file).
+    nlohmann::json settings = nlohmann::json::object();
+    // Opens the gallery of generated pictures and widgets instead of the game.
+    bool gallery = false;
+    // Makes the socket.io client: the real one in the app, a scripted one in tests.
+    std::function<std::unique_ptr<transport::SocketClient>()> makeSocket;
+    // Where desktop toasts queue up to be drawn; null leaves toasts to whatever service is
+    // installed (tests record them with a fake).
+    std::shared_ptr<platform::ToastQueue> toasts;
+};
+
+// What the assembly made that its callers may want to reach.
+struct SceneParts {
+    std::shared_ptr<engine::Node> gallery;
+    std::shared_ptr<ToastOverlay> toastOverlay;
+};
+
+// Registers the generated art and fills scene.root(). Platform services and audio are installed
+// by the caller beforehand.
+SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options);
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, ReadsEveryOption) {
+    auto cl = app::parseCommandLine({"--settings", "s.json", "--prefs-dir", "p", "--gallery", "--screenshot",
+                                     "g.png", "--after", "2.5", "--log-file", "l.txt"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.settingsFile, "s.json");
+    EXPECT_EQ(cl.prefsDir, "p");
+    EXPECT_TRUE(cl.gallery);
+    EXPECT_EQ(cl.screenshot, "g.png");
+    ASSERT_TRUE(cl.after);
+    EXPECT_DOUBLE_EQ(*cl.after, 2.5);
+    EXPECT_EQ(cl.logFile, "l.txt");
+    EXPECT_FALSE(cl.headless);
+    EXPECT_FALSE(cl.help);
+}
+
+TEST(CommandLine, NothingGivenMeansDefaults) {
+    auto cl = app::parseCommandLine({});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_TRUE(cl.settingsFile.empty());
+    EXPECT_FALSE(cl.after);
+}
+
+TEST(CommandLine, ScreenshotWithoutAfterWaitsOneSecond) {
+    auto cl = app::parseCommandLine({"--screenshot", "a.png"});
+    ASSERT_TRUE(cl.after);
+    EXPECT_DOUBLE_EQ(*cl.after, 1.0);
+}
+
+TEST(CommandLine, HelpAndHeadless) {
+    EXPECT_TRUE(app::parseCommandLine({"--help"}).help);
+    EXPECT_TRUE(app::parseCommandLine({"-h"}).help);
+    auto cl = app::parseCommandLine({"--headless", "--after", "0"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.error, "");
+}
+
+TEST(CommandLine, NonsenseIsReported) {
+    struct Case {
+        Args args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--settings"}, "--settings needs a value"},
+        {{"--settings", ""}, "--settings needs a value"},
+        {{"--after", "soon"}, "soon"},
+        {{"--after", "-1"}, "-1"},
+        {{"--after", "1x"}, "1x"},
+        {{"--after", "nan"}, "nan"},
+        {{"--headless", "--screenshot", "a.png"}, "needs a window"},
+    };
+    for (const auto& c : cases) {
+        auto cl = app::parseCommandLine(c.args);
+        EXPECT_NE(cl.error.find(c.mentions), std::string::npos) << c.args[0] << " -> " << cl.error;
+    }
+}
+
+}  // namespace
