@@ -100,15 +100,16 @@ void SocketHandler::Close() {
 
 void SocketHandler::ReLogin() {
     engine::Log::info("==============>ReLogin");
-    GS& gs = *GS::Inst;
-    if (gs.currentState != UIState::Login) {
+    GS* gs = GS::Inst;
+    if (!gs) return;
+    if (gs->currentState != UIState::Login) {
         if (loginUser) loginUser();
         return;
     }
     // The login screen is showing: the player logs in by hand.
-    gs.onceTry = false;
-    gs.isSocketDisconnect = false;
-    gs.isReloginCalled = false;
+    gs->onceTry = false;
+    gs->isSocketDisconnect = false;
+    gs->isReloginCalled = false;
 }
 
 // ---- socket events
@@ -169,8 +170,12 @@ void SocketHandler::TestPong(const nlohmann::json&) {
 // ---- start-up
 
 engine::Routine SocketHandler::Start() {
-    GS& gs = *GS::Inst;
-    while (!gs.internetAvail() && !gs.INTERNETAvail()) co_await engine::WaitRealSeconds{0.5f};
+    for (;;) {
+        GS* gs = GS::Inst;
+        if (!gs) co_return;
+        if (gs->internetAvail() || gs->INTERNETAvail()) break;
+        co_await engine::WaitRealSeconds{0.5f};
+    }
     if (isDirect) {
         DirectConect();
     } else {
@@ -179,6 +184,7 @@ engine::Routine SocketHandler::Start() {
 }
 
 void SocketHandler::DirectConect() {
+    if (!GS::Inst) return;
     GS::Inst->OpenScreenUI("LoginUI");
     connectTo(serverURL[static_cast<size_t>(_serverType)]);
 }
@@ -191,6 +197,7 @@ void SocketHandler::connectTo(const std::string& address) {
 engine::Routine SocketHandler::ChooseServer() {
     const std::string url = chooseServer[static_cast<size_t>(_serverType)];
     if (isDebugLog) engine::Log::info("chooseServer :: ", url);
+    if (!GS::Inst) co_return;
     auto pending = std::make_shared<PendingGet>();
     GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
         pending->response = response;
@@ -217,6 +224,7 @@ engine::Routine SocketHandler::ChooseServer1() {
     const std::string url = chooseServer[static_cast<size_t>(_serverType)];
     for (int attempt = 0;; ++attempt) {
         co_await engine::WaitRealSeconds{retryPause(attempt)};
+        if (!GS::Inst) co_return;
         // Only a 200 answer stores a body; the routine looks for it once per frame.
         auto pending = std::make_shared<PendingGet>();
         GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
@@ -226,6 +234,7 @@ engine::Routine SocketHandler::ChooseServer1() {
             pending->done = true;
         });
         while (!pending->done) co_await engine::NextFrame{};
+        if (!GS::Inst) co_return;
         if (!pending->response.body.empty()) {
             tellUnreachable(*GS::Inst, "");
             useConfigurationBody(pending->response.body);
@@ -241,6 +250,7 @@ engine::Routine SocketHandler::ChooseServer1() {
 }
 
 void SocketHandler::useConfigurationBody(const std::string& body) {
+    if (!GS::Inst) return;
     GS& gs = *GS::Inst;
     // The document is always encrypted, whatever isEncrypt says for the socket.
     auto plain = gs.AESDecrypt(body);
@@ -260,6 +270,7 @@ void SocketHandler::useConfigurationBody(const std::string& body) {
 }
 
 void SocketHandler::DataSplit(const nlohmann::json& data) {
+    if (!GS::Inst) return;
     GS& gs = *GS::Inst;
     if (isDebugLog) engine::Log::info("connect data => ", data.dump());
     std::string error;
@@ -312,7 +323,7 @@ void SocketHandler::Init() {
 engine::Routine SocketHandler::CheckPingPong() {
     co_await engine::WaitRealSeconds{3};
     for (;;) {
-        if (isSocketConnected() && GS::Inst->internetAvail()) {
+        if (isSocketConnected() && GS::Inst && GS::Inst->internetAvail()) {
             isPongReceived = false;
             socket->emit("hb", nlohmann::json::object());
             co_await engine::WaitRealSeconds{3};
@@ -335,10 +346,11 @@ void SocketHandler::update() {
 engine::Routine SocketHandler::ReInitSocket() {
     co_await engine::WaitRealSeconds{1};
     for (;;) {
-        GS& gs = *GS::Inst;
-        if (gs.INTERNETAvail() && gs.internetAvail()) {
+        GS* gs = GS::Inst;
+        if (!gs) co_return;
+        if (gs->INTERNETAvail() && gs->internetAvail()) {
             if (isSocketConnected()) {
-                gs.isReloginCalled = true;
+                gs->isReloginCalled = true;
                 ReLogin();
                 co_return;
             }
