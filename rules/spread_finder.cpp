@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "rules/robot_move.h"
@@ -13,8 +12,6 @@
 namespace rules {
 
 namespace {
-
-using Mask = std::uint32_t;
 
 // The card as dealt: a joker in its own identity, an ace low.
 CARD asDealt(const CARD& card) {
@@ -30,8 +27,31 @@ CARD asDealt(const CARD& card) {
     return copy;
 }
 
+// Cards alike in everything the checks read (the two decks' copies of a card, the two jokers) are
+// one kind: spreads are searched over how many of each kind they take, never over which copy,
+// which keeps hands full of pairs from multiplying the search.
+struct Kind {
+    bool joker = false;
+    CardType suit = CardType::j;
+    int value = 0;
+    std::vector<size_t> cards;  // positions in the hand
+};
+
+// How many cards of each kind remain, three bits per kind: two for the count (at most 3) and a
+// guard bit, so that "enough of every kind" is one subtraction.
+using Counts = std::uint64_t;
+constexpr int kBits = 3;
+constexpr size_t kMaxKinds = 64 / kBits;
+
+Counts guards(size_t kinds) {
+    Counts g = 0;
+    for (size_t k = 0; k < kinds; ++k) g |= Counts{4} << (kBits * k);
+    return g;
+}
+
 struct Candidate {
-    Mask cards = 0;
+    Counts need = 0;           // per kind, in the Counts layout
+    std::uint32_t index = 0;   // the same in the memo's mixed-radix numbering
     GroupType kind = GroupType::None;
     int points = 0;
 };
@@ -39,169 +59,209 @@ struct Candidate {
 class Finder {
 public:
     explicit Finder(const CardList& hand) {
-        for (const auto& card : hand) {
-            dealt_.push_back(asDealt(*card));
-            scratch_.push_back(std::make_shared<CARD>(dealt_.back()));
+        for (size_t i = 0; i < hand.size(); ++i) {
+            const CARD dealt = asDealt(*hand[i]);
+            dealt_.push_back(dealt);
+            scratch_.push_back(std::make_shared<CARD>(dealt));
+            // A blank card (a name the deck did not know) is no card to lay.
+            if (!dealt.isJoker() && (dealt.card_type == CardType::j || dealt.card_value < 1 ||
+                                     dealt.card_value > 13))
+                continue;
+            auto same = std::find_if(kinds_.begin(), kinds_.end(), [&](const Kind& k) {
+                return k.joker == dealt.isJoker() &&
+                       (k.joker || (k.suit == dealt.card_type && k.value == dealt.card_value));
+            });
+            if (same == kinds_.end())
+                same = kinds_.insert(kinds_.end(), Kind{dealt.isJoker(), dealt.card_type, dealt.card_value, {}});
+            same->cards.push_back(i);
         }
-        for (size_t i = 0; i < dealt_.size(); ++i)
-            if (dealt_[i].isJoker()) jokers_.push_back(i);
+        radix_.resize(kinds_.size());
+        std::uint32_t r = 1;
+        for (size_t k = 0; k < kinds_.size(); ++k) {
+            radix_[k] = r;
+            r *= static_cast<std::uint32_t>(kinds_[k].cards.size() + 1);
+        }
+        states_ = r;
+        guards_ = guards(kinds_.size());
+    }
+
+    bool judgeable() const {
+        return kinds_.size() <= kMaxKinds &&
+               std::all_of(kinds_.begin(), kinds_.end(), [](const Kind& k) { return k.cards.size() <= 3; });
     }
 
     SpreadPlan run(int threshold) {
         collectRuns();
         collectTrios();
-        std::sort(masks_.begin(), masks_.end());
-        masks_.erase(std::unique(masks_.begin(), masks_.end()), masks_.end());
-        for (Mask m : masks_) judge(m);
+        // A run with a joker at an end comes from two windows (J-5-6 is also 5-6-J): judge once.
+        std::sort(groups_.begin(), groups_.end());
+        groups_.erase(std::unique(groups_.begin(), groups_.end()), groups_.end());
+        for (Counts need : groups_) judge(need);
         return pack(threshold);
     }
 
 private:
-    void addWithJokers(Mask naturals, size_t jokersNeeded) {
-        if (jokersNeeded == 0) {
-            masks_.push_back(naturals);
-        } else if (jokersNeeded == 1) {
-            for (size_t j : jokers_) masks_.push_back(naturals | (Mask{1} << j));
-        } else {
-            for (size_t a = 0; a < jokers_.size(); ++a)
-                for (size_t b = a + 1; b < jokers_.size(); ++b)
-                    masks_.push_back(naturals | (Mask{1} << jokers_[a]) | (Mask{1} << jokers_[b]));
+    int jokerKind() const {
+        for (size_t k = 0; k < kinds_.size(); ++k)
+            if (kinds_[k].joker) return static_cast<int>(k);
+        return -1;
+    }
+
+    void propose(const std::array<int, kMaxKinds>& need) {
+        Counts packed = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) packed += Counts(need[k]) << (kBits * k);
+        groups_.push_back(packed);
+    }
+
+    // Judges a group of kinds as the table does, on fresh copies of the first cards of each kind.
+    void judge(Counts need) {
+        group_.clear();
+        Candidate cand;
+        cand.need = need;
+        for (size_t k = 0; k < kinds_.size(); ++k) {
+            const int n = static_cast<int>((need >> (kBits * k)) & 3);
+            for (int i = 0; i < n; ++i) {
+                const size_t at = kinds_[k].cards[i];
+                // Only what the checks write needs restoring.
+                CARD& copy = *scratch_[at];
+                copy.card_name = dealt_[at].card_name;
+                copy.card_type = dealt_[at].card_type;
+                copy.card_rank = dealt_[at].card_rank;
+                copy.card_value = dealt_[at].card_value;
+                group_.push_back(scratch_[at]);
+            }
+            cand.index += static_cast<std::uint32_t>(n) * radix_[k];
         }
+        if (group_.size() < 3) return;
+        cand.kind = robot_.classify(group_);
+        if (cand.kind == GroupType::None) return;
+        cand.points = spreadPoints(group_);
+        const size_t lowest = static_cast<size_t>(std::countr_zero(cand.need)) / kBits;
+        if (byLowest_.size() < kinds_.size()) byLowest_.resize(kinds_.size());
+        byLowest_[lowest].push_back(cand);
     }
 
     // Every window of consecutive values of one suit (an ace may stand at 1 or at 14), each value
-    // filled by one of its naturals or by a joker: a superset of the runs the checks accept.
+    // filled by a natural or by a joker: a superset of the runs the checks accept.
     void collectRuns() {
-        const size_t maxJokers = std::min<size_t>(2, jokers_.size());
+        const int joker = jokerKind();
+        const int jokers = joker < 0 ? 0 : std::min<int>(2, static_cast<int>(kinds_[joker].cards.size()));
         for (CardType suit : {CardType::l, CardType::k, CardType::c, CardType::f}) {
-            std::array<std::vector<size_t>, 15> byValue;
-            for (size_t i = 0; i < dealt_.size(); ++i) {
-                const CARD& c = dealt_[i];
-                if (c.isJoker() || c.card_type != suit || c.card_value < 1 || c.card_value > 13)
-                    continue;
-                byValue[c.card_value].push_back(i);
-                if (c.card_value == 1) byValue[14].push_back(i);
+            std::array<int, 15> natural;
+            natural.fill(-1);
+            for (size_t k = 0; k < kinds_.size(); ++k) {
+                if (kinds_[k].joker || kinds_[k].suit != suit) continue;
+                const int v = kinds_[k].value;
+                if (v < 1 || v > 13) continue;
+                natural[v] = static_cast<int>(k);
+                if (v == 1) natural[14] = static_cast<int>(k);
             }
             for (int lo = 1; lo <= 12; ++lo)
                 for (int hi = lo + 2; hi <= 14; ++hi) {
-                    const size_t jokerLimit = hi - lo + 1 > 13 ? 0 : maxJokers;
-                    fillWindow(byValue, lo, hi, 0, 0, jokerLimit);
+                    std::array<int, kMaxKinds> need{};
+                    fillWindow(natural, joker, lo, hi, need, 0, hi - lo + 1 > 13 ? 0 : jokers, false);
                 }
         }
     }
 
-    void fillWindow(const std::array<std::vector<size_t>, 15>& byValue, int value, int hi,
-                    Mask naturals, size_t jokersUsed, size_t jokerLimit) {
+    void fillWindow(const std::array<int, 15>& natural, int joker, int value, int hi,
+                    std::array<int, kMaxKinds>& need, int jokersUsed, int jokerLimit, bool anyNatural) {
         if (value > hi) {
-            if (naturals != 0) addWithJokers(naturals, jokersUsed);
+            if (anyNatural) propose(need);
             return;
         }
-        for (size_t i : byValue[value]) {
-            const Mask bit = Mask{1} << i;
-            if (!(naturals & bit))
-                fillWindow(byValue, value + 1, hi, naturals | bit, jokersUsed, jokerLimit);
+        const int k = natural[value];
+        if (k >= 0 && need[k] < static_cast<int>(kinds_[k].cards.size())) {
+            ++need[k];
+            fillWindow(natural, joker, value + 1, hi, need, jokersUsed, jokerLimit, true);
+            --need[k];
         }
-        if (jokersUsed < jokerLimit)
-            fillWindow(byValue, value + 1, hi, naturals, jokersUsed + 1, jokerLimit);
+        if (jokersUsed < jokerLimit) {
+            ++need[joker];
+            fillWindow(natural, joker, value + 1, hi, need, jokersUsed + 1, jokerLimit, anyNatural);
+            --need[joker];
+        }
     }
 
     // Cards of one value in distinct suits, three or four with at most one joker.
     void collectTrios() {
+        const int joker = jokerKind();
         for (int value = 1; value <= 13; ++value) {
-            std::vector<size_t> same;
-            for (size_t i = 0; i < dealt_.size(); ++i)
-                if (!dealt_[i].isJoker() && dealt_[i].card_value == value) same.push_back(i);
-            const size_t n = same.size();
-            for (Mask pick = 1; pick < (Mask{1} << n); ++pick) {
+            std::vector<size_t> suits;  // kinds of this value: one per suit
+            for (size_t k = 0; k < kinds_.size(); ++k)
+                if (!kinds_[k].joker && kinds_[k].value == value) suits.push_back(k);
+            for (unsigned pick = 1; pick < (1u << suits.size()); ++pick) {
                 const int size = std::popcount(pick);
                 if (size < 2 || size > 4) continue;
-                Mask naturals = 0;
-                unsigned suits = 0;
-                bool distinct = true;
-                for (size_t k = 0; k < n; ++k) {
-                    if (!(pick & (Mask{1} << k))) continue;
-                    const unsigned suitBit = 1u << static_cast<int>(dealt_[same[k]].card_type);
-                    distinct = distinct && !(suits & suitBit);
-                    suits |= suitBit;
-                    naturals |= Mask{1} << same[k];
+                std::array<int, kMaxKinds> need{};
+                for (size_t s = 0; s < suits.size(); ++s)
+                    if (pick & (1u << s)) need[suits[s]] = 1;
+                if (size >= 3) propose(need);
+                if (size <= 3 && joker >= 0) {
+                    need[joker] = 1;
+                    propose(need);
                 }
-                if (!distinct) continue;
-                if (size >= 3) addWithJokers(naturals, 0);
-                if (size <= 3) addWithJokers(naturals, 1);
             }
         }
     }
 
-    // Judges the group as the table does, on fresh copies of the dealt cards.
-    void judge(Mask m) {
-        group_.clear();
-        for (size_t i = 0; i < dealt_.size(); ++i) {
-            if (!(m & (Mask{1} << i))) continue;
-            *scratch_[i] = dealt_[i];
-            group_.push_back(scratch_[i]);
+    // The most points from the cards left (`left` per kind, `index` its memo number).
+    int solve(Counts left, std::uint32_t index) {
+        if (left == 0) return 0;
+        if (best_[index] >= 0) return best_[index];
+        const size_t low = static_cast<size_t>(std::countr_zero(left)) / kBits;
+        // Either one card of the lowest kind stays in the hand...
+        int top = solve(left - (Counts{1} << (kBits * low)), index - radix_[low]);
+        int picked = -1;
+        // ...or a spread takes it; every such spread has this kind as its lowest.
+        const auto& cands = byLowest_[low];
+        for (size_t c = 0; c < cands.size(); ++c) {
+            const Candidate& cand = cands[c];
+            if ((((left | guards_) - cand.need) & guards_) != guards_) continue;
+            const int total = cand.points + solve(left - cand.need, index - cand.index);
+            if (total > top) {
+                top = total;
+                picked = static_cast<int>(c);
+            }
         }
-        if (group_.size() < 3) return;
-        const GroupType kind = robot_.classify(group_);
-        if (kind == GroupType::None) return;
-        candidates_.push_back(Candidate{m, kind, spreadPoints(group_)});
+        best_[index] = top;
+        choice_[index] = picked;
+        return top;
     }
 
     SpreadPlan pack(int threshold) {
-        const size_t n = dealt_.size();
-        std::vector<std::vector<size_t>> byLowest(n);
-        for (size_t c = 0; c < candidates_.size(); ++c)
-            byLowest[std::countr_zero(candidates_[c].cards)].push_back(c);
-
-        Mask usable = 0;
-        for (const auto& c : candidates_) usable |= c.cards;
-        // best and choice are indexed by the subset of usable cards still free, written compactly.
-        std::vector<size_t> bitsOfUsable;
-        for (size_t i = 0; i < n; ++i)
-            if (usable & (Mask{1} << i)) bitsOfUsable.push_back(i);
-        auto compact = [&](Mask m) {
-            Mask out = 0;
-            for (size_t k = 0; k < bitsOfUsable.size(); ++k)
-                if (m & (Mask{1} << bitsOfUsable[k])) out |= Mask{1} << k;
-            return out;
-        };
-        std::vector<int> best(size_t{1} << bitsOfUsable.size(), -1);
-        std::vector<int> choice(best.size(), -1);
-
-        std::function<int(Mask)> solve = [&](Mask free) -> int {
-            if (free == 0) return 0;
-            const Mask key = compact(free);
-            if (best[key] >= 0) return best[key];
-            const int low = std::countr_zero(free);
-            int top = solve(free & (free - 1));
-            int picked = -1;
-            for (size_t c : byLowest[low]) {
-                const Candidate& cand = candidates_[c];
-                if ((cand.cards & free) != cand.cards) continue;
-                const int total = cand.points + solve(free & ~cand.cards);
-                if (total > top) {
-                    top = total;
-                    picked = static_cast<int>(c);
-                }
-            }
-            best[key] = top;
-            choice[key] = picked;
-            return top;
-        };
+        byLowest_.resize(kinds_.size());
+        Counts all = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) all += Counts(kinds_[k].cards.size()) << (kBits * k);
+        best_.assign(states_, -1);
+        choice_.assign(states_, -1);
 
         SpreadPlan plan;
-        plan.points = solve(usable);
-        for (Mask free = usable; free != 0;) {
-            const int c = choice[compact(free)];
+        plan.points = solve(all, states_ - 1);
+
+        // Walk the choices back, handing out the copies of each kind in hand order.
+        std::vector<size_t> nextCopy(kinds_.size(), 0);
+        Counts left = all;
+        std::uint32_t index = states_ - 1;
+        while (left != 0) {
+            const size_t low = static_cast<size_t>(std::countr_zero(left)) / kBits;
+            const int c = choice_[index];
             if (c < 0) {
-                free &= free - 1;
+                ++nextCopy[low];
+                left -= Counts{1} << (kBits * low);
+                index -= radix_[low];
                 continue;
             }
-            const Candidate& cand = candidates_[c];
+            const Candidate& cand = byLowest_[low][c];
             FoundSpread spread{{}, cand.kind, cand.points};
-            for (size_t i = 0; i < n; ++i)
-                if (cand.cards & (Mask{1} << i)) spread.cards.push_back(i);
+            for (size_t k = 0; k < kinds_.size(); ++k) {
+                const int n = static_cast<int>((cand.need >> (kBits * k)) & 3);
+                for (int i = 0; i < n; ++i) spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
+            }
+            std::sort(spread.cards.begin(), spread.cards.end());
             plan.spreads.push_back(std::move(spread));
-            free &= ~cand.cards;
+            left -= cand.need;
+            index -= cand.index;
         }
         plan.reachesThreshold = plan.points >= threshold;
         return plan;
@@ -211,9 +271,14 @@ private:
     std::vector<CARD> dealt_;
     CardList scratch_;
     CardList group_;
-    std::vector<size_t> jokers_;
-    std::vector<Mask> masks_;
-    std::vector<Candidate> candidates_;
+    std::vector<Kind> kinds_;
+    std::vector<std::uint32_t> radix_;
+    std::uint32_t states_ = 1;
+    Counts guards_ = 0;
+    std::vector<Counts> groups_;
+    std::vector<std::vector<Candidate>> byLowest_;
+    std::vector<int> best_;
+    std::vector<int> choice_;
 };
 
 }  // namespace
@@ -222,7 +287,9 @@ std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
     if (hand.size() > kMaxFinderHand) return std::nullopt;
     if (std::any_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; }))
         return std::nullopt;
-    return Finder(hand).run(threshold);
+    Finder finder(hand);
+    if (!finder.judgeable()) return std::nullopt;
+    return finder.run(threshold);
 }
 
 }  // namespace rules

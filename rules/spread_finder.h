@@ -3,7 +3,8 @@
 // RobotMove as the table judges a picked group) worth the most points, and whether they reach a
 // layoff threshold. Exhaustive and exact; it judges copies and never changes the cards it is given.
 // The hand is taken as dealt: jokers in their own identity, aces low until a check raises them.
-// Pass only the cards the player may lay (the table keeps one card back in the hand).
+// Pass only the cards the player may lay (the table keeps one card back in the hand). Blank cards
+// (names the deck did not know) are never laid.
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -26,7 +27,8 @@ struct SpreadPlan {
 
 inline constexpr size_t kMaxFinderHand = 15;
 
-// Nothing for a hand of more than kMaxFinderHand cards or holding a null entry.
+// Nothing for a hand of more than kMaxFinderHand cards, holding a null entry, or holding more
+// than three cards alike (no deck has them).
 std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold);
 
 }  // namespace rules

@@ -121,9 +121,19 @@ std::vector<CardList> fixedHands(const Pool& pool) {
     return hands;
 }
 
-void BM_SpreadFinder15CardsTwoJokers(benchmark::State& state) {
-    const Pool pool;
-    const std::vector<CardList> hands = fixedHands(pool);
+// Hands built to be hard: a whole suit, one suit in pairs, two ranks in every suit.
+std::vector<CardList> crowdedHands(const Pool& pool) {
+    return {
+        pool.get({"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9",
+                  "1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-j-1", "2-j-2"}),
+        pool.get({"1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "1-k-7", "2-k-1", "2-k-2",
+                  "2-k-3", "2-k-4", "2-k-5", "2-k-6", "1-j-1", "2-j-2"}),
+        pool.get({"1-l-5", "1-k-5", "1-c-5", "1-f-5", "2-l-5", "2-k-5", "2-c-5", "2-f-5", "1-l-6",
+                  "1-k-6", "1-c-6", "1-f-6", "2-l-6", "1-j-1", "2-j-2"}),
+    };
+}
+
+void timeHands(benchmark::State& state, const std::vector<CardList>& hands) {
     std::vector<double> fastest(hands.size(), 1e30);
     for (auto _ : state) {
         for (size_t i = 0; i < hands.size(); ++i) {
@@ -140,6 +150,16 @@ void BM_SpreadFinder15CardsTwoJokers(benchmark::State& state) {
     state.counters["median_us"] = sorted[sorted.size() / 2];
     state.counters["worst_us"] = sorted.back();
 }
+
+void BM_SpreadFinder15CardsTwoJokers(benchmark::State& state) {
+    const Pool pool;
+    timeHands(state, fixedHands(pool));
+}
+void BM_SpreadFinderCrowdedHands(benchmark::State& state) {
+    const Pool pool;
+    timeHands(state, crowdedHands(pool));
+}
 BENCHMARK(BM_SpreadFinder15CardsTwoJokers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

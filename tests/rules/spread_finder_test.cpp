@@ -179,4 +179,18 @@ TEST(SpreadFinderTest, RefusesHandsItCannotJudge) {
     CardList withNull = makeCards({"l-2", "l-3", "l-4"});
     withNull.push_back(nullptr);
     EXPECT_FALSE(rules::findBestSpreads(withNull, 51));
+    EXPECT_FALSE(rules::findBestSpreads(makeCards({"l-5", "l-5", "l-5", "l-5"}), 51));
+}
+
+TEST(SpreadFinderTest, BlankCardsAreNeverLaid) {
+    // Blank cards stand where the deck did not know a name; three of them with two jokers
+    // must not come back as a spread.
+    CardList hand = makeCards({"l-2", "l-3", "l-4", "joker", "joker"});
+    for (int i = 0; i < 3; ++i) hand.push_back(std::make_shared<CARD>(0, 0));
+    auto plan = rules::findBestSpreads(hand, 51);
+    ASSERT_TRUE(plan);
+    for (const auto& spread : plan->spreads)
+        for (size_t i : spread.cards) EXPECT_LT(i, 5u);
+    // 2-3-4 with the jokers above as 5 and 6.
+    EXPECT_EQ(plan->points, 20);
 }
