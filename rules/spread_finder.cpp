@@ -107,19 +107,15 @@ private:
         return -1;
     }
 
-    void propose(const std::array<int, kMaxKinds>& need) {
-        Counts packed = 0;
-        for (size_t k = 0; k < kinds_.size(); ++k) packed += Counts(need[k]) << (kBits * k);
-        groups_.push_back(packed);
-    }
-
     // Judges a group of kinds as the table does, on fresh copies of the first cards of each kind.
     void judge(Counts need) {
         group_.clear();
         Candidate cand;
         cand.need = need;
-        for (size_t k = 0; k < kinds_.size(); ++k) {
-            const int n = static_cast<int>((need >> (kBits * k)) & 3);
+        for (Counts rest = need; rest != 0;) {
+            const size_t k = static_cast<size_t>(std::countr_zero(rest)) / kBits;
+            const int n = count(need, k);
+            rest &= ~(Counts{7} << (kBits * k));
             for (int i = 0; i < n; ++i) {
                 const size_t at = kinds_[k].cards[i];
                 // Only what the checks write needs restoring.
@@ -141,6 +137,9 @@ private:
         byLowest_[lowest].push_back(cand);
     }
 
+    static int count(Counts c, size_t kind) { return static_cast<int>((c >> (kBits * kind)) & 3); }
+    static Counts one(size_t kind) { return Counts{1} << (kBits * kind); }
+
     // Every window of consecutive values of one suit (an ace may stand at 1 or at 14), each value
     // filled by a natural or by a joker: a superset of the runs the checks accept.
     void collectRuns() {
@@ -152,35 +151,27 @@ private:
             for (size_t k = 0; k < kinds_.size(); ++k) {
                 if (kinds_[k].joker || kinds_[k].suit != suit) continue;
                 const int v = kinds_[k].value;
-                if (v < 1 || v > 13) continue;
                 natural[v] = static_cast<int>(k);
                 if (v == 1) natural[14] = static_cast<int>(k);
             }
             for (int lo = 1; lo <= 12; ++lo)
-                for (int hi = lo + 2; hi <= 14; ++hi) {
-                    std::array<int, kMaxKinds> need{};
-                    fillWindow(natural, joker, lo, hi, need, 0, hi - lo + 1 > 13 ? 0 : jokers, false);
-                }
+                for (int hi = lo + 2; hi <= 14; ++hi)
+                    fillWindow(natural, joker, lo, hi, 0, 0, hi - lo + 1 > 13 ? 0 : jokers, false);
         }
     }
 
-    void fillWindow(const std::array<int, 15>& natural, int joker, int value, int hi,
-                    std::array<int, kMaxKinds>& need, int jokersUsed, int jokerLimit, bool anyNatural) {
+    void fillWindow(const std::array<int, 15>& natural, int joker, int value, int hi, Counts need,
+                    int jokersUsed, int jokerLimit, bool anyNatural) {
         if (value > hi) {
-            if (anyNatural) propose(need);
+            if (anyNatural) groups_.push_back(need);
             return;
         }
         const int k = natural[value];
-        if (k >= 0 && need[k] < static_cast<int>(kinds_[k].cards.size())) {
-            ++need[k];
-            fillWindow(natural, joker, value + 1, hi, need, jokersUsed, jokerLimit, true);
-            --need[k];
-        }
-        if (jokersUsed < jokerLimit) {
-            ++need[joker];
-            fillWindow(natural, joker, value + 1, hi, need, jokersUsed + 1, jokerLimit, anyNatural);
-            --need[joker];
-        }
+        if (k >= 0 && count(need, k) < static_cast<int>(kinds_[k].cards.size()))
+            fillWindow(natural, joker, value + 1, hi, need + one(k), jokersUsed, jokerLimit, true);
+        if (jokersUsed < jokerLimit)
+            fillWindow(natural, joker, value + 1, hi, need + one(joker), jokersUsed + 1, jokerLimit,
+                       anyNatural);
     }
 
     // Cards of one value in distinct suits, three or four with at most one joker.
@@ -193,14 +184,11 @@ private:
             for (unsigned pick = 1; pick < (1u << suits.size()); ++pick) {
                 const int size = std::popcount(pick);
                 if (size < 2 || size > 4) continue;
-                std::array<int, kMaxKinds> need{};
+                Counts need = 0;
                 for (size_t s = 0; s < suits.size(); ++s)
-                    if (pick & (1u << s)) need[suits[s]] = 1;
-                if (size >= 3) propose(need);
-                if (size <= 3 && joker >= 0) {
-                    need[joker] = 1;
-                    propose(need);
-                }
+                    if (pick & (1u << s)) need += one(suits[s]);
+                if (size >= 3) groups_.push_back(need);
+                if (size <= 3 && joker >= 0) groups_.push_back(need + one(static_cast<size_t>(joker)));
             }
         }
     }
@@ -224,8 +212,8 @@ private:
                 picked = static_cast<int>(c);
             }
         }
-        best_[index] = top;
-        choice_[index] = picked;
+        best_[index] = static_cast<std::int16_t>(top);
+        choice_[index] = static_cast<std::int16_t>(picked);
         return top;
     }
 
@@ -255,8 +243,8 @@ private:
             const Candidate& cand = byLowest_[low][c];
             FoundSpread spread{{}, cand.kind, cand.points};
             for (size_t k = 0; k < kinds_.size(); ++k) {
-                const int n = static_cast<int>((cand.need >> (kBits * k)) & 3);
-                for (int i = 0; i < n; ++i) spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
+                for (int i = 0; i < count(cand.need, k); ++i)
+                    spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
             }
             std::sort(spread.cards.begin(), spread.cards.end());
             plan.spreads.push_back(std::move(spread));
@@ -277,8 +265,8 @@ private:
     Counts guards_ = 0;
     std::vector<Counts> groups_;
     std::vector<std::vector<Candidate>> byLowest_;
-    std::vector<int> best_;
-    std::vector<int> choice_;
+    std::vector<std::int16_t> best_;    // no plan reaches 150 points
+    std::vector<std::int16_t> choice_;
 };
 
 }  // namespace
