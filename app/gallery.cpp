@@ -201,7 +201,8 @@ void Gallery::buildWidgets() {
     faded->setAlpha(0.45f);
     auto flip = card("Flip", "l-7", 1130);
     flip->setLocalEulerAngles({0, 55, 0});
-    engine::Tween::rotate(flip, {0, -55, 0}, 1.6f)->setLoop(engine::Loop::PingPong);
+    // One turn, then the gallery stands still and costs nothing to show.
+    engine::Tween::rotate(flip, {0, -55, 0}, 1.6f);
 }
 
 }  // namespace app
