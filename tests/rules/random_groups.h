@@ -31,7 +31,7 @@ public:
     std::string hitFor(const std::vector<std::string>& spread) {
         std::set<std::string> used(spread.begin(), spread.end());
         const int jokersUsed = static_cast<int>(std::count(spread.begin(), spread.end(), "joker"));
-        for (;;) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
             if (chance(0.15) && jokersUsed < 2) return "joker";
             std::string card;
             if (chance(0.6)) {
@@ -45,6 +45,12 @@ public:
             }
             if (!used.count(card)) return card;
         }
+        // A spread never holds all 104 naturals, so a free one is always found here.
+        for (int deck = 1; deck <= 2; ++deck)
+            for (char suit : std::string("lkcf"))
+                for (int rank = 1; rank <= 13; ++rank)
+                    if (!used.count(name(deck, suit, rank))) return name(deck, suit, rank);
+        return "joker";
     }
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -68,7 +74,7 @@ private:
     std::vector<std::string> randomGroup() {
         std::vector<std::string> g;
         const int size = pick(2, 8);
-        while (static_cast<int>(g.size()) < size) {
+        for (int attempt = 0; attempt < 1000 && static_cast<int>(g.size()) < size; ++attempt) {
             auto card = name(pick(1, 2), suitLetter(), pick(1, 13));
             if (fresh(g, card)) g.push_back(card);
         }
@@ -108,7 +114,7 @@ private:
         const int rank = pick(1, 13);
         std::vector<std::string> g;
         const int size = pick(2, 5);
-        while (static_cast<int>(g.size()) < size) {
+        for (int attempt = 0; attempt < 1000 && static_cast<int>(g.size()) < size; ++attempt) {
             auto card = name(pick(1, 2), suitLetter(), chance(0.9) ? rank : pick(1, 13));
             if (fresh(g, card)) g.push_back(card);
         }

@@ -34,7 +34,7 @@ std::vector<std::string> randomHand(RandomGroups& gen, int size) {
         hand.push_back(card);
     };
     for (const auto& card : gen.spread()) add(card);
-    while (static_cast<int>(hand.size()) < size) {
+    for (int attempt = 0; attempt < 1000 && static_cast<int>(hand.size()) < size; ++attempt) {
         if (gen.chance(0.5) && !hand.empty())
             add(gen.hitFor(hand));
         else
