@@ -5,7 +5,9 @@
 //
 // Adding a piece: give it what it needs through SceneOptions (a setting, a factory for a service
 // that tests replace), then create it in assembleScene() in the section where it belongs.
+#include "net/transport/http_get.h"
 #include "net/transport/socket_client.h"
+#include "platform/social_login.h"
 #include "platform/toast_queue.h"
 
 #include <nlohmann/json.hpp>
@@ -29,9 +31,15 @@ struct SceneOptions {
     bool gallery = false;
     // Makes the socket.io client: the real one in the app, a scripted one in tests.
     std::function<std::unique_ptr<transport::SocketClient>()> makeSocket;
+    // Plain GET requests of the state and connection code (internet probe, configuration
+    // document); empty: the real ones on libcurl worker threads.
+    std::function<void(const std::string& url, std::function<void(const transport::HttpResponse&)> done)>
+        httpGet;
     // Where desktop toasts queue up to be drawn; null leaves toasts to whatever service is
     // installed (tests record them with a fake).
     std::shared_ptr<platform::ToastQueue> toasts;
+    // The social network; null gives the desktop stand-in with its sign-in panel.
+    std::shared_ptr<platform::SocialLogin> socialLogin;
 };
 
 // What the assembly made that its callers may want to reach.

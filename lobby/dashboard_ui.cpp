@@ -46,8 +46,8 @@ void DashboardUI::buildHeader(engine::Node& ui) {
                                 engine::TextAlign::MiddleLeft);
     name->setBold(true);
     userName = name;
-    lobby::addPanel(*bar, "ChipIcon", -505, -20, 30, 30, lobby::palette::gold, 15);
-    auto chips = lobby::addLabel(*bar, "UserChip", "0", -330, -20, 320, 36, 26, lobby::palette::gold,
+    lobby::addPanel(*bar, "ChipIcon", -508, -20, 28, 28, lobby::palette::gold, 14);
+    auto chips = lobby::addLabel(*bar, "UserChip", "0", -320, -20, 320, 36, 26, lobby::palette::gold,
                                  engine::TextAlign::MiddleLeft);
     userChip = chips;
     auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
@@ -69,7 +69,7 @@ void DashboardUI::buildTables(engine::Node& ui) {
     const Kind kinds[] = {
         {"FreePlay", "Free Play", "Practice tables for 1 chip", lobby::palette::green},
         {"Premium", "Premium", "Play for real stakes", lobby::palette::purple},
-        {"private", "Private Table", "Create one or join with a code", lobby::palette::blue},
+        {"private", "Private Table", "Create, or join by code", lobby::palette::blue},
     };
     float x = -400;
     for (const auto& k : kinds) {

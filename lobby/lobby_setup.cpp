@@ -2,6 +2,7 @@
 
 #include "lobby/alert_ui.h"
 #include "lobby/dashboard_ui.h"
+#include "lobby/lobby_script.h"
 #include "lobby/login_ui.h"
 #include "lobby/my_facebook_init.h"
 #include "lobby/player_selections.h"
@@ -17,6 +18,7 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
     if (!gs.socialLogin) gs.socialLogin = options.socialLogin;
     screens.addChild<LoginUI>("LoginUI")->autoSignIn = options.autoSignIn;
     auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
+    if (!options.script.empty()) screens.addChild<LobbyScript>("LobbyScript", options.script);
 
     gs.alertPrefeb = &AlertUI::Create;
     gs.playerSelectionPrefeb = &PlayerSelections::Create;
@@ -89,6 +91,9 @@ LobbyOptions lobbyOptions(const nlohmann::json& settings) {
     o.rewardUnitId = text("adRewardUnitId");
     if (auto p = settings.find("socialLoginProfile"); p != settings.end() && p->is_object())
         o.autoSignIn = p->value("autoSignIn", false);
+    if (auto sc = settings.find("lobbyScript"); sc != settings.end() && sc->is_array())
+        for (const auto& step : *sc)
+            if (step.is_string()) o.script.push_back(step.get<std::string>());
     return o;
 }
 

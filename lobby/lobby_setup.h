@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@ struct LobbyOptions {
     std::string interstitialUnitId;
     std::string rewardUnitId;
     bool autoSignIn = false;  // see LoginUI::autoSignIn
+    std::vector<std::string> script;  // see LobbyScript
 };
 
 // The login screen, the dashboard and the social network's object, as children of `screens`;
@@ -38,7 +40,7 @@ std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& 
                                                           const std::filesystem::path& folder,
                                                           engine::Ref<engine::Node> panelRoot);
 // The lobby's options from the deployment settings: ad unit ids ("adInterstitialUnitId",
-// "adRewardUnitId") and socialLoginProfile.autoSignIn.
+// "adRewardUnitId"), socialLoginProfile.autoSignIn and "lobbyScript" (an array of steps).
 LobbyOptions lobbyOptions(const nlohmann::json& settings);
 
 }  // namespace lobby

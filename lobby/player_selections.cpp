@@ -107,7 +107,8 @@ void PlayerSelections::buildSelection() {
         auto b = lobby::addButton(*panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i,
                                   -125, 170, 80, lobby::palette::green,
                                   [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
-        lobby::addPanel(*b, "Chip", -55, 0, 34, 34, lobby::palette::gold, 17)->setRaycastTarget(false);
+        if (auto l = lobby::buttonLabel(*b)) l->setLocalPosition(16, 0);
+        lobby::addPanel(*b, "Chip", -58, 0, 30, 30, lobby::palette::gold, 15)->setRaycastTarget(false);
     }
     lobby::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -230, 300, 76, lobby::palette::gold, click, 30);
     if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))

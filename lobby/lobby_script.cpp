@@ -1,0 +1,33 @@
+#include "lobby/lobby_script.h"
+
+#include "engine/log.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/player_selections.h"
+#include "state/gs.h"
+
+void LobbyScript::Press(const std::string& step) {
+    auto selection = PlayerSelections::Inst.lock();
+    if (selection) {
+        if (step.rfind("bet", 0) == 0 && step.size() == 4) return selection->OnBetSelection(step[3] - '0');
+        if (step.rfind("code=", 0) == 0) {
+            if (auto f = selection->privateTableCode.lock()) f->setText(step.substr(5));
+            return;
+        }
+        selection->OnUIClick(step);
+        return;
+    }
+    if (!DashboardUI::Inst) return;
+    if (step == "FreePlay" || step == "Premium" || step == "private") DashboardUI::Inst->OnDashboardPlayClick(step);
+    else DashboardUI::Inst->OnDashboardBtnClick(step);
+}
+
+void LobbyScript::onStart() { startRoutine(run()); }
+
+engine::Routine LobbyScript::run() {
+    while (!GS::Inst || GS::Inst->currentState != UIState::Dashboard) co_await engine::WaitRealSeconds{0.2f};
+    for (const auto& step : steps_) {
+        co_await engine::WaitRealSeconds{1};
+        engine::Log::info("lobby script: ", step);
+        Press(step);
+    }
+}

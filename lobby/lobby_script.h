@@ -1,0 +1,22 @@
+#pragma once
+// A scripted player for kiosks, demonstrations and screenshots: once the dashboard shows, it
+// presses the listed buttons one per second ("FreePlay", "4", "bet2", "join", "code=AB12",
+// "play", "buddies" ...), exactly as the player's taps would.
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+
+class LobbyScript : public engine::Node {
+public:
+    explicit LobbyScript(std::vector<std::string> steps) : steps_(std::move(steps)) {}
+
+    // One step: the open table selection takes it if it knows it, else the dashboard.
+    static void Press(const std::string& step);
+
+    void onStart() override;
+
+private:
+    engine::Routine run();
+    std::vector<std::string> steps_;
+};
