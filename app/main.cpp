@@ -31,10 +31,23 @@ std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) { stopRequested = true; }
 
+// Every notice also goes to the log, so a headless run or a bug report shows what the player saw.
+class LoggedToast : public platform::Toast {
+public:
+    explicit LoggedToast(std::shared_ptr<platform::Toast> shown) : shown_(std::move(shown)) {}
+    void show(const std::string& text, int durationCode) override {
+        engine::Log::info("toast: ", text);
+        shown_->show(text, durationCode);
+    }
+
+private:
+    std::shared_ptr<platform::Toast> shown_;
+};
+
 platform::Services desktopServices(const std::shared_ptr<platform::ToastQueue>& toasts,
                                    const std::filesystem::path& prefsDir, bool localPlay) {
     platform::Services s;
-    s.toast = toasts;
+    s.toast = std::make_shared<LoggedToast>(toasts);
     s.browser = std::make_shared<platform::DesktopBrowser>();
     s.clipboard = std::make_shared<platform::DesktopClipboard>();
     s.device = std::make_shared<platform::DesktopDeviceInfo>(prefsDir);
