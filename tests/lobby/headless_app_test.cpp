@@ -1,0 +1,76 @@
+// The lobby inside the whole client as tonk-client assembles it, on the test app's virtual clock
+// with its scripted server: first start, sign-in through the desktop panel, dashboard, a free
+// table.
+#include <gtest/gtest.h>
+
+#include "lobby/dashboard_ui.h"
+#include "lobby/login_ui.h"
+#include "lobby/preloader.h"
+#include "lobby/sign_in_panel.h"
+#include "state/gs.h"
+#include "tests/support/headless_app.h"
+
+namespace {
+
+support::HeadlessApp::Options directToScriptedServer() {
+    support::HeadlessApp::Options o;
+    o.settings["isDirect"] = true;
+    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
+    return o;
+}
+
+TEST(LobbyInTheClient, FirstStartToAFreeTable) {
+    support::HeadlessApp app(directToScriptedServer());
+    app.advance(5);
+    ASSERT_TRUE(app.server().clientConnected());
+    EXPECT_FALSE(Preloader::Inst->isShowing());
+    EXPECT_TRUE(app.server().requests("GL").empty());
+    EXPECT_TRUE(app.isVisible("Login"));
+
+    ASSERT_TRUE(app.tap("LoginUI/UI/Login/FacebookBtn"));
+    ASSERT_TRUE(app.find("SignInPanel"));
+    ASSERT_TRUE(app.tap("SignInPanel/Box/Name"));
+    app.type("Newcomer");
+    ASSERT_TRUE(app.tap("SignInPanel/Box/Submit"));
+    app.advance(0.1);
+    auto gl = app.server().requests("GL");
+    ASSERT_EQ(gl.size(), 1u);
+    EXPECT_EQ(gl[0]["un"], "Newcomer");
+    EXPECT_EQ(gl[0]["ult"], "FB");
+    EXPECT_EQ(gl[0]["DeviceId"], gl[0]["SerialNumber"]);
+
+    app.server().respond("GL", {{"_id", "p1"}, {"un", "Newcomer"}, {"Chips", 5000}, {"pp", "2"}});
+    app.advance(1);
+    EXPECT_EQ(GS::Inst->currentState, UIState::Dashboard);
+    EXPECT_EQ(DashboardUI::Inst->userChip->text(), "5,000");
+
+    ASSERT_TRUE(app.tap("DashboardUI/UI/FreePlayBtn"));
+    app.advance(0.5);
+    ASSERT_TRUE(app.tap("Bet3"));
+    auto staj = app.server().requests("STAJ");
+    ASSERT_EQ(staj.size(), 1u);
+    EXPECT_EQ(staj[0], (nlohmann::json{{"bv", 100}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
+                                       {"gameType", "freePlay"}, {"isdrink", 0}}));
+    EXPECT_TRUE(Preloader::Inst->isShowing());
+
+    // A refusal comes back as the error alert over the dashboard.
+    app.server().respond("STAJ", {}, "error", "Not enough chips for this table.");
+    app.advance(1);
+    EXPECT_FALSE(Preloader::Inst->isShowing());
+    ASSERT_TRUE(app.find("AlertUI"));
+    EXPECT_EQ(app.find("AlertUI")->parent(), DashboardUI::Inst);
+    EXPECT_TRUE(app.isVisible("DashboardUI/AlertUI/Rect/Button2"));
+}
+
+TEST(LobbyInTheClient, TheOverlayLiftsAfterTenSecondsWithoutAnAnswer) {
+    support::HeadlessApp app(directToScriptedServer());
+    app.advance(5);
+    DashboardUI::Inst->OnDashboardBtnClick("profile");
+    EXPECT_TRUE(Preloader::Inst->isShowing());
+    app.advance(9.9);
+    EXPECT_TRUE(Preloader::Inst->isShowing());
+    app.advance(0.2);
+    EXPECT_FALSE(Preloader::Inst->isShowing());
+}
+
+}  // namespace
