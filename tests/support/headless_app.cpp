@@ -58,6 +58,11 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.gallery = options.gallery;
     sceneOptions.toasts = toasts_;
     sceneOptions.makeSocket = [this] { return server_.makeSocket(); };
+    sceneOptions.httpGet = web_.getter();
+    if (auto probe = sceneOptions.settings.find("_internetCheckUrl");
+        probe != sceneOptions.settings.end() && probe->is_string()) {
+        web_.serve(probe->get<std::string>(), 200, "ok");
+    }
     parts_ = app::assembleScene(*scene_, sceneOptions);
 }
 

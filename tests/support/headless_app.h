@@ -1,7 +1,9 @@
 #pragma once
 // The whole client, headless, on a virtual clock: the same scene tonk-client builds, fake
-// platform services, a recording renderer and audio, a scripted server, and the hands of a
-// player (taps, drags, keys, typing). Time only moves when the test says so:
+// platform services, a recording renderer and audio, a scripted server and a scripted web for
+// plain GETs (the internet probe address of the settings is served, so the client is online),
+// and the hands of a player (taps, drags, keys, typing). Nothing reaches the real network. Time
+// only moves when the test says so:
 //
 //   support::HeadlessApp app;
 //   app.server().respond("SDC", deal);
@@ -13,6 +15,7 @@
 #include "engine/scene.h"
 #include "platform/fakes.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/scripted_web.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +81,7 @@ public:
     // ---- the world around the client
     engine::Scene& scene() { return *scene_; }
     ScriptedServer& server() { return server_; }
+    ScriptedWeb& web() { return web_; }
     platform::FakeServices& platform() { return platform_; }
     engine::NullAudio& audio() { return audio_; }
     engine::NullRenderer& renderer() { return renderer_; }
@@ -88,6 +92,7 @@ public:
 
 private:
     ScriptedServer server_;
+    ScriptedWeb web_;
     platform::FakeServices platform_;
     engine::NullAudio audio_;
     engine::NullRenderer renderer_{true};

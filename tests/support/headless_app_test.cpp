@@ -71,4 +71,15 @@ TEST(HeadlessApp, EachAppStartsWithFreshFakesAndPreferences) {
     EXPECT_TRUE(again.platform().toast->shown.empty());
 }
 
+TEST(HeadlessApp, PlainGetsGoToTheScriptedWebWhichServesTheProbe) {
+    auto settings = support::HeadlessApp::defaultSettings();
+    settings["_internetCheckUrl"] = "http://127.0.0.1:9/probe";
+    support::HeadlessApp::Options options;
+    options.settings = settings;
+    support::HeadlessApp app(options);
+    app.advance(2);
+    EXPECT_GE(app.web().requestCount("http://127.0.0.1:9/probe"), 1);
+    for (const auto& url : app.web().requested()) EXPECT_EQ(url.rfind("http://127.0.0.1", 0), 0u) << url;
+}
+
 }  // namespace
