@@ -84,9 +84,11 @@ engine::Routine Preloader::splash() {
         if (connected) break;
     }
     if (GS::Inst && GS::Inst->session != GameSession::None && LoginUI::Inst) {
-        // A stored login: sign in at once and keep the overlay up until the reply.
+        // A stored login: sign in at once and keep the overlay up until the reply, or for the
+        // usual 10 seconds when none comes, so the login screen's own button is reachable again.
         LoginUI::Inst->LoginUser();
         if (auto art = splashArt_.lock()) art->setActive(false);
+        EnablePreloader(10);
     } else {
         DisableLoader();
         if (LoginUI::Inst && LoginUI::Inst->autoSignIn) LoginUI::Inst->OnLoginBtnClick("facebook");

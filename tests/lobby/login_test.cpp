@@ -72,6 +72,19 @@ TEST_F(LoginTest, AReturningPlayerIsLoggedInWithoutATapAndTheOverlayWaitsForTheR
     EXPECT_EQ(ads->interstitialsShown, 0);
 }
 
+TEST_F(LoginTest, AnUnansweredAutomaticLoginLiftsTheOverlayAfterTenSeconds) {
+    storeReturningPlayer();
+    start();
+    connected = true;
+    advance(2.1);
+    ASSERT_EQ(sentWith("GL").size(), 1u);
+    advance(9.8);
+    EXPECT_TRUE(Preloader::Inst->isShowing());
+    advance(0.3);
+    EXPECT_FALSE(Preloader::Inst->isShowing());
+    EXPECT_TRUE(LoginUI::Inst->Login1->findDescendant<engine::Button>("FacebookBtn")->activeInHierarchy());
+}
+
 TEST_F(LoginTest, TheLoginRequestCarriesTheStoredIdentityDeviceAndVersion) {
     fakes.device->id = "feedfacefeedfacefeedfacefeedface";
     fakes.device->version = "2.4.1";
