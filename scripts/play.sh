@@ -16,6 +16,4 @@ if [ -x "$server_bin" ]; then
 else
   echo "tonk-server is not built; starting the client alone" >&2
 fi
-# Until the login screen is part of the scene, the game opens on the gallery of generated art;
-# drop --gallery here once it is.
-"$root/$build/bin/tonk-client" --settings "$root/app/settings.default.json" --gallery "${@:2}"
+"$root/$build/bin/tonk-client" --settings "$root/app/settings.default.json" "${@:2}"
