@@ -44,7 +44,8 @@ template <class F> std::vector<UV> clipConvex(const std::vector<UV>& poly, F kee
 std::vector<UV> outline(float width, float height, float radius) {
     if (radius <= 0.5f || width <= 0 || height <= 0) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float r = std::min({radius, width / 2, height / 2});
-    const int steps = 8;
+    // Enough segments that a big radius still looks round (about one per 3 pixels of arc).
+    const int steps = std::clamp(int(r / 3), 4, 32);
     std::vector<UV> pts;
     // Corner centres, clockwise on screen from the top-left.
     const float cx[4] = {r, width - r, width - r, r};
