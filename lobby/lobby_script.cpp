@@ -2,7 +2,9 @@
 
 #include "engine/log.h"
 #include "lobby/dashboard_ui.h"
+#include "lobby/login_ui.h"
 #include "lobby/player_selections.h"
+#include "lobby/preloader.h"
 #include "state/gs.h"
 
 void LobbyScript::Press(const std::string& step) {
@@ -16,6 +18,10 @@ void LobbyScript::Press(const std::string& step) {
         selection->OnUIClick(step);
         return;
     }
+    if (GS::Inst && GS::Inst->currentState == UIState::Login) {
+        if (LoginUI::Inst) LoginUI::Inst->OnLoginBtnClick(step);
+        return;
+    }
     if (!DashboardUI::Inst) return;
     if (step == "FreePlay" || step == "Premium" || step == "private") DashboardUI::Inst->OnDashboardPlayClick(step);
     else DashboardUI::Inst->OnDashboardBtnClick(step);
@@ -24,8 +30,12 @@ void LobbyScript::Press(const std::string& step) {
 void LobbyScript::onStart() { startRoutine(run()); }
 
 engine::Routine LobbyScript::run() {
-    while (!GS::Inst || GS::Inst->currentState != UIState::Dashboard) co_await engine::WaitRealSeconds{0.2f};
     for (const auto& step : steps_) {
+        // The login screen's step waits for the splash to let go of it; every other step waits
+        // for the dashboard (the table selection opens over it).
+        const UIState screen = step == "facebook" ? UIState::Login : UIState::Dashboard;
+        while (!GS::Inst || GS::Inst->currentState != screen || !Preloader::Inst || Preloader::Inst->isSplashShowing())
+            co_await engine::WaitRealSeconds{0.2f};
         co_await engine::WaitRealSeconds{1};
         engine::Log::info("lobby script: ", step);
         Press(step);

@@ -1,7 +1,8 @@
 #pragma once
-// A scripted player for kiosks, demonstrations and screenshots: once the dashboard shows, it
-// presses the listed buttons one per second ("FreePlay", "4", "bet2", "join", "code=AB12",
-// "play", "buddies" ...), exactly as the player's taps would.
+// A scripted player for kiosks, demonstrations and screenshots: it presses the listed buttons one
+// per second, exactly as the player's taps would: "facebook" on the login screen once the splash
+// has gone, then on the dashboard ("FreePlay", "buddies" ...) and the table selection over it
+// ("4", "bet2", "join", "code=AB12", "play" ...).
 #include <string>
 #include <vector>
 

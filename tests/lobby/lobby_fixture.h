@@ -73,7 +73,9 @@ protected:
         gs->sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
         gs->socketConnected = [this] { return connected; };
         gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
-        lobby::buildLobbyScreens(root, *gs, {social, ads, "interstitial-unit", "reward-unit"});
+        lobby::LobbyOptions options{social, ads, "interstitial-unit", "reward-unit"};
+        options.script = script;
+        lobby::buildLobbyScreens(root, *gs, options);
         lobby::buildLobbyOverlay(root);
         scene->tick(0);
     }
@@ -129,6 +131,7 @@ protected:
     std::shared_ptr<GS> gs;
     std::vector<nlohmann::json> sent;
     bool connected = false;
+    std::vector<std::string> script;  // steps of a LobbyScript, if any
 
 private:
     static void collect(const engine::NodePtr& n, std::vector<std::shared_ptr<AlertUI>>& out) {

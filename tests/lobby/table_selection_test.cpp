@@ -1,5 +1,6 @@
 // The dashboard's ways into a table, down to the join requests, and its menu buttons.
 #include "lobby_fixture.h"
+#include "net/login_reply.h"
 
 namespace {
 
@@ -236,6 +237,31 @@ TEST_F(DashboardTest, LeavingForTheTableFadesTheDashboardOut) {
     advance(0.6);
     EXPECT_EQ(gs->currentState, UIState::Dashboard);
     EXPECT_FLOAT_EQ(DashboardUI::Inst->UI_->alpha(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class LobbyScriptTest : public LobbyTest {};
+
+TEST_F(LobbyScriptTest, PressesItsStepsOncePerSecondOnTheScreenThatTakesThem) {
+    script = {"facebook", "FreePlay", "4", "express", "bet1"};
+    build();
+    net::addLoginReplyCase(*gs);
+    gs->OpenScreenUI("LoginUI");
+    connected = true;
+    advance(2.5);
+    EXPECT_EQ(social->loginCalls, 0);  // the splash has only just let go
+    advance(1);
+    EXPECT_EQ(social->loginCalls, 1);
+    ASSERT_EQ(sentWith("GL").size(), 1u);
+    push({{"en", "GL"}, {"status", "success"}, {"data", {{"_id", "u1"}, {"Chips", 900}}}});
+    advance(5);
+    auto staj = sentWith("STAJ");
+    ASSERT_EQ(staj.size(), 1u);
+    EXPECT_EQ(staj[0], (nlohmann::json{{"bv", 20}, {"ms", 4}, {"mode", "express"}, {"manaa", 51},
+                                       {"gameType", "freePlay"}, {"isdrink", 0}}));
 }
 
 }  // namespace
