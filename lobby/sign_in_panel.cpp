@@ -6,8 +6,9 @@
 namespace {
 
 std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string name, const std::string& hint,
-                                             float y, engine::ContentType type, int limit) {
-    auto label = lobby::addLabel(parent, name + "Label", hint, -150, y + 44, 400, 30, 22, lobby::palette::textDim,
+                                             const std::string& example, float y, engine::ContentType type,
+                                             int limit) {
+    auto label = lobby::addLabel(parent, name + "Label", hint, -50, y + 46, 400, 30, 22, lobby::palette::textDim,
                                  engine::TextAlign::MiddleLeft);
     label->setRichText(false);
     auto f = parent.addChild<engine::InputField>(std::move(name));
@@ -17,6 +18,7 @@ std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string n
     f->setCornerRadius(12);
     f->setContentType(type);
     f->setCharacterLimit(limit);
+    if (auto p = f->placeholder()) p->setText(example);
     return f;
 }
 
@@ -49,8 +51,8 @@ void SignInPanel::onAwake() {
     lobby::addPanel(*box, "Bar", 0, 200, 620, 70, lobby::palette::blue, 26);
     auto title = lobby::addLabel(*box, "Title", "Sign in", 0, 200, 560, 60, 32);
     title->setBold(true);
-    nameField = addField(*box, "Name", "Display name", 90, engine::ContentType::Standard, 32);
-    emailField = addField(*box, "Email", "E-mail (optional)", -20, engine::ContentType::EmailAddress, 100);
+    nameField = addField(*box, "Name", "Display name", "How other players see you", 90, engine::ContentType::Standard, 32);
+    emailField = addField(*box, "Email", "E-mail (optional)", "you@example.org", -20, engine::ContentType::EmailAddress, 100);
     auto err = lobby::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, lobby::palette::red);
     err->setRichText(false);
     errorTxt = err;
