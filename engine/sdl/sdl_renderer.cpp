@@ -142,6 +142,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
 }
 
 void SdlRenderer::beginFrame(Color clearColor) {
@@ -236,6 +237,10 @@ void SdlRenderer::drawImageNow(const ImageCmd& cmd) {
         drawFan(renderer_, texture, radialPie(amount, cmd.fillOrigin, cmd.fillClockwise), cmd.quad, color, true);
         return;
     }
+    if (!cmd.bitmap && cmd.cornerRadius > 0.5f) {
+        drawRoundedPanel(cmd, color);
+        return;
+    }
     auto poly = outline(std::fabs(cmd.quad.width), std::fabs(cmd.quad.height), cmd.cornerRadius);
     if (cmd.fill == FillMethod::Horizontal && amount < 1) {
         poly = cmd.fillOrigin == 1 ? clipConvex(poly, [&](UV p) { return p.u - (1 - amount); })
@@ -245,6 +250,90 @@ void SdlRenderer::drawImageNow(const ImageCmd& cmd) {
                                    : clipConvex(poly, [&](UV p) { return p.v - (1 - amount); });
     }
     drawFan(renderer_, texture, poly, cmd.quad, color, false);
+}
+
+SDL_Texture* SdlRenderer::cornerTexture(int radius) {
+    if (auto it = corners_.find(radius); it != corners_.end()) return it->second;
+    const int n = 2 * radius + 2;
+    std::vector<uint8_t> pixels(size_t(n) * n * 4, 255);
+    const float r = float(radius), centreLow = r, centreHigh = float(n) - r;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    float px = x + (sx + 0.5f) / 4, py = y + (sy + 0.5f) / 4;
+                    float dx = px - std::clamp(px, centreLow, centreHigh);
+                    float dy = py - std::clamp(py, centreLow, centreHigh);
+                    hits += dx * dx + dy * dy <= r * r;
+                }
+            }
+            pixels[(size_t(y) * n + x) * 4 + 3] = uint8_t(hits * 255 / 16);
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, n, n);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), n * 4);
+    }
+    corners_[radius] = texture;
+    return texture;
+}
+
+void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
+    const float w = std::fabs(cmd.quad.width), h = std::fabs(cmd.quad.height);
+    const float r = std::min({cmd.cornerRadius, w / 2, h / 2});
+    const int radius = std::clamp(int(std::lround(r)), 1, 256);
+    SDL_Texture* texture = cornerTexture(radius);
+    if (!texture) return;
+    const float n = float(2 * radius + 2);
+    // Nine cells: corners keep their size, edges and centre stretch.
+    const float xs[4] = {0, r, w - r, w}, ys[4] = {0, r, h - r, h};
+    const float ts[4] = {0, radius / n, (radius + 2) / n, 1};
+    // What a fill amount leaves visible, in the panel's own pixels (y down).
+    float vx0 = 0, vx1 = w, vy0 = 0, vy1 = h;
+    float amount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+    if (cmd.fill == FillMethod::Horizontal) {
+        if (cmd.fillOrigin == 1) vx0 = w * (1 - amount); else vx1 = w * amount;
+    } else if (cmd.fill == FillMethod::Vertical) {
+        if (cmd.fillOrigin == 1) vy1 = h * amount; else vy0 = h * (1 - amount);
+    }
+    float angle = cmd.quad.angle * kPi / 180.0f;
+    float cs = std::cos(angle), sn = std::sin(angle);
+    auto vertex = [&](float x, float y, float u, float v) {
+        float lx = x - w / 2, ly = y - h / 2;
+        SDL_Vertex out;
+        out.position = {cmd.quad.center.x + lx * cs - ly * sn, cmd.quad.center.y + lx * sn + ly * cs};
+        out.color = color;
+        out.tex_coord = {u, v};
+        return out;
+    };
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float x0 = std::max(xs[col], vx0), x1 = std::min(xs[col + 1], vx1);
+            float y0 = std::max(ys[row], vy0), y1 = std::min(ys[row + 1], vy1);
+            if (x1 <= x0 || y1 <= y0) continue;
+            auto u = [&](float x) {
+                float span = xs[col + 1] - xs[col];
+                return ts[col] + (ts[col + 1] - ts[col]) * (span > 0 ? (x - xs[col]) / span : 0);
+            };
+            auto v = [&](float y) {
+                float span = ys[row + 1] - ys[row];
+                return ts[row] + (ts[row + 1] - ts[row]) * (span > 0 ? (y - ys[row]) / span : 0);
+            };
+            int base = int(vertices.size());
+            vertices.push_back(vertex(x0, y0, u(x0), v(y0)));
+            vertices.push_back(vertex(x1, y0, u(x1), v(y0)));
+            vertices.push_back(vertex(x1, y1, u(x1), v(y1)));
+            vertices.push_back(vertex(x0, y1, u(x0), v(y1)));
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+    if (!indices.empty()) {
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+    }
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::textTexture(const TextRunDraw& run) {

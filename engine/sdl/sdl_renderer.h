@@ -79,6 +79,10 @@ private:
     void drawImageNow(const ImageCmd& cmd);
     void drawTextNow(const TextCmd& cmd);
     SDL_Texture* textureFor(const ImageCmd& cmd);
+    // A white rounded square of the radius, smoothed at its edge, that flat rounded panels are
+    // cut from in nine pieces (so their corners are anti-aliased at any size).
+    SDL_Texture* cornerTexture(int radius);
+    void drawRoundedPanel(const ImageCmd& cmd, SDL_Color color);
     CachedTexture* textTexture(const TextRunDraw& run);
     void sweepCaches();
 
@@ -89,6 +93,7 @@ private:
     std::vector<SDL_Rect> clipStack_;
     std::map<uint64_t, CachedTexture> textures_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
+    std::map<int, SDL_Texture*> corners_;
     bool invalidated_ = true;
     long long framesDrawn_ = 0, framesSubmitted_ = 0;
 };

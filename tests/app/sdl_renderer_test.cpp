@@ -104,6 +104,27 @@ TEST_F(SdlRendererTest, RoundedPanelLeavesItsCornersEmpty) {
     EXPECT_GT(centre.r, 240);
     auto edge = at(300, 202);
     EXPECT_GT(edge.r, 240);
+    // The arc is smoothed: along the corner's diagonal some pixels are partly covered.
+    int partial = 0;
+    for (int i = 0; i < 30; ++i) {
+        int v = at(200 + i, 200 + i).r;
+        partial += v > 10 && v < 245;
+    }
+    EXPECT_GE(partial, 1);
+}
+
+TEST_F(SdlRendererTest, RoundedBarFillsFromItsStart) {
+    frame([&] {
+        auto d = image(640, 360, 400, 40, nullptr, Color::rgba8(255, 0, 0));
+        d.cornerRadius = 20;
+        d.fill = engine::FillMethod::Horizontal;
+        d.fillAmount = 0.5f;
+        r().drawImage(d);
+    });
+    EXPECT_TRUE(isRed(460, 360));
+    EXPECT_TRUE(isRed(630, 360));
+    EXPECT_TRUE(isBlack(660, 360));
+    EXPECT_TRUE(isBlack(441, 341));  // the rounded start keeps its corner
 }
 
 TEST_F(SdlRendererTest, RotationTurnsTheQuadClockwiseOnScreen) {
