@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
 #include "platform/services.h"
@@ -75,7 +76,7 @@ bool SocketHandler::isSocketConnected() const {
 
 void SocketHandler::SendData(const nlohmann::json& obj) {
     if (!socket) return;
-    if (isDebugLog) engine::Log::info("<color=blue>[SocketIO] SEND : </color>", obj.dump(2));
+    if (isDebugLog) engine::Log::info("<color=blue>[SocketIO] SEND : </color>", net::redactedForLog(obj).dump(2));
     if (!isEncrypt) {
         socket->emit("req", obj);
         return;
@@ -145,7 +146,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
     GS* gs = GS::Inst;
     if (!gs) return;
     if (!isEncrypt) {
-        if (isDebugLog) engine::Log::info("<color=green>Received: </color>", e.dump());
+        if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(e).dump());
         gs->OnReceiveData(e);
         return;
     }
@@ -159,7 +160,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
         engine::Log::error("SocketHandler: a decrypted reply is not JSON");
         return;
     }
-    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", obj.dump());
+    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(obj).dump());
     gs->OnReceiveData(obj);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/log_redaction.h"
 #include "tests/net/net_world.h"
 
 namespace {
@@ -342,6 +343,37 @@ TEST_F(SocketHandlerTest, QuitClosesTheSocket) {
     scene->quit();
     EXPECT_FALSE(sock.connected);
     EXPECT_EQ(sock.closeCalls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocketHandlerTest, DebugLogHidesPurchaseSecrets) {
+    handler->isDebugLog = true;
+    startLoggedIn();
+    gs->SocketHandler_OnSocketEmit(
+        "HP", {{"Purchase", {{"sku", "pack1"}, {"token", "tok-123"}, {"receipt", "rcpt-456"},
+                             {"originalJson", "{\"purchaseToken\":\"tok-123\"}"}, {"signature", "sig-789"}}}});
+    fake->push("res", {{"en", "HP"}, {"status", "success"}, {"data", {{"receipt", "rcpt-456"}}}});
+    EXPECT_TRUE(logged("pack1"));
+    EXPECT_TRUE(logged("<hidden>"));
+    for (const auto& line : logs) {
+        for (const char* secret : {"tok-123", "rcpt-456", "sig-789"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    // What goes to the server is untouched.
+    EXPECT_EQ(sent("req").back()["data"]["Purchase"]["token"], "tok-123");
+}
+
+TEST(LogRedaction, NestedObjectsAndArrays) {
+    const json in{{"a", {{"token", 1}, {"list", json::array({json{{"signature", "s"}}, 5})}}}, {"keep", "x"}};
+    const json out = net::redactedForLog(in);
+    EXPECT_EQ(out["a"]["token"], "<hidden>");
+    EXPECT_EQ(out["a"]["list"][0]["signature"], "<hidden>");
+    EXPECT_EQ(out["a"]["list"][1], 5);
+    EXPECT_EQ(out["keep"], "x");
+    EXPECT_EQ(in["a"]["token"], 1);
 }
 
 }  // namespace
