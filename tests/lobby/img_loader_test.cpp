@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -146,6 +148,32 @@ TEST(DecodePicture, RefusesWhatIsNotAPngOrJpeg) {
     auto whole = IMGLoader::DecodePicture(png, error);
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->pixel(1, 1), engine::Color::rgba8(200, 30, 40));
+}
+
+}  // namespace
+
+namespace {
+
+// The real download path (libcurl on its worker threads) against a loopback port where nobody
+// listens: the answer is an error, delivered on the main thread, and the spinner keeps turning.
+TEST(IMGLoaderDownload, ARefusedConnectionLeavesTheSpinnerTurning) {
+    engine::Scene scene;
+    engine::Resources::addSprite("Avatar/", "U_1", std::make_shared<engine::Bitmap>(4, 4));
+    auto slot = scene.root()->addChild<IMGLoader>("Slot");
+    scene.tick(0);
+    slot->LoadIMG("1");
+    slot->LoadIMG("http://127.0.0.1:1/picture.png");
+    // Bounded: the refusal comes back at once on loopback.
+    size_t delivered = 0;
+    for (int i = 0; i < 500 && delivered == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        delivered = engine::MainQueue::instance().drain();
+    }
+    ASSERT_GT(delivered, 0u) << "the download never reported back";
+    scene.tick(1.0 / 60);
+    EXPECT_TRUE(slot->preloader->activeSelf());
+    EXPECT_EQ(slot->loadedPic()->name, "U_1");
+    engine::Resources::clear();
 }
 
 }  // namespace
