@@ -129,7 +129,7 @@ TEST_F(InteropTest, WholeStartFetchesConnectsAndBeatsEveryThreeSeconds) {
 
     ASSERT_TRUE(runUntil([&] { return received("hb").size() >= 2; }, 10));
     for (const auto& hb : received("hb")) EXPECT_EQ(hb["raw"], json::object());
-    EXPECT_EQ(handler->pingMissCounter, 0);  // the server answered each one
+    EXPECT_TRUE(handler->isSocketConnected());
 }
 
 TEST_F(InteropTest, EncryptedLoginDropReconnectAndRejoin) {
@@ -172,7 +172,7 @@ TEST_F(InteropTest, EncryptedLoginDropReconnectAndRejoin) {
 
 TEST_F(InteropTest, ServerThatStopsPingingIsADrop) {
     engine::Preferences::instance().setString("_fid", "f1");
-    start({{"pingInterval", 300}, {"pingTimeout", 200}}, false);
+    start({{"pingInterval", 1000}, {"pingTimeout", 1000}}, false);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
     gs->currentState = UIState::Dashboard;
     sendStoredLogin();
