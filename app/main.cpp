@@ -7,6 +7,7 @@
 #include "engine/main_queue.h"
 #include "engine/null_renderer.h"
 #include "engine/preferences.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
         options.toasts = toasts;
         options.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
         app::assembleScene(scene, options);
+        if (window) {
+            if (auto icon = engine::Resources::sprite("Economy/", "chip")) window->setIcon(*icon->bitmap);
+        }
 
         const auto start = Clock::now();
         auto last = start;

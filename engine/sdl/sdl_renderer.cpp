@@ -336,12 +336,12 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
     }
 }
 
-SdlRenderer::CachedTexture* SdlRenderer::textTexture(const TextRunDraw& run) {
-    auto key = std::make_tuple(run.text, pixelSize(run.fontSize), run.bold);
+SdlRenderer::CachedTexture* SdlRenderer::textTexture(const TextRunDraw& run, int size) {
+    auto key = std::make_tuple(run.text, size, run.bold);
     auto& entry = texts_[key];
     entry.lastUsed = framesDrawn_;
     if (entry.texture) return &entry;
-    auto mask = FontLibrary::shared().render(faceFor(run.bold), pixelSize(run.fontSize), run.text);
+    auto mask = FontLibrary::shared().render(faceFor(run.bold), size, run.text);
     if (mask.width == 0) return nullptr;
     entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask.width, mask.height);
     if (!entry.texture) return nullptr;
@@ -353,14 +353,19 @@ SdlRenderer::CachedTexture* SdlRenderer::textTexture(const TextRunDraw& run) {
 }
 
 void SdlRenderer::drawTextNow(const TextCmd& cmd) {
+    // Text is set at the window's real resolution, so a large window shows it sharp rather than
+    // a small rendering stretched up.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const float scale = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
     for (const auto& run : cmd.runs) {
         if (run.text.empty() || run.color.a <= 0) continue;
-        CachedTexture* t = textTexture(run);
+        CachedTexture* t = textTexture(run, pixelSize(run.fontSize * scale));
         if (!t) continue;
         SDL_Color c = toSdl(run.color);
         SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t->texture, c.a);
-        SDL_FRect dst{run.position.x, run.position.y, float(t->width), float(t->height)};
+        SDL_FRect dst{run.position.x, run.position.y, t->width / scale, t->height / scale};
         SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
     }
 }

@@ -83,7 +83,7 @@ private:
     // cut from in nine pieces (so their corners are anti-aliased at any size).
     SDL_Texture* cornerTexture(int radius);
     void drawRoundedPanel(const ImageCmd& cmd, SDL_Color color);
-    CachedTexture* textTexture(const TextRunDraw& run);
+    CachedTexture* textTexture(const TextRunDraw& run, int pixelSize);
     void sweepCaches();
 
     SDL_Renderer* renderer_;

@@ -50,6 +50,15 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlWindow::setIcon(const Bitmap& picture) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels().data()),
+                                                              picture.width(), picture.height(), 32,
+                                                              picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
 bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
     SDL_Event event;
     if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) handle(event, scene);

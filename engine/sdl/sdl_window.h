@@ -26,6 +26,8 @@ public:
 
     SdlRenderer& renderer() { return *renderer_; }
     SDL_Window* window() { return window_; }
+    // The picture the desktop shows for the window (task bar, title bar).
+    void setIcon(const Bitmap& picture);
 
     // Where Ctrl+V / Shift+Insert take their text from (the platform clipboard).
     std::function<std::string()> pasteSource;

@@ -57,6 +57,7 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.settings = std::move(options.settings);
     sceneOptions.gallery = options.gallery;
     sceneOptions.toasts = toasts_;
+    sceneOptions.socialLogin = std::move(options.socialLogin);
     sceneOptions.makeSocket = [this] { return server_.makeSocket(); };
     sceneOptions.httpGet = web_.getter();
     if (auto probe = sceneOptions.settings.find("_internetCheckUrl");

@@ -34,8 +34,10 @@ public:
         // The deployment settings; by default the shipped app/settings.default.json.
         nlohmann::json settings = defaultSettings();
         bool gallery = false;
-        // Draw the desktop toast overlay too (the fake toast then only sees nothing).
+        // Draw the desktop toast overlay too (the fake toast then sees nothing).
         bool toastOverlay = false;
+        // The social network; null gives the desktop stand-in with its sign-in panel.
+        std::shared_ptr<platform::SocialLogin> socialLogin;
     };
 
     HeadlessApp();
