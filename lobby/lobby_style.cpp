@@ -1,5 +1,7 @@
 #include "lobby/lobby_style.h"
 
+#include <cmath>
+
 namespace lobby {
 
 std::shared_ptr<engine::Image> addPanel(engine::Node& parent, std::string name, float x, float y, float w, float h,
@@ -31,7 +33,7 @@ std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name
     b->setLocalPosition(x, y);
     b->setSize(w, h);
     b->setColor(color);
-    b->setCornerRadius(h * 0.3f);
+    b->setCornerRadius(std::round(h * 0.3f));
     b->setCommand(std::move(command));
     b->onClick = std::move(onClick);
     auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize);
