@@ -62,7 +62,7 @@ protected:
         };
         desktop = std::make_shared<platform::DesktopSocialLogin>(prefsDir / "social_accounts.json");
         desktop->setPrompt(SignInPanel::PromptUnder(scene->root()));
-        lobby::buildLobbyScreens(root, *gs, {desktop, nullptr, "", ""});
+        lobby::buildLobbyScreens(root, *gs, lobbyOptionsFor(desktop, nullptr));
         lobby::buildLobbyOverlay(root);
         GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) { received.push_back(m.value("en", "")); });
     }

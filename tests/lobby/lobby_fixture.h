@@ -29,6 +29,14 @@
 #include "platform/social_login_fake.h"
 #include "state/gs.h"
 
+inline lobby::LobbyOptions lobbyOptionsFor(std::shared_ptr<platform::SocialLogin> social,
+                                          std::shared_ptr<platform::Ads> ads) {
+    lobby::LobbyOptions o;
+    o.socialLogin = std::move(social);
+    o.ads = std::move(ads);
+    return o;
+}
+
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,7 +81,9 @@ protected:
         gs->sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
         gs->socketConnected = [this] { return connected; };
         gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
-        lobby::LobbyOptions options{social, ads, "interstitial-unit", "reward-unit"};
+        auto options = lobbyOptionsFor(social, ads);
+        options.interstitialUnitId = "interstitial-unit";
+        options.rewardUnitId = "reward-unit";
         options.script = script;
         lobby::buildLobbyScreens(root, *gs, options);
         lobby::buildLobbyOverlay(root);

@@ -17,7 +17,7 @@ protected:
         gs->sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
         gs->socketConnected = [] { return true; };
         gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
-        lobby::buildLobbyScreens(root, *gs, {desktop, nullptr, "", ""});
+        lobby::buildLobbyScreens(root, *gs, lobbyOptionsFor(desktop, nullptr));
         lobby::buildLobbyOverlay(root);
         scene->tick(0);
         gs->OpenScreenUI("LoginUI");
