@@ -18,6 +18,9 @@ struct HitFinder {
         // tap on a closing popup's button must not act twice.
         if (!n->activeSelf() || n->isDestroyed() || n->isPendingDestroy()) return;
         Affine m = parentWorld * n->localMatrix();
+        // A node scaled to nothing (a popup before it scales in) covers no point, nor do its
+        // children; the inverse of its matrix would map every point to its centre.
+        if (m.determinant() == 0) return;
         bool inside = n->localRect().contains(m.inverse().apply(world));
         if (inside && n->raycastTarget()) best = n;
         if (n->clipsChildren() && !inside) return;

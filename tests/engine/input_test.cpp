@@ -77,6 +77,8 @@ TEST_F(InputTest, HitTestFollowsRotationAndScale) {
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({90, 0})), nullptr);
     p->setLocalScale(0.5f);
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 90})), nullptr);
+    p->setLocalScale(0.0f);   // scaled away: its centre is no longer in the way
+    EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 0})), nullptr);
 }
 
 TEST_F(InputTest, ClickUnlessThePointerMovesFarEnough) {
