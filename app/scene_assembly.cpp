@@ -2,10 +2,12 @@
 
 #include "app/art/art_catalogue.h"
 #include "app/gallery.h"
+#include "app/png_encoding.h"
 #include "app/toast_overlay.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "lobby/lobby_setup.h"
 #include "lobby/login_ui.h"
@@ -14,7 +16,43 @@
 #include "platform/ads.h"
 #include "state/gs.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace app {
+
+namespace {
+
+// Every picture "<prefix>0", "<prefix>1", ... of a folder, in index order, up to the first gap:
+// the server names gifts by these indices.
+std::vector<engine::SpritePtr> indexedSprites(std::string_view folder, const std::string& prefix) {
+    std::vector<engine::SpritePtr> sprites;
+    for (int i = 0; engine::Resources::has(folder, prefix + std::to_string(i)); ++i)
+        sprites.push_back(engine::Resources::sprite(folder, prefix + std::to_string(i)));
+    return sprites;
+}
+
+// What GS takes from the scene rather than loading itself: the parent of the maintenance screen,
+// the card back and joker, the gift pictures and the icon it writes to the cache folder.
+void fillSceneMaterial(GS& gs, const engine::NodePtr& root) {
+    gs.UIParent_ = root;
+    gs.ExtraCard.clear();
+    for (const char* name : {"back", "joker"})
+        if (auto sprite = engine::Resources::sprite("Extra/", name)) gs.ExtraCard.push_back(sprite);
+    gs.carSprits = indexedSprites("Cars/", "car_");
+    gs.drinkSprits = indexedSprites("Drinks/", "drink_");
+    gs.foodSprits = indexedSprites("Foods/", "food_");
+    if (auto icon = appIcon()) {
+        std::string error;
+        gs.gameIcon = encodePng(*icon->bitmap, error);
+        if (gs.gameIcon.empty()) engine::Log::warning("the game icon cannot be encoded: ", error);
+    }
+}
+
+}  // namespace
+
+engine::SpritePtr appIcon() { return engine::Resources::sprite("Economy/", "chip"); }
 
 SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
     SceneParts parts;
@@ -37,6 +75,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
             };
         }
         auto gs = link.gs;
+        fillSceneMaterial(*gs, scene.root());
 
         // ---- screens
         auto lobbyOptions = lobby::lobbyOptions(options.settings);

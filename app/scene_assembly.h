@@ -5,6 +5,7 @@
 //
 // Adding a piece: give it what it needs through SceneOptions (a setting, a factory for a service
 // that tests replace), then create it in assembleScene() in the section where it belongs.
+#include "engine/bitmap.h"
 #include "net/transport/http_get.h"
 #include "net/transport/socket_client.h"
 #include "platform/social_login.h"
@@ -51,5 +52,9 @@ struct SceneParts {
 // Registers the generated art and fills scene.root(). Platform services and audio are installed
 // by the caller beforehand.
 SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options);
+
+// The app's icon among the generated pictures (registered by assembleScene): the picture GS
+// writes to its cache folder as "icon.png".
+engine::SpritePtr appIcon();
 
 }  // namespace app

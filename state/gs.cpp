@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "engine/preferences.h"
@@ -80,11 +82,25 @@ void GS::writeGameIcon() {
     if (folder.empty()) folder = std::filesystem::temp_directory_path(ec) / "tonk-table";
     std::filesystem::create_directories(folder, ec);
     const auto path = folder / "icon.png";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(gameIcon.data()),
-              static_cast<std::streamsize>(gameIcon.size()));
-    if (!out) {
-        engine::Log::warning("GS: cannot write the game icon to ", path.string());
+    // Written beside and renamed over, so a second client sharing the cache folder never reads
+    // half an icon.
+    auto temp = path;
+    temp += "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(gameIcon.data()),
+                  static_cast<std::streamsize>(gameIcon.size()));
+        out.close();
+        if (!out) {
+            engine::Log::warning("GS: cannot write the game icon to ", temp.string());
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        engine::Log::warning("GS: cannot write the game icon to ", path.string(), ": ", ec.message());
+        std::filesystem::remove(temp, ec);
         return;
     }
     GameIconPath = path.string();

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/card.h"
+#include "cards/deck.h"
 #include "engine/bitmap.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
@@ -61,9 +62,10 @@ public:
     std::string GameIconPath;
     std::string _deviceType;
     std::vector<engine::SpritePtr> carSprits, drinkSprits, foodSprits;  // gift pictures
-    std::vector<engine::SpritePtr> ExtraCard;     // joker and back faces, set by the assembly
+    std::vector<engine::SpritePtr> ExtraCard;     // back (0) and joker (1) faces, set by the assembly
     std::vector<engine::SpritePtr> Temp_pic;      // every sprite of "Avatar/"
-    std::vector<CardSprite> OriginalCard;         // every sprite of "Cards/"
+    // Every sprite of "Cards/"; each CardSprite's image holds its engine::Sprite.
+    std::vector<CardSprite> OriginalCard;
 
     // ---- player and configuration
     PlayerDetail myProfile;
@@ -90,6 +92,7 @@ public:
     nlohmann::json _jsonArray = nlohmann::json::array();
     std::vector<int> betList1{10, 20, 50, 100};
     CardList totalCards, totalParmanentCards;
+    cards::UniformRandom cardRandom = cards::systemRandom();  // the deck shuffle's numbers
 
     // ---- connection state (see SocketHandler)
     bool isSocketDisconnect = false;
@@ -133,6 +136,10 @@ public:
     using EventCase = std::function<void(const Reply&)>;
     void setCase(const std::string& code, EventCase handler);
     bool hasCase(const std::string& code) const { return cases_.count(code) != 0; }
+
+    // ---- the deck
+    // Rebuilds totalCards and totalParmanentCards from OriginalCard, with ExtraCard's joker face.
+    void ShuffleCardAssign();
 
     // ---- payload cipher with EncKeyString / EncIvString
     transport::Result<std::string> AESEncrypt(const std::string& plainText) const;

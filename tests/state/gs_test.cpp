@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/audio.h"
 #include "platform/social_login_fake.h"
 #include "tests/state/gs_world.h"
@@ -64,6 +66,23 @@ TEST_F(GsTest, GameIconWrittenToTheCache) {
     ASSERT_FALSE(gs->GameIconPath.empty());
     EXPECT_EQ(std::filesystem::path(gs->GameIconPath).filename(), "icon.png");
     EXPECT_EQ(std::filesystem::file_size(gs->GameIconPath), 4u);
+    // Written beside and renamed over: no temporary file stays.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(prefsDir / "cache"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(GsTest, UnwritableCacheLeavesNoIconPathAndNoCrash) {
+    buildGs();
+    // A regular file where the folder should be: nothing can be created below it.
+    std::filesystem::create_directories(prefsDir);
+    const auto blocker = prefsDir / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    gs->cacheFolder = blocker / "cache";
+    gs->gameIcon = {0x89, 'P', 'N', 'G'};
+    advance(0.1);
+    EXPECT_TRUE(gs->GameIconPath.empty());
+    EXPECT_TRUE(logged("cannot write the game icon"));
 }
 
 TEST_F(GsTest, ScreenBroadcastReachesEverySubscriber) {
