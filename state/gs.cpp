@@ -1,5 +1,6 @@
 #include "state/gs.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -75,11 +76,21 @@ void GS::saveSwitches() {
     prefs.save();
 }
 
+// The user's own cache folder: a shared temporary folder would let another user's files stand in
+// for ours (or stop us writing at all).
+static std::filesystem::path defaultCacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tonk-table";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "tonk-table";
+    std::error_code ec;
+    return std::filesystem::temp_directory_path(ec) / ("tonk-table-" + std::to_string(::getuid()));
+}
+
 void GS::writeGameIcon() {
     if (gameIcon.empty()) return;
     std::error_code ec;
     std::filesystem::path folder = cacheFolder;
-    if (folder.empty()) folder = std::filesystem::temp_directory_path(ec) / "tonk-table";
+    if (folder.empty()) folder = defaultCacheFolder();
     std::filesystem::create_directories(folder, ec);
     const auto path = folder / "icon.png";
     // Written beside and renamed over, so a second client sharing the cache folder never reads

@@ -117,7 +117,7 @@ public:
                                        std::function<void(const transport::HttpResponse&)> done)>;
     HttpGet httpGet;
     std::shared_ptr<platform::SocialLogin> socialLogin;  // analytics events go through it
-    std::filesystem::path cacheFolder;                   // temporary cache; default: system temp
+    std::filesystem::path cacheFolder;                   // temporary cache; default: the user's cache folder
 
     GS();
     ~GS() override;
