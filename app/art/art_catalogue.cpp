@@ -44,6 +44,7 @@ std::vector<ArtEntry> drawEverything() {
     all.push_back({"UI/", "switch_off", drawSwitch(false)});
     all.push_back({"UI/", "close", drawCloseMark()});
     all.push_back({"UI/", "frame", drawPictureFrame()});
+    all.push_back({"UI/", "ring", drawLoadingRing()});
     all.push_back({"UI/", "table", drawTableFelt()});
     return all;
 }

@@ -8,7 +8,7 @@
 //   "Economy/" chip, chip_blue, chip_green, chip_black, coin, coins, diamond
 //   "Cars/", "Drinks/", "Foods/"   car_0 ... car_5, drink_0 ... drink_5, food_0 ... food_5
 //   "UI/"      button_green, button_blue, button_red, button_orange, button_grey, panel, tab_on,
-//              tab_off, switch_on, switch_off, close, frame, table
+//              tab_off, switch_on, switch_off, close, frame, ring, table
 #include "engine/audio.h"
 #include "engine/bitmap.h"
 

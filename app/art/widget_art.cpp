@@ -87,6 +87,18 @@ std::shared_ptr<engine::Bitmap> drawPictureFrame() {
     return bitmap;
 }
 
+// Drawn white so one picture serves as the spinner's bright arc and its faint track, tinted.
+std::shared_ptr<engine::Bitmap> drawLoadingRing() {
+    const int s = 96;
+    auto bitmap = canvas(s, s);
+    Painter p(bitmap->data(), s, s);
+    const double c = s / 2.0;
+    p.fillRing(c, c, c - 2, c - 13, rgb(0xffffff));
+    p.fillRing(c, c, c - 2, c - 4, rgb(0xd8dde4));  // a slightly darker rim keeps its edge on light ground
+    bitmap->touch();
+    return bitmap;
+}
+
 std::shared_ptr<engine::Bitmap> drawTableFelt() {
     const int w = 640, h = 360;
     auto bitmap = canvas(w, h);
