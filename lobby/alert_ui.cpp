@@ -4,8 +4,11 @@
 
 #include "engine/scene.h"
 #include "engine/tween.h"
+#include "lobby/dashboard_ui.h"
 #include "lobby/lobby_style.h"
+#include "lobby/login_ui.h"
 #include "lobby/preloader.h"
+#include "platform/services.h"
 #include "state/gs.h"
 
 namespace {
@@ -23,6 +26,7 @@ const Entry kEntries[AlertUI::kButtonCount] = {
     {"exit", "Leave", lobby::palette::red},     {"close", "Stay", lobby::palette::green},
     {"close", "OK", lobby::palette::green},     {"continue", "Continue", lobby::palette::blue},
     {"close", "Cancel", lobby::palette::grey},  {"close", "OK", lobby::palette::green},
+    {"update", "Update", lobby::palette::blue},
 };
 
 }  // namespace
@@ -46,7 +50,8 @@ engine::Node* AlertUI::DefaultParent() {
     if (GS::Inst && GS::Inst->currentState == UIState::Play) {
         if (auto play = scene->root()->findDescendant("PlayUI")) return play.get();
     }
-    if (auto dash = scene->root()->findDescendant("DashboardUI")) return dash.get();
+    if (DashboardUI::Inst && DashboardUI::Inst->isShown()) return DashboardUI::Inst;
+    if (LoginUI::Inst && LoginUI::Inst->isShown()) return LoginUI::Inst;
     return scene->root().get();
 }
 
@@ -121,6 +126,10 @@ void AlertUI::OnAlertBtnClick(const std::string& str) {
     if (str == "exit") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("LT", nlohmann::json::object());
+    } else if (str == "update") {
+        const std::string link = GS::Inst ? GS::Inst->androidAppLink : std::string();
+        if (!platform::Services::current().browser->open(link))
+            GS::ShowToastMsg("The store page could not be opened. Please update the game from your store.", 1);
     }
     // "continue" was meant to lead on to a table-loading step that does not exist; it closes the
     // box like the others and raises nothing that would then wait for nothing.

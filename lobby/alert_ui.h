@@ -13,8 +13,9 @@
 class AlertUI : public engine::Node {
 public:
     // Button entries: 0 "exit" (leave the table) and 1 stay; 2 a plain OK; 3 "continue";
-    // 4 a plain cancel; 5 the OK of deposit and withdrawal results.
-    static constexpr int kButtonCount = 6;
+    // 4 a plain cancel; 5 the OK of deposit and withdrawal results; 6 "update" (opens the store
+    // page, GS::androidAppLink).
+    static constexpr int kButtonCount = 7;
 
     // The template (GS::alertPrefeb): a box with every button hidden, under `parent`.
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
@@ -22,8 +23,9 @@ public:
     // text are shown literally (never read as markup), whoever wrote them.
     static std::shared_ptr<AlertUI> Show(engine::Node& parent, const std::string& title, const std::string& msg,
                                          std::initializer_list<int> buttons);
-    // Where an alert goes when no Part says otherwise: over the table while it is showing,
-    // otherwise over the dashboard (null when neither exists).
+    // Where an alert goes by default: over the table while it is showing, otherwise over the
+    // dashboard; while the dashboard is hidden, over the login screen when that is showing, else
+    // over the whole scene, so the box is never created under a screen nobody sees.
     static engine::Node* DefaultParent();
 
     engine::Ref<engine::Node> _rect;

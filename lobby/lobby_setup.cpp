@@ -8,6 +8,7 @@
 #include "lobby/player_selections.h"
 #include "lobby/preloader.h"
 #include "lobby/sign_in_panel.h"
+#include "platform/browser.h"
 #include "platform/social_login_desktop.h"
 #include "state/gs.h"
 
@@ -40,12 +41,16 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
         if (DashboardUI::Inst)
             if (auto t = DashboardUI::Inst->maintanaceTxt.lock()) t->setText(text);
     };
-    hooks.updateRequired = [](const std::string&) {
-        if (Preloader::Inst) Preloader::Inst->DisableLoader();
-        if (auto* parent = AlertUI::DefaultParent())
-            AlertUI::Show(*parent, "Update needed",
-                          "This version of the game is too old for the server. Please install the latest version.",
-                          {2});
+    // Nothing is connected: the splash stays with the reason, and the box offers the store page
+    // when there is one to open.
+    hooks.updateRequired = [](const std::string& storeLink) {
+        const std::string text = "This version of the game is too old for the server. Please install the latest version.";
+        engine::Node* parent = Preloader::Inst;
+        if (Preloader::Inst) Preloader::Inst->HoldSplash("Please update the game to play.");
+        else parent = AlertUI::DefaultParent();
+        if (!parent) return;
+        if (platform::isWebAddress(storeLink)) AlertUI::Show(*parent, "Update needed", text, {4, 6});
+        else AlertUI::Show(*parent, "Update needed", text, {2});
     };
     hooks.serverUnreachable = [](const std::string& message) {
         if (!Preloader::Inst) return;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/resources.h"
+
 namespace lobby {
 
 std::shared_ptr<engine::Image> addPanel(engine::Node& parent, std::string name, float x, float y, float w, float h,
@@ -43,6 +45,10 @@ std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name
 
 std::shared_ptr<engine::Text> buttonLabel(const engine::Button& button) {
     return button.findChild<engine::Text>("Label");
+}
+
+engine::SpritePtr optionalSprite(std::string_view folder, std::string_view name) {
+    return engine::Resources::has(folder, name) ? engine::Resources::sprite(folder, name) : nullptr;
 }
 
 std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha) {

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/bitmap.h"
 #include "engine/color.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -43,6 +45,9 @@ std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name
                                           engine::Color color, ClickHandler onClick, float fontSize = 26);
 // The caption of a button made by addButton.
 std::shared_ptr<engine::Text> buttonLabel(const engine::Button& button);
+// A registered picture, or null without a warning when the art is not loaded (headless runs):
+// the lobby's decorations are then simply left out.
+engine::SpritePtr optionalSprite(std::string_view folder, std::string_view name);
 // A full-canvas dimmed backdrop that also swallows taps meant for what lies below.
 std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha);
 

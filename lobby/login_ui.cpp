@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "lobby/lobby_style.h"
 #include "lobby/my_facebook_init.h"
+#include "lobby/title_art.h"
 #include "platform/services.h"
 #include "state/gs.h"
 
@@ -47,12 +48,7 @@ void LoginUI::onAwake() {
     ui->setAlpha(0);
     ui->setActive(false);
     UI_ = ui;
-    auto felt = lobby::addPanel(*ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
-    lobby::addPanel(*felt, "Glow", 0, 60, 1000, 460, lobby::palette::feltDark, 230);
-    auto title = lobby::addLabel(*ui, "Title", "Tonk Table", 0, 220, 900, 120, 88, lobby::palette::gold);
-    title->setBold(true);
-    lobby::addLabel(*ui, "Tagline", "Lay your spreads, hit, and pass the layoff first", 0, 140, 900, 50, 28,
-                    lobby::palette::textDim);
+    lobby::addTitleArt(*ui);
 
     auto first = ui->addChild<engine::Node>("Login");
     first->setSize(1280, 720);
@@ -67,23 +63,44 @@ void LoginUI::onAwake() {
     buildReturning(*returning);
 }
 
+namespace {
+
+constexpr float kCardY = -130, kCardW = 520, kCardH = 250;
+
+// The card that holds a panel's few lines, under the title.
+void addSignInCard(engine::Node& panel) {
+    // A gold hairline around a darker cloth, the same border as the screen's.
+    lobby::addPanel(panel, "CardEdge", lobby::kTitleColumnX, kCardY, kCardW + 4, kCardH + 4,
+                    lobby::palette::gold.withAlpha(0.5f), 24);
+    lobby::addPanel(panel, "Card", lobby::kTitleColumnX, kCardY, kCardW, kCardH, lobby::palette::feltDark, 22);
+}
+
+}  // namespace
+
 void LoginUI::buildFirstLogin(engine::Node& panel) {
-    lobby::addPanel(panel, "Card", 0, -110, 620, 250, lobby::palette::panel, 26);
-    lobby::addLabel(panel, "Hint", "Sign in to keep your chips, friends and levels on every device.", 0, -45, 560,
-                    70, 24, lobby::palette::text);
-    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in", 0, -150, 360, 84, lobby::palette::blue,
-                     [this](const std::string& c) { OnLoginBtnClick(c); }, 32);
+    const float x = lobby::kTitleColumnX;
+    addSignInCard(panel);
+    auto heading = lobby::addLabel(panel, "Heading", "Take a seat", x, kCardY + 82, kCardW - 60, 44, 32,
+                                   lobby::palette::text);
+    heading->setBold(true);
+    lobby::addLabel(panel, "Hint", "Sign in to keep your chips, friends and levels on every device.", x,
+                    kCardY + 22, kCardW - 70, 64, 22, lobby::palette::textDim);
+    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in", x, kCardY - 66, 320, 76, lobby::palette::blue,
+                     [this](const std::string& c) { OnLoginBtnClick(c); }, 30);
 }
 
 void LoginUI::buildReturning(engine::Node& panel) {
-    lobby::addPanel(panel, "Card", 0, -110, 620, 250, lobby::palette::panel, 26);
-    auto welcome = lobby::addLabel(panel, "Welcome", "Welcome back!", 0, -50, 560, 60, 34, lobby::palette::gold);
+    const float x = lobby::kTitleColumnX;
+    addSignInCard(panel);
+    auto welcome = lobby::addLabel(panel, "Welcome", "Welcome back!", x, kCardY + 82, kCardW - 60, 44, 32,
+                                   lobby::palette::text);
     welcome->setBold(true);
     welcome_ = welcome;
-    lobby::addLabel(panel, "Hint", "Signing you in ...", 0, -105, 560, 40, 24, lobby::palette::textDim);
+    lobby::addLabel(panel, "Hint", "Signing you in ...", x, kCardY + 28, kCardW - 70, 40, 22,
+                    lobby::palette::textDim);
     // When the automatic sign-in fails (server refused, no answer), the player can try again.
-    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in again", 0, -170, 300, 64, lobby::palette::blue,
-                     [this](const std::string& c) { OnLoginBtnClick(c); }, 26);
+    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in again", x, kCardY - 66, 320, 76,
+                     lobby::palette::blue, [this](const std::string& c) { OnLoginBtnClick(c); }, 28);
 }
 
 void LoginUI::onStart() {

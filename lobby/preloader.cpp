@@ -5,6 +5,7 @@
 #include "engine/time.h"
 #include "lobby/lobby_style.h"
 #include "lobby/login_ui.h"
+#include "lobby/title_art.h"
 #include "state/gs.h"
 
 void Preloader::onAwake() {
@@ -18,21 +19,28 @@ void Preloader::onAwake() {
 
     auto art = bg->addChild<engine::Node>("Splash");
     art->setSize(1280, 720);
-    auto felt = lobby::addPanel(*art, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
-    lobby::addPanel(*felt, "Glow", 0, 40, 900, 420, lobby::palette::feltDark, 210);
-    auto title = lobby::addLabel(*art, "Title", "Tonk Table", 0, 120, 900, 140, 96, lobby::palette::gold);
-    title->setBold(true);
-    lobby::addLabel(*art, "Subtitle", "Spreads, hits and layoffs for two or four players", 0, 30, 900, 50, 28,
-                    lobby::palette::textDim);
+    lobby::addTitleArt(*art);
     splashArt_ = art;
 
-    auto spin = lobby::addPanel(*bg, "Spinner", 0, -150, 64, 64, lobby::palette::gold, 32);
-    spin->setFillMethod(engine::FillMethod::Radial360);
-    spin->setFillAmount(0.8f);
-    spinner_ = spin;
-    auto txt = lobby::addLabel(*bg, "LoadTxt", loadindStr[0], 0, -230, 900, 60, 30);
+    auto spinner = bg->addChild<engine::Node>("Spinner");
+    spinner->setSize(72, 72);
+    const auto ring = lobby::optionalSprite("UI/", "ring");
+    auto track = spinner->addChild<engine::Image>("Track");
+    track->setSprite(ring);
+    track->setSize(72, 72);
+    track->setColor(lobby::palette::text.withAlpha(0.15f));
+    auto arc = spinner->addChild<engine::Image>("Arc");
+    arc->setSprite(ring);
+    arc->setSize(72, 72);
+    arc->setColor(lobby::palette::gold);
+    arc->setFillMethod(engine::FillMethod::Radial360);
+    arc->setFillAmount(0.3f);
+    spinner_ = arc;
+    spinnerGroup_ = spinner;
+    auto txt = lobby::addLabel(*bg, "LoadTxt", loadindStr[0], 0, 0, 900, 60, 30);
     txt->setRichText(false);
     loadTxt = txt;
+    placeIndicator(true);
 }
 
 void Preloader::onStart() { startRoutine(splash()); }
@@ -66,9 +74,37 @@ void Preloader::EnablePreloader(float time) {
 
 void Preloader::DisableLoader() {
     if (auto bg = _loaderBG.lock()) bg->setActive(false);
-    // The splash art belongs to the first wait only; later overlays only dim the screen.
-    if (auto art = splashArt_.lock()) art->setActive(false);
+    endSplashArt();
     cancelInvoke("DisablePreloader");
+}
+
+void Preloader::HoldSplash(const std::string& text) {
+    stopAllRoutines();
+    cancelInvoke("DisablePreloader");
+    if (auto bg = _loaderBG.lock()) bg->setActive(true);
+    if (auto art = splashArt_.lock()) art->setActive(true);
+    placeIndicator(true);
+    if (auto s = spinnerGroup_.lock()) s->setActive(false);
+    if (auto t = loadTxt.lock()) t->setText(text);
+}
+
+// The splash art belongs to the first wait only; later overlays only dim the screen, with the
+// spinner in its middle.
+void Preloader::endSplashArt() {
+    auto art = splashArt_.lock();
+    if (!art || !art->activeSelf()) return;
+    art->setActive(false);
+    placeIndicator(false);
+}
+
+void Preloader::placeIndicator(bool onSplash) {
+    const float x = onSplash ? lobby::kTitleColumnX : 0;
+    if (auto s = spinnerGroup_.lock()) s->setLocalPosition(x, onSplash ? -120 : 30);
+    if (auto t = loadTxt.lock()) {
+        t->setLocalPosition(x, onSplash ? -205 : -50);
+        t->setSize(onSplash ? 600 : 900, 60);
+        t->setFontSize(onSplash ? 26 : 30);
+    }
 }
 
 engine::Routine Preloader::splash() {
@@ -87,7 +123,7 @@ engine::Routine Preloader::splash() {
         // A stored login: sign in at once and keep the overlay up until the reply, or for the
         // usual 10 seconds when none comes, so the login screen's own button is reachable again.
         LoginUI::Inst->LoginUser();
-        if (auto art = splashArt_.lock()) art->setActive(false);
+        endSplashArt();
         EnablePreloader(10);
     } else {
         DisableLoader();

@@ -23,6 +23,9 @@ public:
     void DisablePreloader() { DisableLoader(); }
     // Hides the overlay and cancels every pending limit.
     void DisableLoader();
+    // The app cannot go on (it is older than the server allows): the splash stays up for good
+    // with `text` in place of the spinner, and the connection wait stops.
+    void HoldSplash(const std::string& text);
     bool isShowing() const;
     // The splash art (title) is up until the splash routine has seen the connection.
     bool isSplashShowing() const;
@@ -34,6 +37,10 @@ public:
 
 private:
     engine::Routine splash();
+    void endSplashArt();
+    // The spinner and its text: under the title on the splash, in the middle of later overlays.
+    void placeIndicator(bool onSplash);
     engine::Ref<engine::Node> splashArt_;
-    engine::Ref<engine::Node> spinner_;
+    engine::Ref<engine::Node> spinner_;       // the turning arc
+    engine::Ref<engine::Node> spinnerGroup_;  // the arc over its faint track
 };

@@ -3,10 +3,14 @@
 // table.
 #include <gtest/gtest.h>
 
+#include "lobby/alert_ui.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/login_ui.h"
 #include "lobby/preloader.h"
 #include "lobby/sign_in_panel.h"
+#include "engine/resources.h"
+#include "engine/ui/image.h"
+#include "net/transport/cipher.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 
@@ -71,6 +75,53 @@ TEST(LobbyInTheClient, TheOverlayLiftsAfterTenSecondsWithoutAnAnswer) {
     EXPECT_TRUE(Preloader::Inst->isShowing());
     app.advance(0.2);
     EXPECT_FALSE(Preloader::Inst->isShowing());
+}
+
+// The configuration asks for a newer app: the player sees why and can reach the store; nothing
+// is connected.
+TEST(LobbyInTheClient, AnAppOlderThanTheServerAllowsOffersTheStorePage) {
+    support::HeadlessApp app;
+    const nlohmann::json settings = support::HeadlessApp::defaultSettings();
+    const nlohmann::json doc{{"host", "127.0.0.1"}, {"port", 47600}, {"proto", "http"},
+                             {"config", {{"AV", "99"}, {"IV", "0"}}}};
+    app.web().serve(settings["chooseServer"][0].get<std::string>(), 200,
+                    transport::aesEncrypt(doc.dump(), settings["EncKeyString"].get<std::string>(),
+                                          settings["EncIvString"].get<std::string>())
+                        .value());
+    app.advance(5);
+    EXPECT_FALSE(app.server().clientConnected());
+    EXPECT_TRUE(Preloader::Inst->isSplashShowing());
+    ASSERT_TRUE(app.isVisible("Preloader/AlertUI/Rect/Button6"));
+    EXPECT_TRUE(app.isVisible("Preloader/AlertUI/Rect/Button4"));
+
+    ASSERT_TRUE(app.tap("Preloader/AlertUI/Rect/Button6"));
+    app.advance(0.5);
+    EXPECT_EQ(app.platform().browser->opened, (std::vector<std::string>{GS::Inst->androidAppLink}));
+    EXPECT_FALSE(app.find("AlertUI"));
+    app.advance(3);
+    EXPECT_FALSE(app.server().clientConnected());
+    EXPECT_TRUE(Preloader::Inst->isSplashShowing());
+}
+
+TEST(LobbyInTheClient, TheLoadingSpinnerIsAPartOfTheRingTurningOverItsTrack) {
+    support::HeadlessApp app;
+    app.advance(0.5);
+    auto arc = app.find<engine::Image>("Preloader/LoaderBG/Spinner/Arc");
+    auto track = app.find<engine::Image>("Preloader/LoaderBG/Spinner/Track");
+    ASSERT_TRUE(arc && track);
+    const auto ring = engine::Resources::sprite("UI/", "ring");
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(arc->sprite(), ring);
+    EXPECT_EQ(track->sprite(), ring);
+    EXPECT_EQ(arc->fillMethod(), engine::FillMethod::Radial360);
+    EXPECT_LT(arc->fillAmount(), 1);
+    EXPECT_EQ(track->fillMethod(), engine::FillMethod::None);
+    EXPECT_TRUE(app.isVisible("Preloader/LoaderBG/Spinner/Arc"));
+
+    const float before = arc->localEulerAngles().z;
+    app.advance(0.25);
+    EXPECT_NE(arc->localEulerAngles().z, before);
+    EXPECT_EQ(track->localEulerAngles().z, 0);
 }
 
 }  // namespace

@@ -190,6 +190,27 @@ TEST_F(LoginTest, OpeningAnotherScreenFadesTheLoginScreenOut) {
     EXPECT_EQ(gs->currentState, UIState::Dashboard);
 }
 
+// The dashboard is still hidden at this point: the alert must go where the player is looking.
+TEST_F(LoginTest, ARefusedStoredLoginIsShownOverTheLoginScreen) {
+    storeReturningPlayer();
+    start();
+    connected = true;
+    advance(2.1);
+    ASSERT_EQ(sentWith("GL").size(), 1u);
+    push({{"en", "GL"}, {"status", "error"}, {"message", "This account is blocked."}});
+    advance(1);
+    auto boxes = alerts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->parent(), LoginUI::Inst);
+    EXPECT_TRUE(LoginUI::Inst->isShown());
+    EXPECT_EQ(boxes[0]->Msg->text(), "This account is blocked.");
+    EXPECT_FLOAT_EQ(boxes[0]->_rect->localScale().x, 1);
+    tap(boxes[0]->ButtonObjs[2].lock());
+    advance(0.5);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(gs->currentState, UIState::Login);
+}
+
 TEST_F(LoginTest, AReturningPlayersNameIsShownLiterally) {
     storeReturningPlayer("<color=red>Eve</color>");
     start();
