@@ -4,7 +4,8 @@
 // layoff threshold. Exhaustive and exact; it judges copies and never changes the cards it is given.
 // The hand is taken as dealt: jokers in their own identity, aces low until a check raises them.
 // Pass only the cards the player may lay (the table keeps one card back in the hand). Blank cards
-// (names the deck did not know) are never laid.
+// (names the deck did not know) are never laid. Where a long run is worth no more than shorter
+// runs cut from it, the plan lays the shorter ones.
 #include <cstddef>
 #include <optional>
 #include <vector>

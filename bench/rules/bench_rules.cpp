@@ -121,13 +121,19 @@ std::vector<CardList> fixedHands(const Pool& pool) {
     return hands;
 }
 
-// Hands built to be hard: a whole suit, one suit in pairs, two ranks in every suit.
+// Hands built to be hard (each with both jokers): a whole suit, the slowest of all; a suit
+// without its ace and with one card twice; one suit in pairs; two suits side by side; two ranks
+// in every suit.
 std::vector<CardList> crowdedHands(const Pool& pool) {
     return {
         pool.get({"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9",
                   "1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-j-1", "2-j-2"}),
+        pool.get({"1-l-4", "1-l-10", "2-l-3", "1-l-8", "2-l-13", "2-l-5", "2-l-11", "2-l-4",
+                  "2-l-12", "1-l-2", "2-l-9", "2-l-6", "2-l-7", "1-j-1", "2-j-2"}),
         pool.get({"1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "1-k-7", "2-k-1", "2-k-2",
                   "2-k-3", "2-k-4", "2-k-5", "2-k-6", "1-j-1", "2-j-2"}),
+        pool.get({"2-l-8", "2-k-7", "1-k-11", "2-l-11", "1-k-6", "2-l-6", "2-l-7", "1-k-9",
+                  "2-k-8", "1-l-9", "1-l-7", "1-l-10", "2-k-10", "1-j-1", "2-j-2"}),
         pool.get({"1-l-5", "1-k-5", "1-c-5", "1-f-5", "2-l-5", "2-k-5", "2-c-5", "2-f-5", "1-l-6",
                   "1-k-6", "1-c-6", "1-f-6", "2-l-6", "1-j-1", "2-j-2"}),
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <set>
 
@@ -55,19 +56,21 @@ std::optional<int> judgeCopy(const CardList& hand, unsigned mask) {
     return rules::spreadPoints(group);
 }
 
-// Best total over all ways of laying disjoint spreads, by trying every subset.
+// Best total over all ways of laying disjoint spreads, from every subset judged on its own.
 int bruteForce(const CardList& hand) {
     const unsigned full = (1u << hand.size()) - 1;
-    std::vector<std::optional<int>> value(full + 1);
-    for (unsigned m = 1; m <= full; ++m) value[m] = judgeCopy(hand, m);
+    // Valid subsets by their lowest card: any plan lays the lowest free card or keeps it.
+    std::vector<std::vector<std::pair<unsigned, int>>> byLowest(hand.size());
+    for (unsigned m = 1; m <= full; ++m)
+        if (auto points = judgeCopy(hand, m)) byLowest[std::countr_zero(m)].emplace_back(m, *points);
     std::vector<int> best(full + 1, -1);
     std::function<int(unsigned)> solve = [&](unsigned free) {
         if (free == 0) return 0;
         if (best[free] >= 0) return best[free];
         const unsigned low = free & -free;
         int top = solve(free & ~low);
-        for (unsigned sub = free; sub; sub = (sub - 1) & free)
-            if ((sub & low) && value[sub]) top = std::max(top, *value[sub] + solve(free & ~sub));
+        for (const auto& [sub, points] : byLowest[std::countr_zero(free)])
+            if ((sub & ~free) == 0) top = std::max(top, points + solve(free & ~sub));
         return best[free] = top;
     };
     return solve(full);
@@ -111,6 +114,52 @@ TEST(SpreadFinderTest, MatchesBruteForceOnSmallHands) {
         EXPECT_EQ(plan->points, bruteForce(hand)) << shown;
         expectSoundPlan(hand, *plan, 51);
         EXPECT_EQ(states(hand), before) << shown;
+    }
+}
+
+TEST(SpreadFinderTest, MatchesBruteForceOnCrowdedHands) {
+    // A whole suit, a suit in pairs, a suit from nine to the ace with aces and a king beside: the
+    // hands where the finder cuts long runs short and skips judging most of them.
+    const std::vector<std::vector<std::string>> hands = {
+        {"l-1", "l-2", "l-3", "l-4", "l-5", "l-6", "l-7", "l-8", "l-9", "l-10", "l-11", "l-12",
+         "l-13", "joker", "joker"},
+        {"k-1", "k-2", "k-3", "k-4", "k-5", "k-6", "k-7", "2-k-1", "2-k-2", "2-k-3", "2-k-4",
+         "2-k-5", "2-k-6", "joker", "joker"},
+        {"f-9", "f-10", "f-11", "f-12", "f-13", "f-1", "2-f-8", "2-f-9", "2-f-10", "l-1", "k-1",
+         "c-13", "joker"},
+    };
+    for (const auto& text : hands) {
+        CardList hand = makeCards(text);
+        const auto before = states(hand);
+        auto plan = rules::findBestSpreads(hand, 51);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->points, bruteForce(hand)) << text[0] << " " << text[1];
+        expectSoundPlan(hand, *plan, 51);
+        EXPECT_EQ(states(hand), before);
+    }
+}
+
+TEST(SpreadFinderTest, MatchesBruteForceOnRandomCrowdedHands) {
+    // Ten to twelve cards of two suits and a few neighbouring values, both decks, both jokers.
+    RandomGroups gen(9090);
+    for (int round = 0; round < 25; ++round) {
+        const int low = gen.pick(1, 8);
+        const std::string suits = {"lkcf"[gen.pick(0, 3)], "lkcf"[gen.pick(0, 3)]};
+        std::vector<std::string> text = {"joker", "joker"};
+        const int size = gen.pick(10, 12);
+        for (int attempt = 0; attempt < 1000 && static_cast<int>(text.size()) < size; ++attempt) {
+            const int value = std::min(13, low + gen.pick(0, 6));
+            const std::string card = std::to_string(gen.pick(1, 2)) + "-" + suits[gen.pick(0, 1)] +
+                                     "-" + std::to_string(gen.chance(0.1) ? 1 : value);
+            if (std::find(text.begin(), text.end(), card) == text.end()) text.push_back(card);
+        }
+        CardList hand = makeCards(text);
+        auto plan = rules::findBestSpreads(hand, 51);
+        ASSERT_TRUE(plan);
+        std::string shown;
+        for (const auto& t : text) shown += t + " ";
+        EXPECT_EQ(plan->points, bruteForce(hand)) << shown;
+        expectSoundPlan(hand, *plan, 51);
     }
 }
 
