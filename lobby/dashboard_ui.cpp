@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "engine/scene.h"
-#include "engine/tween.h"
 #include "lobby/alert_ui.h"
 #include "lobby/lobby_style.h"
 #include "lobby/player_selections.h"
@@ -22,18 +21,12 @@ std::string upperInvariant(std::string s) {
 
 void DashboardUI::onAwake() {
     Inst = this;
-    setSize(1280, 720);
-    setLocalScale(0);
-    auto ui = addChild<engine::Node>("UI");
-    ui->setSize(1280, 720);
-    ui->setAlpha(0);
-    ui->setActive(false);
-    UI_ = ui;
-    gameUIEventObj = ui;
-    lobby::addPanel(*ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
-    buildHeader(*ui);
-    buildTables(*ui);
-    buildMenu(*ui);
+    auto& ui = addFadeGroup();
+    gameUIEventObj = UI_;
+    lobby::addPanel(ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
+    buildHeader(ui);
+    buildTables(ui);
+    buildMenu(ui);
 }
 
 void DashboardUI::buildHeader(engine::Node& ui) {
@@ -107,37 +100,20 @@ void DashboardUI::buildMenu(engine::Node& ui) {
     }
 }
 
-void DashboardUI::onEnable() {
-    GS::OnOpenUI.add(this, [this](const std::string& s) { OpenUI(s); });
-}
-
-void DashboardUI::onDisable() { GS::OnOpenUI.remove(this); }
-
 void DashboardUI::onDestroy() {
-    GS::OnOpenUI.remove(this);
+    MainScreen::onDestroy();
     if (Inst == this) Inst = nullptr;
 }
 
 void DashboardUI::OpenUI(const std::string& str) {
-    auto ui = UI_.lock();
-    if (!ui) return;
-    if (str == "Dashboard") {
-        if (Preloader::Inst) Preloader::Inst->DisableLoader();
-        setLocalScale(1);
-        ui->setActive(true);
-        if (GS::Inst) GS::Inst->currentState = UIState::Dashboard;
-        DashboardDataUI();
-        cancelTweens();
-        engine::Tween::value(shared_from_this(), 0, 1, 0.5f, [this](float v) { OnAlphaUpdate(v); })
-            ->setEasing(engine::Trans::Expo, engine::Ease::Out);
+    if (str != "Dashboard") {
+        hideIfShown();
         return;
     }
-    if (isShown()) {
-        cancelTweens();
-        engine::Tween::value(shared_from_this(), ui->alpha(), 0, 0.3f, [this](float v) { OnAlphaUpdate(v); })
-            ->setEasing(engine::Trans::Expo, engine::Ease::In)
-            ->onComplete([this] { DisableScreen(); });
-    }
+    if (Preloader::Inst) Preloader::Inst->DisableLoader();
+    if (GS::Inst) GS::Inst->currentState = UIState::Dashboard;
+    DashboardDataUI();
+    showScreen(0.5f);
 }
 
 void DashboardUI::DashboardDataUI() {
@@ -147,16 +123,6 @@ void DashboardUI::DashboardDataUI() {
     // The name comes from the server: shown literally, whatever it holds.
     if (auto t = userName.lock()) t->setText(engine::Text::escape(me.username));
     if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
-}
-
-void DashboardUI::OnAlphaUpdate(float val) {
-    if (auto ui = UI_.lock()) ui->setAlpha(val);
-}
-
-void DashboardUI::DisableScreen() {
-    setLocalScale(0);
-    // A screen scaled to nothing must not catch taps meant for the one shown.
-    if (auto ui = UI_.lock()) ui->setActive(false);
 }
 
 void DashboardUI::ManageUIEventSys(bool isEnable) {

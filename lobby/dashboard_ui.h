@@ -7,16 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/node.h"
 #include "engine/ui/text.h"
+#include "lobby/main_screen.h"
 #include "state/gs.h"
 #include "state/img_loader.h"
 
-class DashboardUI : public engine::Node {
+class DashboardUI : public lobby::MainScreen {
 public:
     static inline DashboardUI* Inst = nullptr;
 
-    engine::Ref<engine::Node> UI_;
     engine::Ref<IMGLoader> profilePic;
     engine::Ref<engine::Text> userChip;
     engine::Ref<engine::Text> userName;
@@ -28,10 +27,8 @@ public:
     std::function<bool()> isRewardAvailable;
     std::function<void()> showRewardBasedVideo;
 
-    void OpenUI(const std::string& str);
+    void OpenUI(const std::string& str) override;
     void DashboardDataUI();
-    void OnAlphaUpdate(float val);
-    void DisableScreen();
     void ManageUIEventSys(bool isEnable);
     void OnDashboardPlayClick(const std::string& str);
     void PlayGame(int seat, const std::string& mode, int manaa);
@@ -49,11 +46,7 @@ public:
     // The join payload ("STAJ" / "MPR") for the table context held by GS.
     static nlohmann::json JoinPayload(int seat, const std::string& mode, int manaa);
 
-    bool isShown() const { return localScale().x != 0; }
-
     void onAwake() override;
-    void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
 
 private:

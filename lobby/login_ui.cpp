@@ -41,22 +41,16 @@ nlohmann::json LoginUI::LoginPayload() {
 
 void LoginUI::onAwake() {
     Inst = this;
-    setSize(1280, 720);
-    setLocalScale(0);
-    auto ui = addChild<engine::Node>("UI");
-    ui->setSize(1280, 720);
-    ui->setAlpha(0);
-    ui->setActive(false);
-    UI_ = ui;
-    lobby::addTitleArt(*ui);
+    auto& ui = addFadeGroup();
+    lobby::addTitleArt(ui);
 
-    auto first = ui->addChild<engine::Node>("Login");
+    auto first = ui.addChild<engine::Node>("Login");
     first->setSize(1280, 720);
     first->setAlpha(0);
     Login = first;
     buildFirstLogin(*first);
 
-    auto returning = ui->addChild<engine::Node>("Login1");
+    auto returning = ui.addChild<engine::Node>("Login1");
     returning->setSize(1280, 720);
     returning->setAlpha(0);
     Login1 = returning;
@@ -107,56 +101,34 @@ void LoginUI::onStart() {
     if (GS::Inst) GS::Inst->isFromSplash = true;
 }
 
-void LoginUI::onEnable() {
-    GS::OnOpenUI.add(this, [this](const std::string& s) { OpenUI(s); });
-}
-
-void LoginUI::onDisable() { GS::OnOpenUI.remove(this); }
-
 void LoginUI::onDestroy() {
-    GS::OnOpenUI.remove(this);
+    MainScreen::onDestroy();
     if (Inst == this) Inst = nullptr;
 }
 
 void LoginUI::OpenUI(const std::string& str) {
-    auto ui = UI_.lock();
-    if (!ui) return;
-    if (str == "LoginUI") {
-        setLocalScale(1);
-        ui->setActive(true);
-        if (GS::Inst) GS::Inst->currentState = UIState::Login;
-        cancelTweens();
-        engine::Tween::value(shared_from_this(), 0, 1, 0.8f, [this](float v) { OnAlphaUpdate(v); })
-            ->setDelay(0.5f)
-            ->setEasing(engine::Trans::Expo, engine::Ease::Out);
-        const bool firstLogin = !GS::Inst || GS::Inst->session == GameSession::None;
-        if (firstLogin) {
-            ScreenAlpha1(0);
-            if (auto p = Login1.lock()) p->setActive(false);
-            if (auto p = Login.lock()) p->setActive(true);
-            engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha(v); });
-        } else {
-            ScreenAlpha(0);
-            if (auto p = Login.lock()) p->setActive(false);
-            if (auto p = Login1.lock()) p->setActive(true);
-            if (auto w = welcome_.lock()) {
-                const std::string name = engine::Preferences::instance().getString("_un", "");
-                w->setText(name.empty() ? "Welcome back!" : "Welcome back, " + engine::Text::escape(name) + "!");
-            }
-            engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha1(v); });
-        }
+    if (str != "LoginUI") {
+        hideIfShown();
         return;
     }
-    if (isShown()) {
-        cancelTweens();
-        engine::Tween::value(shared_from_this(), ui->alpha(), 0, 0.3f, [this](float v) { OnAlphaUpdate(v); })
-            ->setEasing(engine::Trans::Expo, engine::Ease::In)
-            ->onComplete([this] { DisableScreen(); });
+    if (GS::Inst) GS::Inst->currentState = UIState::Login;
+    showScreen(0.8f, 0.5f);
+    const bool firstLogin = !GS::Inst || GS::Inst->session == GameSession::None;
+    if (firstLogin) {
+        ScreenAlpha1(0);
+        if (auto p = Login1.lock()) p->setActive(false);
+        if (auto p = Login.lock()) p->setActive(true);
+        engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha(v); });
+    } else {
+        ScreenAlpha(0);
+        if (auto p = Login.lock()) p->setActive(false);
+        if (auto p = Login1.lock()) p->setActive(true);
+        if (auto w = welcome_.lock()) {
+            const std::string name = engine::Preferences::instance().getString("_un", "");
+            w->setText(name.empty() ? "Welcome back!" : "Welcome back, " + engine::Text::escape(name) + "!");
+        }
+        engine::Tween::value(shared_from_this(), 0, 1, 2, [this](float v) { ScreenAlpha1(v); });
     }
-}
-
-void LoginUI::OnAlphaUpdate(float val) {
-    if (auto ui = UI_.lock()) ui->setAlpha(val);
 }
 
 void LoginUI::ScreenAlpha(float val) {
@@ -165,12 +137,6 @@ void LoginUI::ScreenAlpha(float val) {
 
 void LoginUI::ScreenAlpha1(float val) {
     if (auto p = Login1.lock()) p->setAlpha(val);
-}
-
-void LoginUI::DisableScreen() {
-    setLocalScale(0);
-    // A screen scaled to nothing must not catch taps meant for the one shown.
-    if (auto ui = UI_.lock()) ui->setActive(false);
 }
 
 void LoginUI::OnLoginBtnClick(const std::string& _case) {
