@@ -20,7 +20,7 @@ void MyFacebookInit::onAwake() {
         sdk_->activateApp();
         return;
     }
-    sdk_->init([this] { InitCallback(); }, [this](bool shown) { OnHideUnity(shown); });
+    sdk_->init([this] { InitCallback(); }, [this](bool shown) { OnGameShownChanged(shown); });
 }
 
 void MyFacebookInit::onDestroy() {
@@ -32,7 +32,7 @@ void MyFacebookInit::InitCallback() {
     else engine::Log::warning("Failed to Initialize the Facebook SDK");
 }
 
-void MyFacebookInit::OnHideUnity(bool isGameShown) { engine::Time::setTimeScale(isGameShown ? 1.0f : 0.0f); }
+void MyFacebookInit::OnGameShownChanged(bool isGameShown) { engine::Time::setTimeScale(isGameShown ? 1.0f : 0.0f); }
 
 void MyFacebookInit::FacebookLoginCall() {
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);

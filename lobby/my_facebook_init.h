@@ -21,7 +21,7 @@ public:
     void GetUserDetail();
     void UserDetailCallback(const platform::SocialGraphResult& result);
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    void OnGameShownChanged(bool isGameShown);
 
     platform::SocialLogin& sdk() { return *sdk_; }
 
