@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "server/server_app.h"
+#include "server/social/maintenance_store.h"
 #include "server/store/database.h"
+#include "server/store/player_store.h"
 
 namespace {
 
@@ -17,6 +21,11 @@ const char* kUsage =
     "  --db FILE        player database (default: $XDG_DATA_HOME/tonk-table/server.db)\n"
     "  --port N         port to listen on (overrides the settings; 0 picks a free one)\n"
     "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
+    "  --maintenance START END [MESSAGE]\n"
+    "                   announce a maintenance window in the database and exit; a running\n"
+    "                   server tells its players within seconds. START and END are UTC\n"
+    "                   (2026-12-24T18:30:00Z) or now+MINUTES\n"
+    "  --maintenance-off  cancel the announced window and exit\n"
     "  --help           show this text\n";
 
 std::string defaultDatabasePath() {
@@ -38,6 +47,39 @@ bool parsePort(const std::string& text, int& port) {
     return port <= 65535;
 }
 
+// The operator's command: writes the window where the running server looks for it.
+int setMaintenance(const std::string& databasePath, const std::vector<std::string>& window) {
+    namespace social = server::social;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
+        server::store::PlayerStore players(databasePath);
+        social::MaintenanceStore store(players.database());
+        if (window.empty()) {
+            store.cancel();
+            std::cout << "maintenance cancelled\n";
+            return 0;
+        }
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        const auto start = social::parseUtc(window[0], now);
+        const auto end = social::parseUtc(window[1], now);
+        if (!start || !end) {
+            std::cerr << "tonk-server: START and END must be UTC times like 2026-12-24T18:30:00Z or now+MINUTES\n";
+            return 2;
+        }
+        if (social::utcSeconds(*end) <= social::utcSeconds(*start)) {
+            std::cerr << "tonk-server: END must come after START\n";
+            return 2;
+        }
+        store.announce(*start, *end, window.size() > 2 ? window[2] : "");
+        std::cout << "maintenance announced from " << *start << " to " << *end << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "tonk-server: " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +87,8 @@ int main(int argc, char** argv) {
     std::string databasePath = defaultDatabasePath();
     std::string host;
     int port = -1;
+    bool maintenanceCommand = false;
+    std::vector<std::string> window;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -57,6 +101,14 @@ int main(int argc, char** argv) {
             databasePath = argv[++i];
         } else if (arg == "--host" && hasValue) {
             host = argv[++i];
+        } else if (arg == "--maintenance" && i + 2 < argc) {
+            maintenanceCommand = true;
+            window = {argv[i + 1], argv[i + 2]};
+            i += 2;
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) window.push_back(argv[++i]);
+        } else if (arg == "--maintenance-off") {
+            maintenanceCommand = true;
+            window.clear();
         } else if (arg == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 std::cerr << "tonk-server: --port needs a number from 0 to 65535\n";
@@ -67,6 +119,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (maintenanceCommand) return setMaintenance(databasePath, window);
 
     server::SettingsResult loaded = server::loadSettingsFile(settingsPath);
     if (!loaded.ok()) {

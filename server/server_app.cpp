@@ -12,6 +12,10 @@
 
 namespace server {
 
+namespace {
+constexpr double kMaintenancePollSeconds = 2;
+}  // namespace
+
 void logLine(const std::string& line) {
     static std::mutex mutex;
     const std::time_t now = std::time(nullptr);
@@ -52,6 +56,13 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     hooks.log = logLine;
     network_ = sio::SocketIoServer::create(options, std::move(hooks));
     game_ = std::make_unique<game::GameServer>(settings_, *store_, *network_, *loop_, logLine);
+    // A new maintenance window reaches new clients through the document too.
+    game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {
+        ServerSettings current = settings_;
+        for (const auto& [key, value] : window.configKeys().items()) current.config[key] = value;
+        std::lock_guard<std::mutex> lock(configMutex_);
+        configBody_ = configDocument(current, port_);
+    };
 }
 
 ServerApp::~ServerApp() {
@@ -62,8 +73,12 @@ ServerApp::~ServerApp() {
 uint16_t ServerApp::start() {
     // The document names the bound port, known only once the network runs.
     const uint16_t port = network_->start(settings_.host, settings_.port);
-    std::lock_guard<std::mutex> lock(configMutex_);
-    configBody_ = configDocument(settings_, port);
+    {
+        std::lock_guard<std::mutex> lock(configMutex_);
+        port_ = port;
+        configBody_ = configDocument(settings_, port);
+    }
+    loop_->post([this] { game_->watchMaintenance(kMaintenancePollSeconds); });
     return port;
 }
 

@@ -32,6 +32,7 @@ private:
     ServerSettings settings_;
     std::mutex configMutex_;
     std::string configBody_;
+    uint16_t port_ = 0;
     std::unique_ptr<store::PlayerStore> store_;
     std::unique_ptr<sio::SocketIoServer> network_;
     std::unique_ptr<game::GameLoop> loop_;

@@ -60,6 +60,13 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         {"JPR", &GameServer::onJoinPrivate},
         {"RJT", &GameServer::onRejoin},
         {"LT", &GameServer::onLeave},
+        {"addBuddy", &GameServer::onAddBuddy},
+        {"handelBuddyReq", &GameServer::onAnswerBuddyRequest},
+        {"removeBuddy", &GameServer::onRemoveBuddy},
+        {"invitePrivateTable", &GameServer::onInvitePrivateTable},
+        {"GACHL", &GameServer::onContests},
+        {"chatHistory", &GameServer::onChatHistory},
+        {"sendMsg", &GameServer::onSendMessage},
     };
     auto handler = kHandlers.find(request.en);
     if (handler == kHandlers.end()) {

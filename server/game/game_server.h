@@ -12,6 +12,8 @@
 #include "server/game/scheduler.h"
 #include "server/game/table_registry.h"
 #include "server/settings.h"
+#include "server/social/chat_store.h"
+#include "server/social/maintenance_store.h"
 #include "server/store/player_store.h"
 
 namespace server::game {
@@ -29,6 +31,10 @@ public:
     void onDisconnect(const std::string& sid);
 
     const TableRegistry& tables() const { return tables_; }
+
+    // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF").
+    void watchMaintenance(double pollSeconds);
+    std::function<void(const social::MaintenanceWindow&)> onMaintenanceChanged;
 
 private:
     struct Session {
@@ -49,6 +55,16 @@ private:
     void onBuddyList(const std::string& sid, Session&, const nlohmann::json& data);
     void onBuddyNotification(const std::string& sid, Session&, const nlohmann::json& data);
     void onLeaderboard(const std::string& sid, Session&, const nlohmann::json& data);
+
+    // Buddies, invitations, contests, table chat, maintenance (server/social/).
+    void onAddBuddy(const std::string& sid, Session&, const nlohmann::json& data);
+    void onAnswerBuddyRequest(const std::string& sid, Session&, const nlohmann::json& data);
+    void onRemoveBuddy(const std::string& sid, Session&, const nlohmann::json& data);
+    void onInvitePrivateTable(const std::string& sid, Session&, const nlohmann::json& data);
+    void onContests(const std::string& sid, Session&, const nlohmann::json& data);
+    void onChatHistory(const std::string& sid, Session&, const nlohmann::json& data);
+    void onSendMessage(const std::string& sid, Session&, const nlohmann::json& data);
+    void checkMaintenance();
 
     // Tables (table_events.cpp).
     void onSeatPublic(const std::string& sid, Session&, const nlohmann::json& data);
@@ -76,6 +92,10 @@ private:
     std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
     std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
     std::map<std::string, Scheduler::TimerId> seatHolds_;   // player id -> timer
+    social::ChatStore chat_{store_.database()};
+    social::MaintenanceStore maintenance_{store_.database()};
+    int64_t maintenanceRevision_ = 0;
+    double maintenancePoll_ = 5;
 };
 
 }  // namespace server::game

@@ -196,4 +196,15 @@ std::vector<BuddyRequest> PlayerStore::pendingRequestsTo(const std::string& id) 
     return rows;
 }
 
+bool PlayerStore::removeBuddy(const std::string& a, const std::string& b) {
+    Transaction tx(db_);
+    db_.prepare("DELETE FROM buddies WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)")
+        .bind(1, a)
+        .bind(2, b)
+        .run();
+    const bool removed = db_.changes() > 0;
+    tx.commit();
+    return removed;
+}
+
 }  // namespace server::store

@@ -62,6 +62,11 @@ public:
     bool areBuddies(const std::string& a, const std::string& b);
     std::vector<PlayerRecord> buddiesOf(const std::string& id);
     std::vector<BuddyRequest> pendingRequestsTo(const std::string& id);
+    // Ends the link between A and B, accepted or still pending; false when there was none.
+    bool removeBuddy(const std::string& a, const std::string& b);
+
+    // The connection, for stores of other tables kept in the same file.
+    Database& database() { return db_; }
 
 private:
     void migrate();

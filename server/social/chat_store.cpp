@@ -1,0 +1,72 @@
+#include "server/social/chat_store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace server::social {
+
+std::string utcNowIso() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+ChatStore::ChatStore(store::Database& db) : db_(db) {
+    store::Transaction tx(db_);
+    db_.exec(
+        "CREATE TABLE IF NOT EXISTS table_chat ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT, table_id TEXT NOT NULL, user_id TEXT NOT NULL,"
+        " user_name TEXT NOT NULL, msg TEXT NOT NULL, time TEXT NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS table_chat_by_table ON table_chat(table_id, id);");
+    tx.commit();
+}
+
+ChatLine ChatStore::add(const std::string& tableId, const std::string& userId,
+                        const std::string& userName, const std::string& msg) {
+    ChatLine line{0, tableId, userId, userName, msg, utcNowIso()};
+    store::Transaction tx(db_);
+    db_.prepare(
+           "INSERT INTO table_chat (table_id, user_id, user_name, msg, time)"
+           " VALUES (?1, ?2, ?3, ?4, ?5)")
+        .bind(1, tableId)
+        .bind(2, userId)
+        .bind(3, userName)
+        .bind(4, msg)
+        .bind(5, line.time)
+        .run();
+    store::Statement last = db_.prepare("SELECT last_insert_rowid()");
+    last.step();
+    line.id = last.integer(0);
+    db_.prepare(
+           "DELETE FROM table_chat WHERE table_id = ?1 AND id <= ?2 - ?3 AND id NOT IN"
+           " (SELECT id FROM table_chat WHERE table_id = ?1 ORDER BY id DESC LIMIT ?3)")
+        .bind(1, tableId)
+        .bind(2, line.id)
+        .bind(3, int64_t{kKeptPerTable})
+        .run();
+    tx.commit();
+    return line;
+}
+
+std::vector<ChatLine> ChatStore::recent(const std::string& tableId, int limit, int64_t beforeId) {
+    store::Statement q = db_.prepare(
+        "SELECT id, table_id, user_id, user_name, msg, time FROM ("
+        " SELECT * FROM table_chat WHERE table_id = ?1 AND (?2 <= 0 OR id < ?2)"
+        " ORDER BY id DESC LIMIT ?3) ORDER BY id");
+    q.bind(1, tableId).bind(2, beforeId).bind(3, int64_t{limit});
+    std::vector<ChatLine> lines;
+    while (q.step())
+        lines.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});
+    return lines;
+}
+
+}  // namespace server::social

@@ -1,0 +1,33 @@
+// The maintenance window: watched in the store, where the operator's command writes it, and
+// pushed to every player online ("MMOF") when it changes.
+#include "server/game/game_server.h"
+
+namespace server::game {
+
+void GameServer::watchMaintenance(double pollSeconds) {
+    const social::MaintenanceWindow window = maintenance_.current();
+    maintenanceRevision_ = window.revision;
+    maintenancePoll_ = pollSeconds;
+    // A window announced before this start is already the one to tell new clients.
+    if (window.revision > 0 && onMaintenanceChanged) onMaintenanceChanged(window);
+    scheduler_.after(maintenancePoll_, [this] { checkMaintenance(); });
+}
+
+void GameServer::checkMaintenance() {
+    try {
+        const social::MaintenanceWindow window = maintenance_.current();
+        if (window.revision != maintenanceRevision_) {
+            maintenanceRevision_ = window.revision;
+            log_(window.announced ? "maintenance announced from " + window.start + " to " + window.end
+                                  : std::string("maintenance cancelled"));
+            if (onMaintenanceChanged) onMaintenanceChanged(window);
+            const nlohmann::json keys = window.configKeys();
+            for (const auto& [playerId, sid] : onlinePlayers_) reply(sid, "MMOF", keys);
+        }
+    } catch (const store::StoreError& e) {
+        log_(std::string("maintenance window unreadable: ") + e.what());
+    }
+    scheduler_.after(maintenancePoll_, [this] { checkMaintenance(); });
+}
+
+}  // namespace server::game
