@@ -15,6 +15,7 @@
 #include "net/socket_handler.h"
 #include "platform/ads.h"
 #include "state/gs.h"
+#include "table/table_setup.h"
 
 #include <string>
 #include <string_view>
@@ -85,9 +86,11 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                                                    scene.root());
         lobbyOptions.ads = std::make_shared<platform::NoAds>();
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
+        table::buildTableScreen(root, *gs);
     }
 
     // ---- overlays (kept above every screen)
+    if (!options.gallery) table::buildTableOverlay(root);
     if (!options.gallery) lobby::buildLobbyOverlay(root);
     if (options.toasts) parts.toastOverlay = root.addChild<ToastOverlay>("ToastOverlay", options.toasts);
     return parts;

@@ -1,0 +1,44 @@
+#include "table/char_rend.h"
+
+#include "engine/resources.h"
+
+std::shared_ptr<CharRend> CharRend::Create(engine::Node& parent) { return parent.addChild<CharRend>("CharRend"); }
+
+void CharRend::onAwake() {
+    setSize(kSize);
+    setColor(engine::Color::rgba8(252, 250, 244));
+    setCornerRadius(5);
+    setRaycastTarget(false);
+    auto number = addChild<engine::Text>("NumberText");
+    number->setLocalPosition(0, 9);
+    number->setSize(kSize.x, 26);
+    number->setFontSize(21);
+    number->setBold(true);
+    number->setRichText(false);
+    NumberText = number;
+    auto icon = addChild<engine::Image>("Icon");
+    icon->setLocalPosition(0, -12);
+    icon->setSize(18, 18);
+    icon->setPreserveAspect(true);
+    icon->setRaycastTarget(false);
+    Icon = icon;
+    const char* suits[5] = {"j", "l", "k", "c", "f"};
+    for (int i = 0; i < 5; ++i)
+        if (engine::Resources::has("Suits/", suits[i])) suitSprites[static_cast<size_t>(i)] = engine::Resources::sprite("Suits/", suits[i]);
+}
+
+void CharRend::Init(const CARD& card) {
+    const auto type = static_cast<size_t>(card.card_type);
+    if (auto icon = Icon.lock()) icon->setSprite(type < suitSprites.size() ? suitSprites[type] : nullptr);
+    auto text = NumberText.lock();
+    if (!text) return;
+    const bool dark = card.card_type == CardType::k || card.card_type == CardType::f;
+    text->setColor(suitColors[dark ? 0 : 1]);
+    if (card.card_type == CardType::j) {
+        text->setText("JK");
+        return;
+    }
+    int rank = card.card_rank == 14 ? 1 : card.card_rank;
+    if (rank < 1 || rank > 13) rank = 1;
+    text->setText(numberText[static_cast<size_t>(rank - 1)]);
+}

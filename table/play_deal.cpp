@@ -1,0 +1,226 @@
+// The stake into the pot, the deal, opening and sorting the local hand, and keeping the hand on
+// its slots.
+#include <algorithm>
+
+#include "cards/card_sort.h"
+#include "cards/deck.h"
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "table/coin_collect_cell.h"
+#include "table/play_ui.h"
+#include "table/table_layout.h"
+
+int PlayUI::HandSlotOffset(int count) {
+    // 15 slots: 14 or 15 cards start at 0, each two cards fewer start one slot further right.
+    return count >= 15 ? 0 : (15 - std::max(count, 0)) / 2;
+}
+
+// ---- card lookup
+
+CardRef PlayUI::getCardFromDeck(const std::string& cardName) {
+    if (!GS::Inst) return std::make_shared<CARD>(0, 0);
+    if (cards::findCardByName(GS::Inst->totalCards, cardName)) return cards::takeCardByName(GS::Inst->totalCards, cardName);
+    engine::Log::warning("================CARD NOT FOUND", cardName);
+    return std::make_shared<CARD>(0, 0);
+}
+
+CardRef PlayUI::getCard(const std::string& cardName) const {
+    return GS::Inst ? cards::findCardByName(GS::Inst->totalParmanentCards, cardName) : nullptr;
+}
+
+CardList PlayUI::GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const {
+    CardList out;
+    for (const auto& r : _list)
+        if (auto c = r.lock(); c && c->_card) out.push_back(c->_card);
+    if (isUserCardInclude)
+        for (const auto& r : UserCards)
+            if (auto c = r.lock(); c && c->_card) out.push_back(c->_card);
+    return out;
+}
+
+std::shared_ptr<CardCell> PlayUI::makeCard(engine::Node& parent, CardRef card) {
+    auto cell = cardPrefeb ? cardPrefeb(parent) : CardCell::Create(parent);
+    cell->setCard(std::move(card));
+    return cell;
+}
+
+void PlayUI::ShowDeckCount() {
+    if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(GS::Inst ? GS::Inst->totalCards.size() : 0));
+}
+
+void PlayUI::setFifteenthSlot(bool active) {
+    if (auto slot = userCardRef[14].lock()) slot->setActive(active);
+}
+
+// ---- boots
+
+void PlayUI::CollectBootAmount(const nlohmann::json& obj) {
+    if (!GS::Inst) return;
+    auto& gs = *GS::Inst;
+    gs.PlaySFX(2);
+    if (obj.is_array()) {
+        for (const auto& entry : obj) {
+            int si = -1;
+            if (entry.is_number_integer()) si = entry.get<int>();
+            auto seat = seatWithIndex(si);
+            if (!seat) continue;
+            seat->isActive = true;
+            seat->setBackgroundAlpha(1);
+            seat->_player.userchips -= gs.boot_amount;
+            seat->ShowPlayerChip();
+            CollectChip(*seat);
+        }
+    }
+    showPot(gs.boot_amount * seatCount());
+}
+
+void PlayUI::CollectChip(HUDPlayer& _tmp) {
+    auto parent = TempCoinParent.lock();
+    auto from = _tmp.coinRef.lock();
+    auto pot = potAmount.lock();
+    if (!parent || !from || !GS::Inst) return;
+    auto token = GS::Inst->coincollectPrefeb ? GS::Inst->coincollectPrefeb(*parent) : CoinCollectCell::Create(*parent);
+    auto cell = std::dynamic_pointer_cast<CoinCollectCell>(token);
+    if (!cell) return;
+    cell->setPosition(from->position());
+    if (auto t = cell->ChipTxt.lock()) t->setText(GS::FormatNumber(GS::Inst->boot_amount));
+    cell->setLocalScale(1);
+    cell->MoveTransformTarget(1.5f, pot ? pot->position() : engine::Vec3{});
+}
+
+// ---- the deal
+
+void PlayUI::DealingCard(const nlohmann::json& obj) {
+    isDealing = true;
+    if (obj.is_array())
+        for (const auto& entry : obj)
+            if (auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1))) seat->FindAllCardAndClear();
+    DistributeCardCorotine = startRoutine(DistributeCard(obj.is_array() ? obj : nlohmann::json::array()));
+}
+
+engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
+    for (size_t j = 0; j < 15; ++j) {
+        for (const auto& entry : obj) {
+            auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1));
+            auto cards = entry.is_object() ? entry.find("cards") : entry.end();
+            if (!seat || cards == entry.end() || !cards->is_array() || cards->size() <= j) continue;
+            auto parent = seat->tmpCardParent.lock();
+            auto deck = deckCardRef[0].lock();
+            if (!parent || !deck) continue;
+            const bool local = seat->isLocalUser();
+            if (local) setFifteenthSlot(cards->size() == 15);
+            auto cell = makeCard(*parent, getCardFromDeck(FieldReaders::fieldText((*cards)[j])));
+            cell->scriptEnabled = local;
+            cell->setPosition(deck->position());
+            if (local) {
+                if (auto slot = userCardRef[j].lock())
+                    engine::Tween::move(cell, slot->position(), 0.3f)->setTrans(engine::Trans::Linear)->setIgnoreTimeScale();
+                UserCards.push_back(cell);
+                cell->UpdateSize(true, cell->cardSize);
+            } else {
+                cell->CardDistributeAnimate(seat->getSiblingTargetPosition(*cell), 0.3f, false);
+            }
+            ShowDeckCount();
+            if (GS::Inst) GS::Inst->PlaySFX(4);
+            co_await engine::WaitRealSeconds{0.12f};
+        }
+    }
+    co_await engine::WaitRealSeconds{1};
+    startRoutine(OpenUserCard());
+    if (auto b = backBtn.lock()) b->setInteractable(true);
+    isDealing = false;
+}
+
+engine::Routine PlayUI::OpenUserCard() {
+    auto seat = localSeat();
+    if (!seat) co_return;
+    auto see = seat->startRoutine(seat->SeePlayerCard());
+    co_await engine::WaitRoutine{see};
+    if (auto o = _gameOption.lock()) o->setActive(true);
+    co_await engine::WaitSeconds{0.4f};
+    InitSort();
+    if (auto s = localSeat()) s->updatePlayerDeadwood(true);
+}
+
+// ---- sorting
+
+void PlayUI::InitSort() {
+    CardList records = GetCARD_List({}, true);
+    cards::SortCardTypeValue(records);
+    startRoutine(SortCard(std::move(records)));
+}
+
+engine::Routine PlayUI::SortCard(CardList array) {
+    const int offset = HandSlotOffset(static_cast<int>(array.size()));
+    for (size_t i = 0; i < array.size(); ++i) {
+        auto parent = userCardParent.lock();
+        if (!parent) co_return;
+        for (const auto& r : UserCards) {
+            auto c = r.lock();
+            if (!c || !c->_card || c->_card->card_name != array[i]->card_name) continue;
+            c->setAsLastSibling();
+            c->setSiblingIndex(static_cast<int>(i));
+            const int slot = offset + static_cast<int>(i);
+            if (slot < 15)
+                if (auto marker = userCardRef[static_cast<size_t>(slot)].lock()) {
+                    c->cancelTweens();
+                    c->setPosition(marker->position());
+                }
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
+    co_await engine::NextPhysicsStep{};
+    ClearReassign();
+}
+
+void PlayUI::ClearReassign() {
+    UserCards.clear();
+    auto parent = userCardParent.lock();
+    if (!parent) return;
+    for (const auto& child : parent->children())
+        if (auto c = std::dynamic_pointer_cast<CardCell>(child); c && !c->isDestroyed()) {
+            c->scriptEnabled = true;
+            c->setShadow(false);
+            UserCards.push_back(c);
+        }
+}
+
+// ---- keeping the hand on its slots
+
+void PlayUI::RePosCards(float waitTime, bool openCard) { startRoutine(rePosCards(waitTime, openCard)); }
+
+engine::Routine PlayUI::rePosCards(float waitTime, bool openCard) {
+    setFifteenthSlot(UserCards.size() == 15);
+    if (waitTime > 0) co_await engine::WaitRealSeconds{waitTime};
+    ReArrUpdateGrp(openCard);
+}
+
+void PlayUI::ReArrUpdateGrp(bool openCard) {
+    const int count = static_cast<int>(UserCards.size());
+    const int offset = HandSlotOffset(count);
+    if (count > 15) engine::Log::warning("table: ", count, " cards in the hand; the slots hold 15, the rest stay put");
+    for (int i = 0; i < count; ++i) {
+        auto c = UserCards[static_cast<size_t>(i)].lock();
+        const int slot = offset + i;
+        if (!c || slot >= 15) continue;
+        if (auto marker = userCardRef[static_cast<size_t>(slot)].lock())
+            engine::Tween::move(c, marker->position(), 0.3f);
+        c->UpdateSize(true, c->cardSize);
+        if (openCard) c->ShowFace();
+    }
+    ClearUserCard_ReArrangeUserCard();
+}
+
+void PlayUI::ClearUserCard_ReArrangeUserCard() {
+    UserCards.clear();
+    auto seat = localSeat();
+    if (!seat) return;
+    for (const auto& c : seat->playerCardList()) {
+        if (c->localScale().x > 1) c->CardScaleRePos(1);
+        c->scriptEnabled = true;
+        c->setShadow(false);
+        c->setCardColor(engine::Color::white());
+        UserCards.push_back(c);
+    }
+}

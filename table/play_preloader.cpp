@@ -1,0 +1,49 @@
+#include "table/play_preloader.h"
+
+#include "engine/tween.h"
+#include "lobby/lobby_style.h"
+
+void playPreloader::onAwake() {
+    Inst = this;
+    setSize(1280, 720);
+    auto overlay = lobby::addBackdrop(*this, "Overlay", 0.35f);
+    auto spin = overlay->addChild<engine::Image>("Spinner");
+    spin->setSize(70, 70);
+    spin->setSprite(lobby::optionalSprite("UI/", "ring"));
+    spin->setColor(lobby::palette::gold);
+    spin->setFillMethod(engine::FillMethod::Radial360);
+    spin->setFillAmount(0.3f);
+    spin->setRaycastTarget(false);
+    spinner_ = spin;
+    overlay->setActive(false);
+    overlay_ = overlay;
+    setLocalScale(1);
+}
+
+void playPreloader::onDestroy() {
+    if (Inst == this) Inst = nullptr;
+}
+
+bool playPreloader::isShowing() const {
+    auto o = overlay_.lock();
+    return o && o->activeSelf();
+}
+
+void playPreloader::EnablePreloader(float time) {
+    auto o = overlay_.lock();
+    if (!o) return;
+    if (!o->activeSelf()) {
+        o->setActive(true);
+        if (auto s = spinner_.lock()) {
+            s->cancelTweens();
+            s->setLocalEulerAngles({0, 0, 0});
+            engine::Tween::rotate(s, {0, 0, -360}, 1)->setTrans(engine::Trans::Linear)->setLoop(engine::Loop::Restart)->setIgnoreTimeScale();
+        }
+    }
+    invoke("DisablePreloader", time, [this] { DisablePreloader(); });
+}
+
+void playPreloader::DisablePreloader() {
+    cancelInvoke("DisablePreloader");
+    if (auto o = overlay_.lock()) o->setActive(false);
+}

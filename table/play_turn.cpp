@@ -1,0 +1,318 @@
+// The local player's turn, draws from the closed deck and the open pile, discards, and what the
+// server reports of the other seats' draws, discards and time-outs.
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "platform/services.h"
+#include "table/play_preloader.h"
+#include "table/play_ui.h"
+#include "table/table_layout.h"
+
+namespace {
+
+void showNode(const engine::Ref<engine::Node>& node, bool on) {
+    if (auto n = node.lock()) n->setActive(on);
+}
+
+void enableButton(const engine::Ref<engine::Button>& button, bool on) {
+    if (auto b = button.lock()) b->setInteractable(on);
+}
+
+}  // namespace
+
+void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
+    if (!GS::Inst) return;
+    GS::Inst->PlaySFX(3);
+    if (GS::Inst->isVibrateOn) platform::Services::current().vibration->vibrate();
+    userTurn = true;
+    enableButton(_sortBtn, true);
+    isSpreadCard = false;
+    const std::string& s = _player._player.s;
+    if (!isFirstTurn && s != "PPC" && s != "SPRD") {
+        showNode(handIndicator[0], true);
+        enableButton(deckInitCard, true);
+        if (auto t = _tableMsg.lock()) t->setText("Draw a card from the deck or the open pile");
+    } else {
+        cardTaken = true;
+        showNode(handIndicator[1], true);
+        TableSpread(true);
+        if (auto t = _tableMsg.lock()) t->setText("Drop a card on the open pile to discard");
+    }
+    if (!openDeckCard.empty())
+        if (auto top = openDeckCard.back().lock()) {
+            top->setButtonEnabled(true);
+            showNode(handIndicator[1], true);
+        }
+    if (isFirstTurn) enableButton(deckInitCard, false);
+}
+
+void PlayUI::UserShowOptions() {
+    if (!userTurn || cardTaken) {
+        showNode(handIndicator[0], false);
+        showNode(handIndicator[1], false);
+    }
+}
+
+void PlayUI::TableSpread(bool isEnable) {
+    if (auto t = _tableMsg.lock()) t->setText("");
+    enableButton(_tableSpreadBtn, isEnable);
+}
+
+void PlayUI::DisableTurnEnable() {
+    cardTaken = false;
+    userTurn = false;
+    pendingDiscard_.clear();
+    TableSpread(false);
+    UserShowOptions();
+    enableButton(_sortBtn, false);
+    ClearhitIndicator();
+    isSpreadCard = false;
+    TableSpread(false);
+    if (auto b = _tableSpreadBtn.lock()) b->setActive(true);
+    if (auto b = btnFinish.lock()) b->setActive(false);
+    if (auto b = btnCancel.lock()) b->setActive(false);
+    if (!_tmpGrpList.empty()) {
+        auto hand = userCardParent.lock();
+        for (auto& r : _tmpGrpList) {
+            auto c = r.lock();
+            if (!c || !hand) continue;
+            c->scriptEnabled = false;
+            c->setButtonEnabled(false);
+            c->setParent(hand, true);
+            UserCards.push_back(c);
+        }
+        ReArrUpdateGrp(false);
+        _tmpGrpList.clear();
+    }
+}
+
+void PlayUI::ClearhitIndicator() {
+    for (auto& r : _tmpHitList)
+        if (auto p = r.lock()) p->EnableDisable(false);
+    _tmpHitList.clear();
+}
+
+void PlayUI::TakeCardFromDeck(int index) {
+    if (isSpreadCard) return;
+    if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? "PPC" : "PTC", nlohmann::json::object());
+}
+
+void PlayUI::CardTakenFromDeck() {
+    cardTaken = true;
+    enableButton(deckInitCard, false);
+    UserShowOptions();
+    TableSpread(true);
+}
+
+void PlayUI::TouchDeckDisable(float time) {
+    touchBlock_.stop();
+    touchBlock_ = startRoutine(touchDeckDisable(time));
+}
+
+engine::Routine PlayUI::touchDeckDisable(float time) {
+    setEventSystemActive(false);
+    co_await engine::WaitRealSeconds{time};
+    setEventSystemActive(true);
+}
+
+// The top of the open pile, or a view made from the card's record when the pile does not hold
+// it (the server and this table disagree; the hand must still get the card it names).
+static std::shared_ptr<CardCell> takeFromPile(PlayUI& play, const std::string& name, engine::Node& parent) {
+    std::shared_ptr<CardCell> top;
+    while (!play.openDeckCard.empty() && !top) {
+        top = play.openDeckCard.back().lock();
+        play.openDeckCard.pop_back();
+    }
+    if (top && top->_card && top->_card->card_name == name) return top;
+    engine::Log::warning("table: the open pile's top is ", top && top->_card ? top->_card->card_name : "missing",
+                         ", the server names ", name);
+    if (top) play.openDeckCard.push_back(top);
+    CardRef record = play.getCard(name);
+    if (!record) record = std::make_shared<CARD>(0, 0);
+    auto cell = play.makeCard(parent, record);
+    if (auto pile = play.deckCardRef[1].lock()) cell->setPosition(pile->position());
+    return cell;
+}
+
+void PlayUI::UserTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& _player) {
+    CardTakenFromDeck();
+    TouchDeckDisable(1);
+    auto parent = _player.tmpCardParent.lock();
+    if (!parent) return;
+    engine::Vec3 end{};
+    bool haveEnd = false;
+    for (auto it = UserCards.rbegin(); it != UserCards.rend() && !haveEnd; ++it)
+        if (auto c = it->lock()) {
+            end = c->position();
+            haveEnd = true;
+        }
+    std::shared_ptr<CardCell> cell;
+    if (isDeck) {
+        cell = makeCard(*parent, getCardFromDeck(_cardName));
+        cell->scriptEnabled = false;
+        cell->setButtonEnabled(false);
+        if (auto deck = deckCardRef[0].lock()) cell->setPosition(deck->position());
+        cell->ShowFace();
+        cell->UpdateSize(true, cell->cardSize);
+        ShowDeckCount();
+    } else {
+        cell = takeFromPile(*this, _cardName, *parent);
+        cell->UpdateSize(true, cell->cardSize);
+        cell->scriptEnabled = false;
+        cell->setButtonEnabled(false);
+        cell->setParent(parent, true);
+        if (auto pile = deckCardRef[1].lock()) cell->setPosition(pile->position());
+        cell->ShowFace();
+    }
+    UserCards.push_back(cell);
+    if (!haveEnd)
+        if (auto slot = userCardRef[7].lock()) end = slot->position();
+    engine::Tween::move(cell, end, 0.3f)->setTrans(engine::Trans::Linear);
+    RePosCards(0.4f, false);
+}
+
+void PlayUI::OpponentTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& _player) {
+    if (GS::Inst) GS::Inst->PlaySFX(4);
+    auto parent = _player.tmpCardParent.lock();
+    if (!parent) return;
+    const engine::Vec3 target = _player.getLastTargetPosition();
+    std::shared_ptr<CardCell> cell;
+    if (isDeck) {
+        cell = makeCard(*parent, getCardFromDeck(_cardName));
+        ShowDeckCount();
+    } else {
+        cell = takeFromPile(*this, _cardName, *parent);
+    }
+    cell->UpdateSize(false, cell->cardSize);
+    cell->setParent(parent, true);
+    if (auto from = deckCardRef[isDeck ? 0 : 1].lock()) cell->setPosition(from->position());
+    cell->scriptEnabled = false;
+    cell->setButtonEnabled(false);
+    engine::Tween::localMove(cell, target, 0.3f)->setTrans(engine::Trans::Linear);
+    engine::Tween::scale(cell, table::layout::kFanScale, 0.3f)->setTrans(engine::Trans::Linear);
+    cell->ShowBack();
+    _player.invoke("ResetUserCards", 0.3f, [seat = _player.ref<HUDPlayer>()] {
+        if (auto s = seat.lock()) s->ResetUserCards();
+    });
+}
+
+void PlayUI::addToPile(const std::shared_ptr<CardCell>& cell) {
+    // Only the top card of the pile can be taken.
+    for (auto& r : openDeckCard)
+        if (auto c = r.lock()) c->setButtonEnabled(false);
+    openDeckCard.push_back(cell);
+}
+
+void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
+    if (GS::Inst) GS::Inst->PlaySFX(4);
+    pendingDiscard_.clear();
+    std::shared_ptr<CardCell> cell;
+    for (auto it = UserCards.begin(); it != UserCards.end(); ++it) {
+        auto c = it->lock();
+        if (c && c->_card && c->_card->card_name == throwCard) {
+            cell = c;
+            UserCards.erase(it);
+            break;
+        }
+    }
+    if (!cell) {
+        engine::Log::warning("table: the local hand holds no ", throwCard, "; the discard is not shown");
+        cardTaken = false;
+        userTurn = false;
+        UserShowOptions();
+        return;
+    }
+    cell->cancelTweens();
+    cell->setLocalScale(1);
+    cell->setCardColor(engine::Color::white());
+    if (auto temp = TempCardParent.lock()) cell->setParent(temp, true);
+    cell->setShadow(false);
+    if (auto pile = deckCardRef[1].lock())
+        engine::Tween::move(cell, pile->position(), 0.3f)->setTrans(engine::Trans::Linear);
+    cell->UpdateSize(true, table::layout::kPileCard);
+    cell->scriptEnabled = false;
+    cell->setButtonEnabled(false);
+    addToPile(cell);
+    cardTaken = false;
+    userTurn = false;
+    UserShowOptions();
+    RePosCards(0.3f, false);
+}
+
+void PlayUI::RobotThrowCard(HUDPlayer& _player, const std::string& throwCard) {
+    if (GS::Inst) GS::Inst->PlaySFX(4);
+    std::shared_ptr<CardCell> seatCard;
+    for (const auto& c : _player.playerCardList())
+        if (c->_card && c->_card->card_name == throwCard) {
+            seatCard = c;
+            break;
+        }
+    if (!seatCard) {
+        engine::Log::warning("table: seat ", _player._player.si, " holds no ", throwCard, "; the discard is not shown");
+        return;
+    }
+    auto temp = TempCardParent.lock();
+    if (!temp) return;
+    auto cell = makeCard(*temp, seatCard->_card);
+    cell->setPosition(seatCard->position());
+    cell->setLocalScale(seatCard->lossyScale());
+    cell->UpdateSize(false, table::layout::kPileCard);
+    cell->ShowFace();
+    cell->setCardColor(engine::Color::white());
+    seatCard->destroyImmediate();
+    cell->scriptEnabled = false;
+    cell->setButtonEnabled(true);
+    addToPile(cell);
+    cell->setButtonEnabled(true);
+    _player.ResetUserCards();
+    if (auto pile = deckCardRef[1].lock())
+        engine::Tween::move(cell, pile->position(), 0.3f)->setTrans(engine::Trans::Linear);
+    engine::Tween::scale(cell, 1, 0.3f)->setTrans(engine::Trans::Linear);
+}
+
+void PlayUI::ReInitopenCard(const nlohmann::json& _openCardArray) {
+    auto temp = TempCardParent.lock();
+    auto pile = deckCardRef[1].lock();
+    if (!temp || !_openCardArray.is_array()) return;
+    std::shared_ptr<CardCell> last;
+    for (const auto& name : _openCardArray) {
+        auto cell = makeCard(*temp, getCardFromDeck(FieldReaders::fieldText(name)));
+        cell->UpdateSize(true, table::layout::kPileCard);
+        cell->ShowFace();
+        cell->scriptEnabled = false;
+        if (pile) cell->setPosition(pile->position());
+        addToPile(cell);
+        last = cell;
+    }
+    if (last) last->setButtonEnabled(true);
+    ShowDeckCount();
+}
+
+void PlayUI::LabelAnimate(int lblIndex, HUDPlayer& _player, bool isCenter) {
+    auto parent = TempCoinParent.lock();
+    if (!parent) return;
+    auto label = turnPrefeb ? turnPrefeb(*parent) : TurnLabel::Create(*parent);
+    label->setLabel(lblIndex);
+    if (isCenter) label->setPosition(engine::Vec3{});
+    else if (auto coin = _player.coinRef.lock()) label->setPosition(coin->position());
+    label->setLocalScale(1);
+    label->MoveTransformTarget(1.5f, parent->position());
+}
+
+void PlayUI::sendDiscard(CardCell& cell) {
+    if (!cell._card || !GS::Inst) return;
+    pendingDiscard_ = cell._card->card_name;
+    if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
+    // A joker goes out under its own name, whatever card it stood for.
+    std::string name = cell._card->card_name;
+    if (cell._card->isJoker()) name = cell._card->_jokerNo == 2 ? "2-j-2" : "1-j-1";
+    GS::Inst->SocketHandler_OnSocketEmit("TCD", {{"c", name}});
+}
+
+void PlayUI::DiscardRefused() {
+    if (pendingDiscard_.empty()) return;
+    engine::Log::info("table: the discard of ", pendingDiscard_, " was refused; the turn goes on");
+    pendingDiscard_.clear();
+    userTurn = true;
+    ReArrUpdateGrp(false);
+}

@@ -1,0 +1,310 @@
+#include "table/play_ui.h"
+
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "lobby/alert_ui.h"
+#include "lobby/preloader.h"
+#include "table/play_preloader.h"
+
+namespace {
+
+const std::string kWaitingFriends = "Waiting for friends.";
+const std::string kSearching = "Searching for a player..";
+const std::string kNextRound = "Wait for next round to start..";
+
+
+}  // namespace
+
+void PlayUI::onAwake() {
+    Inst = this;
+    auto& ui = addFadeGroup();
+    buildLayout(ui);
+}
+
+void PlayUI::onEnable() {
+    MainScreen::onEnable();
+    // A refused discard comes back as an error reply, which no table case sees.
+    GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
+        if (obj.is_object() && obj.value("en", "") == "TCD" && obj.value("status", "") == "error") DiscardRefused();
+    });
+}
+
+void PlayUI::onDisable() {
+    MainScreen::onDisable();
+    GS::OnSocketResponse.remove(this);
+}
+
+void PlayUI::onDestroy() {
+    MainScreen::onDestroy();
+    GS::OnSocketResponse.remove(this);
+    setEventSystemActive(true);
+    if (Inst == this) Inst = nullptr;
+}
+
+// ---- opening and closing
+
+void PlayUI::OpenUI(const std::string& str) {
+    if (str != "Play") {
+        hideIfShown();
+        return;
+    }
+    ReInitPlayer();
+    auto* gs = GS::Inst;
+    if (auto p = potAmount.lock()) p->setActive(gs && gs->_gameMode == GameMODE::Premium);
+    if (auto t = potAmountTxt.lock()) t->setText("0");
+    if (Preloader::Inst) Preloader::Inst->DisablePreloader();
+    if (gs) gs->currentState = UIState::Play;
+    showScreen(0.5f);
+    SetCountDownWaitLbl(isPrivate ? kWaitingFriends : kSearching, true);
+    // At a public table the private caption is hidden and the mode takes its row.
+    const float row = isPrivate ? (normalRef ? normalRef->localPosition().y : 0)
+                                : (privateLbl ? privateLbl->localPosition().y : 0);
+    for (const auto& r : {engine::Ref<engine::Node>(modeText), engine::Ref<engine::Node>(ModeLbl)})
+        if (auto n = r.lock()) n->setLocalPosition(engine::Vec3{n->localPosition().x, row, 0});
+    if (auto l = privateLbl.lock()) l->setActive(isPrivate);
+    if (auto t = privateInfoText.lock())
+        t->setText("Need " + std::to_string(gs ? gs->maxPlayer : 0) +
+                   " players to start a new game. Invite your friends from your buddies list or copy and share your "
+                   "table Invitation code to your friends to play the table.");
+}
+
+void PlayUI::ReInitPlayer() {
+    if (auto b = inviteBtnObj.lock()) b->setActive(isPrivate);
+    auto seats = std::move(Players_);
+    Players_.clear();
+    for (auto& s : seats)
+        if (auto seat = s.lock()) seat->destroyImmediate();
+}
+
+// ---- seats
+
+std::shared_ptr<HUDPlayer> PlayUI::localSeat() const {
+    for (const auto& r : Players_)
+        if (auto s = r.lock(); s && s->isLocalUser()) return s;
+    return nullptr;
+}
+
+std::shared_ptr<HUDPlayer> PlayUI::seatWithIndex(int si) const {
+    for (const auto& r : Players_)
+        if (auto s = r.lock(); s && s->_player.si == si) return s;
+    return nullptr;
+}
+
+std::shared_ptr<HUDPlayer> PlayUI::seatWithId(const std::string& id) const {
+    for (const auto& r : Players_)
+        if (auto s = r.lock(); s && s->_player._id == id) return s;
+    return nullptr;
+}
+
+int PlayUI::seatCount() const {
+    int n = 0;
+    for (const auto& r : Players_) n += r.lock() ? 1 : 0;
+    return n;
+}
+
+void PlayUI::showPot(int64_t amount) {
+    if (auto t = potAmountTxt.lock()) t->setText(GS::FormatNumber(amount));
+}
+
+int PlayUI::getPlayerPosIndex(int _playerPosIndex) const {
+    const int m = GS::Inst ? GS::Inst->myProfile.si : 0;
+    const int n = GS::Inst ? GS::Inst->maxPlayer : 2;
+    if (n == 2 && _playerPosIndex != m) return 2;
+    int index = _playerPosIndex - m;
+    if (index < 0) index += n;
+    return index;
+}
+
+void PlayUI::AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive) {
+    PlayerDetail p;
+    p._id = GS::STRING_ParseAndGetValue(obj, "_id", "");
+    p.username = GS::STRING_ParseAndGetValue(obj, "un", "");
+    p.si = GS::INT_ParseAndGetValue(obj, "si", 0);
+    p.userchips = GS::LONG_ParseAndGetValue(obj, "chips", 0);
+    p.profileUrl = GS::STRING_ParseAndGetValue(obj, "pp", "");
+    p.drink = GS::STRING_ParseAndGetValue(obj, "drink", "");
+    p.s = GS::STRING_ParseAndGetValue(obj, "s", "");
+    const bool local = GS::Inst && p._id == GS::Inst->myProfile._id;
+    const int pos = getPlayerPosIndex(p.si);
+    // A seat number the table has no place for would put the seat off the table.
+    if (pos < 0 || pos >= static_cast<int>(_userRef.size())) {
+        engine::Log::warning("table: seat ", p.si, " of \"", p._id, "\" has no place at a table of ",
+                             GS::Inst ? GS::Inst->maxPlayer : 0, "; not seated");
+        return;
+    }
+    auto parent = _playerParent.lock();
+    const auto& make = _playerPrefeb[local ? 0 : 1];
+    if (!parent || !make) return;
+    auto seat = make(*parent);
+    seat->posSeatIndex = pos;
+    seat->isActive = _isActive;
+    seat->UpdatePlayer(pos, p);
+    seat->ShowPlayerChip();
+    seat->setBackgroundAlpha(_isActive ? 1 : 0.5f);
+    if (auto pic = seat->_profileImg.lock()) pic->LoadIMG(p.profileUrl);
+    if (local) seat->tmpCardParent = userCardParent;
+    Players_.push_back(seat);
+}
+
+void PlayUI::LeaveUser(const std::string& _id) {
+    for (auto it = Players_.begin(); it != Players_.end(); ++it) {
+        auto s = it->lock();
+        if (s && s->_player._id == _id) {
+            s->destroy();
+            Players_.erase(it);
+            break;
+        }
+    }
+    const int maxPlayer = GS::Inst ? GS::Inst->maxPlayer : 0;
+    if (isPrivate && UserCards.empty()) {
+        SetCountDownWaitLbl(kWaitingFriends, true);
+        return;
+    }
+    if (seatCount() < maxPlayer && UserCards.empty())
+        SetCountDownWaitLbl("Need at least " + std::to_string(maxPlayer) + " players to start a new game.", true);
+}
+
+// ---- waiting label and count-down
+
+void PlayUI::SetCountDownWaitLbl(const std::string& str, bool isActive) {
+    if (auto info = privateInfoObj.lock()) info->setActive(isActive && str == kWaitingFriends && isPrivate);
+    auto lbl = waitingLbl.lock();
+    if (!lbl) return;
+    lbl->setText(str);
+    if (auto* panel = lbl->parent()) panel->setActive(isActive);
+}
+
+void PlayUI::StartRoundTIMER(int time) {
+    if (auto t = potAmountTxt.lock()) t->setText("0");
+    _roundTimerRoutine.stop();
+    if (auto b = backBtn.lock()) b->setInteractable(true);
+    _roundTimerRoutine = startRoutine(roundTimer(time));
+}
+
+void PlayUI::waitingEnding() {
+    SetCountDownWaitLbl(isPrivate ? kWaitingFriends : kSearching, true);
+    if (auto b = backBtn.lock()) b->setInteractable(true);
+}
+
+engine::Routine PlayUI::roundTimer(int time) {
+    for (int n = time; n > 0; --n) {
+        if (seatCount() < 2) {
+            waitingEnding();
+            co_return;
+        }
+        SetCountDownWaitLbl("Game Starting in " + std::to_string(n) + " Second..", true);
+        if (n <= 3)
+            if (auto b = backBtn.lock()) b->setInteractable(false);
+        co_await engine::WaitRealSeconds{1};
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (seatCount() < 2) {
+            waitingEnding();
+            co_return;
+        }
+        SetCountDownWaitLbl("", false);
+        co_await engine::WaitRealSeconds{1};
+    }
+    SetCountDownWaitLbl(kNextRound, false);
+    if (!isDealing)
+        if (auto b = backBtn.lock()) b->setInteractable(true);
+}
+
+// ---- reset
+
+void PlayUI::ClearResetTable(bool isPlayerClear) {
+    if (auto p = layoffPopup.lock()) p->setActive(false);
+    manna_points = 0;
+    if (closeGiftStore) closeGiftStore();
+    if (!isPrivate)
+        if (auto t = privateTableText.lock()) t->setText("");
+    PlaySelections(false);
+    if (DistributeCardCorotine.running()) {
+        DistributeCardCorotine.stop();
+        // The deal never reaches its end, which is what would let the hand take touches again.
+        isDealing = false;
+        if (auto b = backBtn.lock()) b->setInteractable(true);
+    }
+    if (GS::Inst) GS::Inst->ShuffleCardAssign();
+    ShowDeckCount();
+    for (auto& area : _grpRef)
+        if (auto a = area.lock()) a->ClearRectTransform();
+    if (isPlayerClear)
+        for (auto& r : Players_)
+            if (auto s = r.lock()) s->ClearPlayer();
+    for (auto* list : {&openDeckCard, &UserCards, &_tmpGrpList})
+        for (auto& r : *list)
+            if (auto c = r.lock()) c->destroyImmediate();
+    _tmpGrpList.clear();
+    openDeckCard.clear();
+    _spreadLists.clear();
+    UserCards.clear();
+    DisableTurnEnable();
+    if (auto o = _gameOption.lock()) o->setActive(false);
+}
+
+// ---- options
+
+void PlayUI::OnPlayingOptionClick(const std::string& str) {
+    if (!GS::Inst) return;
+    auto& gs = *GS::Inst;
+    gs.PlaySFX(0);
+    if (str == "back") {
+        AlertUI::Show(*this, "Exit Table", "Do you want to leave this table?", {0, 1});
+    } else if (str == "invite") {
+        gs.SocketHandler_OnSocketEmit("buddyList", nlohmann::json::object());
+    } else if (str == "chat") {
+        if (openChatIfLoaded && openChatIfLoaded()) return;
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("chatHistory", {{"lastId", ""}});
+    } else if (str == "copytext") {
+        gs.setClipboard(privateTableText ? privateTableText->text() : std::string());
+    }
+}
+
+void PlayUI::OnGamesOptions(const std::string& str) {
+    if (GS::Inst) GS::Inst->PlaySFX(0);
+    if (str == "deck") {
+        if (userTurn) TakeCardFromDeck(0);
+    } else if (str == "sort") {
+        InitSort();
+        ClearhitIndicator();
+    } else if (gameOptions) {
+        // Spread mode and its buttons ("spread", "layoff", "finish", "cancel", "cancellayoff").
+        gameOptions(str);
+    }
+}
+
+void PlayUI::showLayoffPopup() {
+    const int missing = (GS::Inst ? GS::Inst->layoffValue : 0) - manna_points;
+    if (auto t = layoffText.lock()) t->setText("Need to layoff another " + std::to_string(missing) + " points cards");
+    if (auto p = layoffPopup.lock()) p->setActive(true);
+}
+
+void PlayUI::PlaySelections(bool isDisplay) {
+    if (auto p = PlayerSelectionsPopup.lock()) p->setActive(isDisplay);
+}
+
+void PlayUI::OnPlaySelection(const std::string& str) {
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("selectPlayCheck", {{"status", str}});
+    PlaySelections(false);
+}
+
+void PlayUI::OpenInviteFriends(const nlohmann::json& data) {
+    if (invitePrefab) invitePrefab(*this, data);
+}
+
+void PlayUI::AddBuddyRequestArrive(const nlohmann::json& data, int _prefabIndex) {
+    if (_prefabIndex < 0 || _prefabIndex > 1 || !buddyPrefab[static_cast<size_t>(_prefabIndex)]) return;
+    engine::Node* parent = this;
+    if (GS::Inst && GS::Inst->currentState == UIState::Dashboard)
+        if (auto* scene = engine::Scene::current())
+            if (auto dash = scene->root()->findDescendant("DashboardUI")) parent = dash.get();
+    nlohmann::json payload = data;
+    buddyPrefab[static_cast<size_t>(_prefabIndex)](*parent, payload);
+}
+
+void PlayUI::setEventSystemActive(bool on) {
+    if (auto n = EventSystemObj.lock()) n->setActive(on);
+}

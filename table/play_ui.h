@@ -1,0 +1,192 @@
+#pragma once
+// PlayUI: the card table screen. It shows what the server decides: the seats around the local
+// player, the deal, the local hand, the closed deck and the open pile, the spreads, the pot and
+// the labels, and sends the local player's requests. Its operations are split by topic over
+// play_ui.cpp (opening, seating, leaving, count-down, reset, options), play_ui_layout.cpp (the
+// screen's template), play_deal.cpp (boots, dealing, hand layout, sorting) and play_turn.cpp
+// (turns, draws, discards).
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cards/card.h"
+#include "engine/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "lobby/main_screen.h"
+#include "rules/robot_move.h"
+#include "state/gs.h"
+#include "table/card_cell.h"
+#include "table/hud_player.h"
+#include "table/pair_rend.h"
+#include "table/rect_transform.h"
+#include "table/turn_label.h"
+
+class PlayUI : public lobby::MainScreen {
+public:
+    static inline PlayUI* Inst = nullptr;
+
+    // A panel made under `parent` and handed a payload (InitUI / Init of the panel).
+    using PanelTemplate = std::function<std::shared_ptr<engine::Node>(engine::Node& parent, const nlohmann::json& data)>;
+
+    // ---- scene references (the template made in play_ui_layout.cpp)
+    std::vector<engine::Ref<engine::Node>> _userRef;  // seat anchors by position index
+    std::array<HUDPlayer::Template, 2> _playerPrefeb;  // [0] the local seat, [1] the others
+    engine::Ref<engine::Node> _playerParent;
+    CardCell::Template cardPrefeb;
+    engine::Ref<engine::Text> waitingLbl;
+    engine::Ref<engine::Text> totaldeckTxt;
+    std::array<engine::Ref<engine::Node>, 2> deckCardRef;  // [0] closed deck, [1] open pile
+    std::array<engine::Ref<engine::Node>, 15> userCardRef;
+    std::array<engine::Ref<engine::Node>, 15> spreadCardRef;
+    engine::Ref<engine::Node> TempCardParent, TempCoinParent, SpreadTempParent, userCardParent;
+    engine::Camera* mainCam = nullptr;
+    engine::Ref<engine::Button> deckInitCard;
+    engine::Ref<engine::Node> EventSystemObj;  // while inactive no touch reaches the screen
+    std::array<engine::Ref<engine::Node>, 2> handIndicator;
+    TurnLabel::Template turnPrefeb;
+    engine::Ref<engine::Node> potAmount;
+    engine::Ref<engine::Text> potAmountTxt;
+    engine::Ref<engine::Button> _tableSpreadBtn, _sortBtn, btnFinish, btnCancel;
+    engine::Ref<engine::Button> backBtn;
+    engine::Ref<engine::Text> _tableMsg;
+    engine::Ref<engine::Text> maintanaceTxt;
+    engine::Ref<engine::Text> privateTableText;
+    engine::Ref<engine::Text> privateLbl, modeText, ModeLbl;
+    engine::Ref<engine::Node> normalRef;
+    engine::Ref<engine::Node> _gameOption;
+    PairRend::Template pairRend;
+    std::vector<engine::Ref<engine::Node>> spreadRef;
+    std::vector<engine::Ref<RECTTransform>> _grpRef;  // entry 1 holds every spread view
+    PanelTemplate invitePrefab;
+    engine::Ref<engine::Node> inviteBtnObj;
+    engine::Ref<engine::Node> privateInfoObj;
+    engine::Ref<engine::Text> privateInfoText;
+    engine::Ref<engine::Node> layoffPopup;
+    engine::Ref<engine::Text> layoffText;
+    engine::Ref<engine::Node> PlayerSelectionsPopup;
+    std::array<PanelTemplate, 2> buddyPrefab;  // [0] a buddy request, [1] a private-table invitation
+    std::array<engine::Ref<engine::Node>, 2> buddyReqRef;
+
+    // ---- run-time state
+    std::vector<engine::Ref<HUDPlayer>> Players_;
+    std::vector<engine::Ref<CardCell>> UserCards;
+    std::vector<engine::Ref<CardCell>> openDeckCard;
+    std::vector<engine::Ref<PairRend>> _spreadLists;
+    std::vector<engine::Ref<CardCell>> _tmpGrpList;
+    std::vector<engine::Ref<PairRend>> _tmpHitList;
+    bool cardTaken = false;
+    bool userTurn = false;
+    bool isSpreadCard = false;
+    bool isCheckPopup = false;
+    bool isPrivate = false;
+    bool isDealing = false;
+    RobotMove _roboMove;
+    int countPoints = 0;
+    int manna_points = 0;
+    engine::RoutineHandle _roundTimerRoutine, DistributeCardCorotine;
+
+    // ---- hookups of screens that live elsewhere (empty: the option only sends its request)
+    // The table chat: opens it and returns true when it already holds messages.
+    std::function<bool()> openChatIfLoaded;
+    // A tap on a hand card in spread mode (the group picking of spread mode).
+    std::function<void(CardCell&)> spreadPick;
+    // The game options of spread mode: "spread", "layoff", "finish", "cancel", "cancellayoff".
+    std::function<void(const std::string&)> gameOptions;
+    // Closes the gift store when it is open (GiftStore::OpenScreen(false)).
+    std::function<void()> closeGiftStore;
+    // The round result and the winner screens: hide the one (RoundScreen::Hide), close the other
+    // (WinnerUI::closeScreen) when they exist.
+    std::function<void()> hideRoundScreen;
+    std::function<void()> closeWinnerScreen;
+    // The gift store for the local seat during the gift choice, with its seconds left.
+    std::function<void(float seconds)> openGiftStore;
+
+    // ---- opening, seating, leaving, labels, reset, options
+    void OpenUI(const std::string& str) override;
+    void ReInitPlayer();
+    void SetCountDownWaitLbl(const std::string& str, bool isActive);
+    int getPlayerPosIndex(int _playerPosIndex) const;
+    void AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive);
+    void LeaveUser(const std::string& _id);
+    void StartRoundTIMER(int time);
+    void ClearResetTable(bool isPlayerClear);
+    void RemoveTableList() { _spreadLists.clear(); }
+    void OnPlayingOptionClick(const std::string& str);
+    void OnGamesOptions(const std::string& str);
+    void PlaySelections(bool isDisplay);
+    void OnPlaySelection(const std::string& str);
+    void OpenInviteFriends(const nlohmann::json& data);
+    void AddBuddyRequestArrive(const nlohmann::json& data, int _prefabIndex);
+    // The local seat and the seat of a seat number or a player id (null when none).
+    std::shared_ptr<HUDPlayer> localSeat() const;
+    std::shared_ptr<HUDPlayer> seatWithIndex(int si) const;
+    std::shared_ptr<HUDPlayer> seatWithId(const std::string& id) const;
+    int seatCount() const;
+    void showPot(int64_t amount);
+
+    // ---- boots, dealing, the hand (play_deal.cpp)
+    static int HandSlotOffset(int count);
+    void CollectBootAmount(const nlohmann::json& obj);
+    void CollectChip(HUDPlayer& _tmp);
+    void DealingCard(const nlohmann::json& obj);
+    void InitSort();
+    void RePosCards(float waitTime, bool openCard);
+    void ReArrUpdateGrp(bool openCard);
+    void ClearUserCard_ReArrangeUserCard();
+    void ClearReassign();
+    CardRef getCardFromDeck(const std::string& cardName);
+    CardRef getCard(const std::string& cardName) const;
+    CardList GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const;
+    void ShowDeckCount();
+    void setFifteenthSlot(bool active);
+    // A card view from the template, showing `card`, under `parent`.
+    std::shared_ptr<CardCell> makeCard(engine::Node& parent, CardRef card);
+
+    // ---- turns, draws and discards (play_turn.cpp)
+    void UserTurnEnable(HUDPlayer& _player, bool isFirstTurn);
+    void DisableTurnEnable();
+    void UserShowOptions();
+    void TableSpread(bool isEnable);
+    void TakeCardFromDeck(int index);
+    void CardTakenFromDeck();
+    void UserTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& _player);
+    void OpponentTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& _player);
+    void UserThrowCard(HUDPlayer& _player, const std::string& throwCard);
+    void RobotThrowCard(HUDPlayer& _player, const std::string& throwCard);
+    void ReInitopenCard(const nlohmann::json& _openCardArray);
+    void TouchDeckDisable(float time);
+    void LabelAnimate(int lblIndex, HUDPlayer& _player, bool isCenter);
+    void ClearhitIndicator();
+    void showLayoffPopup();
+    // The local discard request went out and was refused: the card goes back and the turn is
+    // the player's again.
+    void DiscardRefused();
+    // The discard request of the card view: busy overlay, then "TCD" with the card's name.
+    void sendDiscard(CardCell& cell);
+
+    void onAwake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    void buildLayout(engine::Node& ui);  // play_ui_layout.cpp
+    engine::Routine roundTimer(int time);
+    engine::Routine DistributeCard(nlohmann::json obj);
+    engine::Routine OpenUserCard();
+    engine::Routine SortCard(CardList array);
+    engine::Routine rePosCards(float waitTime, bool openCard);
+    engine::Routine touchDeckDisable(float time);
+    void waitingEnding();
+    void setEventSystemActive(bool on);
+    void addToPile(const std::shared_ptr<CardCell>& cell);
+
+    engine::RoutineHandle touchBlock_;
+    std::string pendingDiscard_;  // the card of a "TCD" request not yet answered
+};
