@@ -1,8 +1,10 @@
 #include "state/config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <limits>
 
 #include "state/field_readers.h"
 
@@ -173,6 +175,12 @@ DateTime Config::GetParsingDate(const nlohmann::json& obj, const std::string& ke
     return parseDateTime(FR::fieldText(obj.at(key))).value_or(minDateTime());
 }
 
+double Config::secondsUntilMaintenance(std::chrono::system_clock::time_point now) const {
+    // In milliseconds: the clock's own nanoseconds cannot hold dates centuries away.
+    const auto nowMs = std::chrono::time_point_cast<std::chrono::milliseconds>(now);
+    return std::chrono::duration<double>(MMSD - nowMs).count();
+}
+
 void Config::updateMMConfig(const nlohmann::json& obj) {
     MMSD = GetParsingDate(obj, "MMSD");
     MMED = GetParsingDate(obj, "MMED");
@@ -196,7 +204,7 @@ std::optional<Config> Config::fromDocument(const nlohmann::json& data, std::stri
     c.CryptoId = FR::STRING_ParseAndGetValue(cfg, "cryptoId", "");
     c.STT = FR::INT_ParseAndGetValue(cfg, "STT", 10);
     c.diamondRate = FR::INT_ParseAndGetValue(cfg, "diamondRate", 100);
-    c.RST = FR::INT_ParseAndGetValue(cfg, "RST", 5) - 1;
+    c.RST = std::max(FR::INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
     c.NRT = FR::INT_ParseAndGetValue(cfg, "NRT", 5);
     c.CTimer = 15;
     for (auto [key, target] : {std::pair{"AV", &c.AV}, std::pair{"IV", &c.IV}}) {

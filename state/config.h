@@ -47,4 +47,8 @@ struct Config {
     // "2026-12-24", and "12/24/2026 6:30:00 PM" style; times without an offset are local time.
     static std::optional<DateTime> parseDateTime(const std::string& text);
     static DateTime minDateTime();
+
+    // Seconds from `now` to the start of maintenance (negative once it has begun). Exact for any
+    // date the reader gives, from minDateTime() to the year 9999.
+    double secondsUntilMaintenance(std::chrono::system_clock::time_point now) const;
 };

@@ -19,8 +19,7 @@ void GS::StartMaintananceTimer() {
 }
 
 engine::Routine GS::maintenanceCountdown() {
-    const auto now = std::chrono::system_clock::now();
-    double count = std::chrono::duration<double>(_config.MMSD - now).count();
+    double count = _config.secondsUntilMaintenance(std::chrono::system_clock::now());
     while (count >= 0) {
         const std::string label = maintenanceLabel(count);
         if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText(label);

@@ -1,6 +1,7 @@
 #include "state/config.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,9 @@ TEST(Config, AbsentKeysTakeDefaults) {
 TEST(Config, RstIsStoredMinusOne) {
     EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", 5}})).RST, 4);
     EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", 1}})).RST, 0);
+    // The lowest int has nothing below it: it stays, rather than overflowing.
+    EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", "-2147483648"}})).RST, std::numeric_limits<int>::min());
+    EXPECT_EQ(parsed(document({{"AV", 1}, {"IV", 1}, {"RST", -2147483647}})).RST, std::numeric_limits<int>::min());
 }
 
 TEST(Config, MaintenanceFlagOnlyFromLiteralTrue) {

@@ -117,6 +117,32 @@ TEST_F(DispatchTest, CountdownThenMaintenanceScreen) {
     EXPECT_NE(parent->findChild("MaintenanceUI"), nullptr);
 }
 
+// Dates centuries away (an unreadable date reads as the year 1) are beyond the system clock's
+// nanoseconds; the countdown still starts, or ends at once, without overflowing.
+TEST_F(DispatchTest, CountdownFromFarDates) {
+    const struct {
+        const char* MMSD;
+        bool screenAtOnce;
+    } cases[] = {{"soon", true}, {"0001-01-01", true}, {"1700-03-01T00:00:00Z", true},
+                 {"9999-12-31T23:59:59Z", false}, {"2300-01-01", false}};
+    for (const auto& c : cases) {
+        std::vector<std::string> dash;
+        gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };
+        auto parent = scene->root()->addChild<engine::Node>("UIParent");
+        gs->UIParent_ = parent;
+        gs->maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
+        gs->_config.MMSFLAG = true;
+        gs->OnReceiveData({{"en", "MMOF"}, {"status", "success"}, {"data", {{"MMSD", c.MMSD}}}});
+        EXPECT_EQ(parent->findChild("MaintenanceUI") != nullptr, c.screenAtOnce) << c.MMSD;
+        ASSERT_EQ(dash.size(), 1u) << c.MMSD;
+        if (!c.screenAtOnce) {
+            EXPECT_NE(dash[0], "") << c.MMSD;
+        }
+        gs->stopAllRoutines();
+        parent->destroyImmediate();
+    }
+}
+
 TEST_F(DispatchTest, CountdownTicksEverySecond) {
     std::vector<std::string> dash;
     gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };
