@@ -49,7 +49,10 @@ bool Preferences::open(const fs::path& folder) {
         return false;
     }
     for (auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            // Read as unsigned: a number past the signed range would wrap to a small negative one.
+            if (auto v = value.get<unsigned long long>(); v <= std::numeric_limits<int>::max()) values_[key] = int(v);
+        } else if (value.is_number_integer()) {
             auto v = value.get<long long>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) values_[key] = int(v);
         } else if (value.is_string()) {

@@ -120,11 +120,16 @@ TEST_F(PreferencesTest, DamagedFilesGiveTheDefaultsAndAWarning) {
 }
 
 TEST_F(PreferencesTest, ValuesOfForeignKindsAreIgnored) {
-    writeFile(R"({"sound": 1, "big": 99999999999, "f": 1.5, "list": [1], "name": "x"})");
+    // Numbers past int either way are not ints, also where they would wrap into the int range.
+    writeFile(R"({"sound": 1, "big": 99999999999, "f": 1.5, "list": [1], "name": "x",
+                  "huge": 18446744073709551615, "max": 2147483647, "past": 2147483648})");
     EXPECT_TRUE(prefs.open(dir));
     EXPECT_EQ(prefs.getInt("sound"), 1);
     EXPECT_EQ(prefs.getString("name"), "x");
+    EXPECT_EQ(prefs.getInt("max"), 2147483647);
     EXPECT_FALSE(prefs.hasKey("big"));
+    EXPECT_FALSE(prefs.hasKey("huge"));
+    EXPECT_FALSE(prefs.hasKey("past"));
     EXPECT_FALSE(prefs.hasKey("f"));
     EXPECT_FALSE(prefs.hasKey("list"));
 }
