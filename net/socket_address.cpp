@@ -9,14 +9,19 @@ namespace net {
 
 namespace {
 
+// Names, IPv4 and bracketed IPv6 literals; anything else would change the URL's meaning. A colon
+// outside the brackets would be read as the start of the port.
 bool validHost(const std::string& host) {
-    if (host.empty()) return false;
-    for (unsigned char ch : host) {
-        // Names, IPv4 and bracketed IPv6 literals; anything else would change the URL's meaning.
-        if (!(std::isalnum(ch) || ch == '.' || ch == '-' || ch == '_' || ch == '[' || ch == ']' ||
-              ch == ':'))
-            return false;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        for (size_t i = 1; i + 1 < host.size(); ++i) {
+            const unsigned char ch = host[i];
+            if (!(std::isxdigit(ch) || ch == ':' || ch == '.')) return false;
+        }
+        return true;
     }
+    if (host.empty()) return false;
+    for (unsigned char ch : host)
+        if (!(std::isalnum(ch) || ch == '.' || ch == '-' || ch == '_')) return false;
     return true;
 }
 

@@ -30,6 +30,15 @@ TEST(SocketAddress, Table) {
         {"evil.example/x?", "80", "http", ""},
         {"user@host", "80", "http", ""},
         {"ho st", "80", "http", ""},
+        // A colon or bracket outside a whole bracketed literal would be read as a port or junk.
+        {"[::ffff:127.0.0.1]", "80", "http", "ws://[::ffff:127.0.0.1]:80"},
+        {"::1", "80", "http", ""},
+        {"host:99", "80", "http", ""},
+        {".[::1]", "443", "https", ""},
+        {"[::1]:99", "80", "http", ""},
+        {"[::1", "80", "http", ""},
+        {"[]", "80", "http", ""},
+        {"[host]", "80", "http", ""},
     };
     for (const auto& c : cases) {
         Config config;
