@@ -1,8 +1,9 @@
 # Thin wrapper over CMake presets. `make play` builds and starts the game, `make test` builds and
-# runs every test under the sanitizers.
+# runs every test under the sanitizers (and every fuzz target briefly), `make fuzz` runs the fuzz
+# targets at length (FUZZ_RUNS, FUZZ_SECONDS, FUZZ_JOBS: see scripts/fuzz.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench release debug interop clean
+.PHONY: deps play test bench release debug interop fuzz fuzz-build clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,14 +16,23 @@ debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
+# The fuzz targets build with clang in their own folder, apart from the presets.
+fuzz-build: deps
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz.sh
+
 interop:
 	cd tests/interop && npm ci --no-audit --no-fund --loglevel=error
 
 play: release
 	bash scripts/play.sh build/release
 
-test: debug interop
+test: debug interop fuzz-build
 	ctest --preset debug -j $(JOBS)
+	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
 
 bench: release
 	bash scripts/bench.sh build/release

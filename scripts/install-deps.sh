@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
 )
 
 # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
