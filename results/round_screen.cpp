@@ -1,0 +1,196 @@
+#include "results/round_screen.h"
+
+#include <cstdlib>
+
+#include "engine/tween.h"
+#include "lobby/lobby_style.h"
+#include "results/winner_ui.h"
+#include "state/gs.h"
+
+namespace {
+
+constexpr float kFade = 0.4f;
+
+// A deadwood figure as the server may write it: a number, or a string holding one.
+std::optional<int> figure(const nlohmann::json& v) {
+    if (v.is_number()) return static_cast<int>(v.get<double>());
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        char* end = nullptr;
+        const long n = std::strtol(s.c_str(), &end, 10);
+        if (end != s.c_str()) return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> cardNames(const nlohmann::json& entry) {
+    std::vector<std::string> names;
+    if (auto c = entry.find("cards"); c != entry.end() && c->is_array())
+        for (const auto& n : *c) names.push_back(GS::fieldText(n));
+    return names;
+}
+
+}  // namespace
+
+void RoundScreen::onAwake() {
+    Inst = this;
+    setSize(1280, 720);
+    setLocalScale(0);
+    auto bg = addChild<engine::Image>("BlurBG");
+    bg->setSize(1280, 720);
+    bg->setColor(lobby::palette::feltDark.withAlpha(0.88f));
+    bg->setAlpha(0);
+    _blurBG = bg;
+    auto row = addChild<RoundPlayer>("RoundPlayer");
+    row->setLocalPosition(0, 60);
+    _player = row;
+    auto wait = lobby::addLabel(*this, "WaitingLbl", "", 0, -290, 900, 50, 28, lobby::palette::textDim);
+    waitingLbl = wait;
+}
+
+void RoundScreen::onDisable() {
+    if (table) table->SetCountDownWaitLbl("Wait for next round to start..", true);
+}
+
+void RoundScreen::onDestroy() {
+    if (Inst == this) Inst = nullptr;
+}
+
+std::optional<int> RoundScreen::serverDeadwood(const nlohmann::json& entry) {
+    if (auto p = entry.find("points"); p != entry.end() && p->is_array() && !p->empty())
+        if (auto v = figure(p->back())) return v;
+    if (auto d = entry.find("deadwood"); d != entry.end()) return figure(*d);
+    return std::nullopt;
+}
+
+void RoundScreen::show(const nlohmann::json& _data) {
+    // A second result while the first still runs replaces it: one countdown, one count.
+    opening_.stop();
+    opening_ = startRoutine(OpenWin());
+    SetDetail(_data);
+}
+
+engine::Routine RoundScreen::OpenWin() {
+    if (WinnerUI::Inst) WinnerUI::Inst->showButtons(false);
+    isOpen = true;
+    reset();
+    if (table) table->enableTouches();
+    setLocalScale(1);
+    WaitTime = (GS::Inst ? GS::Inst->_config.NRT : 12) - 2;
+    if (auto bg = _blurBG.lock()) {
+        bg->cancelTweens();
+        bg->setAlpha(0);
+        engine::Tween::alpha(bg, 1, kFade)->setEasing(engine::Trans::Expo, engine::Ease::In)->setIgnoreTimeScale();
+    }
+    while (WaitTime > 0) {
+        --WaitTime;
+        co_await engine::WaitRealSeconds{1};
+        const std::string line = "New round start in " + std::to_string(WaitTime) + " seconds..";
+        if (auto w = waitingLbl.lock()) w->setText(line);
+        if (WinnerUI::Inst)
+            if (auto w = WinnerUI::Inst->waitingLbl.lock()) w->setText(line);
+        if (table) table->SetCountDownWaitLbl(line, WaitTime > 0);
+    }
+    if (table) table->SetCountDownWaitLbl("", false);
+    if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();
+    Hide();
+}
+
+void RoundScreen::SetDetail(const nlohmann::json& _data) {
+    CRoundData = _data;
+    // The seats of this result only: the list starts empty for every round.
+    gameUsers.clear();
+    wonIndex = -1;
+    const auto pi = _data.is_object() ? _data.find("pi") : _data.end();
+    if (table && pi != _data.end() && pi->is_array()) {
+        for (const auto& entry : *pi) {
+            if (!entry.is_object()) continue;
+            const int si = GS::INT_ParseAndGetValue(entry, "si", -1);
+            auto seat = table->seatWithIndex(si);
+            if (!seat) continue;
+            if (GS::STRING_ParseAndGetValue(entry, "inRound", "in") != "in") seat->showLoserTag(true);
+            seat->revealHand(cardNames(entry));
+            if (auto d = serverDeadwood(entry)) {
+                seat->setPlayerRoundDeadwood(*d);
+            } else {
+                // No figure from the server: the row ends on what its cards count.
+                int sum = 0;
+                for (auto& v : seat->cardViews()) sum += seat->cardValue(*v);
+                seat->setPlayerRoundDeadwood(sum);
+            }
+            // Only the first entry marked as the round's winner is taken for it.
+            if (GS::BOOL_ParseAndGetValue(entry, "roundWinner", false) && wonIndex < 0) {
+                wonIndex = si;
+                gameUsers.insert(gameUsers.begin(), seat);
+            } else {
+                gameUsers.push_back(seat);
+            }
+        }
+    }
+    if (auto row = _player.lock())
+        if (auto title = row->userName.lock()) {
+            if (wonIndex >= 0 && !gameUsers.empty())
+                title->setText((gameUsers.front()->isLocalUser() ? std::string("You") : gameUsers.front()->shownName()) +
+                               " wins this round");
+            else
+                title->setText("Round over");
+        }
+    reset();
+    counting_.stop();
+    counting_ = startRoutine(startDedwoodAnim());
+}
+
+engine::Routine RoundScreen::startDedwoodAnim() {
+    co_await engine::WaitRealSeconds{0.5f};
+    const auto seats = table ? table->seats() : std::vector<std::shared_ptr<results::ResultSeat>>{};
+    for (const auto& seat : seats) {
+        if (seat->seatIndex() == wonIndex) continue;
+        const auto views = seat->cardViews();
+        if (views.empty()) continue;
+        if (auto row = _player.lock()) row->SetPlayerCardsDeadwood(*seat);
+        for (const auto& view : views) {
+            if (view->isDestroyed() || view->isPendingDestroy()) continue;
+            const int value = seat->cardValue(*view);
+            view->setParent(this, true);
+            seat->showCardFace(*view);
+            auto self = ref<RoundScreen>();
+            engine::Tween::move(view, position(), 0.25f)
+                ->setIgnoreTimeScale()
+                ->onComplete([self, v = engine::Ref<engine::Node>(view), value] {
+                    auto s = self.lock();
+                    auto n = v.lock();
+                    if (s && n) s->onCompleteAnimations(n, value);
+                });
+            engine::Tween::scale(view, 1, 0.25f)->setIgnoreTimeScale();
+            co_await engine::WaitRealSeconds{0.2f};
+        }
+        co_await engine::WaitRealSeconds{0.1f};
+        if (auto row = _player.lock()) row->UpdateDedwoods(seat->playerRoundDeadwood(), true);
+        co_await engine::WaitRealSeconds{0.2f};
+    }
+    co_await engine::WaitRealSeconds{2};
+    Hide();
+    if (WinnerUI::Inst && !WinnerUI::Inst->_isWinDecaler) WinnerUI::Inst->SetDetail(CRoundData);
+    if (table) table->WinDeclare();
+}
+
+void RoundScreen::onCompleteAnimations(const std::shared_ptr<engine::Node>& cell, int value) {
+    if (auto row = _player.lock()) row->UpdateDedwoods(value, false);
+    cell->destroy();
+}
+
+void RoundScreen::Hide() {
+    isOpen = false;
+    if (auto bg = _blurBG.lock()) {
+        bg->cancelTweens();
+        engine::Tween::alpha(bg, 0, kFade)->setEasing(engine::Trans::Expo, engine::Ease::In)->setIgnoreTimeScale();
+    }
+    engine::Tween::interval(shared_from_this(), kFade)->setIgnoreTimeScale()->onComplete([self = ref<RoundScreen>()] {
+        // Opened again meanwhile: the new round result stays up.
+        if (auto s = self.lock(); s && !s->isOpen) s->setLocalScale(0);
+    });
+}
+
+void RoundScreen::reset() {
+    if (auto row = _player.lock()) row->reset();
+}

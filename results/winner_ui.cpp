@@ -1,0 +1,160 @@
+#include "results/winner_ui.h"
+
+#include <algorithm>
+
+#include "lobby/lobby_style.h"
+#include "lobby/preloader.h"
+#include "state/gs.h"
+
+namespace {
+
+constexpr float kBoxW = 980, kBoxH = 620;
+constexpr float kRowsTop = 150, kRowsHeight = 330;
+constexpr float kMaxRowH = 40;
+
+}  // namespace
+
+void WinnerUI::onAwake() {
+    Inst = this;
+    setSize(1280, 720);
+    setLocalScale(0);
+    lobby::addBackdrop(*this, "Backdrop", 0.55f);
+    auto box = lobby::addPanel(*this, "Rect", 0, 0, kBoxW, kBoxH, lobby::palette::panel, 26);
+    lobby::addPanel(*box, "TitleBar", 0, kBoxH / 2 - 44, kBoxW, 88, lobby::palette::panelLight, 26);
+    auto t = lobby::addLabel(*box, "Title", "", 0, kBoxH / 2 - 44, kBoxW - 60, 70, 38, lobby::palette::gold);
+    t->setBold(true);
+    t->setRichText(false);
+    title = t;
+
+    render = [](engine::Node& parent) { return parent.addChild<WinPlayerRend>("WinPlayerRend"); };
+    auto head = box->addChild<WinPlayerRend>("Header");
+    head->setLocalPosition(0, kRowsTop + 40);
+    for (auto& r : head->txt)
+        if (auto text = r.lock()) {
+            text->setBold(true);
+            text->setColor(lobby::palette::gold);
+        }
+    header = head;
+    auto rowsParent = box->addChild<engine::Node>("Container");
+    rowsParent->setSize(WinPlayerRend::kWidth, kRowsHeight);
+    container = rowsParent;
+
+    auto handler = [self = ref<WinnerUI>()](const std::string& c) {
+        if (auto w = self.lock()) w->OnPlayingOptionClick(c);
+    };
+    btnNext = lobby::addButton(*box, "BtnNext", "new", "Play again", -150, -kBoxH / 2 + 60, 240, 72,
+                               lobby::palette::green, handler);
+    btnExit = lobby::addButton(*box, "BtnExit", "exit", "Leave table", 150, -kBoxH / 2 + 60, 240, 72,
+                               lobby::palette::red, handler);
+    waitingLbl = lobby::addLabel(*box, "WaitingLbl", "", 0, -kBoxH / 2 + 60, kBoxW - 80, 50, 28,
+                                 lobby::palette::textDim);
+    showButtons(false);
+}
+
+void WinnerUI::onDestroy() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void WinnerUI::OpenScreen() { setLocalScale(1); }
+
+void WinnerUI::closeScreen() { setLocalScale(0); }
+
+void WinnerUI::showButtons(bool v) {
+    _isWinDecaler = v;
+    if (auto b = btnNext.lock()) b->setActive(v);
+    if (auto b = btnExit.lock()) b->setActive(v);
+    if (auto w = waitingLbl.lock()) w->setActive(!v);
+}
+
+std::vector<std::shared_ptr<WinPlayerRend>> WinnerUI::rows() const {
+    std::vector<std::shared_ptr<WinPlayerRend>> out;
+    for (auto& r : rows_)
+        if (auto row = r.lock()) out.push_back(row);
+    return out;
+}
+
+std::string WinnerUI::shownName(const Winner& w) const {
+    if (GS::Inst && !w.uid.empty() && w.uid == GS::Inst->myProfile._id) return "You";
+    return w.name;
+}
+
+void WinnerUI::SetDetail(const nlohmann::json& _data) {
+    auto parent = container.lock();
+    if (!parent) return;
+    for (auto& row : rows()) row->destroy();
+    rows_.clear();
+
+    std::vector<Winner> players;
+    const auto pi = _data.is_object() ? _data.find("pi") : _data.end();
+    if (pi != _data.end() && pi->is_array())
+        for (const auto& entry : *pi)
+            if (entry.is_object()) players.push_back(Winner::fromJson(entry));
+    const int count = std::min(static_cast<int>(players.size()), WinPlayerRend::kColumns);
+
+    // As many hand rows as the longest list of points: a player with more hands than the first
+    // loses none of them, and a shorter list leaves its missing hands marked "-".
+    size_t hands = 0;
+    for (int c = 0; c < count; ++c) hands = std::max(hands, players[static_cast<size_t>(c)].pointsList.size());
+    const float rowH = std::min(kMaxRowH, kRowsHeight / static_cast<float>(hands + 1));
+    for (size_t h = 0; h <= hands; ++h) {
+        auto row = render(*parent);
+        row->setRowHeight(rowH);
+        row->setLocalPosition(0, kRowsTop - rowH * (static_cast<float>(h) + 0.5f));
+        row->SetPlayer(count);
+        rows_.push_back(row);
+    }
+    if (auto head = header.lock()) head->SetPlayer(count);
+
+    const auto all = rows();
+    for (int c = 0; c < count; ++c) {
+        const Winner& w = players[static_cast<size_t>(c)];
+        if (auto head = header.lock()) head->SetPlayerName(c, shownName(w));
+        for (size_t h = 0; h < hands; ++h) {
+            if (auto label = all[h]->handsText.lock()) label->setText(std::to_string(h + 1));
+            all[h]->SetPlayerScore(c, h < w.pointsList.size() ? GS::fieldText(w.pointsList[h]) : "-");
+        }
+        auto& total = all.back();
+        total->SetPlayerScore(c, std::to_string(w.totalPoints));
+        if (auto label = total->handsText.lock()) label->setText("Total");
+    }
+    for (auto& r : all.back()->txt)
+        if (auto t = r.lock()) {
+            t->setBold(true);
+            t->setColor(lobby::palette::gold);
+        }
+
+    // The title names the game's winner, else the round's.
+    const Winner* subject = nullptr;
+    for (const auto& w : players)
+        if (w.isWin) {
+            subject = &w;
+            break;
+        }
+    std::string line;
+    if (!subject) {
+        for (const auto& w : players)
+            if (w.isRoundWinner) {
+                subject = &w;
+                break;
+            }
+        line = subject ? shownName(*subject) + " wins this round" : (_isWinDecaler ? "Game over" : "Round over");
+    } else if (GS::Inst && GS::Inst->_gameMode == GameMODE::Premium) {
+        if (table)
+            if (auto seat = table->seatWithId(subject->uid)) seat->addChips(subject->winningChips);
+        line = shownName(*subject) + " Won " + std::to_string(subject->winningChips) + " Chips";
+    } else {
+        line = shownName(*subject) + " Won this game";
+    }
+    if (auto t = title.lock()) t->setText(line);
+}
+
+void WinnerUI::OnPlayingOptionClick(const std::string& str) {
+    showButtons(false);
+    if (str == "new") {
+        if (table) table->setPotText("0");
+    } else if (str == "exit") {
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("LT", nlohmann::json::object());
+    }
+    closeScreen();
+}
