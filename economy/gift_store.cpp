@@ -142,9 +142,8 @@ void GiftStore::fill() {
 
 // Rows of six, centred; a long catalogue shrinks its cells so every gift stays reachable.
 void GiftStore::layoutCells() {
-    auto parent = giftParent.lock();
-    if (!parent) return;
-    const int n = static_cast<int>(parent->childCount());
+    const auto live = cells();  // the previous kind's cells go at the end of the frame
+    const int n = static_cast<int>(live.size());
     if (n == 0) return;
     const int rows = (n + kColumns - 1) / kColumns;
     const float rowH = GiftCell::kHeight + kCellGap;
@@ -155,9 +154,8 @@ void GiftStore::layoutCells() {
         const float colW = (GiftCell::kWidth + kCellGap) * scale;
         const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * colW;
         const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * rowH * scale;
-        auto cell = parent->child(static_cast<size_t>(i));
-        cell->setLocalPosition(x, y);
-        cell->setLocalScale(scale);
+        live[static_cast<size_t>(i)]->setLocalPosition(x, y);
+        live[static_cast<size_t>(i)]->setLocalScale(scale);
     }
 }
 

@@ -84,7 +84,11 @@ TEST_F(GiftStoreTest, TabsListTheirKindWithPriceAndPictureWithoutTouchingTheCoun
     EXPECT_EQ(store->cells().front()->giftImage.lock()->sprite()->name, "car_1");
     EXPECT_EQ(message(*store), "Store close in 10 seconds...");
     tap(store->findDescendant("Tab_food"));
-    EXPECT_EQ(listedIds(*store).size(), 3u);
+    ASSERT_EQ(listedIds(*store).size(), 3u);
+    // Laid out as one centred row, whatever the previous tab held.
+    auto food = store->cells();
+    EXPECT_FLOAT_EQ(food[0]->localPosition().x, -food[2]->localPosition().x);
+    EXPECT_FLOAT_EQ(food[1]->localPosition().x, 0);
     // The selected tab wears the first tab picture, the others the second.
     EXPECT_EQ(store->optionsImgs[2].lock()->sprite(), store->activeTabs[0]);
     EXPECT_EQ(store->optionsImgs[0].lock()->sprite(), store->activeTabs[1]);
