@@ -1,5 +1,6 @@
 #include "server/settings.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +37,17 @@ std::string checkRanges(const ServerSettings& s) {
     if (!(s.botWaitSeconds >= 0 && s.botWaitSeconds <= kDay) ||
         !(s.seatHoldSeconds >= 0 && s.seatHoldSeconds <= kDay))
         return "\"botWaitSeconds\" and \"seatHoldSeconds\" must be between 0 and 86400";
+    if (!(s.choiceSeconds >= 0 && s.choiceSeconds <= kDay) ||
+        !(s.dealCardSeconds >= 0 && s.dealCardSeconds <= 10) ||
+        !(s.botMoveSeconds >= 0 && s.botMoveSeconds <= 600))
+        return "\"choiceSeconds\", \"dealCardSeconds\" and \"botMoveSeconds\" are out of range";
+    if (s.checkPenalty < 0 || s.checkPenalty > 1000)
+        return "\"checkPenalty\" must be between 0 and 1000";
+    for (const char* key : {"STT", "RST", "NRT"}) {
+        const double seconds = s.configSeconds(key, 0);
+        if (!(seconds >= 0 && seconds <= kDay))
+            return std::string("\"config\" \"") + key + "\" must be between 0 and 86400 seconds";
+    }
     if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1)
         return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
     if (s.maxPayload < 1024) return "\"maxPayload\" must be at least 1024";
@@ -49,6 +61,19 @@ std::string checkRanges(const ServerSettings& s) {
 
 std::string ServerSettings::advertisedHost() const {
     return publicHost.empty() ? host : publicHost;
+}
+
+double ServerSettings::configSeconds(const char* key, double fallback) const {
+    auto it = config.find(key);
+    if (it == config.end()) return fallback;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end == text.c_str() + text.size()) return value;
+    }
+    return fallback;
 }
 
 SettingsResult parseSettings(const std::string& text) {
@@ -74,6 +99,12 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "avatarCount", s.avatarCount, isInteger, "an integer"),
         readKey(doc, "botWaitSeconds", s.botWaitSeconds, isNumber, "a number"),
         readKey(doc, "seatHoldSeconds", s.seatHoldSeconds, isNumber, "a number"),
+        readKey(doc, "choiceSeconds", s.choiceSeconds, isNumber, "a number"),
+        readKey(doc, "checkPenalty", s.checkPenalty, isInteger, "an integer"),
+        readKey(doc, "dealCardSeconds", s.dealCardSeconds, isNumber, "a number"),
+        readKey(doc, "botMoveSeconds", s.botMoveSeconds, isNumber, "a number"),
+        readKey(doc, "showOtherHands", s.showOtherHands, isBool, "true or false"),
+        readKey(doc, "shuffleSeed", s.shuffleSeed, isInteger, "an integer"),
         readKey(doc, "pingIntervalMs", s.pingIntervalMs, isInteger, "an integer"),
         readKey(doc, "pingTimeoutMs", s.pingTimeoutMs, isInteger, "an integer"),
         readKey(doc, "maxPayload", maxPayload, isInteger, "an integer"),

@@ -25,6 +25,17 @@ struct ServerSettings {
     // How long a disconnected player keeps a seat, so a reconnecting client can rejoin.
     double seatHoldSeconds = 60;
 
+    // The game: the gift and play-or-check choice (the client shows a fixed 15 s), the penalty of a
+    // seat that checks, the pause per dealt card while clients animate the deal, a bot's thinking
+    // time, whether other seats' cards travel by name, and a fixed shuffle seed (0: random). The
+    // turn, countdown and next-round times are "STT", "RST" and "NRT" of `config`.
+    double choiceSeconds = 15;
+    int checkPenalty = 25;
+    double dealCardSeconds = 0.12;
+    double botMoveSeconds = 1.5;
+    bool showOtherHands = false;
+    uint64_t shuffleSeed = 0;
+
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
     size_t maxPayload = 1000000;
@@ -34,6 +45,8 @@ struct ServerSettings {
 
     // The host name clients should dial.
     std::string advertisedHost() const;
+    // A timer of `config` ("STT", "RST", "NRT") in seconds; `fallback` when absent or not a number.
+    double configSeconds(const char* key, double fallback) const;
 };
 
 struct SettingsResult {

@@ -32,6 +32,7 @@ Scheduler::TimerId GameLoop::after(double seconds, Task task) {
         std::lock_guard<std::mutex> lock(mutex_);
         id = nextId_++;
         timers_.emplace(due, std::make_pair(id, std::move(task)));
+        dueOf_[id] = due;
     }
     wake_.notify_one();
     return id;
@@ -39,12 +40,20 @@ Scheduler::TimerId GameLoop::after(double seconds, Task task) {
 
 void GameLoop::cancel(TimerId id) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    auto due = dueOf_.find(id);
+    if (due == dueOf_.end()) return;
+    auto [first, last] = timers_.equal_range(due->second);
+    for (auto it = first; it != last; ++it) {
         if (it->second.first == id) {
             timers_.erase(it);
-            return;
+            break;
         }
     }
+    dueOf_.erase(due);
+}
+
+double GameLoop::now() const {
+    return std::chrono::duration<double>(Clock::now() - started_).count();
 }
 
 void GameLoop::flush() {
@@ -64,6 +73,7 @@ void GameLoop::run() {
             queue_.pop_front();
         } else if (!timers_.empty() && timers_.begin()->first <= Clock::now()) {
             task = std::move(timers_.begin()->second.second);
+            dueOf_.erase(timers_.begin()->second.first);
             timers_.erase(timers_.begin());
         } else if (!timers_.empty()) {
             wake_.wait_until(lock, timers_.begin()->first);

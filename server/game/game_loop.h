@@ -22,6 +22,7 @@ public:
     void post(Task task);
     TimerId after(double seconds, Task task) override;
     void cancel(TimerId id) override;
+    double now() const override;
 
     // Blocks until every task posted before this call has run (used at shutdown and in tests).
     void flush();
@@ -34,6 +35,8 @@ private:
     std::condition_variable wake_;
     std::deque<Task> queue_;
     std::multimap<Clock::time_point, std::pair<TimerId, Task>> timers_;
+    std::map<TimerId, Clock::time_point> dueOf_;  // finds a timer to cancel without a search
+    const Clock::time_point started_ = Clock::now();
     TimerId nextId_ = 1;
     bool stopping_ = false;
     std::thread thread_;

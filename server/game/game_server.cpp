@@ -13,7 +13,16 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       outbox_(outbox),
       scheduler_(scheduler),
       log_(std::move(log)),
-      codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString) {}
+      codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
+      play_(settings, tables_, scheduler, store,
+            [this](const std::string& id, const std::string& en, const json& data) {
+                pushToPlayer(id, en, data);
+            },
+            log_) {
+    // Tables saved before a restart are back; their players have a seat hold to come back in.
+    for (const std::string& playerId : play_.restoreTables()) holdSeat(playerId);
+    for (Table* table : tables_.all()) armBotTimer(table->id());
+}
 
 void GameServer::onConnect(const std::string& sid) { sessions_[sid] = Session{}; }
 
@@ -69,7 +78,8 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         {"sendMsg", &GameServer::onSendMessage},
     };
     auto handler = kHandlers.find(request.en);
-    if (handler == kHandlers.end()) {
+    const bool play = PlayDirector::isPlayRequest(request.en);
+    if (handler == kHandlers.end() && !play) {
         replyError(sid, request.en, "Unknown request \"" + request.en + "\".");
         return;
     }
@@ -79,7 +89,10 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         return;
     }
     try {
-        (this->*handler->second)(sid, session, request.data);
+        if (play)
+            onPlay(sid, session, request);
+        else
+            (this->*handler->second)(sid, session, request.data);
     } catch (const RequestError& e) {
         replyError(sid, request.en, e.what());
     } catch (const store::StoreError& e) {

@@ -9,6 +9,7 @@
 
 #include "server/game/envelope.h"
 #include "server/game/outbox.h"
+#include "server/game/play_director.h"
 #include "server/game/scheduler.h"
 #include "server/game/table_registry.h"
 #include "server/settings.h"
@@ -65,6 +66,8 @@ private:
     void onChatHistory(const std::string& sid, Session&, const nlohmann::json& data);
     void onSendMessage(const std::string& sid, Session&, const nlohmann::json& data);
     void checkMaintenance();
+    // Moves of the game at the player's table (play_events.cpp).
+    void onPlay(const std::string& sid, Session&, const Request& request);
 
     // Tables (table_events.cpp).
     void onSeatPublic(const std::string& sid, Session&, const nlohmann::json& data);
@@ -96,6 +99,7 @@ private:
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;
     double maintenancePoll_ = 5;
+    PlayDirector play_;
 };
 
 }  // namespace server::game

@@ -15,6 +15,8 @@ public:
     virtual TimerId after(double seconds, Task task) = 0;
     // Cancelling a timer that already ran, or an unknown id, does nothing.
     virtual void cancel(TimerId id) = 0;
+    // Seconds on this scheduler's clock (only differences mean anything).
+    virtual double now() const = 0;
 };
 
 }  // namespace server::game

@@ -1,5 +1,7 @@
 #include "server/game/table.h"
 
+#include <utility>
+
 namespace server::game {
 
 using nlohmann::json;
@@ -9,7 +11,9 @@ Table::Table(std::string id, TableTerms terms, bool isPrivate, std::string joinC
       terms_(std::move(terms)),
       isPrivate_(isPrivate),
       joinCode_(std::move(joinCode)),
-      seats_(static_cast<size_t>(terms_.ms)) {}
+      seats_(static_cast<size_t>(terms_.ms)) {
+    game = GameState(terms_.ms);
+}
 
 std::optional<int> Table::freeSeat() const {
     for (size_t i = 0; i < seats_.size(); ++i)
@@ -21,6 +25,14 @@ std::optional<int> Table::seat(SeatedPlayer player) {
     std::optional<int> index = freeSeat();
     if (index) seats_[static_cast<size_t>(*index)] = std::move(player);
     return index;
+}
+
+bool Table::seatAt(int seatIndex, SeatedPlayer player) {
+    if (seatIndex < 0 || static_cast<size_t>(seatIndex) >= seats_.size() ||
+        seats_[static_cast<size_t>(seatIndex)])
+        return false;
+    seats_[static_cast<size_t>(seatIndex)] = std::move(player);
+    return true;
 }
 
 bool Table::remove(const std::string& playerId) {
@@ -40,6 +52,10 @@ const SeatedPlayer* Table::player(int seatIndex) const {
     if (seatIndex < 0 || static_cast<size_t>(seatIndex) >= seats_.size()) return nullptr;
     const auto& seat = seats_[static_cast<size_t>(seatIndex)];
     return seat ? &*seat : nullptr;
+}
+
+SeatedPlayer* Table::player(int seatIndex) {
+    return const_cast<SeatedPlayer*>(std::as_const(*this).player(seatIndex));
 }
 
 int Table::playerCount() const {
@@ -66,38 +82,6 @@ json Table::playerJson(int seatIndex) const {
     if (!p) return json::object();
     return {{"_id", p->id}, {"un", p->name},   {"si", seatIndex}, {"chips", p->chips},
             {"pp", p->pp},  {"s", p->s},       {"drink", p->drink}, {"isBot", p->isBot ? 1 : 0}};
-}
-
-json Table::snapshot() const {
-    json pi = json::array();
-    for (size_t i = 0; i < seats_.size(); ++i) {
-        if (!seats_[i]) continue;
-        const int si = static_cast<int>(i);
-        // Between rounds nobody holds cards or spreads, and the element carries no "si": that
-        // key marks a seat taking part in a resumed round.
-        pi.push_back({{"ui", playerJson(si)},
-                      {"s", seats_[i]->s},
-                      {"drink", seats_[i]->drink},
-                      {"isdrink", 0},
-                      {"cards", json::array()},
-                      {"hit", json::array()}});
-    }
-    return {{"gameType", terms_.gameType},
-            {"_id", id_},
-            {"manaa", terms_.manaa},
-            {"_ip", isPrivate_ ? 1 : 0},
-            {"ms", terms_.ms},
-            {"bv", terms_.bv},
-            {"pv", 0},  // boots are collected when a round starts
-            {"joinCode", joinCode_},
-            {"mode", terms_.mode},
-            {"pi", std::move(pi)},
-            {"thc", json::array()},
-            {"hitCards", json::array()},
-            {"tst", ""},
-            {"tos", 0},
-            {"Timer", 0},
-            {"ap", playerCount()}};
 }
 
 }  // namespace server::game

@@ -1,11 +1,13 @@
 #pragma once
-// One table: its terms (stake, seats, layoff value, mode, kind) and who sits where. Knows how to
-// describe itself to the client ("GT" snapshot, "JT" player object); the round comes later.
+// One table: its terms (stake, seats, layoff value, mode, kind), who sits where, and the state of
+// the game played there. Knows the "JT" player object of a seat.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "server/game/game_state.h"
 
 namespace server::game {
 
@@ -16,6 +18,7 @@ struct TableTerms {
     std::string mode = "normal";      // "normal" or "express"
     int manaa = 51;                   // layoff value
     std::string gameType = "freePlay";  // "freePlay" or "chipsPlay"
+    int isdrink = 0;                  // 1: a "chipsPlay" game begins with the gift choice
     bool operator==(const TableTerms&) const = default;
 };
 
@@ -42,10 +45,15 @@ public:
     std::optional<int> freeSeat() const;
     // Seats the player on the lowest free seat; returns the seat index (nothing when full).
     std::optional<int> seat(SeatedPlayer player);
+    // Seats the player on this seat if it is free (a table restored after a restart).
+    bool seatAt(int seatIndex, SeatedPlayer player);
     // Frees the player's seat; false when the player is not here.
     bool remove(const std::string& playerId);
     std::optional<int> seatOf(const std::string& playerId) const;
     const SeatedPlayer* player(int seatIndex) const;
+    SeatedPlayer* player(int seatIndex);
+    bool isFull() const { return playerCount() == terms_.ms; }
+    bool playsForGifts() const { return terms_.gameType == "chipsPlay" && terms_.isdrink == 1; }
 
     int playerCount() const;
     int humanCount() const;
@@ -53,8 +61,8 @@ public:
 
     // The "ui" object of one seat, also the "JT" payload.
     nlohmann::json playerJson(int seatIndex) const;
-    // The "GT" payload.
-    nlohmann::json snapshot() const;
+
+    GameState game;
 
 private:
     std::string id_;

@@ -44,6 +44,9 @@ TableTerms GameServer::readTerms(const json& data, const store::PlayerRecord& pl
     terms.gameType = requireString(data, "gameType");
     requireOneOf(terms.gameType, {"freePlay", "chipsPlay"},
                  "\"gameType\" must be \"freePlay\" or \"chipsPlay\"");
+    const int64_t isdrink = optionalInt(data, "isdrink").value_or(0);
+    requireOneOf(isdrink, {0, 1}, "\"isdrink\" must be 0 or 1");
+    terms.isdrink = static_cast<int>(isdrink);
     if (terms.gameType == "chipsPlay" && player.chips < terms.bv)
         throw RequestError("You need at least " + std::to_string(terms.bv) +
                            " chips to sit at this table.");
@@ -55,7 +58,7 @@ void GameServer::onSeatPublic(const std::string& sid, Session& session, const js
     const TableTerms terms = readTerms(data, player);
     if (Table* current = tables_.tableOf(player.id)) {
         if (!current->isPrivate() && current->terms() == terms) {
-            reply(sid, "GT", current->snapshot());
+            reply(sid, "GT", play_.snapshotFor(*current, player.id));
             return;
         }
         leaveTable(*current, player.id);
@@ -78,7 +81,7 @@ void GameServer::onJoinPrivate(const std::string& sid, Session& session, const j
     if (!table) throw RequestError("No private table has this join code.");
     Table* current = tables_.tableOf(player.id);
     if (current == table) {
-        reply(sid, "GT", table->snapshot());
+        reply(sid, "GT", play_.snapshotFor(*table, player.id));
         return;
     }
     if (!table->freeSeat()) throw RequestError("This table is full.");
@@ -93,7 +96,7 @@ void GameServer::onRejoin(const std::string& sid, Session& session, const json& 
     const std::string tbid = requireString(data, "tbid");
     Table* table = tables_.tableOf(session.playerId);
     if (!table || table->id() != tbid) throw RequestError("This table is no longer running.");
-    reply(sid, "GT", table->snapshot());
+    reply(sid, "GT", play_.snapshotFor(*table, session.playerId));
 }
 
 void GameServer::onLeave(const std::string& sid, Session& session, const json&) {
@@ -115,10 +118,11 @@ void GameServer::seatAt(const std::string& sid, Table& table, const store::Playe
     seated.chips = player.chips;
     std::optional<int> si = tables_.seat(table, std::move(seated));
     if (!si) throw RequestError("This table is full.");
-    reply(sid, "GT", table.snapshot());
+    reply(sid, "GT", play_.snapshotFor(table, player.id));
     const json joined = table.playerJson(*si);
     for (const std::string& other : table.humanIds())
         if (other != player.id) pushToPlayer(other, "JT", joined);
+    play_.seatsChanged(table);
     armBotTimer(table.id());
 }
 
@@ -126,17 +130,20 @@ void GameServer::leaveTable(Table& table, const std::string& playerId) {
     // Everyone seated hears it, the leaver included; the table may close with the last human.
     const std::vector<std::string> audience = table.humanIds();
     const std::string tableId = table.id();
+    play_.leaving(table, playerId);
     if (!tables_.unseat(table, playerId)) return;
     const Table* still = tables_.byId(tableId);
     const json left = {{"uid", playerId}, {"ap", still ? still->playerCount() : 0}};
     for (const std::string& id : audience) pushToPlayer(id, "LT", left);
     if (!still) {
+        play_.tableClosed(tableId);
         auto timer = botTimers_.find(tableId);
         if (timer != botTimers_.end()) {
             scheduler_.cancel(timer->second);
             botTimers_.erase(timer);
         }
     } else {
+        play_.seatsChanged(*tables_.byId(tableId));
         armBotTimer(tableId);
     }
 }
@@ -163,6 +170,7 @@ void GameServer::fillSeatWithBot(const std::string& tableId) {
     if (!si) return;
     const json joined = table->playerJson(*si);
     for (const std::string& id : table->humanIds()) pushToPlayer(id, "JT", joined);
+    play_.seatsChanged(*table);
     armBotTimer(tableId);
 }
 

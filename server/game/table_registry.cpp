@@ -39,6 +39,26 @@ Table& TableRegistry::create(const TableTerms& terms, bool isPrivate) {
     return ref;
 }
 
+Table* TableRegistry::adopt(std::unique_ptr<Table> table) {
+    const std::string id = table->id();
+    if (tables_.count(id) || (table->isPrivate() && byCode_.count(table->joinCode()))) return nullptr;
+    for (int i = 0; i < table->terms().ms; ++i)
+        if (const SeatedPlayer* p = table->player(i); p && byPlayer_.count(p->id)) return nullptr;
+    for (int i = 0; i < table->terms().ms; ++i)
+        if (const SeatedPlayer* p = table->player(i)) byPlayer_[p->id] = id;
+    if (table->isPrivate()) byCode_[table->joinCode()] = id;
+    creationOrder_.push_back(id);
+    Table* ref = table.get();
+    tables_[id] = std::move(table);
+    return ref;
+}
+
+std::vector<Table*> TableRegistry::all() {
+    std::vector<Table*> out;
+    for (const std::string& id : creationOrder_) out.push_back(tables_.at(id).get());
+    return out;
+}
+
 Table* TableRegistry::byId(const std::string& tableId) {
     auto it = tables_.find(tableId);
     return it == tables_.end() ? nullptr : it->second.get();
@@ -52,6 +72,13 @@ Table* TableRegistry::byJoinCode(const std::string& code) {
 Table* TableRegistry::tableOf(const std::string& playerId) {
     auto it = byPlayer_.find(playerId);
     return it == byPlayer_.end() ? nullptr : byId(it->second);
+}
+
+const Table* TableRegistry::tableOf(const std::string& playerId) const {
+    auto it = byPlayer_.find(playerId);
+    if (it == byPlayer_.end()) return nullptr;
+    auto table = tables_.find(it->second);
+    return table == tables_.end() ? nullptr : table->second.get();
 }
 
 std::optional<int> TableRegistry::seat(Table& table, SeatedPlayer player) {

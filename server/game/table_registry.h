@@ -17,10 +17,16 @@ public:
     // A new table; a private one gets a fresh join code no live table uses.
     Table& create(const TableTerms& terms, bool isPrivate);
 
+    // Takes in a table rebuilt after a restart, with its id, join code and players; null when its
+    // id, code or a player is already taken.
+    Table* adopt(std::unique_ptr<Table> table);
+    std::vector<Table*> all();
+
     Table* byId(const std::string& tableId);
     // Codes are matched without regard to letter case or surrounding spaces.
     Table* byJoinCode(const std::string& code);
     Table* tableOf(const std::string& playerId);
+    const Table* tableOf(const std::string& playerId) const;
 
     // Seats the player and remembers where; nothing when the table is full.
     std::optional<int> seat(Table& table, SeatedPlayer player);

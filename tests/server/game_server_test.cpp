@@ -2,6 +2,7 @@
 
 #include "net/transport/cipher.h"
 #include "server/game/game_server.h"
+#include "tests/server/game_test_support.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
 
@@ -9,35 +10,6 @@ namespace server::game {
 namespace {
 
 using nlohmann::json;
-
-struct Sent {
-    std::string sid;
-    std::string event;
-    json payload;
-};
-
-class RecordingOutbox final : public Outbox {
-public:
-    void emit(const std::string& sid, const std::string& event, const json& payload) override {
-        sent.push_back({sid, event, payload});
-    }
-    std::vector<Sent> sent;
-};
-
-ServerSettings testSettings() {
-    ServerSettings s;
-    s.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
-    s.EncIvString = "NAMiiwF9wqgQsSH0";
-    s.newPlayerChips = 1000;
-    s.newPlayerDiamonds = 7;
-    s.botWaitSeconds = 5;
-    s.seatHoldSeconds = 30;
-    s.config = {{"AV", "0"}, {"IV", "0"}};
-    return s;
-}
-
-const json kJoin = {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                    {"gameType", "freePlay"}, {"isdrink", 0}};
 
 class GameServerTest : public testing::Test {
 protected:
@@ -48,14 +20,8 @@ protected:
 
     void connect(const std::string& sid) { game.onConnect(sid); }
 
-    // Sends one request and returns the last "res" envelope the sender got for it.
     json request(const std::string& sid, const std::string& en, const json& data = json::object()) {
-        const size_t before = outbox.sent.size();
-        game.onEvent(sid, "req", json::array({{{"en", en}, {"data", data}}}));
-        json last;
-        for (size_t i = before; i < outbox.sent.size(); ++i)
-            if (outbox.sent[i].sid == sid && outbox.sent[i].event == "res") last = outbox.sent[i].payload;
-        return last;
+        return sendRequest(game, outbox, sid, en, data);
     }
 
     std::string login(const std::string& sid, const std::string& fid, const std::string& un = "P") {
@@ -65,13 +31,8 @@ protected:
         return reply["data"]["_id"].get<std::string>();
     }
 
-    // Every "res" with this code that went to `sid`, in order.
     std::vector<json> received(const std::string& sid, const std::string& en) const {
-        std::vector<json> out;
-        for (const Sent& s : outbox.sent)
-            if (s.sid == sid && s.event == "res" && s.payload.value("en", "") == en)
-                out.push_back(s.payload);
-        return out;
+        return receivedBy(outbox, sid, en);
     }
 
     test::TempDir dir;
@@ -120,7 +81,8 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
         {{{"en", "GL"}, {"data", {{"fid", "   "}}}}, "GL", "\"fid\" is missing"},
         {{{"en", "GL"}, {"data", {{"fid", 12}}}}, "GL", "\"fid\" must be a text"},
         {{{"en", "STAJ"}, {"data", kJoin}}, "STAJ", "log in first"},
-        {{{"en", "PPC"}, {"data", json::object()}}, "PPC", "Unknown request"},
+        {{{"en", "NOPE"}, {"data", json::object()}}, "NOPE", "Unknown request"},
+        {{{"en", "PPC"}, {"data", json::object()}}, "PPC", "log in first"},
     };
     for (const Case& c : beforeLogin) {
         outbox.sent.clear();
@@ -234,7 +196,9 @@ TEST_F(GameServerTest, ABotTakesAnEmptyPublicSeatAfterTheWait) {
     EXPECT_EQ(jt[0]["data"]["si"], 1);
     clock.advance(settings.botWaitSeconds * 2);
     EXPECT_EQ(received("a", "JT").size(), 3u);
-    EXPECT_EQ(clock.pending(), 0u) << "a full table arms no more timers";
+    EXPECT_EQ(received("a", "RTS").size(), 1u) << "a full table starts its game";
+    clock.advance(settings.botWaitSeconds * 4);
+    EXPECT_EQ(received("a", "JT").size(), 3u) << "a full table takes no more bots";
 
     // The bot's profile can be opened from the table.
     const std::string botId = jt[0]["data"]["_id"];

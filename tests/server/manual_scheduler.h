@@ -34,6 +34,7 @@ public:
         now_ = end;
     }
     size_t pending() const { return timers_.size(); }
+    double now() const override { return now_; }
 
 private:
     double now_ = 0;

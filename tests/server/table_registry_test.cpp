@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "server/game/table_registry.h"
+#include "server/game/table_snapshot.h"
 
 namespace server::game {
 namespace {
@@ -82,7 +83,7 @@ TEST(Table, SnapshotCarriesEveryFieldTheClientReads) {
     Table& t = tables.create({50, 4, "express", 81, "chipsPlay"}, true);
     tables.seat(t, human("a"));
     tables.seat(t, bot("x"));
-    const nlohmann::json gt = t.snapshot();
+    const nlohmann::json gt = tableSnapshot(t, 0, 0, false);
     for (const char* key : {"gameType", "_id", "manaa", "_ip", "ms", "bv", "pv", "joinCode", "mode",
                             "pi", "thc", "hitCards", "tst", "tos", "Timer", "ap"})
         EXPECT_TRUE(gt.contains(key)) << key;

@@ -1,0 +1,311 @@
+#include "server/game/play_director.h"
+
+#include <algorithm>
+#include <set>
+
+#include "server/game/bot_player.h"
+#include "server/game/request_fields.h"
+#include "server/game/table_snapshot.h"
+
+namespace server::game {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t kMaxChatBytes = 120;
+
+std::vector<std::string> requireNames(const json& data, const char* key) {
+    auto it = data.find(key);
+    if (it == data.end() || !it->is_array())
+        throw RequestError(std::string("\"") + key + "\" must be a list of cards");
+    std::vector<std::string> names;
+    for (const json& v : *it) {
+        if (!v.is_string()) throw RequestError(std::string("\"") + key + "\" must be a list of cards");
+        names.push_back(v.get<std::string>());
+    }
+    return names;
+}
+
+int seatOrThrow(const Table& table, const std::string& playerId) {
+    std::optional<int> si = table.seatOf(playerId);
+    if (!si) throw RequestError("You are not seated at this table.");
+    return *si;
+}
+
+// What a bot is waiting to do: changes whenever the phase, the actor or its draw changes.
+long botKey(const GameState& state) {
+    return static_cast<long>(state.phase) * 10000 + (state.turn + 1) * 10 +
+           (state.turn >= 0 && state.seats[static_cast<size_t>(state.turn)].drawn ? 1 : 0);
+}
+
+}  // namespace
+
+PlayRules playRulesFrom(const ServerSettings& settings) {
+    PlayRules rules;
+    rules.countdownSeconds = settings.configSeconds("RST", 5);
+    rules.turnSeconds = settings.configSeconds("STT", 10);
+    rules.nextRoundSeconds = settings.configSeconds("NRT", 5);
+    rules.choiceSeconds = settings.choiceSeconds;
+    rules.dealCardSeconds = settings.dealCardSeconds;
+    rules.dealPauseSeconds = settings.dealCardSeconds > 0 ? 1.0 : 0.0;
+    rules.checkPenalty = settings.checkPenalty;
+    rules.showOtherHands = settings.showOtherHands;
+    return rules;
+}
+
+PlayDirector::PlayDirector(const ServerSettings& settings, TableRegistry& tables,
+                           Scheduler& scheduler, store::PlayerStore& players, Push push, Log log)
+    : settings_(settings),
+      rules_(playRulesFrom(settings)),
+      tables_(tables),
+      scheduler_(scheduler),
+      players_(players),
+      store_(players.database()),
+      push_(std::move(push)),
+      log_(std::move(log)),
+      random_(settings.shuffleSeed ? cards::seededRandom(settings.shuffleSeed)
+                                   : cards::systemRandom()) {}
+
+std::vector<std::string> PlayDirector::restoreTables() {
+    std::vector<std::string> errors;
+    std::vector<std::string> humans;
+    for (std::unique_ptr<Table>& loaded : store_.loadAll(errors)) {
+        const std::string id = loaded->id();
+        if (loaded->humanCount() == 0) {
+            store_.erase(id);
+            continue;
+        }
+        Table* table = tables_.adopt(std::move(loaded));
+        if (!table) {
+            errors.push_back("table " + id + " clashes with a table already running");
+            continue;
+        }
+        refreshWallets(*table);
+        for (const std::string& human : table->humanIds()) humans.push_back(human);
+        // Every timer starts again from its full length.
+        if (table->game.phase != Phase::Waiting) armPhaseTimer(*table, table->game.phaseSeconds);
+        armBot(*table);
+    }
+    for (const std::string& e : errors) log_("not restored: " + e);
+    return humans;
+}
+
+bool PlayDirector::isPlayRequest(const std::string& en) {
+    static const std::set<std::string> codes = {"PPC", "PTC", "TCD", "SPRD", "HIT", "CANCEL_LAYOFF",
+                                                "selectPlayCheck", "selectDrink", "COR"};
+    return codes.count(en) > 0;
+}
+
+void PlayDirector::request(Table& table, const std::string& playerId, const std::string& en,
+                           const json& data) {
+    const int si = seatOrThrow(table, playerId);
+    Effects fx;
+    RoundFlow flow(table, rules_, random_, fx);
+    if (en == "COR") {
+        std::string text = requireString(data, "text");
+        if (text.empty()) throw RequestError("\"text\" is empty");
+        if (text.size() > kMaxChatBytes) {
+            size_t end = kMaxChatBytes;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+            text.resize(end);
+        }
+        fx.toAll("COR", {{"si", si}, {"text", text}});
+        send(table, fx);  // nothing to save
+        return;
+    }
+    if (en == "selectDrink") {
+        refreshWallets(table);
+        flow.chooseGift(si, requireString(data, "_id"));
+    } else if (en == "selectPlayCheck") {
+        const std::string status = requireString(data, "status");
+        if (status != "play" && status != "check")
+            throw RequestError("\"status\" must be \"play\" or \"check\"");
+        flow.choosePlayCheck(si, status == "play");
+    } else {
+        TurnJudge judge = flow.judge();
+        if (en == "PPC" || en == "PTC") {
+            judge.draw(si, en == "PPC");
+        } else if (en == "SPRD") {
+            judge.spread(si, requireNames(data, "meld"), static_cast<int>(requireInt(data, "points")));
+        } else if (en == "HIT") {
+            const std::string card = requireString(data, "c");
+            judge.hit(si, card, static_cast<int>(requireInt(data, "hitIndex")));
+        } else if (en == "CANCEL_LAYOFF") {
+            judge.cancelLayoff(si);
+        } else if (en == "TCD") {
+            flow.turnEnded(judge.discard(si, requireString(data, "c")));
+        }
+    }
+    commit(table, fx);
+}
+
+void PlayDirector::seatsChanged(Table& table) {
+    Effects fx;
+    RoundFlow(table, rules_, random_, fx).seatsChanged();
+    commit(table, fx);
+}
+
+void PlayDirector::leaving(Table& table, const std::string& playerId) {
+    std::optional<int> si = table.seatOf(playerId);
+    if (!si) return;
+    Effects fx;
+    RoundFlow(table, rules_, random_, fx).playerLeaving(*si);
+    commit(table, fx);
+}
+
+void PlayDirector::tableClosed(const std::string& tableId) {
+    auto clocks = clocks_.find(tableId);
+    if (clocks != clocks_.end()) {
+        scheduler_.cancel(clocks->second.phase);
+        scheduler_.cancel(clocks->second.bot);
+        clocks_.erase(clocks);
+    }
+    store_.erase(tableId);
+}
+
+json PlayDirector::snapshotFor(const Table& table, const std::string& playerId) const {
+    double left = 0;
+    auto clocks = clocks_.find(table.id());
+    if (clocks != clocks_.end() && clocks->second.phase) left = clocks->second.endsAt - scheduler_.now();
+    return tableSnapshot(table, table.seatOf(playerId).value_or(-1), left, rules_.showOtherHands);
+}
+
+void PlayDirector::commit(Table& table, Effects& fx) {
+    std::vector<WalletMove> wallets;
+    for (const ChipMove& move : fx.chips) {
+        const SeatedPlayer* p = table.player(move.seat);
+        if (p && !p->isBot) wallets.push_back({p->id, move.delta});
+    }
+    std::optional<GameRecord> record;
+    if (fx.finished) {
+        record.emplace();
+        for (int si : fx.finished->seats)
+            if (const SeatedPlayer* p = table.player(si); p && !p->isBot) record->players.push_back(p->id);
+        if (const SeatedPlayer* w = table.player(fx.finished->winner); w && !w->isBot)
+            record->winner = w->id;
+    }
+    // On disk before anyone hears of it.
+    store_.commit(table, wallets, record);
+    send(table, fx);
+    std::set<int> paid;
+    for (const ChipMove& move : fx.chips) paid.insert(move.seat);
+    for (int si : paid)
+        if (const SeatedPlayer* p = table.player(si); p && !p->isBot)
+            push_(p->id, "UC", {{"Chips", p->chips}});
+    if (fx.timer) armPhaseTimer(table, *fx.timer);
+    if (table.game.phase == Phase::Waiting) {
+        Clocks& clocks = clocks_[table.id()];
+        scheduler_.cancel(clocks.phase);
+        clocks.phase = 0;
+    }
+    armBot(table);
+}
+
+void PlayDirector::send(const Table& table, const Effects& fx) {
+    for (const GameMessage& m : fx.messages)
+        for (int si = 0; si < table.terms().ms; ++si) {
+            const SeatedPlayer* p = table.player(si);
+            if (!p || p->isBot) continue;
+            if ((m.onlySeat >= 0 && m.onlySeat != si) || m.exceptSeat == si) continue;
+            push_(p->id, m.en, m.data);
+        }
+}
+
+void PlayDirector::armPhaseTimer(const Table& table, double seconds) {
+    Clocks& clocks = clocks_[table.id()];
+    scheduler_.cancel(clocks.phase);
+    clocks.endsAt = scheduler_.now() + seconds;
+    const std::string id = table.id();
+    clocks.phase = scheduler_.after(seconds, [this, id] { phaseTimerRanOut(id); });
+}
+
+void PlayDirector::phaseTimerRanOut(const std::string& tableId) {
+    Table* table = tables_.byId(tableId);
+    if (!table) return;
+    clocks_[tableId].phase = 0;
+    try {
+        if (table->game.phase == Phase::Countdown) refreshWallets(*table);
+        Effects fx;
+        RoundFlow(*table, rules_, random_, fx).timerRanOut();
+        commit(*table, fx);
+    } catch (const std::exception& e) {
+        log_("table " + tableId + ": the game could not go on: " + e.what());
+    }
+}
+
+void PlayDirector::armBot(Table& table) {
+    const GameState& state = table.game;
+    Clocks& clocks = clocks_[table.id()];
+    const long key = botKey(state);
+    if (clocks.bot && clocks.botKey == key) return;  // already waiting for this very move
+    scheduler_.cancel(clocks.bot);
+    clocks.bot = 0;
+    clocks.botKey = key;
+    bool botMoves = false;
+    if (state.phase == Phase::Gifts) {
+        for (int si = 0; si < state.seatCount(); ++si) {
+            const SeatedPlayer* p = table.player(si);
+            const SeatGame& s = state.seats[static_cast<size_t>(si)];
+            botMoves = botMoves || (p && p->isBot && s.inGame && !s.choseGift);
+        }
+    } else if (state.phase == Phase::CheckPlay || state.phase == Phase::Turns) {
+        const SeatedPlayer* p = table.player(state.turn);
+        botMoves = p && p->isBot;
+    }
+    if (!botMoves) return;
+    const std::string id = table.id();
+    clocks.bot = scheduler_.after(settings_.botMoveSeconds, [this, id] { botActs(id); });
+}
+
+void PlayDirector::botActs(const std::string& tableId) {
+    Table* table = tables_.byId(tableId);
+    if (!table) return;
+    clocks_[tableId].bot = 0;
+    GameState& state = table->game;
+    const int threshold = table->terms().manaa;
+    Effects fx;
+    RoundFlow flow(*table, rules_, random_, fx);
+    try {
+        if (state.phase == Phase::Gifts) {
+            for (int si = 0; si < state.seatCount() && state.phase == Phase::Gifts; ++si) {
+                SeatedPlayer* p = table->player(si);
+                if (!p || !p->isBot || !state.seats[static_cast<size_t>(si)].inGame ||
+                    state.seats[static_cast<size_t>(si)].choseGift)
+                    continue;
+                const std::string gift = botGift(p->chips, random_);
+                if (!gift.empty()) flow.chooseGift(si, gift);
+            }
+        } else if (state.phase == Phase::CheckPlay) {
+            flow.choosePlayCheck(state.turn, true);
+        } else if (state.phase == Phase::Turns) {
+            const int si = state.turn;
+            TurnJudge judge = flow.judge();
+            if (!state.seats[static_cast<size_t>(si)].drawn) {
+                judge.draw(si, !botTakesOpenCard(state, si, threshold));
+            } else {
+                TurnEnd end = TurnEnd::Goes;
+                try {
+                    end = finishBotTurn(judge, state, si, threshold);
+                } catch (const RequestError& e) {
+                    log_("table " + tableId + ": a bot's move was refused (" + e.what() + ")");
+                    judge.timeOut();
+                }
+                flow.turnEnded(end);
+            }
+        }
+        commit(*table, fx);
+    } catch (const std::exception& e) {
+        log_("table " + tableId + ": a bot could not move: " + e.what());
+    }
+}
+
+void PlayDirector::refreshWallets(Table& table) {
+    for (int si = 0; si < table.terms().ms; ++si) {
+        SeatedPlayer* p = table.player(si);
+        if (!p || p->isBot) continue;
+        if (std::optional<store::PlayerRecord> record = players_.findById(p->id)) p->chips = record->chips;
+    }
+}
+
+}  // namespace server::game

@@ -1,0 +1,79 @@
+#pragma once
+// Runs the games of every table on the game thread: hands each request and timer to the game
+// logic, saves the outcome (state and chips in one transaction) before anyone hears of it, sends
+// each seat its messages, arms the phase timer, and moves the bots after their thinking time.
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cards/deck.h"
+#include "server/game/game_effects.h"
+#include "server/game/round_flow.h"
+#include "server/game/scheduler.h"
+#include "server/game/table_registry.h"
+#include "server/game/table_store.h"
+#include "server/settings.h"
+#include "server/store/player_store.h"
+
+namespace server::game {
+
+PlayRules playRulesFrom(const ServerSettings& settings);
+
+class PlayDirector {
+public:
+    using Push = std::function<void(const std::string& playerId, const std::string& en,
+                                    const nlohmann::json& data)>;
+    using Log = std::function<void(const std::string&)>;
+
+    PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
+                 store::PlayerStore& players, Push push, Log log);
+
+    // Rebuilds the saved tables and restarts their timers; returns the humans seated at them.
+    std::vector<std::string> restoreTables();
+
+    // The request codes played at the table.
+    static bool isPlayRequest(const std::string& en);
+    // One of them from a seated player; throws RequestError when it is refused.
+    void request(Table& table, const std::string& playerId, const std::string& en,
+                 const nlohmann::json& data);
+
+    // After a seat was taken or emptied (the table is still open).
+    void seatsChanged(Table& table);
+    // Before the player's seat is emptied.
+    void leaving(Table& table, const std::string& playerId);
+    void tableClosed(const std::string& tableId);
+
+    // "GT" as this player sees the table.
+    nlohmann::json snapshotFor(const Table& table, const std::string& playerId) const;
+
+private:
+    struct Clocks {
+        Scheduler::TimerId phase = 0;
+        double endsAt = 0;
+        Scheduler::TimerId bot = 0;
+        long botKey = -1;
+    };
+
+    void commit(Table& table, Effects& fx);
+    void send(const Table& table, const Effects& fx);
+    void armPhaseTimer(const Table& table, double seconds);
+    void armBot(Table& table);
+    void phaseTimerRanOut(const std::string& tableId);
+    void botActs(const std::string& tableId);
+    void refreshWallets(Table& table);
+
+    const ServerSettings& settings_;
+    PlayRules rules_;
+    TableRegistry& tables_;
+    Scheduler& scheduler_;
+    store::PlayerStore& players_;
+    TableStore store_;
+    Push push_;
+    Log log_;
+    cards::UniformRandom random_;
+    std::map<std::string, Clocks> clocks_;  // table id -> timers
+};
+
+}  // namespace server::game

@@ -1,0 +1,115 @@
+#include "server/game/table_store.h"
+
+#include <stdexcept>
+
+namespace server::game {
+
+using nlohmann::json;
+
+TableStore::TableStore(store::Database& db) : db_(db) {
+    store::Transaction tx(db_);
+    db_.exec(
+        "CREATE TABLE IF NOT EXISTS game_tables ("
+        " id TEXT PRIMARY KEY, doc TEXT NOT NULL,"
+        " updated INTEGER NOT NULL DEFAULT (strftime('%s','now')));");
+    tx.commit();
+}
+
+void TableStore::commit(const Table& table, const std::vector<WalletMove>& wallets,
+                        const std::optional<GameRecord>& game) {
+    store::Transaction tx(db_);
+    for (const WalletMove& move : wallets)
+        db_.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2")
+            .bind(1, move.delta)
+            .bind(2, move.playerId)
+            .run();
+    if (game)
+        for (const std::string& id : game->players)
+            db_.prepare("UPDATE players SET thp = thp + 1, hw = hw + ?1 WHERE id = ?2")
+                .bind(1, int64_t{id == game->winner ? 1 : 0})
+                .bind(2, id)
+                .run();
+    db_.prepare(
+           "INSERT INTO game_tables (id, doc) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET"
+           " doc = excluded.doc, updated = strftime('%s','now')")
+        .bind(1, table.id())
+        .bind(2, tableDocument(table).dump())
+        .run();
+    tx.commit();
+}
+
+void TableStore::erase(const std::string& tableId) {
+    db_.prepare("DELETE FROM game_tables WHERE id = ?1").bind(1, tableId).run();
+}
+
+std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>& errors) {
+    std::vector<std::unique_ptr<Table>> tables;
+    store::Statement rows = db_.prepare("SELECT id, doc FROM game_tables ORDER BY rowid");
+    while (rows.step()) {
+        const std::string id = rows.text(0);
+        try {
+            tables.push_back(tableFromDocument(id, json::parse(rows.text(1))));
+        } catch (const std::exception& e) {
+            errors.push_back("table " + id + ": " + e.what());
+        }
+    }
+    return tables;
+}
+
+json tableDocument(const Table& table) {
+    const TableTerms& t = table.terms();
+    json seats = json::array();
+    for (int si = 0; si < t.ms; ++si) {
+        const SeatedPlayer* p = table.player(si);
+        if (!p) {
+            seats.push_back(nullptr);
+            continue;
+        }
+        seats.push_back({{"id", p->id},
+                         {"name", p->name},
+                         {"pp", p->pp},
+                         {"chips", p->chips},
+                         {"isBot", p->isBot},
+                         {"drink", p->drink}});
+    }
+    return {{"terms",
+             {{"bv", t.bv}, {"ms", t.ms}, {"mode", t.mode}, {"manaa", t.manaa},
+              {"gameType", t.gameType}, {"isdrink", t.isdrink}}},
+            {"isPrivate", table.isPrivate()},
+            {"joinCode", table.joinCode()},
+            {"seats", std::move(seats)},
+            {"game", toJson(table.game)}};
+}
+
+std::unique_ptr<Table> tableFromDocument(const std::string& id, const json& doc) {
+    const json& t = doc.at("terms");
+    TableTerms terms;
+    terms.bv = t.at("bv").get<int64_t>();
+    terms.ms = t.at("ms").get<int>();
+    terms.mode = t.at("mode").get<std::string>();
+    terms.manaa = t.at("manaa").get<int>();
+    terms.gameType = t.at("gameType").get<std::string>();
+    terms.isdrink = t.at("isdrink").get<int>();
+    if (terms.ms != 2 && terms.ms != 4) throw std::invalid_argument("a table has 2 or 4 seats");
+    auto table = std::make_unique<Table>(id, terms, doc.at("isPrivate").get<bool>(),
+                                         doc.at("joinCode").get<std::string>());
+    const json& seats = doc.at("seats");
+    if (seats.size() != static_cast<size_t>(terms.ms)) throw std::invalid_argument("seat count");
+    for (int si = 0; si < terms.ms; ++si) {
+        const json& s = seats.at(static_cast<size_t>(si));
+        if (s.is_null()) continue;
+        SeatedPlayer p;
+        p.id = s.at("id").get<std::string>();
+        p.name = s.at("name").get<std::string>();
+        p.pp = s.at("pp").get<std::string>();
+        p.chips = s.at("chips").get<int64_t>();
+        p.isBot = s.at("isBot").get<bool>();
+        p.drink = s.at("drink").get<std::string>();
+        table->seatAt(si, std::move(p));
+    }
+    table->game = gameStateFromJson(doc.at("game"));
+    if (table->game.seatCount() != terms.ms) throw std::invalid_argument("game seat count");
+    return table;
+}
+
+}  // namespace server::game

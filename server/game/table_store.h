@@ -1,0 +1,47 @@
+#pragma once
+// Tables kept in SQLite beside the players: each table's terms, seats (bots with their chips) and
+// game state as one document, written in the same transaction as the wallet changes and game
+// statistics of the step that changed it, so a restart (or a crash) finds every table, every hand
+// and every chip where the last step left them.
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/game/table.h"
+#include "server/store/database.h"
+
+namespace server::game {
+
+struct WalletMove {
+    std::string playerId;
+    int64_t delta = 0;
+};
+
+struct GameRecord {
+    std::vector<std::string> players;  // humans who played the game
+    std::string winner;                // empty when a bot or nobody won
+};
+
+class TableStore {
+public:
+    explicit TableStore(store::Database& db);
+
+    // One transaction: the wallets move, the game counts, the table's state is written.
+    void commit(const Table& table, const std::vector<WalletMove>& wallets,
+                const std::optional<GameRecord>& game);
+    void erase(const std::string& tableId);
+    // Every saved table, rebuilt; a document that cannot be read is skipped and named in `errors`.
+    std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors);
+
+private:
+    store::Database& db_;
+};
+
+nlohmann::json tableDocument(const Table& table);
+// Throws std::exception on a document that does not have the form tableDocument writes.
+std::unique_ptr<Table> tableFromDocument(const std::string& id, const nlohmann::json& doc);
+
+}  // namespace server::game

@@ -1,0 +1,481 @@
+// Whole games played through GameServer's requests on a manual clock: the round's course, the
+// chips, time-outs, the snapshot in every state, bots, a restart in the middle of a turn, and
+// random requests that must never lose a card or a chip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+#include "server/game/card_faces.h"
+#include "server/game/game_server.h"
+#include "tests/server/game_test_support.h"
+#include "tests/server/manual_scheduler.h"
+#include "tests/server/temp_dir.h"
+
+namespace server::game {
+namespace {
+
+constexpr double kCountdown = 2;
+constexpr double kTurn = 10;
+constexpr double kNextRound = 3;
+constexpr double kChoice = 5;
+
+ServerSettings roundSettings() {
+    ServerSettings s = testSettings();
+    s.shuffleSeed = 7;
+    s.dealCardSeconds = 0;
+    s.botMoveSeconds = 1;
+    s.choiceSeconds = kChoice;
+    s.config["STT"] = kTurn;
+    s.config["RST"] = kCountdown;
+    s.config["NRT"] = kNextRound;
+    return s;
+}
+
+json terms(const std::string& mode, const std::string& gameType, int seats = 2, int bv = 100) {
+    return {{"bv", bv}, {"ms", seats}, {"mode", mode}, {"manaa", 51}, {"gameType", gameType}, {"isdrink", 0}};
+}
+
+class RoundTest : public testing::Test {
+protected:
+    RoundTest() { start(); }
+
+    void start() {
+        store = std::make_unique<store::PlayerStore>(dir.file("players.db"));
+        clock = std::make_unique<test::ManualScheduler>();
+        game = std::make_unique<GameServer>(settings, *store, outbox, *clock,
+                                            [this](const std::string& l) { logs.push_back(l); });
+    }
+    // The process ends (as after kill -9: nothing is flushed beyond what was committed) and a new
+    // one starts on the same database.
+    void restart() {
+        game.reset();
+        clock.reset();
+        store.reset();
+        start();
+    }
+
+    json request(const std::string& sid, const std::string& en, const json& data = json::object()) {
+        return sendRequest(*game, outbox, sid, en, data);
+    }
+    std::vector<json> received(const std::string& sid, const std::string& en) const {
+        return receivedBy(outbox, sid, en);
+    }
+    std::string login(const std::string& sid, const std::string& fid) {
+        game->onConnect(sid);
+        json reply = request(sid, "GL", {{"fid", fid}, {"un", fid}});
+        EXPECT_EQ(reply["status"], "success") << reply.dump();
+        ids[sid] = reply["data"]["_id"];
+        return ids[sid];
+    }
+    // Seats everyone at one private table; returns the seat of each sid.
+    void seatPrivate(const std::vector<std::string>& sids, const json& t) {
+        json made = request(sids[0], "MPR", t);
+        ASSERT_EQ(made["en"], "GT") << made.dump();
+        for (size_t i = 1; i < sids.size(); ++i)
+            ASSERT_EQ(request(sids[i], "JPR", {{"joinCode", made["data"]["joinCode"]}})["en"], "GT");
+    }
+    const Table& table(const std::string& sid) const {
+        const Table* t = game->tables().tableOf(ids.at(sid));
+        EXPECT_NE(t, nullptr);
+        return *t;
+    }
+    const GameState& state(const std::string& sid) const { return table(sid).game; }
+    std::string sidAt(const std::string& anySid, int si) const {
+        for (const auto& [sid, id] : ids)
+            if (table(anySid).player(si) && table(anySid).player(si)->id == id) return sid;
+        return "";
+    }
+    int64_t chipsOf(const std::string& sid) { return store->findById(ids.at(sid))->chips; }
+
+    // The simplest legal turn: draw from the closed deck (unless the hand holds 15), then give up
+    // the highest card.
+    void playSimpleTurn(const std::string& anySid) {
+        const GameState& s = state(anySid);
+        const int si = s.turn;
+        const std::string sid = sidAt(anySid, si);
+        if (!s.seats[si].drawn) ASSERT_EQ(request(sid, "PPC")["status"], "success");
+        const auto& hand = s.seats[si].hand;
+        const std::string card = *std::max_element(hand.begin(), hand.end(), [](auto& a, auto& b) {
+            return cardValue(a) < cardValue(b);
+        });
+        ASSERT_EQ(request(sid, "TCD", {{"c", card}})["status"], "success");
+    }
+    // Everyone asked plays.
+    void answerPlay(const std::string& anySid) {
+        while (state(anySid).phase == Phase::CheckPlay)
+            ASSERT_EQ(request(sidAt(anySid, state(anySid).turn), "selectPlayCheck", {{"status", "play"}})["status"],
+                      "success");
+    }
+    // From "RTS" to the end of the round, every human playing simple turns.
+    void playRound(const std::string& anySid) {
+        clock->advance(kCountdown);
+        ASSERT_EQ(state(anySid).phase, Phase::CheckPlay);
+        answerPlay(anySid);
+        while (state(anySid).phase == Phase::Turns) playSimpleTurn(anySid);
+    }
+
+    test::TempDir dir;
+    ServerSettings settings = roundSettings();
+    RecordingOutbox outbox;
+    std::unique_ptr<store::PlayerStore> store;
+    std::unique_ptr<test::ManualScheduler> clock;
+    std::vector<std::string> logs;
+    std::unique_ptr<GameServer> game;
+    std::map<std::string, std::string> ids;  // sid -> player id
+};
+
+TEST_F(RoundTest, TwoPlayersPlayAnExpressGameForChips) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("express", "chipsPlay"));
+    ASSERT_EQ(received("a", "RTS").size(), 1u);
+    clock->advance(kCountdown);
+
+    const json cbv = received("a", "CBV").at(0)["data"];
+    EXPECT_EQ(cbv["pv"], 200);
+    EXPECT_EQ(chipsOf("a"), 900);
+    EXPECT_EQ(received("a", "UC").back()["data"]["Chips"], 900);
+    const json sdc = received("a", "SDC").at(0)["data"];
+    ASSERT_EQ(sdc["s"].size(), 2u);
+    const int starter = sdc["s"][0]["si"];
+    EXPECT_EQ(sdc["s"][0]["cards"].size(), 15u) << "the starter holds 15";
+    EXPECT_EQ(sdc["s"][1]["cards"].size(), 14u);
+    EXPECT_EQ(sdc["deckCount"], 106 - 29);
+    const int mine = *table("a").seatOf(ids["a"]);
+    for (const json& seat : sdc["s"])
+        for (const json& card : seat["cards"])
+            EXPECT_EQ(card == kHiddenCard, seat["si"] != mine) << "only the own hand is named";
+
+    EXPECT_EQ(received("b", "CPT").back()["data"]["nt"], starter);
+    answerPlay("a");
+    const json uts = received("a", "UTS").at(0)["data"];
+    EXPECT_EQ(uts["nt"], starter);
+    EXPECT_EQ(uts["isFirstTurn"], 1);
+    EXPECT_EQ(uts["ap"], 2);
+    while (state("a").phase == Phase::Turns) playSimpleTurn("a");
+
+    const json result = received("b", "roundResult").at(0)["data"];
+    const json wd = received("b", "WD").at(0)["data"];
+    const int winner = wd["winnerSi"];
+    EXPECT_EQ(result["winnerSi"], winner) << "express: the round's winner wins the game";
+    int winners = 0;
+    for (const json& e : wd["pi"]) {
+        EXPECT_EQ(e["points"].size(), 1u);
+        if (e["w"] == true) {
+            ++winners;
+            EXPECT_EQ(e["si"], winner);
+            EXPECT_EQ(e["winningChips"], 200);
+            EXPECT_EQ(e["ps"], 0);
+        } else {
+            EXPECT_EQ(e["ps"], deadwood(e["cards"].get<std::vector<std::string>>()));
+        }
+    }
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(chipsOf(sidAt("a", winner)), 1100);
+    EXPECT_EQ(chipsOf(sidAt("a", 1 - winner)), 900);
+    EXPECT_EQ(chipsOf("a") + chipsOf("b"), 2000) << "chips are conserved";
+    EXPECT_EQ(state("a").pot, 0);
+    EXPECT_EQ(store->findById(ids["a"])->thp, 1);
+    EXPECT_EQ(store->findById(ids[sidAt("a", winner)])->hw, 1);
+
+    // After the pause the next game starts at the full table.
+    clock->advance(kNextRound);
+    EXPECT_EQ(received("a", "RTS").size(), 2u);
+}
+
+TEST_F(RoundTest, ANormalGameGoesOnUntilOnePlayerIsLeftUnder101) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("normal", "freePlay"));
+    int rounds = 0;
+    while (received("a", "WD").empty()) {
+        ASSERT_LT(rounds, 20);
+        if (rounds > 0) clock->advance(kNextRound);
+        playRound("a");
+        ++rounds;
+    }
+    EXPECT_GE(rounds, 1);
+    EXPECT_EQ(received("a", "roundResult").size(), static_cast<size_t>(rounds));
+    const json wd = received("a", "WD").at(0)["data"];
+    for (const json& e : wd["pi"]) {
+        EXPECT_EQ(e["points"].size(), static_cast<size_t>(rounds));
+        if (e["w"] == true) {
+            EXPECT_LT(e["ps"], 101);
+            EXPECT_EQ(e["inRound"], "in");
+            EXPECT_EQ(e["winningChips"], 0) << "free tables move no chips";
+        } else {
+            EXPECT_GE(e["ps"], 101);
+            EXPECT_EQ(e["inRound"], "out");
+        }
+    }
+    EXPECT_EQ(chipsOf("a"), settings.newPlayerChips);
+}
+
+TEST_F(RoundTest, ACheckingSeatSitsTheRoundOutWithThePenalty) {
+    for (const char* sid : {"a", "b", "c", "d"}) login(sid, std::string("fb-") + sid);
+    seatPrivate({"a", "b", "c", "d"}, terms("express", "freePlay", 4));
+    clock->advance(kCountdown);
+    const int checker = state("a").turn;
+    ASSERT_EQ(request(sidAt("a", checker), "selectPlayCheck", {{"status", "check"}})["status"], "success");
+    EXPECT_EQ(received("b", "selectPlayCheck").back()["data"],
+              json({{"si", checker}, {"playCheckStatus", "check"}}));
+    answerPlay("a");
+    EXPECT_EQ(received("a", "UTS").back()["data"]["ap"], 3);
+    EXPECT_NE(state("a").turn, checker) << "the starter checked: the next seat begins";
+    EXPECT_EQ(received("a", "UTS").back()["data"]["isFirstTurn"], 0);
+    while (state("a").phase == Phase::Turns) {
+        EXPECT_NE(state("a").turn, checker);
+        playSimpleTurn("a");
+    }
+    const json result = received("a", "roundResult").at(0)["data"];
+    for (const json& e : result["pi"])
+        if (e["si"] == checker) {
+            EXPECT_EQ(e["check"], 1);
+            EXPECT_EQ(e["points"], json({settings.checkPenalty}));
+        }
+}
+
+TEST_F(RoundTest, WhenAllButOneCheckTheLastWinsAtOnce) {
+    for (const char* sid : {"a", "b"}) login(sid, std::string("fb-") + sid);
+    seatPrivate({"a", "b"}, terms("express", "freePlay"));
+    clock->advance(kCountdown);
+    const int first = state("a").turn;
+    request(sidAt("a", first), "selectPlayCheck", {{"status", "check"}});
+    EXPECT_EQ(received("a", "CPT").size(), 1u) << "the last seat is not asked";
+    const json result = received("a", "roundResult").at(0)["data"];
+    EXPECT_EQ(result["winnerSi"], 1 - first);
+}
+
+TEST_F(RoundTest, TheServerJudgesEverySeatTurnAndHand) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    login("x", "fb-x");
+    seatPrivate({"a", "b"}, terms("express", "freePlay"));
+    EXPECT_NE(request("x", "PPC")["message"].get<std::string>().find("not seated"), std::string::npos);
+    EXPECT_EQ(request("a", "PPC")["status"], "error") << "no round yet";
+    clock->advance(kCountdown);
+    const std::string asked = sidAt("a", state("a").turn);
+    const std::string other = asked == "a" ? "b" : "a";
+    json refused = request(other, "selectPlayCheck", {{"status", "play"}});
+    EXPECT_EQ(refused["en"], "selectPlayCheck");
+    EXPECT_NE(refused["message"].get<std::string>().find("not your turn"), std::string::npos);
+    EXPECT_EQ(request(asked, "selectPlayCheck", {{"status", "maybe"}})["status"], "error");
+    answerPlay("a");
+    const std::string starter = sidAt("a", state("a").turn);
+    const std::string waiting = starter == "a" ? "b" : "a";
+    const json before = toJson(state("a"));
+    const std::string theirs = state("a").seats[*table("a").seatOf(ids[waiting])].hand[0];
+    const std::pair<std::string, json> refusals[] = {
+        {"PPC", json::object()},                                     // first turn: no draw
+        {"TCD", {{"c", theirs}}},                                    // not in the hand
+        {"SPRD", {{"meld", {"1-l-1", "1-l-2"}}, {"points", 3}}},     // too few, not held
+        {"SPRD", {{"meld", "1-l-1"}, {"points", 3}}},                // not a list
+        {"HIT", {{"c", theirs}, {"hitIndex", 0}}},
+        {"TCD", json::object()},
+    };
+    for (const auto& [en, data] : refusals) {
+        json reply = request(starter, en, data);
+        EXPECT_EQ(reply["status"], "error") << en << " " << data.dump();
+        EXPECT_EQ(reply["en"], en);
+        EXPECT_FALSE(reply["message"].get<std::string>().empty());
+    }
+    EXPECT_EQ(request(waiting, "TCD", {{"c", theirs}})["message"], "It is not your turn.");
+    EXPECT_EQ(toJson(state("a")), before) << "refusals change nothing";
+    for (const json& m : received(waiting, "TCD")) EXPECT_EQ(m["status"], "error") << "no discard happened";
+}
+
+TEST_F(RoundTest, TimeOutsPassTheTurnAndDiscardOnlyAfterADraw) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("express", "freePlay"));
+    clock->advance(kCountdown);
+    clock->advance(kChoice);  // nobody answers: both play
+    clock->advance(kChoice);
+    ASSERT_EQ(state("a").phase, Phase::Turns);
+    const int starter = state("a").turn;
+    clock->advance(kTurn);  // the starter holds 15: a card goes for it
+    json tut = received("a", "TUT").at(0)["data"];
+    EXPECT_EQ(tut["si"], starter);
+    EXPECT_EQ(tut["ctth"].get<std::string>().size() >= 3, true);
+    EXPECT_EQ(state("a").seats[starter].hand.size(), 14u);
+    EXPECT_EQ(state("a").turn, 1 - starter);
+    clock->advance(kTurn);  // the next one never drew
+    tut = received("a", "TUT").at(1)["data"];
+    EXPECT_EQ(tut, json({{"si", 1 - starter}, {"ctth", ""}}));
+    EXPECT_EQ(state("a").seats[1 - starter].hand.size(), 14u);
+    EXPECT_EQ(received("b", "UTS").size(), 3u);
+}
+
+// Rejoins in every state: the snapshot carries what that state needs.
+TEST_F(RoundTest, ARejoinGetsTheSnapshotOfEveryState) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("express", "freePlay"));
+    const std::string tbid = table("a").id();
+    auto rejoin = [&]() {
+        game->onDisconnect("b");
+        login("b", "fb-b");
+        json gl = received("b", "GL").back()["data"];
+        EXPECT_EQ(gl["tbid"], tbid);
+        json gt = request("b", "RJT", {{"tbid", tbid}});
+        EXPECT_EQ(gt["en"], "GT") << gt.dump();
+        return gt["data"];
+    };
+    json gt = rejoin();
+    EXPECT_EQ(gt["tst"], "RoundTimerStarted");
+    EXPECT_EQ(gt["Timer"], kCountdown);
+    clock->advance(kCountdown);
+    gt = rejoin();
+    EXPECT_EQ(gt["tst"], "CheckPlay");
+    EXPECT_EQ(gt["tos"], state("a").turn);
+    EXPECT_EQ(gt["Timer"], kChoice);
+    answerPlay("a");
+    clock->advance(3.5);
+    gt = rejoin();
+    EXPECT_EQ(gt["tst"], "RoundStarted");
+    EXPECT_EQ(gt["Timer"], 7) << "seconds left, rounded up";
+    EXPECT_EQ(gt["deckCount"], 106 - 29);
+    const int b = *table("b").seatOf(ids["b"]);
+    for (const json& e : gt["pi"]) {
+        ASSERT_TRUE(e.contains("si"));
+        const int si = e["si"];
+        EXPECT_EQ(e["cards"].size(), state("a").seats[si].hand.size());
+        if (si == b)
+            EXPECT_EQ(e["cards"], json(state("a").seats[si].hand));
+        else
+            EXPECT_EQ(e["cards"][0], kHiddenCard);
+        EXPECT_EQ(e["s"], si == state("a").turn ? "PPC" : "p") << "the first turn counts as drawn";
+        EXPECT_EQ(e["hit"], json::array());
+    }
+    while (state("a").phase == Phase::Turns) playSimpleTurn("a");
+    gt = rejoin();
+    EXPECT_EQ(gt["tst"], "winnerDeclare");
+    EXPECT_EQ(gt["ap"], 2);
+}
+
+TEST_F(RoundTest, BotsPlayRealTurnsAtAPublicTable) {
+    login("a", "fb-a");
+    json join = terms("normal", "chipsPlay", 4, 10);
+    ASSERT_EQ(request("a", "STAJ", join)["en"], "GT");
+    clock->advance(settings.botWaitSeconds * 3);
+    ASSERT_EQ(received("a", "JT").size(), 3u);
+    auto allChips = [&] {
+        int64_t chips = chipsOf("a") + state("a").pot;
+        for (int si = 0; si < 4; ++si)
+            if (table("a").player(si)->isBot) chips += table("a").player(si)->chips;
+        return chips;
+    };
+    const int64_t chipsAtStart = allChips();
+    int bySpread = 0;
+    for (int step = 0; step < 5000 && received("a", "WD").empty(); ++step) clock->advance(1);
+    ASSERT_FALSE(received("a", "WD").empty()) << "the game reached its end";
+    const int human = *table("a").seatOf(ids["a"]);
+    for (const json& m : received("a", "SPRD")) bySpread += m["data"]["si"] != human ? 1 : 0;
+    EXPECT_GT(bySpread, 0) << "bots lay spreads";
+    std::set<int> discarders;
+    for (const json& m : received("a", "TCD")) discarders.insert(m["data"]["si"].get<int>());
+    EXPECT_EQ(discarders.size(), 3u) << "every bot discards; the absent human only times out";
+    EXPECT_EQ(received("a", "UC").back()["data"]["Chips"], chipsOf("a"));
+    EXPECT_EQ(allChips(), chipsAtStart) << "wallets and pot hold what the table brought";
+}
+
+TEST_F(RoundTest, AfterARestartMidTurnTheSameGameGoesOn) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("normal", "chipsPlay"));
+    clock->advance(kCountdown);
+    answerPlay("a");
+    playSimpleTurn("a");
+    const std::string holder = sidAt("a", state("a").turn);
+    ASSERT_EQ(request(holder, "PPC")["status"], "success");  // drawn, not yet discarded
+    const json before = toJson(state("a"));
+    const std::string tbid = table("a").id();
+
+    restart();
+    outbox.sent.clear();
+    ids.clear();
+    login("a", "fb-a");
+    login("b", "fb-b");
+    EXPECT_EQ(toJson(state("a")), before) << "hands, pile, spreads and turn are back";
+    EXPECT_EQ(chipsOf("a"), 900);
+    EXPECT_EQ(received("a", "GL").back()["data"]["tbid"], tbid) << "a returning player is sent back";
+    json gt = request(holder, "RJT", {{"tbid", tbid}})["data"];
+    EXPECT_EQ(gt["tst"], "RoundStarted");
+    EXPECT_EQ(gt["Timer"], kTurn) << "the turn's timer starts again";
+    EXPECT_EQ(gt["pv"], 200);
+    const auto& hand = state("a").seats[state("a").turn].hand;
+    EXPECT_EQ(request(holder, "TCD", {{"c", hand.back()}})["status"], "success");
+    EXPECT_EQ(received("a", "UTS").size(), 1u);
+    while (state("a").phase == Phase::Turns) playSimpleTurn("a");
+    EXPECT_FALSE(received("a", "roundResult").empty());
+}
+
+TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    json t = terms("express", "chipsPlay");
+    t["isdrink"] = 1;
+    seatPrivate({"a", "b"}, t);
+    clock->advance(kCountdown);
+    const json selecting = received("a", "selectingDrink").at(0)["data"];
+    ASSERT_FALSE(selecting["giftList"].empty());
+    const json gift = selecting["giftList"][1];
+    EXPECT_EQ(request("a", "selectDrink", {{"_id", "nothing"}})["status"], "error");
+    request("a", "selectDrink", {{"_id", gift["_id"]}});
+    const json chosen = received("b", "selectDrink").at(0)["data"];
+    EXPECT_EQ(chosen["name"], gift["name"]);
+    EXPECT_EQ(chosen["pv"], gift["price"]);
+    EXPECT_EQ(chosen["chips"], 1000 - gift["price"].get<int>());
+    EXPECT_EQ(chipsOf("a"), 1000 - gift["price"].get<int>());
+    EXPECT_TRUE(received("a", "CBV").empty()) << "the other player has not chosen yet";
+    clock->advance(kChoice);
+    EXPECT_EQ(received("a", "CBV").at(0)["data"]["pv"], gift["price"].get<int>() + 200);
+}
+
+// Random requests, legal and not, from every seat: the 106 cards stay in exactly one place each,
+// and the chips of wallets and pot add up to what the players brought.
+TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
+    const std::vector<std::string> sids = {"a", "b", "c", "d"};
+    for (const std::string& sid : sids) login(sid, "fb-" + sid);
+    seatPrivate(sids, terms("normal", "chipsPlay", 4, 25));
+    const std::vector<std::string> deck = doubleDeckNames();
+    const std::multiset<std::string> everyCard(deck.begin(), deck.end());
+    std::mt19937 rng(11);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % std::max<size_t>(n, 1)); };
+    const char* codes[] = {"PPC", "PTC", "TCD", "SPRD", "HIT", "CANCEL_LAYOFF", "selectPlayCheck"};
+    for (int step = 0; step < 3000; ++step) {
+        const GameState& s = state("a");
+        const std::string sid = sids[pick(4)];
+        const int si = *table("a").seatOf(ids[sid]);
+        const auto& hand = s.seats[si].hand;
+        auto card = [&]() { return hand.empty() || pick(5) == 0 ? deck[pick(deck.size())] : hand[pick(hand.size())]; };
+        const std::string en = codes[pick(7)];
+        json data = json::object();
+        if (en == "TCD") data = {{"c", card()}};
+        if (en == "SPRD") {
+            json meld = json::array();
+            for (size_t i = 0, n = 2 + pick(3); i < n; ++i) meld.push_back(card());
+            const auto judged = judgeMeld(meld.get<std::vector<std::string>>());
+            data = {{"meld", meld}, {"points", judged && pick(4) ? judged->points : static_cast<int>(pick(60))}};
+        }
+        if (en == "HIT") data = {{"c", card()}, {"hitIndex", static_cast<int>(pick(s.spreads.size() + 1))}};
+        if (en == "selectPlayCheck") data = {{"status", pick(3) ? "play" : "check"}};
+        request(sid, en, data);
+        if (pick(8) == 0) clock->advance(pick(3) == 0 ? kTurn : 1);
+
+        if (s.round > 0) {
+            const std::vector<std::string> cards = s.allCards();
+            ASSERT_EQ(std::multiset<std::string>(cards.begin(), cards.end()), everyCard) << "step " << step;
+        }
+        int64_t chips = s.pot;
+        for (const std::string& id : sids) chips += chipsOf(id);
+        ASSERT_EQ(chips, 4 * settings.newPlayerChips) << "step " << step;
+    }
+    EXPECT_GE(state("a").round, 1);
+}
+
+}  // namespace
+}  // namespace server::game
