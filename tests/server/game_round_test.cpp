@@ -96,7 +96,9 @@ protected:
         const GameState& s = state(anySid);
         const int si = s.turn;
         const std::string sid = sidAt(anySid, si);
-        if (!s.seats[si].drawn) ASSERT_EQ(request(sid, "PPC")["status"], "success");
+        if (!s.seats[si].drawn) {
+            ASSERT_EQ(request(sid, "PPC")["status"], "success");
+        }
         const auto& hand = s.seats[si].hand;
         const std::string card = *std::max_element(hand.begin(), hand.end(), [](auto& a, auto& b) {
             return cardValue(a) < cardValue(b);
