@@ -5,6 +5,7 @@
 #include "cards/card_sort.h"
 #include "cards/deck.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "table/coin_collect_cell.h"
 #include "table/play_ui.h"
@@ -99,6 +100,8 @@ void PlayUI::DealingCard(const nlohmann::json& obj) {
 }
 
 engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
+    // Paced on the clock, not on the frames: a card every 0.12 s whatever the frame rate.
+    double next = engine::Time::realtimeSinceStartup();
     for (size_t j = 0; j < 15; ++j) {
         for (const auto& entry : obj) {
             auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1));
@@ -122,7 +125,8 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
             }
             ShowDeckCount();
             if (GS::Inst) GS::Inst->PlaySFX(4);
-            co_await engine::WaitRealSeconds{0.12f};
+            next += 0.12;
+            co_await engine::WaitRealSeconds{static_cast<float>(std::max(0.0, next - engine::Time::realtimeSinceStartup()))};
         }
     }
     co_await engine::WaitRealSeconds{1};

@@ -1,5 +1,8 @@
 // The local player's turn, draws from the closed deck and the open pile, discards, and what the
 // server reports of the other seats' draws, discards and time-outs.
+#include <algorithm>
+#include <cctype>
+
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "platform/services.h"
@@ -26,7 +29,9 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
     userTurn = true;
     enableButton(_sortBtn, true);
     isSpreadCard = false;
-    const std::string& s = _player._player.s;
+    // A rejoin hands back the server's own spelling ("ppc"): a draw already made is a draw made.
+    std::string s = _player._player.s;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     if (!isFirstTurn && s != "PPC" && s != "SPRD") {
         showNode(handIndicator[0], true);
         enableButton(deckInitCard, true);

@@ -266,7 +266,8 @@ void PlayUI::OnPlayingOptionClick(const std::string& str) {
 void PlayUI::OnGamesOptions(const std::string& str) {
     if (GS::Inst) GS::Inst->PlaySFX(0);
     if (str == "deck") {
-        if (userTurn) TakeCardFromDeck(0);
+        // One draw a turn: a second "PPC" would only be refused.
+        if (userTurn && !cardTaken) TakeCardFromDeck(0);
     } else if (str == "sort") {
         InitSort();
         ClearhitIndicator();

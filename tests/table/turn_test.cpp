@@ -1,0 +1,267 @@
+// Turns: the local player's draw and discard by tap and drag, the other seats' draws, discards
+// and time-outs, and the faults a confused server could cause.
+#include "table_fixture.h"
+
+namespace tabletest {
+namespace {
+
+class TurnTest : public TableTest {
+protected:
+    // A dealt two-seat table (local seat 0 with 14 cards, seat 1 with 15), hand open and sorted.
+    void dealTwo() {
+        seat(2, 0, {1});
+        send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen())}}});
+        app.advance(7);
+        app.server().clearEmitted();
+    }
+    void myTurn(bool first = false) {
+        send("UTS", {{"nt", 0}, {"isFirstTurn", first ? 1 : 0}, {"ap", 2}});
+        app.frame();
+    }
+    engine::Vec2 deckScreen() { return screenOf(*play().deckCardRef[0].lock()); }
+    engine::Vec2 pileScreen() { return screenOf(*play().deckCardRef[1].lock()); }
+    void expectOnItsSlot(const std::shared_ptr<CardCell>& card) {
+        auto cards = hand();
+        auto it = std::find(cards.begin(), cards.end(), card);
+        ASSERT_NE(it, cards.end());
+        const size_t slot = PlayUI::HandSlotOffset(static_cast<int>(cards.size())) + static_cast<size_t>(it - cards.begin());
+        EXPECT_EQ(card->position().xy(), play().userCardRef[slot]->position().xy());
+    }
+    std::shared_ptr<CardCell> pileTop() { return play().openDeckCard.empty() ? nullptr : play().openDeckCard.back().lock(); }
+};
+
+TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
+    dealTwo();
+    myTurn();
+    EXPECT_TRUE(play().userTurn);
+    EXPECT_FALSE(play().cardTaken);
+    EXPECT_TRUE(play().handIndicator[0]->activeSelf());
+    EXPECT_TRUE(play().deckInitCard->interactable());
+    EXPECT_TRUE(seatAt(0)->isTurn);
+
+    app.tap(deckScreen());
+    app.frame();
+    EXPECT_EQ(app.server().requests("PPC"), (std::vector<json>{json::object()}));
+    send("PPC", {{"si", 0}, {"c", "2-l-9"}});
+    EXPECT_TRUE(play().cardTaken);
+    EXPECT_FALSE(play().deckInitCard->interactable());
+    EXPECT_FALSE(play().handIndicator[0]->activeSelf());
+    EXPECT_EQ(deckCount(), 106 - 29 - 1);
+    app.advance(1.2);
+    ASSERT_EQ(hand().size(), 15u);
+    EXPECT_TRUE(play().userCardRef[14]->activeSelf());
+    EXPECT_EQ(hand().back()->_card->card_name, "2-l-9");
+    EXPECT_TRUE(hand().back()->showsFace());
+    EXPECT_EQ(hand().back()->position().xy(), play().userCardRef[14]->position().xy());
+
+    // Drop the third card on the open pile: one "TCD", the turn ends at once.
+    auto card = hand()[2];
+    const std::string name = card->_card->card_name;
+    app.drag(screenOf(*card), pileScreen());
+    app.frame();
+    EXPECT_EQ(app.server().requests("TCD"), (std::vector<json>{{{"c", name}}}));
+    EXPECT_FALSE(play().userTurn);
+    send("TCD", {{"si", 0}, {"c", name}});
+    app.advance(1.2);
+    ASSERT_TRUE(pileTop());
+    EXPECT_EQ(pileTop()->_card->card_name, name);
+    EXPECT_EQ(pileTop()->size(), (engine::Vec2{75, 110}));
+    EXPECT_EQ(pileTop()->position().xy(), play().deckCardRef[1]->position().xy());
+    EXPECT_EQ(hand().size(), 14u);
+    EXPECT_FALSE(play().userCardRef[14]->activeSelf());
+    EXPECT_EQ(seatAt(0)->userDeadwood->text(), std::to_string(seatAt(0)->playerDeadwood()));
+}
+
+TEST_F(TurnTest, ADropOnThePileBeforeTheDrawIsNoDiscard) {
+    dealTwo();
+    myTurn();
+    auto card = hand()[5];
+    app.drag(screenOf(*card), pileScreen());
+    app.advance(0.5);
+    EXPECT_TRUE(app.server().requests("TCD").empty());
+    EXPECT_TRUE(play().userTurn);
+    // The drag may have swapped it along the way; it lies on the slot of its place in the hand.
+    expectOnItsSlot(card);
+}
+
+TEST_F(TurnTest, TheFirstTurnNeedsNoDrawAndATapOnThePileAfterTheDrawDiscards) {
+    seat(2, 0, {1});
+    send("SDC", {{"s", {dealEntry(0, fifteen()), dealEntry(1, fourteen())}}});
+    app.advance(7);
+    app.server().clearEmitted();
+    myTurn(true);
+    EXPECT_TRUE(play().cardTaken);
+    EXPECT_FALSE(play().deckInitCard->interactable());
+    EXPECT_FALSE(play().handIndicator[0]->activeSelf());
+    EXPECT_TRUE(play()._tableSpreadBtn->interactable());
+    app.tap(deckScreen());
+    app.frame();
+    EXPECT_TRUE(app.server().requests("PPC").empty());
+    auto card = hand()[0];
+    app.drag(screenOf(*card), pileScreen());
+    app.frame();
+    EXPECT_EQ(app.server().requests("TCD").size(), 1u);
+}
+
+TEST_F(TurnTest, DraggingSwapsNeighboursAndKeepsHandAndChildOrderAlike) {
+    dealTwo();
+    const auto before = handNames();
+    auto card = hand()[3];
+    // Three slots to the right, staying on the hand's row.
+    const engine::Vec2 from = screenOf(*card);
+    app.drag(from, from + engine::Vec2{3 * 74 + 10, 0}, 12);
+    app.advance(0.5);
+    auto after = handNames();
+    std::vector<std::string> expected = before;
+    std::rotate(expected.begin() + 3, expected.begin() + 4, expected.begin() + 7);
+    EXPECT_EQ(after, expected);
+    for (size_t i = 0; i < hand().size(); ++i) {
+        EXPECT_EQ(hand()[i]->siblingIndex(), static_cast<int>(i));
+        EXPECT_EQ(hand()[i]->position().xy(), play().userCardRef[i]->position().xy()) << i;
+    }
+
+    // The first card dragged left and the last dragged right swap nothing.
+    const auto now = handNames();
+    app.drag(screenOf(*hand().front()), screenOf(*hand().front()) - engine::Vec2{120, 0});
+    app.drag(screenOf(*hand().back()), screenOf(*hand().back()) + engine::Vec2{120, 0});
+    app.advance(0.5);
+    EXPECT_EQ(handNames(), now);
+}
+
+TEST_F(TurnTest, TheHandTakesNoTouchWhileTheDealRuns) {
+    seat(2, 0, {1});
+    send("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, fifteen())}}});
+    app.advance(2.5);
+    ASSERT_TRUE(play().isDealing);
+    auto card = hand()[1];
+    const auto pos = card->position();
+    app.drag(screenOf(*card), screenOf(*card) + engine::Vec2{0, 200});
+    EXPECT_EQ(card->position(), pos);
+}
+
+TEST_F(TurnTest, TakingTheOpenPilesTopCard) {
+    dealTwo();
+    // The other seat draws from the deck and discards: its card lands face up on the pile.
+    send("UTS", {{"nt", 1}, {"ap", 2}});
+    send("PPC", {{"si", 1}, {"c", "1-c-2"}});
+    EXPECT_EQ(deckCount(), 106 - 29 - 1);
+    app.advance(0.5);
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 16u);
+    send("TCD", {{"si", 1}, {"c", "2-k-9"}});
+    app.advance(0.5);
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
+    ASSERT_TRUE(pileTop());
+    EXPECT_EQ(pileTop()->_card->card_name, "2-k-9");
+    EXPECT_TRUE(pileTop()->showsFace());
+    EXPECT_TRUE(pileTop()->buttonEnabled());
+    EXPECT_EQ(pileTop()->position().xy(), play().deckCardRef[1]->position().xy());
+
+    // Outside the local turn a tap on it asks nothing; in the turn it asks for "PTC".
+    app.tap(pileScreen());
+    app.frame();
+    EXPECT_TRUE(app.server().requests("PTC").empty());
+    myTurn();
+    app.tap(pileScreen());
+    app.frame();
+    EXPECT_EQ(app.server().requests("PTC").size(), 1u);
+    send("PTC", {{"si", 0}, {"c", "2-k-9"}});
+    app.advance(1.2);
+    EXPECT_TRUE(play().openDeckCard.empty());
+    EXPECT_EQ(deckCount(), 106 - 29 - 1);  // the pile's card costs the deck nothing
+    EXPECT_EQ(hand().size(), 15u);
+    EXPECT_EQ(handNames().back(), "2-k-9");
+}
+
+TEST_F(TurnTest, ATimeOutShowsTheLabelAndDiscardsOnlyANamedCard) {
+    dealTwo();
+    send("TUT", {{"si", 1}, {"ctth", ""}});
+    EXPECT_TRUE(app.find("TurnLabel"));
+    EXPECT_TRUE(play().openDeckCard.empty());
+    app.advance(1.6);
+    EXPECT_FALSE(app.find("TurnLabel"));
+
+    myTurn(true);
+    const std::string mine = handNames()[4];
+    send("TUT", {{"si", 0}, {"ctth", mine}});
+    app.advance(0.6);
+    ASSERT_TRUE(pileTop());
+    EXPECT_EQ(pileTop()->_card->card_name, mine);
+    EXPECT_EQ(hand().size(), 13u);
+    EXPECT_FALSE(play().userTurn);
+
+    send("TUT", {{"si", 1}, {"ctth", "1-c-4"}});
+    app.advance(0.6);
+    EXPECT_EQ(pileTop()->_card->card_name, "1-c-4");
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 14u);
+}
+
+TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
+    dealTwo();
+    send("TCD", {{"si", 1}, {"c", "1-l-1"}});         // seat 1 holds no such card
+    send("TUT", {{"si", 0}, {"ctth", "2-f-1"}});      // neither does the local hand
+    send("TCD", {{"si", 7}, {"c", "1-c-4"}});         // no seat 7
+    send("PPC", {{"si", 1}});                          // no card named
+    send("PTC", {{"si", 1}, {"c", "1-l-5"}});         // the pile is empty
+    app.advance(1);
+    EXPECT_TRUE(play().openDeckCard.empty());
+    EXPECT_EQ(hand().size(), 14u);
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 16u);  // it still holds the card it took
+    // More cards than slots: the sixteenth stays where it landed, nothing breaks.
+    myTurn(true);
+    send("PPC", {{"si", 0}, {"c", "2-c-1"}});
+    send("PPC", {{"si", 0}, {"c", "2-c-2"}});
+    app.advance(1.5);
+    EXPECT_EQ(hand().size(), 16u);
+    EXPECT_EQ(hand()[14]->position().xy(), play().userCardRef[14]->position().xy());
+}
+
+TEST_F(TurnTest, ARefusedDiscardGivesTheTurnAndTheCardBack) {
+    dealTwo();
+    myTurn(true);
+    auto card = hand()[6];
+    app.drag(screenOf(*card), pileScreen());
+    app.frame();
+    ASSERT_EQ(app.server().requests("TCD").size(), 1u);
+    EXPECT_FALSE(play().userTurn);
+    app.server().respond("TCD", json::object(), "error", "Not your turn.");
+    app.advance(1.2);
+    EXPECT_TRUE(play().userTurn);
+    expectOnItsSlot(card);
+    // The server's message is shown over the table; once read, the player discards again.
+    ASSERT_TRUE(app.tap("PlayUI/AlertUI/Rect/Button2"));
+    app.advance(1);
+    app.drag(screenOf(*card), pileScreen());
+    app.frame();
+    EXPECT_EQ(app.server().requests("TCD").size(), 2u);
+}
+
+TEST_F(TurnTest, ARejoinWithTheDrawDoneInLowerCaseOffersNoSecondDraw) {
+    json gt = snapshot(2, 0, {1}, {{"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"1-f-9"}}});
+    gt["pi"][0]["s"] = "ppc";
+    gt["pi"][0]["si"] = 0;
+    gt["pi"][0]["cards"] = fourteen();
+    gt["pi"][1]["s"] = "p";
+    gt["pi"][1]["si"] = 1;
+    gt["pi"][1]["cards"] = fourteen();
+    send("GT", gt);
+    app.advance(1);
+    EXPECT_TRUE(play().userTurn);
+    EXPECT_TRUE(play().cardTaken);
+    EXPECT_FALSE(play().deckInitCard->interactable());
+    EXPECT_FALSE(play().handIndicator[0]->activeSelf());
+    play().OnGamesOptions("deck");
+    app.frame();
+    EXPECT_TRUE(app.server().requests("PPC").empty());
+}
+
+TEST_F(TurnTest, TheDeckIsNotAskedWhileSpreadModeIsOn) {
+    dealTwo();
+    myTurn();
+    play().isSpreadCard = true;
+    play().OnGamesOptions("deck");
+    app.frame();
+    EXPECT_TRUE(app.server().requests("PPC").empty());
+}
+
+}  // namespace
+}  // namespace tabletest
