@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --screenshot FILE   write the window as a PNG after --after seconds, then quit\n"
     "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
     "  --gallery           show every generated picture and widget\n"
+    "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server\n"
     "  --log-file FILE     also write the log to FILE\n"
     "  --help              this text\n";
 
@@ -36,6 +37,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--gallery") {
             cl.gallery = true;
+        } else if (a == "--table-demo") {
+            if (auto v = value()) {
+                if (*v == "2" || *v == "4") cl.tableDemo = std::stoi(*v);
+                else fail("--table-demo takes 2 or 4 seats, not \"" + *v + "\"");
+            }
         } else if (a == "--settings") {
             if (auto v = value()) cl.settingsFile = *v;
         } else if (a == "--prefs-dir") {

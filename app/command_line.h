@@ -14,6 +14,7 @@ struct CommandLine {
     std::filesystem::path screenshot;    // empty: none
     std::optional<double> after;         // seconds before the screenshot, or before quitting
     bool gallery = false;
+    int tableDemo = 0;                   // seats of a demonstration table (2 or 4); 0: the real game
     std::filesystem::path logFile;
     bool help = false;
     std::string error;                   // set when the arguments make no sense

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         app::SceneOptions options;
         options.settings = settings.values;
         options.gallery = cl.gallery;
+        options.tableDemoSeats = cl.tableDemo;
         options.toasts = toasts;
         options.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
         app::assembleScene(scene, options);

@@ -3,6 +3,7 @@
 #include "app/art/art_catalogue.h"
 #include "app/gallery.h"
 #include "app/png_encoding.h"
+#include "app/table_demo.h"
 #include "app/toast_overlay.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -66,8 +67,17 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
         parts.gallery = root.addChild<Gallery>("Gallery");
     } else {
         // ---- game state and the server link
-        auto link = net::buildClientLink(root, options.settings,
-                                         options.makeSocket ? options.makeSocket() : nullptr);
+        nlohmann::json settings = options.settings;
+        std::unique_ptr<transport::SocketClient> socket;
+        if (options.tableDemoSeats > 0) {
+            // The demonstration's server lives in the client: no configuration to fetch.
+            settings["isDirect"] = true;
+            settings["serverURL"] = {"ws://demo.invalid/socket.io/?EIO=4&transport=websocket", "", ""};
+            socket = makeTableDemo(root, options.tableDemoSeats);
+        } else if (options.makeSocket) {
+            socket = options.makeSocket();
+        }
+        auto link = net::buildClientLink(root, settings, std::move(socket));
         if (options.httpGet) link.gs->httpGet = options.httpGet;
         if (link.socketHandler) {
             // A re-login after a reconnection sends the same request as the login screen.

@@ -30,6 +30,9 @@ struct SceneOptions {
     nlohmann::json settings = nlohmann::json::object();
     // Opens the gallery of generated pictures and widgets instead of the game.
     bool gallery = false;
+    // Seats of a demonstration table played by a scripted server inside the client (2 or 4);
+    // 0 plays against the server of the settings.
+    int tableDemoSeats = 0;
     // Makes the socket.io client: the real one in the app, a scripted one in tests.
     std::function<std::unique_ptr<transport::SocketClient>()> makeSocket;
     // Plain GET requests of the state and connection code (internet probe, configuration

@@ -16,8 +16,12 @@ void showNode(const engine::Ref<engine::Node>& node, bool on) {
     if (auto n = node.lock()) n->setActive(on);
 }
 
-void enableButton(const engine::Ref<engine::Button>& button, bool on) {
-    if (auto b = button.lock()) b->setInteractable(on);
+// A button that cannot be pressed now is shown faded, so the player sees what is offered.
+void enableButton(const engine::Ref<engine::Button>& button, bool on, bool fade = true) {
+    if (auto b = button.lock()) {
+        b->setInteractable(on);
+        if (fade) b->setAlpha(on ? 1.0f : 0.45f);
+    }
 }
 
 }  // namespace
@@ -34,7 +38,7 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     if (!isFirstTurn && s != "PPC" && s != "SPRD") {
         showNode(handIndicator[0], true);
-        enableButton(deckInitCard, true);
+        enableButton(deckInitCard, true, false);
         if (auto t = _tableMsg.lock()) t->setText("Draw a card from the deck or the open pile");
     } else {
         cardTaken = true;
@@ -47,7 +51,7 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
             top->setButtonEnabled(true);
             showNode(handIndicator[1], true);
         }
-    if (isFirstTurn) enableButton(deckInitCard, false);
+    if (isFirstTurn) enableButton(deckInitCard, false, false);
 }
 
 void PlayUI::UserShowOptions() {
@@ -104,7 +108,7 @@ void PlayUI::TakeCardFromDeck(int index) {
 
 void PlayUI::CardTakenFromDeck() {
     cardTaken = true;
-    enableButton(deckInitCard, false);
+    enableButton(deckInitCard, false, false);
     UserShowOptions();
     TableSpread(true);
 }

@@ -70,6 +70,7 @@ void PlayUI::buildLayout(engine::Node& ui) {
     deck->setCommand("deck");
     deck->onClick = game;
     deck->setInteractable(false);
+    deck->setAlpha(1);
     deckInitCard = deck;
     deckCardRef[0] = deck;
     auto count = addPanel(ui, "DeckCount", L::kDeck.x, L::kDeck.y - 72, 64, 30, engine::Color::rgba8(0, 0, 0, 150), 12);
@@ -124,22 +125,22 @@ void PlayUI::buildLayout(engine::Node& ui) {
     auto pot = addPanel(ui, "PotAmount", -405, 326, 210, 48, engine::Color::rgba8(0, 0, 0, 140), 20);
     pot->setRaycastTarget(false);
     addLabel(*pot, "Caption", "POT", -62, 0, 70, 40, 20, palette::textDim)->setBold(true);
-    auto potTxt = addLabel(*pot, "PotAmountTxt", "0", 28, 0, 140, 40, 26, palette::gold, engine::TextAlign::MiddleLeft);
+    auto potTxt = addLabel(*pot, "PotAmountTxt", "0", 62, 0, 140, 40, 26, palette::gold, engine::TextAlign::MiddleLeft);
     potTxt->setBold(true);
     potAmountTxt = potTxt;
     potAmount = pot;
-    auto privLbl = addLabel(ui, "PrivateLbl", "PRIVATE", 362, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
+    auto privLbl = addLabel(ui, "PrivateLbl", "PRIVATE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
     privLbl->setBold(true);
     privateLbl = privLbl;
-    auto code = addLabel(ui, "PrivateTableText", "", 450, 328, 120, 34, 24, palette::gold, engine::TextAlign::MiddleLeft);
+    auto code = addLabel(ui, "PrivateTableText", "", 456, 328, 120, 34, 24, palette::gold, engine::TextAlign::MiddleLeft);
     code->setBold(true);
     code->setRichText(false);
     privateTableText = code;
     normalRef = anchor(ui, "NormalRef", 0, 292);
-    auto modeCaption = addLabel(ui, "ModeLbl", "MODE", 362, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
+    auto modeCaption = addLabel(ui, "ModeLbl", "MODE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
     modeCaption->setBold(true);
     ModeLbl = modeCaption;
-    auto mode = addLabel(ui, "ModeText", "", 450, 328, 140, 30, 22, palette::text, engine::TextAlign::MiddleLeft);
+    auto mode = addLabel(ui, "ModeText", "", 466, 328, 140, 30, 22, palette::text, engine::TextAlign::MiddleLeft);
     mode->setBold(true);
     mode->setRichText(false);
     modeText = mode;
@@ -161,8 +162,10 @@ void PlayUI::buildLayout(engine::Node& ui) {
     btnCancel = addButton(*options, "CancelBtn", "cancel", "Cancel", 585, -152, 110, 46, palette::grey, game, 22);
     btnFinish->setActive(false);
     btnCancel->setActive(false);
-    _sortBtn->setInteractable(false);
-    _tableSpreadBtn->setInteractable(false);
+    for (auto* b : {&_sortBtn, &_tableSpreadBtn}) {
+        (*b)->setInteractable(false);
+        (*b)->setAlpha(0.45f);
+    }
     options->setActive(false);
     _gameOption = options;
     auto msg = addLabel(ui, "TableMsg", "", 0, -176, 640, 28, 20, palette::gold);

@@ -1,0 +1,223 @@
+#include "app/table_demo.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cards/card_name.h"
+#include "engine/main_queue.h"
+#include "engine/time.h"
+#include "state/gs.h"
+
+namespace app {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::vector<std::string> shuffledDeck(unsigned seed) {
+    std::vector<std::string> deck;
+    for (int set = 1; set <= 2; ++set)
+        for (CardType suit : {CardType::l, CardType::k, CardType::c, CardType::f})
+            for (int rank = 1; rank <= 13; ++rank) deck.push_back(cards::formatCardName(set, suit, rank));
+    deck.push_back("1-j-1");
+    deck.push_back("2-j-2");
+    std::mt19937 random(seed);
+    std::shuffle(deck.begin(), deck.end(), random);
+    return deck;
+}
+
+// The scripted server: its table, its clock and the messages it has still to send.
+class DemoServer : public engine::Node {
+public:
+    explicit DemoServer(int seats) : seats_(seats == 4 ? 4 : 2), deck_(shuffledDeck(7)), hands_(seats_) {}
+
+    std::function<void(const json& envelope)> deliver;
+
+    void opened() {
+        // No configuration document comes with the demonstration: its timers are set here.
+        if (GS::Inst) {
+            GS::Inst->_config.STT = 30;
+            GS::Inst->_config.RST = 0;
+            GS::Inst->_config.CTimer = 15;
+        }
+        at(0.3, "GL", {{"_id", "demo-me"}, {"un", "You"}, {"Chips", 5000}, {"Diamonds", 10}, {"pp", "5"}});
+        at(0.8, "GT", snapshot());
+        at(1.0, "RTS", json::object());
+        at(1.2, "CBV", {{"s", seatNumbers()}});
+        json deal = json::array();
+        for (int si = 0; si < seats_; ++si) {
+            // Seat 1 starts the round with fifteen cards.
+            for (int k = 0; k < (si == 1 ? 15 : 14); ++k) hands_[si].push_back(draw());
+            deal.push_back({{"si", si}, {"cards", hands_[si]}});
+        }
+        at(1.5, "SDC", {{"s", deal}});
+        const double dealt = 1.5 + 0.12 * (14 * seats_ + 1) + 2.8;
+        startTurn(dealt, 1, true);
+    }
+
+    void request(const json& envelope) {
+        const std::string en = envelope.value("en", "");
+        const json data = envelope.value("data", json::object());
+        if (en == "PPC" && turn_ == 0 && !drawn_) {
+            drawn_ = true;
+            const std::string c = draw();
+            hands_[0].push_back(c);
+            at(0.1, "PPC", {{"si", 0}, {"c", c}});
+        } else if (en == "PTC" && turn_ == 0 && !drawn_ && !pile_.empty()) {
+            drawn_ = true;
+            hands_[0].push_back(pile_.back());
+            at(0.1, "PTC", {{"si", 0}, {"c", pile_.back()}});
+            pile_.pop_back();
+        } else if (en == "TCD" && turn_ == 0) {
+            const std::string c = data.value("c", "");
+            auto& hand = hands_[0];
+            auto it = std::find(hand.begin(), hand.end(), c);
+            if (it == hand.end()) {
+                at(0.1, "TCD", json::object(), "error", "That card is not in your hand.");
+                return;
+            }
+            hand.erase(it);
+            pile_.push_back(c);
+            at(0.1, "TCD", {{"si", 0}, {"c", c}});
+            startTurn(0.6, 1 % seats_, false);
+        } else if (en == "LT") {
+            at(0.1, "LT", {{"uid", "demo-me"}, {"ap", seats_ - 1}});
+        }
+    }
+
+    void update() override {
+        now_ += engine::Time::unscaledDeltaTime();
+        while (!queue_.empty() && queue_.front().first <= now_) {
+            json envelope = queue_.front().second;
+            queue_.pop_front();
+            if (deliver) deliver(envelope);
+        }
+    }
+
+private:
+    std::string draw() {
+        if (deck_.empty()) deck_ = shuffledDeck(static_cast<unsigned>(now_ * 1000));
+        std::string c = deck_.back();
+        deck_.pop_back();
+        return c;
+    }
+
+    json seatNumbers() const {
+        json s = json::array();
+        for (int si = 0; si < seats_; ++si) s.push_back(si);
+        return s;
+    }
+
+    json snapshot() const {
+        static const char* names[] = {"You", "Maya", "Theo", "Ines"};
+        json pi = json::array();
+        for (int si = 0; si < seats_; ++si) {
+            const std::string id = si == 0 ? "demo-me" : "demo-" + std::to_string(si);
+            pi.push_back({{"ui", {{"_id", id}, {"un", names[si]}, {"si", si}, {"chips", si == 0 ? 5000 : 2400 + 700 * si},
+                                  {"pp", std::to_string(4 + si * 2)}}},
+                          {"s", ""}, {"drink", ""}, {"isdrink", 0}, {"cards", json::array()}, {"hit", json::array()}});
+        }
+        return {{"gameType", "chipsPlay"}, {"_id", "demo-table"}, {"manaa", 51}, {"_ip", 0}, {"ms", seats_},
+                {"bv", 50}, {"pv", 0}, {"joinCode", ""}, {"mode", "normal"}, {"pi", pi}, {"thc", json::array()},
+                {"hitCards", json::array()}, {"tst", ""}, {"tos", 0}, {"Timer", 0}};
+    }
+
+    // Seat `si` plays from `delay` seconds on; an opponent draws, thinks and discards.
+    void startTurn(double delay, int si, bool first) {
+        turn_ = si;
+        drawn_ = false;
+        at(delay, "UTS", {{"nt", si}, {"isFirstTurn", first ? 1 : 0}, {"ap", seats_}});
+        if (si == 0) return;
+        double t = delay;
+        if (!first) {
+            const std::string c = draw();
+            hands_[si].push_back(c);
+            t += 1.4;
+            at(t, "PPC", {{"si", si}, {"c", c}});
+        }
+        auto& hand = hands_[si];
+        const std::string c = hand[static_cast<size_t>(hand.size() / 2)];
+        hand.erase(hand.begin() + static_cast<long>(hand.size() / 2));
+        pile_.push_back(c);
+        t += 1.6;
+        at(t, "TCD", {{"si", si}, {"c", c}});
+        startTurn(t + 0.4, (si + 1) % seats_, false);
+    }
+
+    void at(double delay, const std::string& en, const json& data, const std::string& status = "success",
+            const std::string& message = "") {
+        const double when = now_ + delay;
+        auto it = std::upper_bound(queue_.begin(), queue_.end(), when,
+                                   [](double t, const auto& entry) { return t < entry.first; });
+        queue_.insert(it, {when, json{{"en", en}, {"status", status}, {"message", message}, {"data", data}}});
+    }
+
+    int seats_;
+    std::vector<std::string> deck_;
+    std::vector<std::vector<std::string>> hands_;
+    std::vector<std::string> pile_;
+    std::deque<std::pair<double, json>> queue_;
+    double now_ = 0;
+    int turn_ = -1;
+    bool drawn_ = false;
+};
+
+class DemoSocket : public transport::SocketClient {
+public:
+    explicit DemoSocket(engine::Ref<DemoServer> server) : server_(std::move(server)) {
+        if (auto s = server_.lock())
+            s->deliver = [this, alive = alive_](const json& envelope) {
+                if (*alive && connected_) raise("res", envelope);
+            };
+    }
+    ~DemoSocket() override { *alive_ = false; }
+
+    void setAddress(const std::string&) override {}
+    void on(const std::string& event, Handler handler) override { handlers_[event] = std::move(handler); }
+    void connect() override {
+        if (connected_) return;
+        engine::MainQueue::instance().post([this, alive = alive_] {
+            if (!*alive) return;
+            connected_ = true;
+            raise("open", {{"sid", "demo"}});
+            if (auto s = server_.lock()) s->opened();
+        });
+    }
+    bool emit(const std::string& event, const json& payload) override {
+        if (!connected_) return false;
+        if (event == "req" && payload.is_object())
+            if (auto s = server_.lock()) s->request(payload);
+        return true;
+    }
+    bool isConnected() const override { return connected_; }
+    void close() override {
+        if (!connected_) return;
+        connected_ = false;
+        raise("close", {{"reason", "io client disconnect"}});
+    }
+
+private:
+    void raise(const std::string& event, const json& payload) {
+        auto it = handlers_.find(event);
+        if (it != handlers_.end() && it->second) it->second(payload);
+    }
+    engine::Ref<DemoServer> server_;
+    std::map<std::string, Handler> handlers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool connected_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<transport::SocketClient> makeTableDemo(engine::Node& root, int seats) {
+    auto server = root.addChild<DemoServer>("TableDemo", seats);
+    return std::make_unique<DemoSocket>(server);
+}
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+// A table played by a scripted server inside the client, for demonstrations and screenshots
+// (`tonk-client --table-demo 4`): the player is signed in, seated at a table of 2 or 4 seats
+// with demo opponents, the cards are dealt, and the opponents draw and discard in turn; the
+// local player's draws and discards are answered as a server would.
+#include <memory>
+
+#include "engine/node.h"
+#include "net/transport/socket_client.h"
+
+namespace app {
+
+// The socket the client talks to; the demo's clock runs on a node added under `root`.
+std::unique_ptr<transport::SocketClient> makeTableDemo(engine::Node& root, int seats);
+
+}  // namespace app
