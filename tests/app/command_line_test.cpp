@@ -21,6 +21,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(cl.help);
 }
 
+TEST(CommandLine, TheTableDemonstrationTakesTwoOrFourSeats) {
+    EXPECT_EQ(app::parseCommandLine({"--table-demo", "4"}).tableDemo, 4);
+    EXPECT_EQ(app::parseCommandLine({"--table-demo", "2"}).tableDemo, 2);
+    EXPECT_EQ(app::parseCommandLine({}).tableDemo, 0);
+}
+
 TEST(CommandLine, NothingGivenMeansDefaults) {
     auto cl = app::parseCommandLine({});
     EXPECT_EQ(cl.error, "");
@@ -56,6 +62,8 @@ TEST(CommandLine, NonsenseIsReported) {
         {{"--after", "1x"}, "1x"},
         {{"--after", "nan"}, "nan"},
         {{"--headless", "--screenshot", "a.png"}, "needs a window"},
+        {{"--table-demo", "3"}, "2 or 4"},
+        {{"--table-demo"}, "--table-demo needs a value"},
     };
     for (const auto& c : cases) {
         auto cl = app::parseCommandLine(c.args);
