@@ -16,6 +16,7 @@
 #include "net/socket_handler.h"
 #include "platform/ads.h"
 #include "state/gs.h"
+#include "table/round_setup.h"
 #include "table/table_setup.h"
 
 #include <string>
@@ -97,6 +98,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
         lobbyOptions.ads = std::make_shared<platform::NoAds>();
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
         table::buildTableScreen(root, *gs);
+        table::buildTableRound(*gs);
     }
 
     // ---- overlays (kept above every screen)

@@ -221,7 +221,8 @@ void CardCell::ThrowCard() {
     auto* play = PlayUI::Inst;
     if (!play || !_card) return;
     _isRelease = true;
-    play->_tmpGrpList.clear();
+    // Cards picked into a group are still the hand's: they go back before the discard.
+    play->ReturnGroupToHand();
     play->ClearhitIndicator();
     play->TouchDeckDisable(1);
     cancelTweens();

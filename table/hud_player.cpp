@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "economy/gift_store.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -213,10 +214,9 @@ void HUDPlayer::ShowGift(const std::string& name) {
 }
 
 void HUDPlayer::OpenGiftStore() {
-    if (!GS::Inst || !PlayUI::Inst || !GS::Inst->giftStoreUI) return;
+    if (!GS::Inst || !PlayUI::Inst) return;
     if (!GS::Inst->GiftList.is_array() || GS::Inst->GiftList.empty()) return;
-    if (PlayUI::Inst->findDescendant("GiftStore")) return;
-    GS::Inst->giftStoreUI(*PlayUI::Inst);
+    GiftStore::Open(*PlayUI::Inst, 0, true);
 }
 
 void HUDPlayer::OnProfileViewClick() {
@@ -419,7 +419,8 @@ void HUDPlayer::FindAllCardAndClear() {
 }
 
 void HUDPlayer::showLoserTag(bool value) {
-    setBackgroundAlpha(0.5f);
+    // Only a seat that lost is dimmed; taking the tag off brings the seat back.
+    setBackgroundAlpha(value ? 0.5f : 1);
     if (auto t = LoserTag.lock()) t->setActive(value);
 }
 

@@ -3,8 +3,9 @@
 // player, the deal, the local hand, the closed deck and the open pile, the spreads, the pot and
 // the labels, and sends the local player's requests. Its operations are split by topic over
 // play_ui.cpp (opening, seating, leaving, count-down, reset, options), play_ui_layout.cpp (the
-// screen's template), play_deal.cpp (boots, dealing, hand layout, sorting) and play_turn.cpp
-// (turns, draws, discards).
+// screen's template), play_deal.cpp (boots, dealing, hand layout, sorting), play_turn.cpp
+// (turns, draws, discards), play_spread.cpp (spread mode, hits, layoffs) and play_reported.cpp
+// (the spreads, hits and releases the server reports, the end of a round).
 #include <array>
 #include <functional>
 #include <memory>
@@ -170,6 +171,45 @@ public:
     // The discard request of the card view: busy overlay, then "TCD" with the card's name.
     void sendDiscard(CardCell& cell);
 
+    // ---- spreads, hits and layoffs (play_spread.cpp)
+    // The game options of spread mode: "spread", "layoff", "finish", "cancel", "cancellayoff".
+    void SpreadOptions(const std::string& str);
+    // A tap on a hand card in spread mode: starts the pick routine on that card.
+    void MoveSpreadAndHeatCard(CardCell& cell);
+    void ShowPossibleHitOptions(bool isAllClear);
+    void UserHitCard(PairRend& _indicate);
+    // The group's cards go back into the hand (cancel, a discard, the end of the turn).
+    void ReturnGroupToHand();
+    // What the group is (the meld checks' verdict on its records).
+    GroupType groupKind();
+    // Called whenever spread mode, the group or the spreads change (the spread assistant).
+    std::function<void()> onSpreadModeChanged;
+
+    // ---- reported spreads, hits and released layoffs, end of round (play_reported.cpp)
+    // `number` is the new spread's number as the server gives it (-1: the next free one).
+    void SPREAD_CARD(HUDPlayer& _player, const nlohmann::json& _SpreadArr, int number = -1);
+    void SpreadONTable(HUDPlayer& _player, const std::vector<std::string>& _Meldlist, int number);
+    engine::Routine SpreadCardTable(engine::Ref<HUDPlayer> seat, std::vector<std::shared_ptr<CardCell>> _list,
+                                    bool isAnimate, int number);
+    // The spreads of a rejoin: entry k of "hitCards" is spread number k ([] for none).
+    void REINIT_SPREAD_CARD(const nlohmann::json& _SpreadArr);
+    // A seat's own spreads of a rejoin ("hit"), used when the snapshot has no "hitCards".
+    void TableCard(HUDPlayer& _player, const nlohmann::json& hit);
+    // Started on GS; `hitcards` is the spread's list after the hit as the server reports it.
+    engine::Routine HitONTable(engine::Ref<HUDPlayer> seat, int _GrpPlayerIndex, std::string HitCardName,
+                               std::vector<std::string> hitcards);
+    engine::Routine HitCardTable(engine::Ref<HUDPlayer> seat, int _GrpPlayerIndex, std::shared_ptr<CardCell> HitCard,
+                                 std::vector<std::string> hitcards);
+    void ResetGroup();
+    void RestrictCardCell(CardCell& _cell);
+    // Started on GS.
+    engine::Routine CancelMoreLayoff(engine::Ref<HUDPlayer> seat, nlohmann::json _SpreadArr);
+    void RoundResult(const nlohmann::json& _data);
+    void WinDeclare();
+    std::shared_ptr<PairRend> spreadWithNumber(int number) const;
+    // A new spread takes the highest number on the table plus one (0 on an empty table).
+    int nextSpreadNumber() const;
+
     void onAwake() override;
     void onEnable() override;
     void onDisable() override;
@@ -186,6 +226,19 @@ private:
     void waitingEnding();
     void setEventSystemActive(bool on);
     void addToPile(const std::shared_ptr<CardCell>& cell);
+
+    // play_spread.cpp
+    engine::Routine pickIntoGroup(engine::Ref<CardCell> cell);
+    void showGroupSlots(int offset, int count);
+    void layGroup(int offset, float seconds);
+    void refreshFinish();
+    void sendSpread();
+    void leaveSpreadMode();
+    // play_reported.cpp
+    std::shared_ptr<PairRend> makeSpread(int number);
+    engine::Vec3 freeSpreadPlace();
+    CardRef recordFor(const std::string& name);
+    std::shared_ptr<CardCell> takeReportedCard(HUDPlayer& seat, const std::string& name);
 
     engine::RoutineHandle touchBlock_;
     std::string pendingDiscard_;  // the card of a "TCD" request not yet answered

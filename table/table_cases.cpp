@@ -57,6 +57,9 @@ void discard(PlayUI& play, HUDPlayer& seat, const std::string& card) {
 void rebuildRound(GS& gs, PlayUI& play, const json& data, const std::string& state) {
     play.SetCountDownWaitLbl("Wait for next round to start..", false);
     play.ReInitopenCard(data.value("thc", json::array()));
+    // The spreads travel in "hitCards"; a snapshot without it names them per seat in "hit".
+    const bool tableSpreads = has(data, "hitCards");
+    if (tableSpreads) play.REINIT_SPREAD_CARD(data["hitCards"]);
     const int tos = GS::INT_ParseAndGetValue(data, "tos", 0);
     const float timer = static_cast<float>(GS::INT_ParseAndGetValue(data, "Timer", 0));
     for (const auto& element : data["pi"]) {
@@ -64,6 +67,7 @@ void rebuildRound(GS& gs, PlayUI& play, const json& data, const std::string& sta
         auto seat = play.seatWithId(GS::STRING_ParseAndGetValue(element["ui"], "_id", ""));
         if (!seat) continue;
         seat->ReInstantiateCard(element);
+        if (!tableSpreads && has(element, "hit")) play.TableCard(*seat, element["hit"]);
         if (seat->_player.si != tos) continue;
         seat->isTurn = true;
         seat->updatePlayerDeadwood(true);

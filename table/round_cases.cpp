@@ -1,0 +1,121 @@
+#include "table/round_cases.h"
+
+#include "economy/gift_store.h"
+#include "engine/log.h"
+#include "results/round_screen.h"
+#include "results/winner_ui.h"
+#include "state/gs.h"
+#include "table/play_ui.h"
+
+namespace table {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::shared_ptr<HUDPlayer> seatOf(PlayUI& play, const Reply& r) {
+    const int si = GS::INT_ParseAndGetValue(r.data, "si", -1);
+    auto seat = play.seatWithIndex(si);
+    if (!seat) engine::Log::info("table: \"", r.en, "\" names seat ", si, ", which is not at the table");
+    return seat;
+}
+
+void onGiftChoice(GS& gs, const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    gs.GiftList = r.data.is_object() ? r.data.value("giftList", json::array()) : json::array();
+    GiftStore::Open(*play, gs._config.CTimer - 2, false);
+    for (auto& ref : play->Players_)
+        if (auto s = ref.lock()) {
+            s->isTurn = true;
+            s->isGiftSelecting = true;
+            s->StartTurnTimer(static_cast<float>(gs._config.CTimer), true);
+        }
+}
+
+void onGiftChosen(const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    play->showPot(GS::LONG_ParseAndGetValue(r.data, "pv", 0));
+    auto seat = seatOf(*play, r);
+    if (!seat) return;
+    seat->ShowGift(GS::STRING_ParseAndGetValue(r.data, "name", ""));
+    if (seat->isGiftSelecting) seat->isTurn = false;
+    seat->isGiftSelecting = false;
+    const int64_t chips = GS::LONG_ParseAndGetValue(r.data, "chips", 0);
+    if (chips >= 0) {
+        seat->_player.userchips = chips;
+        seat->ShowPlayerChip();
+    }
+    if (seat->isLocalUser())
+        if (auto store = GiftStore::openStore()) store->OpenScreen(false);
+}
+
+void onSpread(GS& gs, const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    auto seat = seatOf(*play, r);
+    if (!seat) return;
+    play->SPREAD_CARD(*seat, r.data.value("meld", json::array()), GS::INT_ParseAndGetValue(r.data, "hitIndex", -1));
+    if (!seat->isLocalUser()) return;
+    // The spread counts toward the threshold once the server has taken it.
+    const int points = GS::INT_ParseAndGetValue(r.data, "points", play->countPoints);
+    play->manna_points = GS::INT_ParseAndGetValue(r.data, "manna_points", play->manna_points + points);
+    if (play->manna_points > 0 && play->manna_points < gs.layoffValue) play->showLayoffPopup();
+}
+
+void onHit(GS& gs, const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    const int index = GS::INT_ParseAndGetValue(r.data, "hitIndex", -1);
+    if (index < 0 || !r.data.contains("c")) return;
+    auto seat = seatOf(*play, r);
+    if (!seat) return;
+    std::vector<std::string> hitcards;
+    if (auto h = r.data.find("hitcards"); h != r.data.end() && h->is_array())
+        for (const auto& n : *h) hitcards.push_back(GS::fieldText(n));
+    gs.startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, GS::STRING_ParseAndGetValue(r.data, "c", ""),
+                                     std::move(hitcards)));
+}
+
+void onRelease(GS& gs, const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    if (auto seat = seatOf(*play, r))
+        gs.startRoutine(play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
+}
+
+void onGameWinner(GS& gs, const Reply& r) {
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    if (play->seatCount() < gs.maxPlayer) {
+        if (play->isPrivate) play->SetCountDownWaitLbl("Waiting for friends.", true);
+        else
+            play->SetCountDownWaitLbl("Need at least " + std::to_string(gs.maxPlayer) + " players to start a new game.",
+                                      true);
+    }
+    if (WinnerUI::Inst) {
+        WinnerUI::Inst->showButtons(true);
+        WinnerUI::Inst->SetDetail(r.data);
+    }
+    if (!RoundScreen::Inst || !RoundScreen::Inst->isOpen) play->WinDeclare();
+    for (auto& ref : play->Players_)
+        if (auto s = ref.lock()) s->showLoserTag(false);
+}
+
+}  // namespace
+
+void registerRoundCases(GS& gs) {
+    GS* g = &gs;
+    gs.setCase("selectingDrink", [g](const Reply& r) { onGiftChoice(*g, r); });
+    gs.setCase("selectDrink", [](const Reply& r) { onGiftChosen(r); });
+    gs.setCase("SPRD", [g](const Reply& r) { onSpread(*g, r); });
+    gs.setCase("HIT", [g](const Reply& r) { onHit(*g, r); });
+    gs.setCase("CANCEL_LAYOFF", [g](const Reply& r) { onRelease(*g, r); });
+    gs.setCase("roundResult", [](const Reply& r) {
+        if (PlayUI::Inst) PlayUI::Inst->RoundResult(r.data);
+    });
+    gs.setCase("WD", [g](const Reply& r) { onGameWinner(*g, r); });
+}
+
+}  // namespace table

@@ -1,0 +1,40 @@
+#include "table/round_setup.h"
+
+#include "economy/gift_store.h"
+#include "results/result_screens.h"
+#include "results/round_screen.h"
+#include "results/winner_ui.h"
+#include "state/gs.h"
+#include "table/play_result_table.h"
+#include "table/play_ui.h"
+#include "table/round_cases.h"
+
+namespace table {
+
+void buildTableRound(GS& gs) {
+    registerRoundCases(gs);
+    if (!gs.giftStoreUI) gs.giftStoreUI = &GiftStore::Create;
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    results::buildResultScreens(*play, std::make_shared<PlayResultTable>());
+    play->spreadPick = [](CardCell& cell) {
+        if (PlayUI::Inst) PlayUI::Inst->MoveSpreadAndHeatCard(cell);
+    };
+    play->gameOptions = [](const std::string& str) {
+        if (PlayUI::Inst) PlayUI::Inst->SpreadOptions(str);
+    };
+    play->closeGiftStore = [] {
+        if (auto store = GiftStore::openStore()) store->OpenScreen(false);
+    };
+    play->openGiftStore = [](float seconds) {
+        if (PlayUI::Inst) GiftStore::Open(*PlayUI::Inst, static_cast<int>(seconds), false);
+    };
+    play->hideRoundScreen = [] {
+        if (RoundScreen::Inst) RoundScreen::Inst->Hide();
+    };
+    play->closeWinnerScreen = [] {
+        if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();
+    };
+}
+
+}  // namespace table
