@@ -239,8 +239,11 @@ engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPla
     bool first = false;
     if (!hitcards.empty() && hitcards.size() > target->_list.size())
         first = sameName(HitCard->_card, hitcards.front());
-    else if (HitCard->_card)
-        first = _roboMove.isAddFirstImpureSequenceForHit(target->_list, *HitCard->_card);
+    else if (HitCard->_card) {
+        CardList judged = target->_list;
+        first = _roboMove.classify(judged) != GroupType::Trio &&
+                _roboMove.isAddFirstImpureSequenceForHit(target->_list, *HitCard->_card);
+    }
     target->SPread(HitCard->_card, first);
     co_await engine::WaitRealSeconds{0.1f};
     HitCard->UpdateSize(true, HitCard->cardSize);

@@ -10,6 +10,11 @@ namespace tabletest {
 
 class RoundTest : public TableTest {
 protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        GS::Inst->_config.NRT = 12;
+    }
+
     // Deals `mine` (15 cards: the local player starts) and 14 hidden cards to seat 1, and gives
     // the local player the first turn.
     void dealAndStart(const std::vector<std::string>& mine, const json& extra = json::object()) {

@@ -1,0 +1,148 @@
+// The table events around a round: the gift choice, the round's result and the game's winner,
+// and a rejoin during the gift choice or after the round.
+#include "round_fixture.h"
+
+#include "economy/gift_store.h"
+#include "results/round_screen.h"
+#include "results/winner_ui.h"
+
+namespace tabletest {
+namespace {
+
+json gifts() {
+    return json::array({{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 50}, {"index", 1}},
+                        {{"_id", "g2"}, {"name", "car0"}, {"image", ""}, {"type", "car"}, {"price", 900}, {"index", 0}}});
+}
+
+int giftStores() {
+    int n = 0;
+    for (auto& c : PlayUI::Inst->children())
+        if (auto s = std::dynamic_pointer_cast<GiftStore>(c); s && !s->isClosing()) ++n;
+    return n;
+}
+
+TEST_F(RoundTest, TheGiftChoiceOpensOneStoreAndEveryChoiceShowsAtItsSeat) {
+    seat(2, 0, {1});
+    send("selectingDrink", {{"giftList", gifts()}, {"Timer", 15}});
+    send("selectingDrink", {{"giftList", gifts()}, {"Timer", 15}});
+    EXPECT_EQ(giftStores(), 1) << "a repeated announcement does not stack a second store";
+    auto store = GiftStore::openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->msgText.lock()->text(), "Store close in 13 seconds...");
+    EXPECT_TRUE(seatAt(0)->isGiftSelecting);
+    EXPECT_TRUE(seatAt(1)->isTurn);
+    app.advance(0.7);
+    store->cells().front()->OnBuy();
+    EXPECT_EQ(app.server().requests("selectDrink"), (std::vector<json>{{{"_id", "g1"}}}));
+
+    send("selectDrink", {{"si", 1}, {"name", "car0"}, {"pv", 940}});
+    EXPECT_FALSE(seatAt(1)->isGiftSelecting);
+    EXPECT_FALSE(seatAt(1)->isTurn);
+    EXPECT_EQ(seatAt(1)->_player.userchips, 0) << "no \"chips\" reads as 0";
+    EXPECT_EQ(seatAt(1)->userChips->text(), "0");
+    EXPECT_TRUE(seatAt(1)->giftImage->activeSelf());
+    EXPECT_EQ(play().potAmountTxt->text(), "940");
+    EXPECT_FALSE(store->isClosing()) << "another seat's choice leaves the store open";
+    send("selectDrink", {{"si", 0}, {"name", "drink1"}, {"pv", 990}, {"chips", 4950}});
+    EXPECT_TRUE(store->isClosing());
+    EXPECT_EQ(seatAt(0)->userChips->text(), "4,950");
+}
+
+TEST_F(RoundTest, ARejoinDuringTheGiftChoiceOpensTheStoreOnlyForAPlayerWhoHasNotChosen) {
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        json pi = json::array();
+        pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"drink", ""}, {"isdrink", chosen}});
+        pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"drink", "food2"}, {"isdrink", 1}});
+        send("GT", snapshot(2, 0, {}, {{"pi", pi}, {"tst", "selectingDrink"}, {"Timer", 9}, {"giftList", gifts()}}));
+        app.advance(0.1);
+        EXPECT_EQ(giftStores(), chosen ? 0 : 1);
+        if (!chosen) {
+            EXPECT_EQ(GiftStore::openStore()->msgText.lock()->text(), "Store close in 9 seconds...");
+            EXPECT_TRUE(seatAt(0)->isGiftSelecting);
+        }
+        EXPECT_FALSE(seatAt(1)->isGiftSelecting);
+        app.advance(10);
+    }
+}
+
+json resultEntry(int si, const std::string& id, bool winner, json points) {
+    return {{"si", si}, {"_id", id}, {"un", "Player " + id}, {"inRound", "in"}, {"roundWinner", winner},
+            {"points", std::move(points)}, {"ps", 0}, {"w", false}, {"winningChips", 0}};
+}
+
+TEST_F(RoundTest, TheRoundResultCountsTheLosersHandThenShowsTheSheet) {
+    dealAndStart(spreadHand());
+    json loser = resultEntry(1, "p1", false, {47});
+    loser["cards"] = {"1-c-2", "1-c-3", "1-c-13", "2-f-9", "2-f-10", "1-l-1", "2-k-1", "1-k-3",
+                      "2-k-4", "2-c-1", "2-c-2", "2-c-3", "1-f-1", "1-f-3"};
+    send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
+    ASSERT_TRUE(RoundScreen::Inst->isOpen);
+    EXPECT_FALSE(play().userTurn);
+    EXPECT_EQ(RoundScreen::Inst->_player.lock()->userName.lock()->text(), "You wins this round");
+    app.advance(0.5 + 14 * 0.2 + 0.05);
+    EXPECT_EQ(RoundScreen::Inst->_player.lock()->userDeadwood.lock()->text(), "= 56") << "the revealed cards add up";
+    app.advance(0.3);
+    EXPECT_EQ(RoundScreen::Inst->_player.lock()->userDeadwood.lock()->text(), "= 47") << "then the server's figure";
+    app.advance(2.1);
+    EXPECT_FALSE(RoundScreen::Inst->isOpen);
+    EXPECT_TRUE(WinnerUI::Inst->isShown()) << "the table ends the round and opens the sheet";
+    EXPECT_TRUE(hand().empty());
+    EXPECT_FALSE(WinnerUI::Inst->btnNext.lock()->activeSelf());
+    app.advance(5);
+    EXPECT_FALSE(WinnerUI::Inst->isShown()) << "the countdown closes it";
+}
+
+TEST_F(RoundTest, TheGamesWinnerOffersToPlayAgainAndNamesWhoIsMissing) {
+    struct Case {
+        int ip;
+        const char* line;
+    };
+    for (const auto& c : {Case{1, "Waiting for friends."}, Case{0, "Need at least 4 players to start a new game."}}) {
+        SCOPED_TRACE(c.line);
+        seat(4, 0, {1}, {{"_ip", c.ip}});
+        seatAt(1)->showLoserTag(true);
+        json winner = resultEntry(0, "me", true, {0});
+        winner["w"] = true;
+        winner["winningChips"] = 120;
+        send("WD", {{"pi", {winner, resultEntry(1, "p1", false, {101})}}, {"pv", 120}});
+        EXPECT_EQ(waitingText(), c.line);
+        EXPECT_TRUE(waitingShown());
+        EXPECT_TRUE(WinnerUI::Inst->isShown());
+        EXPECT_TRUE(WinnerUI::Inst->btnNext.lock()->activeSelf());
+        EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 120 Chips");
+        for (int si : {0, 1}) {
+            EXPECT_FALSE(seatAt(si)->LoserTag->activeSelf());
+            EXPECT_FLOAT_EQ(seatAt(si)->_playerBG->alpha(), 1) << "the end of the game dims no seat";
+        }
+        WinnerUI::Inst->OnPlayingOptionClick("new");
+    }
+}
+
+TEST_F(RoundTest, TheWinnerDuringTheRoundResultWaitsForTheCount) {
+    dealAndStart(spreadHand());
+    send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), resultEntry(1, "p1", false, {30})}}});
+    json winner = resultEntry(0, "me", true, {0});
+    winner["w"] = true;
+    ASSERT_TRUE(RoundScreen::Inst->isOpen);
+    send("WD", {{"pi", {winner, resultEntry(1, "p1", false, {101})}}});
+    EXPECT_FALSE(WinnerUI::Inst->isShown()) << "the table is cleared by the count's end, not by the winner";
+    EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 0 Chips");
+    app.advance(0.5 + 14 * 0.2 + 0.3 + 2.2);
+    EXPECT_TRUE(WinnerUI::Inst->isShown());
+    EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 0 Chips") << "the round does not overwrite the final sheet";
+    EXPECT_TRUE(WinnerUI::Inst->btnExit.lock()->activeSelf());
+}
+
+TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
+    dealAndStart(spreadHand());
+    send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), resultEntry(1, "p1", false, {30})}}});
+    send("GT", snapshot(2, 0, {1}, {{"tst", "winnerDeclare"}, {"ap", 2}}));
+    app.advance(0.5);
+    EXPECT_FALSE(RoundScreen::Inst->isOpen);
+    EXPECT_EQ(waitingText(), "Wait for next round to start..");
+    EXPECT_TRUE(waitingShown());
+}
+
+}  // namespace
+}  // namespace tabletest
