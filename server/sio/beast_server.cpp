@@ -423,7 +423,13 @@ void BeastServer::doAccept() {
 
 void BeastServer::onAccept(beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    if (!ec) {
+        // Game messages are small and come in bursts (a discard, then the next turn): without
+        // this, each second message of a burst waits for the peer's delayed acknowledgement.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    }
     doAccept();
 }
 
