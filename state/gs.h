@@ -191,5 +191,6 @@ private:
                         std::function<void(const transport::HttpResponse&)> done);
 
     std::unordered_map<std::string, EventCase> cases_;
+    engine::RoutineHandle maintenanceRoutine_;
     std::unique_ptr<transport::HttpClient> http_;
 };

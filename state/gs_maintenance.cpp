@@ -6,16 +6,24 @@
 #include "state/gs.h"
 
 std::string GS::maintenanceLabel(double seconds) {
-    // The span's hours of the day, minutes and seconds; whole days are not shown.
+    // The span's hours of the day, minutes and seconds, after its whole days when there are any
+    // (a window a day away must not read as one due within the hour).
     const long long whole = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
-    char text[64];
-    std::snprintf(text, sizeof text, "Game under maintanance after : %02lld:%02lld:%02lld",
-                  whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    const long long days = whole / 86400;
+    char text[96];
+    if (days > 0)
+        std::snprintf(text, sizeof text, "Game under maintanance after : %lld %s %02lld:%02lld:%02lld", days,
+                      days == 1 ? "day" : "days", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "Game under maintanance after : %02lld:%02lld:%02lld", whole / 3600 % 24,
+                      whole / 60 % 60, whole % 60);
     return text;
 }
 
 void GS::StartMaintananceTimer() {
-    startRoutine(maintenanceCountdown());
+    // One countdown at a time: a moved window replaces the running one.
+    if (maintenanceRoutine_.running()) stopRoutine(maintenanceRoutine_);
+    maintenanceRoutine_ = startRoutine(maintenanceCountdown());
 }
 
 engine::Routine GS::maintenanceCountdown() {
@@ -37,7 +45,16 @@ engine::Routine GS::maintenanceCountdown() {
 void GS::addMaintenanceCase() {
     setCase("MMOF", [this](const Reply& reply) {
         _config.updateMMConfig(reply.data);
-        // The flag is not part of this event: it comes from the configuration of the start.
-        if (_config.MMSFLAG) StartMaintananceTimer();
+        // The flag comes from the configuration of the start, unless the event carries it (a
+        // window announced or called off while the game runs).
+        if (reply.data.is_object() && reply.data.contains("MMSFLAG"))
+            _config.MMSFLAG = BOOL_ParseAndGetValue(reply.data, "MMSFLAG", _config.MMSFLAG);
+        if (_config.MMSFLAG) {
+            StartMaintananceTimer();
+        } else if (maintenanceRoutine_.running()) {
+            stopRoutine(maintenanceRoutine_);
+            if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText("");
+            if (screens.playMaintenanceText) screens.playMaintenanceText("");
+        }
     });
 }

@@ -93,7 +93,9 @@ TEST(MaintenanceLabel, Table) {
         const char* text;
     };
     const C cases[] = {
-        {90061, "Game under maintanance after : 01:01:01"},  // 1 day 1 h 1 min 1 s: days not shown
+        {90061, "Game under maintanance after : 1 day 01:01:01"},
+        {93784, "Game under maintanance after : 1 day 02:03:04"},
+        {3 * 86400 + 5, "Game under maintanance after : 3 days 00:00:05"},
         {59.9, "Game under maintanance after : 00:00:59"},
         {3600, "Game under maintanance after : 01:00:00"},
         {0, "Game under maintanance after : 00:00:00"},
