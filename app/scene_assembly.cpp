@@ -1,6 +1,7 @@
 #include "app/scene_assembly.h"
 
 #include "app/art/art_catalogue.h"
+#include "app/art/card_art.h"
 #include "app/gallery.h"
 #include "app/png_encoding.h"
 #include "app/table_demo.h"
@@ -96,6 +97,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                                                    engine::Preferences::instance().folder(),
                                                                                    scene.root());
         lobbyOptions.ads = std::make_shared<platform::NoAds>();
+        lobbyOptions.applyDeckColours = [](bool four) { art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two); };
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
         table::buildTableScreen(root, *gs);
         table::buildTableRound(*gs);

@@ -2,7 +2,9 @@
 
 #include "app/art/lettering.h"
 #include "app/art/suits.h"
+#include "engine/resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,8 +42,8 @@ std::vector<Point> pipLayout(int rank) {
     }
 }
 
-void drawCorners(Painter& p, char suit, int rank) {
-    Rgba ink = suitColour(suit);
+void drawCorners(Painter& p, char suit, int rank, Inks inks) {
+    Rgba ink = suitColour(suit, inks);
     std::string label = rankLabel(rank);
     int size = label.size() > 1 ? 26 : 30;
     const double cx = 19, top = 6;
@@ -56,8 +58,8 @@ void drawCorners(Painter& p, char suit, int rank) {
     drawSuit(p, suit, W - cx, H - top - 46, 20, ink, true);
 }
 
-void drawPips(Painter& p, char suit, int rank) {
-    Rgba ink = suitColour(suit);
+void drawPips(Painter& p, char suit, int rank, Inks inks) {
+    Rgba ink = suitColour(suit, inks);
     const double left = 50, right = W - 50, top = 42, bottom = H - 42;
     double pip = rank >= 9 ? 30 : 34;
     for (auto [col, row] : pipLayout(rank)) {
@@ -67,8 +69,8 @@ void drawPips(Painter& p, char suit, int rank) {
     }
 }
 
-void drawAce(Painter& p, char suit) {
-    Rgba ink = suitColour(suit);
+void drawAce(Painter& p, char suit, Inks inks) {
+    Rgba ink = suitColour(suit, inks);
     p.fillCircle(W / 2, H / 2, 44, ink.withAlpha(22));
     drawSuit(p, suit, W / 2, H / 2, 70, ink);
 }
@@ -80,8 +82,8 @@ void drawCrown(Painter& p, double cx, double y, Rgba colour) {
     for (double dx : {-24.0, 0.0, 24.0}) p.fillCircle(cx + dx, y + (dx == 0 ? -5 : -1), 3.5, colour);
 }
 
-void drawCourt(Painter& p, char suit, int rank) {
-    Rgba ink = suitColour(suit);
+void drawCourt(Painter& p, char suit, int rank, Inks inks) {
+    Rgba ink = suitColour(suit, inks);
     const double x = 36, y = 30, w = W - 72, h = H - 60;
     Rgba tint = (suit == 'k' || suit == 'f') ? rgb(0x3b4a8c) : rgb(0xd9a62b);
     p.fillRoundedRect(x, y, w, h, 8, Painter::vertical(y, y + h, tint.mix(rgb(0xffffff), 0.55), tint.mix(rgb(0xffffff), 0.8)));
@@ -106,19 +108,32 @@ std::string rankLabel(int rank) {
     }
 }
 
-std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank) {
+std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank, Inks inks) {
     auto bitmap = blankCard();
     Painter p(bitmap->data(), kCardWidth, kCardHeight);
-    drawCorners(p, suit, rank);
+    drawCorners(p, suit, rank, inks);
     if (rank == 1) {
-        drawAce(p, suit);
+        drawAce(p, suit, inks);
     } else if (rank >= 11) {
-        drawCourt(p, suit, rank);
+        drawCourt(p, suit, rank, inks);
     } else {
-        drawPips(p, suit, rank);
+        drawPips(p, suit, rank, inks);
     }
     bitmap->touch();
     return bitmap;
+}
+
+void repaintCardFaces(Inks inks) {
+    for (char suit : {'l', 'k', 'c', 'f'})
+        for (int rank = 1; rank <= 13; ++rank) {
+            const std::string name = std::string(1, suit) + "-" + std::to_string(rank);
+            if (!engine::Resources::has("Cards/", name)) continue;
+            const auto& target = engine::Resources::sprite("Cards/", name)->bitmap;
+            auto fresh = drawCardFace(suit, rank, inks);
+            if (!target || target->width() != fresh->width() || target->height() != fresh->height()) continue;
+            std::copy(fresh->pixels().begin(), fresh->pixels().end(), target->data());
+            target->touch();
+        }
 }
 
 std::shared_ptr<engine::Bitmap> drawJoker() {

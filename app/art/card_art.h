@@ -1,5 +1,6 @@
 #pragma once
 // The card pictures: the 52 faces of one deck, the joker and the back, all drawn by our code.
+#include "app/art/suits.h"
 #include "engine/bitmap.h"
 
 #include <memory>
@@ -11,7 +12,9 @@ constexpr int kCardWidth = 150;
 constexpr int kCardHeight = 210;
 
 // suit is one of 'l', 'k', 'c', 'f'; rank 1 (ace) to 13 (king).
-std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank);
+std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank, Inks inks = Inks::Two);
+// Repaints the 52 registered faces ("Cards/") in place, so every card on screen changes at once.
+void repaintCardFaces(Inks inks);
 std::shared_ptr<engine::Bitmap> drawJoker();
 std::shared_ptr<engine::Bitmap> drawCardBack();
 

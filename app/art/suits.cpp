@@ -60,6 +60,12 @@ void drawSuit(Painter& p, char suit, double cx, double cy, double size, Rgba col
            colour);
 }
 
-Rgba suitColour(char suit) { return (suit == 'k' || suit == 'f') ? rgb(0x1b1d24) : rgb(0xc8202e); }
+Rgba suitColour(char suit, Inks inks) {
+    if (inks == Inks::Four) {
+        if (suit == 'c') return rgb(0x1f5fbf);
+        if (suit == 'f') return rgb(0x1d7a3a);
+    }
+    return (suit == 'k' || suit == 'f') ? rgb(0x1b1d24) : rgb(0xc8202e);
+}
 
 }  // namespace art
