@@ -5,9 +5,12 @@
 
 #include "engine/scene.h"
 #include "lobby/alert_ui.h"
+#include "lobby/buddies_ui.h"
+#include "lobby/buddy_req_cell.h"
 #include "lobby/lobby_style.h"
 #include "lobby/player_selections.h"
 #include "lobby/preloader.h"
+#include "lobby/rate_us.h"
 #include "platform/services.h"
 
 namespace {
@@ -44,6 +47,8 @@ void DashboardUI::buildHeader(engine::Node& ui) {
                                  engine::TextAlign::MiddleLeft);
     userChip = chips;
     auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
+    lobby::addButton(*bar, "leaderboardBtn", "leaderboard", "Leaderboard", 205, 0, 190, 60, lobby::palette::panelLight,
+                     click, 24);
     lobby::addButton(*bar, "rulesBtn", "rules", "Rules", 390, 0, 150, 60, lobby::palette::panelLight, click, 24);
     lobby::addButton(*bar, "settingBtn", "setting", "Settings", 555, 0, 150, 60, lobby::palette::panelLight, click,
                      24);
@@ -114,6 +119,29 @@ void DashboardUI::OpenUI(const std::string& str) {
     if (GS::Inst) GS::Inst->currentState = UIState::Dashboard;
     DashboardDataUI();
     showScreen(0.5f);
+    // A player who has played a while is asked for a rating once a run, after the dashboard
+    // has settled.
+    if (!askedForRating_ && RateUs::ShouldAsk())
+        invoke("AskForRating", 1.5f, [this] {
+            if (askedForRating_ || !isShown() || hasPopup() || !RateUs::ShouldAsk()) return;
+            askedForRating_ = true;
+            RateUs::Create(*this);
+        });
+}
+
+bool DashboardUI::hasPopup() const {
+    auto ui = UI_.lock();
+    for (const auto& c : children())
+        if (c != ui && c->activeSelf() && !c->isPendingDestroy() && !std::dynamic_pointer_cast<BuddyReqCell>(c))
+            return true;
+    return false;
+}
+
+void DashboardUI::OpenBuddiesUI(const nlohmann::json& data) {
+    std::shared_ptr<engine::Node> made;
+    if (GS::Inst && GS::Inst->buddiesPrefeb) made = GS::Inst->buddiesPrefeb(*this);
+    else made = BuddiesUI::Create(*this);
+    if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, "buddyList");
 }
 
 void DashboardUI::DashboardDataUI() {
@@ -185,6 +213,10 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
     } else if (str == "profile") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         gs.SocketHandler_OnSocketEmit("MP", {{"uid", gs.myProfile._id}});
+    } else if (str == "leaderboard") {
+        // No screen asks for the board before it is open: this entry asks for the global one.
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("LB", {{"type", "global"}});
     } else if (str == "rules") {
         openTemplate(gs.helpPrefeb);
     } else if (str == "deposit") {

@@ -33,6 +33,10 @@ public:
     void OnDashboardPlayClick(const std::string& str);
     void PlayGame(int seat, const std::string& mode, int manaa);
     void OnDashboardBtnClick(const std::string& str);
+    // The buddies screen for a "buddyList" answer that arrived while none was open.
+    void OpenBuddiesUI(const nlohmann::json& data);
+    // Whether a pop-up (anything but the request cards) is open over the dashboard.
+    bool hasPopup() const;
 
     void OnGiftPurchase(const nlohmann::json& obj);
     void AddChipPurchaseData(const nlohmann::json& obj);
@@ -54,4 +58,5 @@ private:
     void buildTables(engine::Node& ui);
     void buildMenu(engine::Node& ui);
     void openTemplate(const GS::Template& t);
+    bool askedForRating_ = false;
 };

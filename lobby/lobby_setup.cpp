@@ -1,13 +1,23 @@
 #include "lobby/lobby_setup.h"
 
+#include <chrono>
+
 #include "lobby/alert_ui.h"
+#include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
+#include "lobby/help_ui.h"
+#include "lobby/leaderboard_ui.h"
 #include "lobby/lobby_script.h"
 #include "lobby/login_ui.h"
+#include "lobby/maintenance_ui.h"
 #include "lobby/my_facebook_init.h"
 #include "lobby/player_selections.h"
 #include "lobby/preloader.h"
+#include "lobby/profile_ui.h"
+#include "lobby/rate_us.h"
+#include "lobby/setting_ui.h"
 #include "lobby/sign_in_panel.h"
+#include "lobby/social_cases.h"
 #include "platform/browser.h"
 #include "platform/social_login_desktop.h"
 #include "state/gs.h"
@@ -23,6 +33,16 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
 
     gs.alertPrefeb = &AlertUI::Create;
     gs.playerSelectionPrefeb = &PlayerSelections::Create;
+    gs.profilePrefeb = &ProfileUI::Create;
+    gs.buddiesPrefeb = &BuddiesUI::Create;
+    gs.leaderboardPrefeb = &LeaderboardUI::Create;
+    gs.settingPrefeb = &SettingUI::Create;
+    gs.helpPrefeb = &HelpUI::Create;
+    gs.maintenancePrefeb = &MaintenanceUI::Create;
+    registerSocialCases(gs);
+    SettingUI::applyDeckColours = options.applyDeckColours;
+    if (options.applyDeckColours && SettingUI::isFourColourDeck()) options.applyDeckColours(true);
+    RateUs::ForgetOldRating(std::chrono::system_clock::now());
 
     auto& hooks = gs.screens;
     hooks.enablePreloader = [](float seconds) {

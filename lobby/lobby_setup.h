@@ -3,6 +3,7 @@
 // loading overlay above them, the social network's object, and GS's templates and hooks for
 // the alert box, table selection, loading overlay and dashboard.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct LobbyOptions {
     std::string rewardUnitId;
     bool autoSignIn = false;  // see LoginUI::autoSignIn
     std::vector<std::string> script;  // see LobbyScript
+    // Repaints every card face in four inks or two (the settings' four-colour deck); empty: the
+    // switch is kept but nothing is repainted.
+    std::function<void(bool fourColour)> applyDeckColours;
 };
 
 // The login screen, the dashboard and the social network's object, as children of `screens`;

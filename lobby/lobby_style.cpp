@@ -59,4 +59,21 @@ std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string nam
     return b;
 }
 
+std::shared_ptr<engine::Image> addTitledPanel(engine::Node& parent, std::string name, std::string title, float w,
+                                              float h, ClickHandler onClose) {
+    auto panel = addPanel(parent, std::move(name), 0, 0, w, h, palette::panel, 28);
+    addPanel(*panel, "Bar", 0, h / 2 - 40, w, 80, palette::panelLight, 28);
+    auto t = addLabel(*panel, "Title", std::move(title), 0, h / 2 - 40, w - 200, 60, 34, palette::gold);
+    t->setBold(true);
+    if (onClose) addButton(*panel, "CloseBtn", "close", "X", w / 2 - 50, h / 2 - 40, 64, 64, palette::red, onClose, 30);
+    return panel;
+}
+
+std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w,
+                                            float h, float fontSize, engine::Color color, engine::TextAlign align) {
+    auto t = addLabel(parent, std::move(name), "", x, y, w, h, fontSize, color, align);
+    t->setRichText(false);
+    return t;
+}
+
 }  // namespace lobby

@@ -51,4 +51,13 @@ engine::SpritePtr optionalSprite(std::string_view folder, std::string_view name)
 // A full-canvas dimmed backdrop that also swallows taps meant for what lies below.
 std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha);
 
+// A pop-up's card: a rounded panel with a title bar (its child "Title") and, when onClose is
+// set, a round "CloseBtn" in the bar's right corner sending "close".
+std::shared_ptr<engine::Image> addTitledPanel(engine::Node& parent, std::string name, std::string title, float w,
+                                              float h, ClickHandler onClose);
+// A text that shows whatever it is given as it is (player names, chat): no markup is read.
+std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w,
+                                            float h, float fontSize, engine::Color color = palette::text,
+                                            engine::TextAlign align = engine::TextAlign::MiddleLeft);
+
 }  // namespace lobby

@@ -163,11 +163,15 @@ TEST_F(DashboardTest, MenuButtonsSendTheirRequestsAndLogTheirEvents) {
         {"withdraw", "", {}, "WITHDRAW"},
         {"rate", "", {}, "RATE"},
         {"freepoints", "", {}, "FREEPOINTS"},
+        {"leaderboard", "LB", {{"type", "global"}}, "LEADERBOARD"},
     };
     for (const auto& c : cases) {
         sent.clear();
         social->events.clear();
         Preloader::Inst->DisableLoader();
+        // The pop-up the previous button opened would take this tap.
+        for (const char* popup : {"SettingUI", "HelpUI"})
+            if (auto open = node(popup)) open->destroyImmediate();
         tap(c.button + "Btn", DashboardUI::Inst);
         if (c.en.empty()) {
             EXPECT_TRUE(sent.empty()) << c.button;

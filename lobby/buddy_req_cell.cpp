@@ -1,0 +1,105 @@
+#include "lobby/buddy_req_cell.h"
+
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/lobby_style.h"
+#include "lobby/preloader.h"
+#include "state/gs.h"
+
+namespace {
+
+constexpr float kW = 440, kH = 150;
+// Where each template's card comes to rest (top right, under the header), and where it starts
+// (beyond the right edge of the canvas).
+const engine::Vec3 kRefPoints[2] = {{405, 180, 0}, {405, 20, 0}};
+constexpr float kSourceX = 640 + kW / 2 + 20;
+
+}  // namespace
+
+std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(const nlohmann::json& data, int tmpl) {
+    if (tmpl != 0 && tmpl != 1) return nullptr;
+    engine::Node* parent = nullptr;
+    if (GS::Inst && GS::Inst->currentState == UIState::Play)
+        if (auto* scene = engine::Scene::current()) parent = scene->root()->findDescendant("PlayUI").get();
+    if (!parent) parent = DashboardUI::Inst;
+    if (!parent) return nullptr;
+    auto card = parent->addChild<BuddyReqCell>(tmpl == 0 ? "BuddyReqCell" : "InviteReqCell");
+    card->setLocalPosition(kSourceX, kRefPoints[tmpl].y);
+    card->Init(data, tmpl);
+    return card;
+}
+
+void BuddyReqCell::onAwake() {
+    setSize(kW, kH);
+    lobby::addPanel(*this, "Card", 0, 0, kW, kH, lobby::palette::panel, 20)->setRaycastTarget(true);
+    lobby::addPanel(*this, "Edge", -kW / 2 + 4, 0, 8, kH - 24, lobby::palette::gold, 4);
+    auto frame = lobby::addPanel(*this, "PicFrame", -160, 22, 80, 80, lobby::palette::gold, 40);
+    auto pic = frame->addChild<IMGLoader>("ProfileImg");
+    pic->setSize(72, 72);
+    profileImg = pic;
+    auto msg = lobby::addLabel(*this, "MsgTxt", "", 50, 24, 320, 90, 21, lobby::palette::text,
+                               engine::TextAlign::MiddleLeft);
+    msgTxt = msg;
+}
+
+void BuddyReqCell::Init(const nlohmann::json& data, int which) {
+    tmpl = which;
+    sourcePos = localPosition();
+    auto click = [self = ref<BuddyReqCell>()](const std::string& c) {
+        if (auto card = self.lock()) card->onBuddyOptionClick(c);
+    };
+    const char* accept = which == 0 ? "acceptbuddyreq" : "acceptinvitereq0";
+    const char* decline = which == 0 ? "declinebuddyreq" : "declineinvitereq";
+    lobby::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 40, -45, 150, 50,
+                     lobby::palette::green, click, 22);
+    lobby::addButton(*this, "DeclineBtn", decline, "Decline", 150 + 8, -45, 120, 50, lobby::palette::grey, click, 22);
+    std::string text;
+    if (which == 0) {
+        s = GS::STRING_ParseAndGetValue(data, "s", "");
+        _id = GS::STRING_ParseAndGetValue(data, "_id", "");
+        senderUser = GS::STRING_ParseAndGetValue(data, "userName", "");
+        if (auto p = profileImg.lock()) p->LoadIMG(GS::STRING_ParseAndGetValue(data, "pp", ""));
+        text = engine::Text::escape(senderUser) + " send you buddy request!";
+    } else {
+        joinCode = GS::STRING_ParseAndGetValue(data, "joinCode", "");
+        senderUser = GS::STRING_ParseAndGetValue(data, "un", "");
+        if (auto p = profileImg.lock()) p->LoadIMG("");
+        text = engine::Text::escape(senderUser) + " send you playing request\n<color=#FCCA52>Game type: </color>" +
+               engine::Text::escape(GS::STRING_ParseAndGetValue(data, "gameType", ""));
+    }
+    if (auto t = msgTxt.lock()) t->setText(text);
+    engine::Tween::localMove(as<engine::Node>(), kRefPoints[which], kSlideSeconds);
+    invoke("HideRequest", kShowSeconds, [this] { HideRequest(); });
+}
+
+void BuddyReqCell::onBuddyOptionClick(const std::string& str) {
+    // A card on its way out (answered, or timed out) takes no second answer.
+    if (hiding_ || !GS::Inst) return;
+    auto& gs = *GS::Inst;
+    if (str == "acceptbuddyreq" || str == "declinebuddyreq") {
+        gs.SocketHandler_OnSocketEmit("handelBuddyReq",
+                                      {{"accepted", str == "acceptbuddyreq" ? 1 : 0}, {"s", s}, {"_id", _id}});
+    } else if (str == "acceptinvitereq0") {
+        gs._gameMode = GameMODE::Private;
+        gs.gameType = 0;
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("JPR", {{"joinCode", joinCode}});
+    } else if (str != "declineinvitereq") {
+        return;
+    }
+    HideRequest();
+}
+
+void BuddyReqCell::HideRequest() {
+    if (hiding_) return;
+    hiding_ = true;
+    cancelInvoke("HideRequest");
+    setInteractable(false);
+    cancelTweens();
+    engine::Tween::localMove(as<engine::Node>(), sourcePos, kSlideSeconds)->onComplete([self = ref<BuddyReqCell>()] {
+        if (auto card = self.lock()) card->HIDE();
+    });
+}
+
+void BuddyReqCell::HIDE() { destroy(); }

@@ -1,0 +1,78 @@
+#include "lobby/maintenance_ui.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/log.h"
+#include "lobby/lobby_style.h"
+#include "state/gs.h"
+
+std::shared_ptr<engine::Node> MaintenanceUI::Create(engine::Node& parent) {
+    if (auto open = Inst.lock(); open && !open->isPendingDestroy()) {
+        open->Restart();
+        return open;
+    }
+    return parent.addChild<MaintenanceUI>("MaintenanceUI");
+}
+
+std::string MaintenanceUI::CountdownText(double seconds) {
+    const long long whole = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
+    const long long days = whole / 86400;
+    char text[64];
+    if (days > 0)
+        std::snprintf(text, sizeof text, "%lld %s %02lld:%02lld:%02lld", days, days == 1 ? "day" : "days",
+                      whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+void MaintenanceUI::onAwake() {
+    Inst = ref<MaintenanceUI>();
+    setSize(1280, 720);
+    // Opaque: nothing of the game below may be used while the server is away.
+    auto cover = lobby::addPanel(*this, "Cover", 0, 0, 1280, 720, lobby::palette::feltDark, 0);
+    cover->setRaycastTarget(true);
+    auto panel = lobby::addPanel(*this, "Panel", 0, 0, 760, 420, lobby::palette::panel, 28);
+    lobby::addPanel(*panel, "Bar", 0, 170, 760, 80, lobby::palette::panelLight, 28);
+    lobby::addLabel(*panel, "Title", "Maintenance", 0, 170, 600, 60, 36, lobby::palette::gold)->setBold(true);
+    msgTxt = lobby::addPlainLabel(*panel, "MsgTxt", 0, 50, 660, 120, 28, lobby::palette::text,
+                                  engine::TextAlign::MiddleCenter);
+    lobby::addLabel(*panel, "LeftTxt", "Back in", 0, -45, 400, 40, 24, lobby::palette::textDim);
+    auto time = lobby::addPlainLabel(*panel, "TimeTxt", 0, -110, 600, 80, 56, lobby::palette::gold,
+                                     engine::TextAlign::MiddleCenter);
+    time->setBold(true);
+    timeTxt = time;
+}
+
+void MaintenanceUI::onStart() { Restart(); }
+
+void MaintenanceUI::onDestroy() {
+    if (Inst.lock().get() == this) Inst = {};
+}
+
+void MaintenanceUI::Restart() {
+    if (routine_.running()) stopRoutine(routine_);
+    if (GS::Inst)
+        if (auto t = msgTxt.lock()) t->setText(GS::Inst->_config.MMMSG);
+    routine_ = startRoutine(countdown());
+}
+
+engine::Routine MaintenanceUI::countdown() {
+    if (!GS::Inst) co_return;
+    double s = std::chrono::duration<double>(GS::Inst->_config.MMED - std::chrono::system_clock::now()).count();
+    if (s < 0) {
+        // An end already past, or one that could not be read: nothing to wait for.
+        engine::Log::warning("maintenance screen: the announced end is past or unreadable");
+        destroy();
+        co_return;
+    }
+    while (s >= 0) {
+        if (auto t = timeTxt.lock()) t->setText(CountdownText(s));
+        s -= 1;
+        co_await engine::WaitRealSeconds{1};
+    }
+    // The window is over: the game is usable again.
+    destroy();
+}

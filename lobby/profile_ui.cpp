@@ -1,0 +1,196 @@
+#include "lobby/profile_ui.h"
+
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/lobby_style.h"
+#include "lobby/preloader.h"
+#include "state/gs.h"
+
+namespace {
+
+constexpr float kW = 760, kH = 470;
+const char* const kLabelColour = "<color=#F6D33DFF>";
+
+std::string labelled(const std::string& label, const std::string& value) {
+    return std::string(kLabelColour) + label + "</color>" + engine::Text::escape(value);
+}
+
+void setText(const engine::Ref<engine::Text>& t, const std::string& text) {
+    if (auto n = t.lock()) n->setText(text);
+}
+
+engine::Node* tableScreen() {
+    auto* scene = engine::Scene::current();
+    if (!scene) return nullptr;
+    return scene->root()->findDescendant("PlayUI").get();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Node> ProfileUI::Create(engine::Node& parent) { return parent.addChild<ProfileUI>("ProfileUI"); }
+
+void ProfileUI::OnProfileArrived(const nlohmann::json& data) {
+    auto card = Inst.lock();
+    if (!card || card->closing_) {
+        card.reset();
+        engine::Node* parent = nullptr;
+        if (GS::Inst && GS::Inst->currentState == UIState::Play) parent = tableScreen();
+        if (!parent) parent = DashboardUI::Inst;
+        if (!parent) return;
+        std::shared_ptr<engine::Node> made;
+        if (GS::Inst && GS::Inst->profilePrefeb) made = GS::Inst->profilePrefeb(*parent);
+        else made = Create(*parent);
+        card = std::dynamic_pointer_cast<ProfileUI>(made);
+        if (!card) return;
+    }
+    card->SetPlayerDetails(data);
+}
+
+void ProfileUI::onAwake() {
+    Inst = ref<ProfileUI>();
+    setSize(1280, 720);
+    lobby::addBackdrop(*this, "Dim", 0.6f);
+    auto click = [self = ref<ProfileUI>()](const std::string& c) {
+        if (auto p = self.lock()) p->OnProfileBtnClick(c);
+    };
+    auto panel = lobby::addTitledPanel(*this, "Popup", "Profile", kW, kH, click);
+    panel->setLocalScale(0);
+    popup = panel;
+
+    auto frame = lobby::addPanel(*panel, "PicFrame", -250, 40, 190, 190, lobby::palette::gold, 95);
+    auto pic = frame->addChild<IMGLoader>("ProfilePic");
+    pic->setSize(176, 176);
+    profilePic = pic;
+
+    auto name = lobby::addPlainLabel(*panel, "NameTxt", 110, 120, 460, 50, 34, lobby::palette::text);
+    name->setBold(true);
+    nametxt = name;
+    lobby::addPanel(*panel, "ChipIcon", -104, 70, 30, 30, lobby::palette::gold, 15);
+    chipTxt = lobby::addPlainLabel(*panel, "ChipTxt", 142, 70, 440, 40, 30, lobby::palette::gold);
+    float y = 20;
+    for (auto* field : {&rankTxt, &wonTxt, &percentageTxt, &tonkTxt}) {
+        *field = lobby::addLabel(*panel, "Line" + std::to_string(static_cast<int>(y)), "", 110, y, 460, 36, 24,
+                                 lobby::palette::text, engine::TextAlign::MiddleLeft);
+        y -= 40;
+    }
+    if (auto t = rankTxt.lock()) t->setName("RankTxt");
+    if (auto t = wonTxt.lock()) t->setName("WonTxt");
+    if (auto t = percentageTxt.lock()) t->setName("PercentageTxt");
+    if (auto t = tonkTxt.lock()) t->setName("TonkTxt");
+
+    addBuddyObj = lobby::addButton(*panel, "AddBuddyBtn", "addBuddy", "Add buddy", 110, -175, 240, 66,
+                                   lobby::palette::green, click, 26);
+    removeBuddyObj = lobby::addButton(*panel, "RemoveBuddyBtn", "removeBuddy", "Remove buddy", 110, -175, 240, 66,
+                                      lobby::palette::red, click, 26);
+    lobby::addButton(*panel, "ContestBtn", "contest", "Contests", -250, -175, 200, 66, lobby::palette::blue, click,
+                     26);
+    // The template's state: both hidden until a card of another player says which applies.
+    showBuddyButtons(false, false);
+    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
+    GS::OnSocketResponse.add(this, [self = ref<ProfileUI>()](const nlohmann::json& m) {
+        if (auto p = self.lock()) p->onServerMessage(m);
+    });
+}
+
+void ProfileUI::onDestroy() {
+    GS::OnSocketResponse.remove(this);
+    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
+}
+
+void ProfileUI::onStart() { startRoutine(opening()); }
+
+engine::Routine ProfileUI::opening() {
+    if (auto p = popup.lock()) {
+        p->setLocalScale(0);
+        engine::Tween::scale(p, 1, 0.5f)->setEasing(engine::Trans::Back, engine::Ease::Out);
+    }
+    co_await engine::WaitRealSeconds{0.5f};
+    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
+}
+
+bool ProfileUI::isLocalPlayer() const { return GS::Inst && !_id.empty() && _id == GS::Inst->myProfile._id; }
+
+void ProfileUI::showBuddyButtons(bool add, bool remove) {
+    if (auto b = addBuddyObj.lock()) b->setActive(add);
+    if (auto b = removeBuddyObj.lock()) b->setActive(remove);
+}
+
+void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
+    _id = GS::STRING_ParseAndGetValue(obj, "_id", "");
+    PlayerDetail detail;
+    detail.username = GS::STRING_ParseAndGetValue(obj, "un", "");
+    detail.userchips = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
+    detail.totalWin = GS::INT_ParseAndGetValue(obj, "hw", 0);
+    detail.totalPlay = GS::INT_ParseAndGetValue(obj, "thp", 0);
+    pendingRequest_.clear();
+
+    if (isLocalPlayer()) {
+        auto& me = GS::Inst->myProfile;
+        if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
+        // An answer without "Chips" says nothing about the wallet: it is left as it is.
+        if (obj.is_object() && obj.contains("Chips")) me.userchips = detail.userchips;
+        detail.userchips = me.userchips;
+        if (DashboardUI::Inst) DashboardUI::Inst->DashboardDataUI();
+        showBuddyButtons(false, false);
+    } else {
+        const int isFriend = GS::INT_ParseAndGetValue(obj, "if", 0);
+        showBuddyButtons(isFriend == 0, isFriend == 1);
+        if (auto p = profilePic.lock()) p->LoadIMG(GS::STRING_ParseAndGetValue(obj, "pp", ""));
+    }
+    setText(nametxt, detail.username);
+    setText(chipTxt, GS::FormatNumber(detail.userchips));
+    setText(rankTxt, labelled("Rank: ", GS::STRING_ParseAndGetValue(obj, "rank", "")));
+    setText(wonTxt, labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
+    setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
+    setText(tonkTxt, labelled("No of Play: ", GS::STRING_ParseAndGetValue(obj, "tonkcount", "")));
+}
+
+void ProfileUI::OnProfileBtnClick(const std::string& str) {
+    if (closing_ || !GS::Inst) return;
+    auto& gs = *GS::Inst;
+    if (str == "addBuddy" || str == "removeBuddy") {
+        auto add = addBuddyObj.lock();
+        auto remove = removeBuddyObj.lock();
+        addShownBefore_ = add && add->activeSelf();
+        removeShownBefore_ = remove && remove->activeSelf();
+        showBuddyButtons(false, false);
+        pendingRequest_ = str;
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit(str, {{"BuId", _id}});
+    } else if (str == "contest") {
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit("GACHL", nlohmann::json::object());
+    } else if (str == "close") {
+        closing_ = true;
+        if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
+        auto p = popup.lock();
+        if (!p) {
+            destroy();
+            return;
+        }
+        p->cancelTweens();
+        engine::Tween::scale(p, 0, 0.5f)
+            ->setEasing(engine::Trans::Back, engine::Ease::In)
+            ->onComplete([self = ref<ProfileUI>()] {
+                if (auto card = self.lock()) card->destroy();
+            });
+    }
+}
+
+// The answer to a buddy request sent from this card: refused, the buttons come back as they
+// were; accepted at once (the other player had asked first), the card shows the buddy.
+void ProfileUI::onServerMessage(const nlohmann::json& message) {
+    if (pendingRequest_.empty() || !message.is_object() || message.value("en", "") != pendingRequest_) return;
+    const std::string request = pendingRequest_;
+    pendingRequest_.clear();
+    if (message.value("status", "error") == "error") {
+        showBuddyButtons(addShownBefore_, removeShownBefore_);
+        return;
+    }
+    if (request == "addBuddy") {
+        const auto& data = message.contains("data") ? message["data"] : nlohmann::json();
+        if (GS::INT_ParseAndGetValue(data, "accepted", 0) == 1) showBuddyButtons(false, true);
+        else GS::ShowToastMsg("Buddy request sent.", 2);
+    }
+}
