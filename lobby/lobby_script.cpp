@@ -1,11 +1,46 @@
 #include "lobby/lobby_script.h"
 
 #include "engine/log.h"
+#include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
+#include "lobby/help_ui.h"
+#include "lobby/leaderboard_ui.h"
 #include "lobby/login_ui.h"
 #include "lobby/player_selections.h"
 #include "lobby/preloader.h"
+#include "lobby/profile_ui.h"
+#include "lobby/rate_us.h"
+#include "lobby/setting_ui.h"
 #include "state/gs.h"
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> openPopup(const engine::Ref<T>& inst) {
+    auto p = inst.lock();
+    return p && !p->isPendingDestroy() ? p : nullptr;
+}
+
+// The topmost open pop-up takes the step if there is one.
+bool pressInPopup(const std::string& step) {
+    if (auto r = openPopup(RateUs::Inst)) {
+        if (step.rfind("star", 0) == 0 && step.size() == 5) r->OnStarClick(step[4] - '0');
+        else r->OnrateUsClick(step);
+        return true;
+    }
+    if (auto h = openPopup(HelpUI::Inst)) return h->OnHelpBtnClick(step), true;
+    if (auto s = openPopup(SettingUI::Inst)) return s->OnSettingBtnClick(step), true;
+    if (auto l = openPopup(LeaderboardUI::Inst)) {
+        if (step == "close") l->onCloseScreen();
+        else l->onLeaderTypeClick(step);
+        return true;
+    }
+    if (auto p = openPopup(ProfileUI::Inst)) return p->OnProfileBtnClick(step), true;
+    if (auto b = openPopup(BuddiesUI::Inst)) return b->onBuddieOptionCLick(step), true;
+    return false;
+}
+
+}  // namespace
 
 void LobbyScript::Press(const std::string& step) {
     auto selection = PlayerSelections::Inst.lock();
@@ -22,7 +57,7 @@ void LobbyScript::Press(const std::string& step) {
         if (LoginUI::Inst) LoginUI::Inst->OnLoginBtnClick(step);
         return;
     }
-    if (!DashboardUI::Inst) return;
+    if (pressInPopup(step) || !DashboardUI::Inst) return;
     if (step == "FreePlay" || step == "Premium" || step == "private") DashboardUI::Inst->OnDashboardPlayClick(step);
     else DashboardUI::Inst->OnDashboardBtnClick(step);
 }
@@ -32,10 +67,22 @@ void LobbyScript::onStart() { startRoutine(run()); }
 engine::Routine LobbyScript::run() {
     for (const auto& step : steps_) {
         // The login screen's step waits for the splash to let go of it; every other step waits
-        // for the dashboard (the table selection opens over it).
+        // for the dashboard (the table selection opens over it). A screen that never comes (a
+        // sign-in step when the profile signs in by itself) costs the step, not the script.
         const UIState screen = step == "facebook" ? UIState::Login : UIState::Dashboard;
-        while (!GS::Inst || GS::Inst->currentState != screen || !Preloader::Inst || Preloader::Inst->isSplashShowing())
+        float waited = 0;
+        bool ready = false;
+        while (!(ready = GS::Inst && GS::Inst->currentState == screen && Preloader::Inst &&
+                         !Preloader::Inst->isSplashShowing())) {
+            if (waited >= kStepWaitSeconds) break;
             co_await engine::WaitRealSeconds{0.2f};
+            waited += 0.2f;
+        }
+        if (!ready) {
+            engine::Log::warning("lobby script: step \"", step, "\" skipped: its screen did not come within ",
+                                 kStepWaitSeconds, " s");
+            continue;
+        }
         co_await engine::WaitRealSeconds{1};
         engine::Log::info("lobby script: ", step);
         Press(step);

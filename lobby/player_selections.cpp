@@ -20,9 +20,10 @@ std::pair<std::shared_ptr<engine::Node>, std::shared_ptr<engine::Node>> addChoic
     for (int i = 0; i < 2; ++i) {
         auto btn = lobby::addButton(parent, "Btn" + commands[i], commands[i], texts[i], 20.0f + 200.0f * i, y, 180,
                                     60, lobby::palette::panelLight, click, 26);
+        // The chosen option is filled gold with dark lettering: unmistakable at a glance.
         auto mark = btn->addChild<engine::Image>("Mark");
         mark->setSize(180, 60);
-        mark->setColor(lobby::palette::gold.withAlpha(0.35f));
+        mark->setColor(lobby::palette::gold);
         mark->setCornerRadius(18);
         mark->setRaycastTarget(false);
         mark->setSiblingIndex(0);
@@ -52,9 +53,17 @@ void hidePanel(const engine::Ref<engine::Node>& panel, std::function<void()> the
     });
 }
 
+void setMark(const engine::Ref<engine::Node>& mark, bool chosen) {
+    auto n = mark.lock();
+    if (!n) return;
+    n->setActive(chosen);
+    if (auto* button = dynamic_cast<engine::Button*>(n->parent()))
+        if (auto label = lobby::buttonLabel(*button)) label->setColor(chosen ? lobby::palette::dark : lobby::palette::text);
+}
+
 void setMarks(const engine::Ref<engine::Node>& on, const engine::Ref<engine::Node>& off) {
-    if (auto n = on.lock()) n->setActive(true);
-    if (auto n = off.lock()) n->setActive(false);
+    setMark(on, true);
+    setMark(off, false);
 }
 
 }  // namespace
