@@ -20,9 +20,33 @@ int PlayUI::HandSlotOffset(int count) {
 
 CardRef PlayUI::getCardFromDeck(const std::string& cardName) {
     if (!GS::Inst) return std::make_shared<CARD>(0, 0);
+    if (cardName == kHiddenCard) {
+        ++hiddenCards_;
+        return std::make_shared<CARD>(0, 0);
+    }
     if (cards::findCardByName(GS::Inst->totalCards, cardName)) return cards::takeCardByName(GS::Inst->totalCards, cardName);
     engine::Log::warning("================CARD NOT FOUND", cardName);
     return std::make_shared<CARD>(0, 0);
+}
+
+CardRef PlayUI::revealCard(const std::string& cardName) {
+    if (GS::Inst && cards::findCardByName(GS::Inst->totalCards, cardName)) {
+        if (hiddenCards_ > 0) --hiddenCards_;  // it left the deck face down and is counted out
+        return cards::takeCardByName(GS::Inst->totalCards, cardName);
+    }
+    if (auto record = getCard(cardName)) return record;
+    engine::Log::warning("================CARD NOT FOUND", cardName);
+    return std::make_shared<CARD>(0, 0);
+}
+
+std::shared_ptr<CardCell> PlayUI::ClaimSeatCard(HUDPlayer& seat, const std::string& cardName) {
+    std::shared_ptr<CardCell> placeholder;
+    for (const auto& c : seat.playerCardList()) {
+        if (c->_card && c->_card->card_name == cardName) return c;
+        if (!placeholder && (!c->_card || c->_card->card_name.empty())) placeholder = c;
+    }
+    if (placeholder) placeholder->setCard(revealCard(cardName));
+    return placeholder;
 }
 
 CardRef PlayUI::getCard(const std::string& cardName) const {
@@ -46,7 +70,8 @@ std::shared_ptr<CardCell> PlayUI::makeCard(engine::Node& parent, CardRef card) {
 }
 
 void PlayUI::ShowDeckCount() {
-    if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(GS::Inst ? GS::Inst->totalCards.size() : 0));
+    const long left = GS::Inst ? static_cast<long>(GS::Inst->totalCards.size()) - hiddenCards_ : 0;
+    if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(std::max(0L, left)));
 }
 
 void PlayUI::setFifteenthSlot(bool active) {

@@ -250,12 +250,8 @@ void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
 
 void PlayUI::RobotThrowCard(HUDPlayer& _player, const std::string& throwCard) {
     if (GS::Inst) GS::Inst->PlaySFX(4);
-    std::shared_ptr<CardCell> seatCard;
-    for (const auto& c : _player.playerCardList())
-        if (c->_card && c->_card->card_name == throwCard) {
-            seatCard = c;
-            break;
-        }
+    auto seatCard = ClaimSeatCard(_player, throwCard);
+    ShowDeckCount();
     if (!seatCard) {
         engine::Log::warning("table: seat ", _player._player.si, " holds no ", throwCard, "; the discard is not shown");
         return;

@@ -227,6 +227,7 @@ void PlayUI::ClearResetTable(bool isPlayerClear) {
         if (auto b = backBtn.lock()) b->setInteractable(true);
     }
     if (GS::Inst) GS::Inst->ShuffleCardAssign();
+    hiddenCards_ = 0;
     ShowDeckCount();
     for (auto& area : _grpRef)
         if (auto a = area.lock()) a->ClearRectTransform();

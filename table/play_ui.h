@@ -141,7 +141,16 @@ public:
     void ReArrUpdateGrp(bool openCard);
     void ClearUserCard_ReArrangeUserCard();
     void ClearReassign();
+    // Other seats' cards may travel as this placeholder: a card dealt or drawn face down whose
+    // name the server keeps to itself.
+    static constexpr const char* kHiddenCard = "hidden";
     CardRef getCardFromDeck(const std::string& cardName);
+    // The record of a card another seat shows now (a discard, a spread): taken out of the deck
+    // when it is still there (it left the deck face down), else the permanent record.
+    CardRef revealCard(const std::string& cardName);
+    // The seat's view of that card: the one showing it, else one of its face-down placeholders,
+    // which is given the card's record; null when the seat has neither.
+    std::shared_ptr<CardCell> ClaimSeatCard(HUDPlayer& seat, const std::string& cardName);
     CardRef getCard(const std::string& cardName) const;
     CardList GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const;
     void ShowDeckCount();
@@ -241,5 +250,6 @@ private:
     std::shared_ptr<CardCell> takeReportedCard(HUDPlayer& seat, const std::string& name);
 
     engine::RoutineHandle touchBlock_;
+    int hiddenCards_ = 0;  // placeholders dealt or drawn, counted out of the closed deck
     std::string pendingDiscard_;  // the card of a "TCD" request not yet answered
 };

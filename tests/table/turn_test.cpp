@@ -172,6 +172,33 @@ TEST_F(TurnTest, TakingTheOpenPilesTopCard) {
     EXPECT_EQ(handNames().back(), "2-k-9");
 }
 
+TEST_F(TurnTest, HiddenCardsOfOtherSeatsAreDealtFaceDownAndNamedWhenTheyAreShown) {
+    seat(2, 0, {1});
+    send("SDC", {{"s", {dealEntry(1, std::vector<std::string>(15, "hidden")), dealEntry(0, fourteen())}}});
+    app.advance(7);
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
+    EXPECT_EQ(deckCount(), 106 - 29);
+    // The starter discards a card the table has not seen: one of its face-down views shows it.
+    send("UTS", {{"nt", 1}, {"isFirstTurn", 1}, {"ap", 2}});
+    send("TCD", {{"si", 1}, {"c", "2-c-7"}});
+    app.advance(0.5);
+    ASSERT_TRUE(pileTop());
+    EXPECT_EQ(pileTop()->_card->card_name, "2-c-7");
+    EXPECT_TRUE(pileTop()->showsFace());
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 14u);
+    EXPECT_EQ(deckCount(), 106 - 29);
+    // Its draw from the deck is hidden too, and still leaves the deck.
+    send("UTS", {{"nt", 1}, {"ap", 2}});
+    send("PPC", {{"si", 1}, {"c", "hidden"}});
+    EXPECT_EQ(deckCount(), 106 - 30);
+    // The local player takes the named card from the pile; the deck keeps its count.
+    myTurn();
+    send("PTC", {{"si", 0}, {"c", "2-c-7"}});
+    app.advance(1);
+    EXPECT_EQ(handNames().back(), "2-c-7");
+    EXPECT_EQ(deckCount(), 106 - 30);
+}
+
 TEST_F(TurnTest, ATimeOutShowsTheLabelAndDiscardsOnlyANamedCard) {
     dealTwo();
     send("TUT", {{"si", 1}, {"ctth", ""}});
