@@ -21,6 +21,7 @@ std::vector<ArtEntry> drawEverything() {
     }
     all.push_back({"Extra/", "back", drawCardBack()});
     all.push_back({"Extra/", "joker", drawJoker()});
+    for (char suit : {'j', 'l', 'k', 'c', 'f'}) all.push_back({"Suits/", std::string(1, suit), drawSuitIcon(suit)});
     for (int i = 1; i <= kAvatarCount; ++i) all.push_back({"Avatar/", "U_" + std::to_string(i), drawAvatar(i)});
     all.push_back({"Economy/", "chip", drawChip(0xc62828)});
     all.push_back({"Economy/", "chip_blue", drawChip(0x1565c0)});
@@ -46,6 +47,7 @@ std::vector<ArtEntry> drawEverything() {
     all.push_back({"UI/", "frame", drawPictureFrame()});
     all.push_back({"UI/", "ring", drawLoadingRing()});
     all.push_back({"UI/", "table", drawTableFelt()});
+    all.push_back({"UI/", "tower", drawNetworkTower()});
     return all;
 }
 

@@ -188,4 +188,13 @@ std::shared_ptr<engine::Bitmap> drawCardBack() {
     return bitmap;
 }
 
+std::shared_ptr<engine::Bitmap> drawSuitIcon(char suit) {
+    const int s = 64;
+    auto bitmap = std::make_shared<engine::Bitmap>(s, s);
+    Painter p(bitmap->data(), s, s);
+    drawSuit(p, suit, s / 2.0, s / 2.0, s - 4, suit == 'j' ? rgb(0xe0a21a) : suitColour(suit));
+    bitmap->touch();
+    return bitmap;
+}
+
 }  // namespace art

@@ -17,6 +17,8 @@ std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank, Inks inks = In
 void repaintCardFaces(Inks inks);
 std::shared_ptr<engine::Bitmap> drawJoker();
 std::shared_ptr<engine::Bitmap> drawCardBack();
+// The small suit picture of a spread's card faces (64 x 64); 'j' the joker's star.
+std::shared_ptr<engine::Bitmap> drawSuitIcon(char suit);
 
 // "A", "2" ... "10", "J", "Q", "K".
 std::string rankLabel(int rank);

@@ -120,4 +120,23 @@ std::shared_ptr<engine::Bitmap> drawTableFelt() {
     return bitmap;
 }
 
+// A radio mast with its waves: the network-lost overlay fills it from the bottom up.
+std::shared_ptr<engine::Bitmap> drawNetworkTower() {
+    const int s = 128;
+    auto bitmap = canvas(s, s);
+    Painter p(bitmap->data(), s, s);
+    const Rgba white = rgb(0xffffff);
+    p.fillPolygon({{64, 46}, {88, 122}, {78, 122}, {64, 74}, {50, 122}, {40, 122}}, white);
+    p.fillRect(46, 100, 36, 6, white);
+    p.fillCircle(64, 42, 8, white);
+    for (double r : {22.0, 36.0}) {
+        p.fill(0, 0, s, 64, [=](double x, double y) {
+            const double d = std::hypot(x - 64, y - 42);
+            return d <= r && d >= r - 6 && std::fabs(x - 64) > 9;
+        }, white);
+    }
+    bitmap->touch();
+    return bitmap;
+}
+
 }  // namespace art

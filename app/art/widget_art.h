@@ -15,5 +15,6 @@ std::shared_ptr<engine::Bitmap> drawCloseMark();               // 64 x 64
 std::shared_ptr<engine::Bitmap> drawPictureFrame();            // 144 x 144
 std::shared_ptr<engine::Bitmap> drawLoadingRing();             // 96 x 96, white: tinted by its image
 std::shared_ptr<engine::Bitmap> drawTableFelt();               // 640 x 360
+std::shared_ptr<engine::Bitmap> drawNetworkTower();            // 128 x 128, white: filled from the bottom up
 
 }  // namespace art

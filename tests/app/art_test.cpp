@@ -125,6 +125,16 @@ TEST(CardArt, EverySuitHasItsOwnSymbol) {
     }
 }
 
+TEST(CardArt, SpreadFacesHaveASuitPictureForEverySuitAndTheJoker) {
+    EXPECT_EQ(namesIn("Suits/"), (std::vector<std::string>{"j", "l", "k", "c", "f"}));
+    for (char suit : {'l', 'k', 'c', 'f'}) {
+        char other = (suit == 'k' || suit == 'f') ? 'l' : 'k';
+        auto icon = art::drawSuitIcon(suit);
+        EXPECT_GT(pixelsOfColour(*icon, art::suitColour(suit)), 64 * 64 / 4) << suit;
+        EXPECT_EQ(pixelsOfColour(*icon, art::suitColour(other)), 0) << suit;
+    }
+}
+
 TEST(CardArt, RankLabels) {
     const std::pair<int, const char*> cases[] = {{1, "A"}, {2, "2"}, {10, "10"}, {11, "J"}, {12, "Q"}, {13, "K"}};
     for (auto [rank, text] : cases) EXPECT_EQ(art::rankLabel(rank), text);
