@@ -11,6 +11,7 @@
 #include "lobby/login_ui.h"
 #include "lobby/maintenance_ui.h"
 #include "lobby/my_facebook_init.h"
+#include "lobby/network_pre_loader.h"
 #include "lobby/player_selections.h"
 #include "lobby/preloader.h"
 #include "lobby/profile_ui.h"
@@ -91,7 +92,10 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
     }
 }
 
-void buildLobbyOverlay(engine::Node& overlays) { overlays.addChild<Preloader>("Preloader"); }
+void buildLobbyOverlay(engine::Node& overlays) {
+    overlays.addChild<Preloader>("Preloader");
+    overlays.addChild<NetworkPreLoader>("NetworkPreLoader");
+}
 
 std::shared_ptr<platform::SocialLogin> desktopSocialLogin(const nlohmann::json& settings,
                                                           const std::filesystem::path& folder,

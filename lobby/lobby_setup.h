@@ -33,7 +33,8 @@ struct LobbyOptions {
 // The login screen, the dashboard and the social network's object, as children of `screens`;
 // fills the templates and hooks of `gs`.
 void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options);
-// The loading overlay: add it after every screen so it covers them.
+// The loading overlay and the network-lost overlay: add them after every screen so they cover
+// them.
 void buildLobbyOverlay(engine::Node& overlays);
 
 // The desktop's social login: a fixed profile when the settings name one under
