@@ -161,7 +161,8 @@ TEST_F(RoundTest, ARejoinRebuildsTheSpreadsUnderTheirNumbers) {
     EXPECT_EQ(play().manna_points, 30);
     EXPECT_TRUE(play().layoffPopup->activeSelf());
     EXPECT_EQ(play().nextSpreadNumber(), 3);
-    EXPECT_EQ(deckCount(), 106 - 4 - 1 - 6) << "the cards on the table are out of the closed deck";
+    // The hand, the open pile, the other seat's six face-down cards and the six spread cards.
+    EXPECT_EQ(deckCount(), 106 - 4 - 1 - 6 - 6) << "the cards on the table are out of the closed deck";
 }
 
 TEST_F(RoundTest, ARejoinWithoutHitCardsLaysEachSeatsOwnSpreads) {
