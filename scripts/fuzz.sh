@@ -5,6 +5,7 @@
 #   FUZZ_RUNS=N      inputs per target (default 10,000,000)
 #   FUZZ_SECONDS=S   stop each target after S seconds instead
 #   FUZZ_JOBS=N      targets run side by side (default 1)
+#   FUZZ_FORK=N      each target in N processes sharing one corpus (the slow targets)
 # New inputs that reach new code go to build/fuzz/corpus/<target> (never into the repository's
 # seeds); a crash, leak or sanitizer report stops the target, leaves the input in
 # build/fuzz/findings/ and makes the script fail.
@@ -14,6 +15,7 @@ build=build/fuzz
 runs=${FUZZ_RUNS:-10000000}
 seconds=${FUZZ_SECONDS:-0}
 jobs=${FUZZ_JOBS:-1}
+fork=${FUZZ_FORK:-0}
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -24,11 +26,15 @@ run_one() {
   local t=$1 log="$build/logs/$1.log" limit
   mkdir -p "$build/corpus/$t" "$build/findings" "$build/logs"
   if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); else limit=(-runs="$runs"); fi
+  [ -f "fuzz/$t.dict" ] && limit+=(-dict="fuzz/$t.dict")
+  [ "$fork" -gt 0 ] && limit+=(-fork="$fork")
   local start=$SECONDS status=0
   "$build/bin/fuzz_$t" "${limit[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   local executed
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  # Fork mode prints no final statistics, only its progress lines "#N: cov: ...".
+  [ -n "$executed" ] || executed=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   if [ "$status" -eq 0 ]; then
     echo "fuzz_$t: ${executed:-?} inputs in $((SECONDS - start)) s, no finding"
   else

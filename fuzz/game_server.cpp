@@ -1,0 +1,211 @@
+// tonk-server's request handling on its game thread, with a clock moved by hand. Every input
+// starts from the same scene: four connections, the first two logged in and seated together at
+// a private table, the third logged in at no table. Then one step per line:
+//   <n>EN {json}   request "EN" from connection n (0-3; no digit: 0) with that data
+//   <n>#event json the socket event itself (not "req"), with those arguments
+//   <n>!  <n>+     connection n drops / connects again (logged out until it sends "GL")
+//   ~S             the clock moves S seconds (bots, seat holds, maintenance checks)
+// In the data, $T and $C stand for the last table id and join code the server named, $P0-$P3 for
+// the players' ids, so requests can reach real tables and players.
+// Every message must be a well-formed envelope that serialises; a handler that fails with an
+// unexpected exception or a store error (logged by the server) counts as a finding.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "fuzz/fuzz_check.h"
+#include "server/game/game_server.h"
+#include "tests/server/manual_scheduler.h"
+
+namespace {
+
+using nlohmann::json;
+using server::game::GameServer;
+
+constexpr std::array<const char*, 4> kSids = {"s0", "s1", "s2", "s3"};
+
+struct Names {
+    std::array<std::string, 4> players;
+    std::string table;
+    std::string code;
+};
+
+// Checks every message and remembers the ids the server hands out.
+class CheckingOutbox final : public server::game::Outbox {
+public:
+    explicit CheckingOutbox(Names& names) : names_(names) {}
+    void emit(const std::string& sid, const std::string& event, const json& payload) override {
+        (void)payload.dump();  // throws on text that is not UTF-8
+        FUZZ_CHECK(std::find(kSids.begin(), kSids.end(), sid) != kSids.end());
+        if (event == "hb") return;
+        FUZZ_CHECK(event == "res");
+        FUZZ_CHECK(payload.is_object() && payload.contains("en") && payload["en"].is_string());
+        FUZZ_CHECK(payload.contains("status") && payload.contains("message") && payload.contains("data"));
+        const std::string& status = payload["status"].get_ref<const std::string&>();
+        FUZZ_CHECK(status == "success" || status == "error");
+        FUZZ_CHECK(payload["message"].is_string());
+        FUZZ_CHECK(payload["data"].is_object() || payload["data"].is_array());
+        const json& data = payload["data"];
+        const std::string& en = payload["en"].get_ref<const std::string&>();
+        if (status != "success") return;
+        if (en == "GL" && data.contains("_id") && data["_id"].is_string())
+            names_.players[sid[1] - '0'] = data["_id"];
+        if (en == "GT" && data.contains("_id") && data["_id"].is_string()) {
+            names_.table = data["_id"];
+            if (data.contains("joinCode") && data["joinCode"].is_string() && data["joinCode"] != "")
+                names_.code = data["joinCode"];
+        }
+    }
+
+private:
+    Names& names_;
+};
+
+server::ServerSettings fuzzSettings() {
+    server::ServerSettings s;
+    s.isEncrypt = false;
+    s.EncKeyString = "0123456789abcdef0123456789abcdef";
+    s.EncIvString = "fedcba9876543210";
+    s.botWaitSeconds = 2;
+    s.seatHoldSeconds = 5;
+    s.config = {{"AV", "0"}, {"IV", "0"}};
+    return s;
+}
+
+std::string substitute(std::string text, const Names& names) {
+    auto replaceAll = [&](std::string_view token, const std::string& value) {
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    };
+    for (size_t i = 0; i < names.players.size(); ++i) replaceAll("$P" + std::to_string(i), names.players[i]);
+    replaceAll("$T", names.table);
+    replaceAll("$C", names.code);
+    return text;
+}
+
+// Names reach the server inside JSON text, so they are always UTF-8; others are left out.
+bool isUtf8(const std::string& text) {
+    try {
+        (void)json(text).dump();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+// Lines whose JSON does not parse still go out, as a string (null if not even UTF-8), so the
+// server sees broken data too.
+json dataOf(std::string_view text) {
+    auto data = json::parse(text, nullptr, false);
+    if (!data.is_discarded()) return data;
+    std::string raw(text);
+    return isUtf8(raw) ? json(raw) : json();
+}
+
+void copyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    FUZZ_CHECK(backup != nullptr);
+    FUZZ_CHECK(sqlite3_backup_step(backup, -1) == SQLITE_DONE);
+    FUZZ_CHECK(sqlite3_backup_finish(backup) == SQLITE_OK);
+}
+
+// One in-memory store for the whole run, set back to its empty state before every input (opening
+// and migrating a new one would cost more than the input itself).
+server::store::PlayerStore& freshStore() {
+    static server::store::PlayerStore store(":memory:");
+    static sqlite3* const empty = [] {
+        sqlite3* copy = nullptr;
+        FUZZ_CHECK(sqlite3_open(":memory:", &copy) == SQLITE_OK);
+        // The other stores create their tables on first use; make them part of the empty state.
+        server::social::ChatStore chat(store.database());
+        server::social::MaintenanceStore maintenance(store.database());
+        copyDatabase(store.database().handle(), copy);
+        return copy;
+    }();
+    copyDatabase(empty, store.database().handle());
+    return store;
+}
+
+struct World {
+    Names names;
+    CheckingOutbox outbox{names};
+    server::ServerSettings settings = fuzzSettings();
+    server::store::PlayerStore& store = freshStore();
+    server::test::ManualScheduler clock;
+    GameServer game{settings, store, outbox, clock, [](const std::string& line) {
+                        const bool unexpected = line.rfind("failed \"", 0) == 0 || line.rfind("store error", 0) == 0;
+                        if (unexpected) std::fprintf(stderr, "server log: %s\n", line.c_str());
+                        FUZZ_CHECK(!unexpected);
+                    }};
+
+    void request(int who, const std::string& en, const json& data) {
+        game.onEvent(kSids[who], "req", json::array({{{"en", en}, {"data", data}}}));
+    }
+
+    World() {
+        for (const char* sid : kSids) game.onConnect(sid);
+        for (int who = 0; who < 3; ++who)
+            request(who, "GL", {{"fid", "fuzz-" + std::to_string(who)}, {"un", "P" + std::to_string(who)},
+                                {"email", ""}, {"ult", "FB"}});
+        const json terms = {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
+                            {"gameType", "freePlay"}, {"isdrink", 0}};
+        request(0, "MPR", terms);
+        request(1, "JPR", {{"joinCode", names.code}});
+        FUZZ_CHECK(!names.code.empty() && game.tables().size() == 1);
+        clock.advance(1);
+    }
+
+    void step(std::string_view line) {
+        int who = 0;
+        if (!line.empty() && line[0] >= '0' && line[0] <= '3') {
+            who = line[0] - '0';
+            line.remove_prefix(1);
+        }
+        if (line.empty()) return;
+        switch (line[0]) {
+            case '~': {
+                double seconds = std::atof(std::string(line.substr(1)).c_str());
+                if (!(seconds >= 0)) seconds = 0;
+                clock.advance(std::min(seconds, 3600.0));
+                return;
+            }
+            case '!': game.onDisconnect(kSids[who]); return;
+            case '+': game.onConnect(kSids[who]); return;
+            case '#': {
+                const auto space = line.find(' ');
+                const std::string event(line.substr(1, space == std::string_view::npos ? line.npos : space - 1));
+                const std::string rest = space == std::string_view::npos ? "" : substitute(std::string(line.substr(space + 1)), names);
+                if (!isUtf8(event)) return;
+                game.onEvent(kSids[who], event, dataOf(rest));
+                return;
+            }
+            default: {
+                const auto space = line.find(' ');
+                const std::string en(line.substr(0, space));
+                const std::string rest = space == std::string_view::npos ? "{}" : substitute(std::string(line.substr(space + 1)), names);
+                if (!isUtf8(en)) return;
+                request(who, en, dataOf(rest));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    World world;
+    std::string_view input(reinterpret_cast<const char*>(bytes), size);
+    while (!input.empty()) {
+        const auto end = input.find('\n');
+        world.step(input.substr(0, end));
+        input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
+    }
+    world.clock.advance(3600);  // every timer that is still armed runs once more
+    return 0;
+}
