@@ -4,7 +4,8 @@
 //   <n>EN {json}   request "EN" from connection n (0-3; no digit: 0) with that data
 //   <n>#event json the socket event itself (not "req"), with those arguments
 //   <n>!  <n>+     connection n drops / connects again (logged out until it sends "GL")
-//   ~S             the clock moves S seconds (bots, seat holds, maintenance checks)
+//   ~S             the clock moves S seconds, at most a minute (bots, seat holds, turns,
+//                  maintenance checks: the longest timer is shorter than that)
 // In the data, $T and $C stand for the last table id and join code the server named, $P0-$P3 for
 // the players' ids, so requests can reach real tables and players.
 // Every message must be a well-formed envelope that serialises; a handler that fails with an
@@ -29,6 +30,7 @@ using nlohmann::json;
 using server::game::GameServer;
 
 constexpr std::array<const char*, 4> kSids = {"s0", "s1", "s2", "s3"};
+constexpr double kLongestStep = 60;
 
 struct Names {
     std::array<std::string, 4> players;
@@ -172,7 +174,7 @@ struct World {
             case '~': {
                 double seconds = std::atof(std::string(line.substr(1)).c_str());
                 if (!(seconds >= 0)) seconds = 0;
-                clock.advance(std::min(seconds, 3600.0));
+                clock.advance(std::min(seconds, kLongestStep));
                 return;
             }
             case '!': game.onDisconnect(kSids[who]); return;
@@ -206,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         world.step(input.substr(0, end));
         input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
     }
-    world.clock.advance(3600);  // every timer that is still armed runs once more
+    // Every timer still armed runs once more. Not longer: an hour of the clock plays game after
+    // game at the table, hundreds of turns, and the fuzzer would manage a few inputs a second.
+    world.clock.advance(kLongestStep);
     return 0;
 }
