@@ -4,6 +4,7 @@
 
 #include "cards/card_sort.h"
 #include "cards/deck.h"
+#include "effects/custome_fish.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -111,6 +112,14 @@ void PlayUI::CollectChip(HUDPlayer& _tmp) {
     cell->setPosition(from->position());
     if (auto t = cell->ChipTxt.lock()) t->setText(GS::FormatNumber(GS::Inst->boot_amount));
     cell->setLocalScale(1);
+    // The token grows as it nears the pot.
+    if (pot) {
+        auto grow = cell->addChild<CustomeFish>("Grow");
+        grow->center = pot;
+        grow->_divident = 700;
+        grow->_minLimit = 0.75f;
+        grow->_maxLimit = 1.15f;
+    }
     cell->MoveTransformTarget(1.5f, pot ? pot->position() : engine::Vec3{});
 }
 

@@ -1,5 +1,7 @@
 // The table screen's template: felt, seats' anchors, the deck and the open pile, the hand's
 // slots, the spread places, the buttons, labels and popups, in drawing order.
+#include "effects/rotate.h"
+#include "effects/shine_animation.h"
 #include "engine/scene.h"
 #include "lobby/lobby_style.h"
 #include "table/event_system_switch.h"
@@ -124,7 +126,17 @@ void PlayUI::buildLayout(engine::Node& ui) {
     backBtn = back;
     auto pot = addPanel(ui, "PotAmount", -405, 326, 210, 48, engine::Color::rgba8(0, 0, 0, 140), 20);
     pot->setRaycastTarget(false);
-    addLabel(*pot, "Caption", "POT", -62, 0, 70, 40, 20, palette::textDim)->setBold(true);
+    addLabel(*pot, "Caption", "POT", -50, 0, 60, 40, 20, palette::textDim)->setBold(true);
+    // A chip turning on its edge by the pot, and a shine across the pot now and then.
+    auto potChip = addPanel(*pot, "PotChip", -84, 0, 30, 30, palette::gold, 15);
+    if (auto chip = optionalSprite("Economy/", "chip")) {
+        potChip->setSprite(chip);
+        potChip->setCornerRadius(0);
+        potChip->setColor(engine::Color::white());
+    }
+    potChip->setRaycastTarget(false);
+    potChip->addChild<Rotate>("Spin");
+    pot->addChild<ShineAnimation>("Shine");
     auto potTxt = addLabel(*pot, "PotAmountTxt", "0", 62, 0, 140, 40, 26, palette::gold, engine::TextAlign::MiddleLeft);
     potTxt->setBold(true);
     potAmountTxt = potTxt;

@@ -2,6 +2,7 @@
 #include "table_fixture.h"
 
 #include "cards/card_sort.h"
+#include "effects/shine_animation.h"
 
 namespace tabletest {
 namespace {
@@ -22,9 +23,34 @@ TEST_F(TableTest, BootsGoIntoThePotForEverySeatAtTheTable) {
     EXPECT_EQ(seatAt(3)->_player.userchips, 1000);
     EXPECT_TRUE(seatAt(2)->isActive);
     EXPECT_EQ(seatAt(0)->userChips->text(), "980");
-    EXPECT_TRUE(app.find("CoinCollectCell"));
-    app.advance(1.6);
+    auto token = app.find("CoinCollectCell");
+    ASSERT_TRUE(token);
+    // On its way the token grows towards the pot.
+    app.advance(0.1);
+    const float early = token->localScale().x;
+    app.advance(1.2);
+    EXPECT_GT(token->localScale().x, early + 0.1f);
+    app.advance(0.3);
     EXPECT_FALSE(app.find("CoinCollectCell"));
+}
+
+TEST_F(TableTest, ThePotsChipTurnsAndAShineCrossesThePot) {
+    seat(4, 0, {1, 2, 3});
+    auto chip = app.find("PotChip");
+    ASSERT_TRUE(chip);
+    const float before = chip->localEulerAngles().y;
+    app.advance(0.5);
+    EXPECT_NEAR(chip->localEulerAngles().y - before, 50, 2);
+    auto pot = app.find("PotAmount");
+    ASSERT_TRUE(pot);
+    auto shine = std::dynamic_pointer_cast<ShineAnimation>(pot->findDescendant("Shine"));
+    ASSERT_TRUE(shine);
+    bool shone = false;
+    for (int i = 0; i < 6 * 60 && !shone; ++i) {
+        app.frame();
+        shone = shine->isPlaying();
+    }
+    EXPECT_TRUE(shone);
 }
 
 TEST_F(TableTest, TheDealGoesRoundCardByCardThenOpensAndSortsTheHand) {
