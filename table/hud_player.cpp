@@ -18,7 +18,9 @@
 namespace {
 
 constexpr float kPanelW = 230, kPanelH = 84;
-constexpr float kAvatarX = -kPanelW / 2 + 42;
+constexpr float kAvatarX = -kPanelW / 2 + 44;
+constexpr float kRingSize = 88;
+constexpr float kBubbleX = 40;
 constexpr engine::Color kGreen{0, 1, 0, 1};
 constexpr engine::Color kRed{1, 0, 0, 1};
 
@@ -60,11 +62,19 @@ void HUDPlayer::buildSeat(bool local) {
     auto bg = addPanel(*this, "PlayerBG", 0, 0, kPanelW, kPanelH, engine::Color::rgba8(12, 26, 40, 235), 20);
     _playerBG = bg;
 
+    // The turn ring around the picture, over a faint track of the whole turn.
+    auto track = bg->addChild<engine::Image>("TurnTrack");
+    track->setLocalPosition(kAvatarX, 0);
+    track->setSize(kRingSize, kRingSize);
+    track->setSprite(optionalSprite("UI/", "ring"));
+    track->setCornerRadius(track->sprite() ? 0 : kRingSize / 2);
+    track->setColor(engine::Color::rgba8(0, 0, 0, 110));
+    track->setRaycastTarget(false);
     auto ring = bg->addChild<engine::Image>("TurnRing");
     ring->setLocalPosition(kAvatarX, 0);
-    ring->setSize(80, 80);
+    ring->setSize(kRingSize, kRingSize);
     ring->setSprite(optionalSprite("UI/", "ring"));
-    ring->setCornerRadius(ring->sprite() ? 0 : 40);
+    ring->setCornerRadius(ring->sprite() ? 0 : kRingSize / 2);
     ring->setFillMethod(engine::FillMethod::Radial360);
     ring->setFillOrigin(2);
     ring->setFillAmount(0);
@@ -115,7 +125,7 @@ void HUDPlayer::buildSeat(bool local) {
 
     // The chat bubble over the seat; it grows from nothing when a line arrives.
     auto bubbleParent = addChild<engine::Node>("ChatParent");
-    bubbleParent->setLocalPosition(40, kPanelH / 2 + 40);
+    bubbleParent->setLocalPosition(kBubbleX, kPanelH / 2 + 40);
     auto bubble = addPanel(*bubbleParent, "ChatRect", 0, 0, 240, 58, engine::Color::rgba8(250, 250, 245), 18);
     bubble->setRaycastTarget(false);
     bubble->setLocalScale(0);
@@ -166,6 +176,13 @@ void HUDPlayer::UpdatePlayer(int _posIndex, const PlayerDetail& player) {
     auto* play = PlayUI::Inst;
     if (play && _posIndex >= 0 && _posIndex < static_cast<int>(play->_userRef.size()))
         if (auto anchor = play->_userRef[static_cast<size_t>(_posIndex)].lock()) setLocalPosition(anchor->localPosition());
+    // The bubble stays on the screen: over a seat at the side, leaning towards the middle of the
+    // table; beside the seat across, which sits under the top bar.
+    if (auto bubble = chatRectObj.lock())
+        if (auto* parent = bubble->parent()) {
+            if (_posIndex == 2) parent->setLocalPosition(kPanelW / 2 + 130, 0);
+            else parent->setLocalPosition(localPosition().x > 0 ? -kBubbleX : kBubbleX, kPanelH / 2 + 40);
+        }
     if (_posIndex == 2) {
         // Across the table the bubble points the other way; its text is turned back to read.
         if (auto bubble = chatRectObj.lock()) {

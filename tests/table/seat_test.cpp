@@ -123,6 +123,21 @@ TEST_F(SeatTest, GiftsChatChipsAndTheLoserTag) {
     EXPECT_EQ(seatAt(1)->_playerBG->alpha(), 0.5f);  // the tag stays until the winner's event
 }
 
+TEST_F(SeatTest, EverySeatsChatBubbleOpensOnTheScreen) {
+    seat(4, 0, {1, 2, 3});
+    for (int si = 0; si < 4; ++si) send("COR", {{"si", si}, {"text", "Well played"}});
+    app.advance(0.4);
+    for (int si = 0; si < 4; ++si) {
+        auto bubble = seatAt(si)->chatRectObj.lock();
+        ASSERT_TRUE(bubble);
+        const engine::Vec2 centre = screenOf(*bubble);
+        const float half = bubble->size().x / 2;
+        EXPECT_GE(centre.x - half, 0) << "seat " << si;
+        EXPECT_LE(centre.x + half, 1280) << "seat " << si;
+        EXPECT_GE(centre.y - bubble->size().y / 2, 0) << "seat " << si;
+    }
+}
+
 TEST_F(SeatTest, TheProfileTapAsksForThePlayer) {
     seat(2, 0, {1});
     auto button = seatAt(1)->findDescendant("ProfileBtn");
