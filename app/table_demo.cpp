@@ -46,7 +46,7 @@ public:
             GS::Inst->_config.RST = 0;
             GS::Inst->_config.CTimer = 15;
         }
-        at(0.3, "GL", {{"_id", "demo-me"}, {"un", "You"}, {"Chips", 5000}, {"Diamonds", 10}, {"pp", "5"}});
+        at(0.3, "GL", profile());
         at(0.8, "GT", snapshot());
         at(1.0, "RTS", json::object());
         at(1.2, "CBV", {{"s", seatNumbers()}});
@@ -58,13 +58,18 @@ public:
         }
         at(1.5, "SDC", {{"s", deal}});
         const double dealt = 1.5 + 0.12 * (14 * seats_ + 1) + 2.8;
+        at(dealt + 0.8, "COR", {{"si", seats_ - 1}, {"text", "Good luck!"}});
         startTurn(dealt, 1, true);
     }
 
     void request(const json& envelope) {
         const std::string en = envelope.value("en", "");
         const json data = envelope.value("data", json::object());
-        if (en == "PPC" && turn_ == 0 && !drawn_) {
+        if (en == "GL") {
+            // The client's own login (a stored session signs in by itself): answered like a
+            // server, so its loading overlay goes.
+            at(0.1, "GL", profile());
+        } else if (en == "PPC" && turn_ == 0 && !drawn_) {
             drawn_ = true;
             const std::string c = draw();
             hands_[0].push_back(c);
@@ -106,6 +111,10 @@ private:
         std::string c = deck_.back();
         deck_.pop_back();
         return c;
+    }
+
+    static json profile() {
+        return {{"_id", "demo-me"}, {"un", "You"}, {"Chips", 5000}, {"Diamonds", 10}, {"pp", "5"}};
     }
 
     json seatNumbers() const {
