@@ -18,6 +18,7 @@
 #include "platform/ads.h"
 #include "state/gs.h"
 #include "table/round_setup.h"
+#include "table/table_social.h"
 #include "table/table_setup.h"
 
 #include <string>
@@ -101,6 +102,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
         table::buildTableScreen(root, *gs);
         table::buildTableRound(*gs);
+        table::buildTableSocial(*gs);
     }
 
     // ---- overlays (kept above every screen)

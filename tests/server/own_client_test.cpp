@@ -7,8 +7,8 @@
 #include "engine/main_queue.h"
 #include "net/transport/cipher.h"
 #include "net/transport/http_get.h"
-#include "net/transport/socket_client.h"
 #include "server/server_app.h"
+#include "tests/server/socket_player.h"
 #include "tests/server/temp_dir.h"
 
 namespace server {
@@ -18,71 +18,6 @@ using nlohmann::json;
 
 const json kJoin = {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
                     {"gameType", "freePlay"}, {"isdrink", 0}};
-
-bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        queue.drain();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-// One player on our socket client, with everything it received.
-class Player {
-public:
-    Player(engine::MainQueue& queue, uint16_t port) : queue_(queue) {
-        client_ = transport::makeSocketClient(queue);
-        client_->setAddress("ws://127.0.0.1:" + std::to_string(port) +
-                            "/socket.io/?EIO=4&transport=websocket");
-        client_->on("open", [this](const json&) { opened = true; });
-        client_->on("close", [this](const json&) { closed = true; });
-        client_->on("error", [this](const json&) { closed = true; });
-        client_->on("res", [this](const json& payload) { seen.push_back(payload); });
-        client_->on("hb", [this](const json&) { ++heartbeats; });
-        client_->connect();
-        pumpUntil(queue_, [this] { return opened || closed; });
-    }
-    ~Player() {
-        client_->close();
-        queue_.drain();
-    }
-
-    // The first message with code `en` (or `answer`) that arrives after it is sent.
-    json ask(const std::string& en, const json& data, const std::string& answer = "") {
-        const size_t before = seen.size();
-        EXPECT_TRUE(client_->emit("req", {{"en", en}, {"data", data}}));
-        return waitFor([&](const json& m) { return m["en"] == en || m["en"] == answer; }, before);
-    }
-    json waitFor(const std::function<bool(const json&)>& test, size_t from = 0) {
-        json found;
-        pumpUntil(queue_, [&] {
-            for (size_t i = from; i < seen.size(); ++i)
-                if (test(seen[i])) {
-                    found = seen[i];
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-    std::string login(const std::string& fid, const std::string& name) {
-        json gl = ask("GL", {{"fid", fid}, {"un", name}, {"ult", "FB"}});
-        EXPECT_EQ(gl["status"], "success") << gl.dump();
-        return gl["data"].value("_id", "");
-    }
-    transport::SocketClient& client() { return *client_; }
-
-    bool opened = false;
-    bool closed = false;
-    int heartbeats = 0;
-    std::vector<json> seen;
-
-private:
-    engine::MainQueue& queue_;
-    std::unique_ptr<transport::SocketClient> client_;
-};
 
 class OwnClientTest : public testing::Test {
 protected:
@@ -95,8 +30,8 @@ protected:
         app = std::make_unique<ServerApp>(settings, dir.file("players.db"));
         port = app->start();
     }
-    std::unique_ptr<Player> player() {
-        auto p = std::make_unique<Player>(queue, port);
+    std::unique_ptr<test::SocketPlayer> player() {
+        auto p = std::make_unique<test::SocketPlayer>(queue, port);
         EXPECT_TRUE(p->opened);
         return p;
     }
@@ -168,7 +103,7 @@ TEST_F(OwnClientTest, BadRequestsGetErrorsAndHeartbeatsAnswers) {
     EXPECT_EQ(a->ask("STAJ", {{"bv", "many"}}, "GT")["status"], "error");
     EXPECT_EQ(a->ask("SOMETHING", json::object())["status"], "error");
     ASSERT_TRUE(a->client().emit("hb", json::object()));
-    EXPECT_TRUE(pumpUntil(queue, [&] { return a->heartbeats == 1; }));
+    EXPECT_TRUE(test::pumpUntil(queue, [&] { return a->heartbeats == 1; }));
     EXPECT_EQ(a->ask("MP", {{"uid", a->login("fb-x", "X")}})["status"], "success");
     EXPECT_TRUE(a->client().isConnected());
 }

@@ -58,11 +58,15 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.gallery = options.gallery;
     sceneOptions.toasts = toasts_;
     sceneOptions.socialLogin = std::move(options.socialLogin);
-    sceneOptions.makeSocket = [this] { return server_.makeSocket(); };
-    sceneOptions.httpGet = web_.getter();
-    if (auto probe = sceneOptions.settings.find("_internetCheckUrl");
-        probe != sceneOptions.settings.end() && probe->is_string()) {
-        web_.serve(probe->get<std::string>(), 200, "ok");
+    if (options.realNetwork) {
+        sceneOptions.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
+    } else {
+        sceneOptions.makeSocket = [this] { return server_.makeSocket(); };
+        sceneOptions.httpGet = web_.getter();
+        if (auto probe = sceneOptions.settings.find("_internetCheckUrl");
+            probe != sceneOptions.settings.end() && probe->is_string()) {
+            web_.serve(probe->get<std::string>(), 200, "ok");
+        }
     }
     parts_ = app::assembleScene(*scene_, sceneOptions);
 }

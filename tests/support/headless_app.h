@@ -2,8 +2,8 @@
 // The whole client, headless, on a virtual clock: the same scene tonk-client builds, fake
 // platform services, a recording renderer and audio, a scripted server and a scripted web for
 // plain GETs (the internet probe address of the settings is served, so the client is online),
-// and the hands of a player (taps, drags, keys, typing). Nothing reaches the real network. Time
-// only moves when the test says so:
+// and the hands of a player (taps, drags, keys, typing). Nothing reaches the real network
+// unless the options ask for it. Time only moves when the test says so:
 //
 //   support::HeadlessApp app;
 //   app.server().respond("SDC", deal);
@@ -38,6 +38,9 @@ public:
         bool toastOverlay = false;
         // The social network; null gives the desktop stand-in with its sign-in panel.
         std::shared_ptr<platform::SocialLogin> socialLogin;
+        // The real socket and HTTP GET instead of the scripted server and web, for a client
+        // against a tonk-server on loopback (the settings then name its addresses).
+        bool realNetwork = false;
     };
 
     HeadlessApp();
