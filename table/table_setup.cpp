@@ -5,11 +5,13 @@
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
 #include "table/table_cases.h"
+#include "table/table_keyboard.h"
 
 namespace table {
 
 void buildTableScreen(engine::Node& screens, GS& gs) {
-    screens.addChild<PlayUI>("PlayUI");
+    auto play = screens.addChild<PlayUI>("PlayUI");
+    TableKeyboard::Create(*play);
     if (!gs.coincollectPrefeb) gs.coincollectPrefeb = &CoinCollectCell::Create;
     registerTableCases(gs);
     auto& hooks = gs.screens;
