@@ -5,6 +5,7 @@
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"
+#include "server/social/player_levels.h"
 
 namespace server::game {
 
@@ -91,7 +92,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
                    {"Coins", player.diamonds},
                    {"lvc", player.lvc},
                    {"ulp", player.ulp},
-                   {"tlp", player.tlp},
+                   {"tlp", social::levelProgress(player.lvc, player.ulp).tlp},
                    {"tonkcount", player.tonkcount},
                    {"pp", player.pp},
                    {"hw", player.hw},
@@ -110,7 +111,8 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
             const SeatedPlayer& bot = *table->player(*si);
             reply(sid, "MP",
                   {{"_id", bot.id}, {"un", bot.name}, {"Chips", bot.chips}, {"hw", 0}, {"thp", 0},
-                   {"pp", bot.pp}, {"if", 0}, {"rank", "-"}, {"tonkcount", 0}});
+                   {"pp", bot.pp}, {"if", 0}, {"rank", "-"}, {"tonkcount", 0}, {"lvc", 0}, {"ulp", 0},
+                   {"tlp", social::pointsToNextLevel(0)}});
             return;
         }
     }
@@ -126,7 +128,10 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
            {"pp", player->pp},
            {"if", (!isSelf && store_.areBuddies(session.playerId, uid)) ? 1 : 0},
            {"rank", store_.chipsRank(uid)},
-           {"tonkcount", player->tonkcount}});
+           {"tonkcount", player->tonkcount},
+           {"lvc", player->lvc},
+           {"ulp", player->ulp},
+           {"tlp", social::levelProgress(player->lvc, player->ulp).tlp}});
 }
 
 void GameServer::onBuddyList(const std::string& sid, Session& session, const json&) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "server/social/player_levels.h"
+
 namespace server::game {
 
 using nlohmann::json;
@@ -24,11 +26,27 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
             .bind(2, move.playerId)
             .run();
     if (game)
-        for (const std::string& id : game->players)
-            db_.prepare("UPDATE players SET thp = thp + 1, hw = hw + ?1 WHERE id = ?2")
-                .bind(1, int64_t{id == game->winner ? 1 : 0})
-                .bind(2, id)
+        for (const std::string& id : game->players) {
+            // Every finished game is a play on the profile and earns level points.
+            social::LevelProgress stored;
+            {
+                store::Statement now = db_.prepare("SELECT lvc, ulp FROM players WHERE id = ?1");
+                now.bind(1, id);
+                if (!now.step()) continue;
+                stored = social::levelProgress(now.integer(0), now.integer(1));
+            }
+            const bool won = id == game->winner;
+            const social::LevelProgress next = social::afterGame(stored, won);
+            db_.prepare(
+                   "UPDATE players SET thp = thp + 1, hw = hw + ?1, tonkcount = tonkcount + 1,"
+                   " lvc = ?2, ulp = ?3, tlp = ?4 WHERE id = ?5")
+                .bind(1, int64_t{won ? 1 : 0})
+                .bind(2, next.lvc)
+                .bind(3, next.ulp)
+                .bind(4, next.tlp)
+                .bind(5, id)
                 .run();
+        }
     db_.prepare(
            "INSERT INTO game_tables (id, doc) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET"
            " doc = excluded.doc, updated = strftime('%s','now')")

@@ -188,6 +188,26 @@ TEST_F(RoundTest, TwoPlayersPlayAnExpressGameForChips) {
     EXPECT_EQ(received("a", "RTS").size(), 2u);
 }
 
+TEST_F(RoundTest, AFinishedGameCountsOnBothProfilesAndEarnsLevelPoints) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("express", "freePlay"));
+    playRound("a");
+    const int winner = received("a", "WD").at(0)["data"]["winnerSi"];
+    const std::string winnerSid = sidAt("a", winner), loserSid = sidAt("a", 1 - winner);
+    // Each sees the other's card, and the own card says the same.
+    for (const auto& [asker, shown, won] : {std::tuple{loserSid, winnerSid, true}, std::tuple{winnerSid, loserSid, false},
+                                            std::tuple{winnerSid, winnerSid, true}}) {
+        const json mp = request(asker, "MP", {{"uid", ids[shown]}})["data"];
+        EXPECT_EQ(mp["thp"], 1) << shown;
+        EXPECT_EQ(mp["tonkcount"], 1) << shown;
+        EXPECT_EQ(mp["hw"], won ? 1 : 0) << shown;
+        EXPECT_EQ(mp["lvc"], 0) << shown;
+        EXPECT_EQ(mp["ulp"], won ? 30 : 10) << shown;
+        EXPECT_EQ(mp["tlp"], 100) << shown;
+    }
+}
+
 TEST_F(RoundTest, ANormalGameGoesOnUntilOnePlayerIsLeftUnder101) {
     login("a", "fb-a");
     login("b", "fb-b");

@@ -4,6 +4,7 @@
 
 #include "server/game/game_server.h"
 #include "server/social/chat_text.h"
+#include "server/social/player_levels.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
 
@@ -324,6 +325,30 @@ TEST(ChatStoreKeeping, OnlyTheNewestLinesOfATableAreKept) {
     EXPECT_EQ(kept.front().msg, "5");
     EXPECT_EQ(kept.back().msg, std::to_string(social::ChatStore::kKeptPerTable + 4));
     EXPECT_EQ(chat.recent("t2", 10).size(), 1u);
+}
+
+TEST(PlayerLevels, GamesClimbLevelsThatEachAskForMore) {
+    struct Case {
+        social::LevelProgress before;
+        bool won;
+        int64_t lvc, ulp, tlp;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, false, 0, 10, 100},     // a fresh player, "tlp" filled in
+        {{0, 0, 0}, true, 0, 30, 100},
+        {{0, 90, 100}, false, 1, 0, 150},   // exactly the points: the next level
+        {{0, 95, 100}, true, 1, 25, 150},   // the rest carries over
+        {{2, 190, 200}, true, 3, 20, 250},
+        {{0, 400, 100}, false, 2, 160, 200},  // a stored count past several levels climbs them all
+        {{-3, -50, 0}, false, 0, 10, 100},  // a damaged row starts again from nothing
+        {{999, 50040, 50050}, true, 999, 50050, 50050},  // the top level keeps its points full
+    };
+    for (const Case& c : cases) {
+        const social::LevelProgress after = social::afterGame(c.before, c.won);
+        EXPECT_EQ(after.lvc, c.lvc) << c.before.lvc << "/" << c.before.ulp;
+        EXPECT_EQ(after.ulp, c.ulp) << c.before.lvc << "/" << c.before.ulp;
+        EXPECT_EQ(after.tlp, c.tlp) << c.before.lvc << "/" << c.before.ulp;
+    }
 }
 
 }  // namespace
