@@ -3,6 +3,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "lobby/level_up.h"
 #include "lobby/lobby_style.h"
 #include "lobby/preloader.h"
 #include "state/gs.h"
@@ -62,6 +63,14 @@ void ProfileUI::onAwake() {
     auto pic = frame->addChild<IMGLoader>("ProfilePic");
     pic->setSize(176, 176);
     profilePic = pic;
+
+    levelTxt = lobby::addLabel(*panel, "LevelTxt", "", -250, -82, 200, 30, 22, lobby::palette::text);
+    lobby::addPanel(*panel, "LevelBarBack", -250, -110, 180, 14, lobby::palette::dark, 7);
+    auto bar = lobby::addPanel(*panel, "LevelBar", -250, -110, 180, 14, lobby::palette::gold, 7);
+    bar->setFillMethod(engine::FillMethod::Horizontal);
+    bar->setFillAmount(0);
+    levelBar = bar;
+    levelPointsTxt = lobby::addLabel(*panel, "LevelPointsTxt", "", -250, -132, 200, 24, 16, lobby::palette::textDim);
 
     auto name = lobby::addPlainLabel(*panel, "NameTxt", 110, 120, 460, 50, 34, lobby::palette::text);
     name->setBold(true);
@@ -144,6 +153,27 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
     setText(wonTxt, labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
     setText(tonkTxt, labelled("No of Play: ", GS::STRING_ParseAndGetValue(obj, "tonkcount", "")));
+    showLevel(obj);
+}
+
+void ProfileUI::showLevel(const nlohmann::json& obj) {
+    UserLevel level;
+    level.levelNumber = GS::INT_ParseAndGetValue(obj, "lvc", 0);
+    level.ulplvlNumber = GS::INT_ParseAndGetValue(obj, "ulp", 0);
+    level.tlplvlNumber = GS::INT_ParseAndGetValue(obj, "tlp", 0);
+    setText(levelTxt, labelled("Level ", std::to_string(level.levelNumber)));
+    const bool hasTarget = level.tlplvlNumber > 0;
+    if (auto b = levelBar.lock())
+        b->setFillAmount(hasTarget ? static_cast<float>(level.ulplvlNumber) / static_cast<float>(level.tlplvlNumber) : 0);
+    setText(levelPointsTxt, hasTarget ? std::to_string(level.ulplvlNumber) + " / " + std::to_string(level.tlplvlNumber)
+                                      : std::string());
+    // An answer without a level says nothing about it.
+    if (!isLocalPlayer() || !obj.is_object() || !obj.contains("lvc")) return;
+    auto& known = GS::Inst->myProfile.LevelInfo;
+    const bool rose = level.levelNumber > known.levelNumber;
+    known = level;
+    if (rose)
+        if (auto* parent = this->parent()) LevelUP::Show(*parent, level.levelNumber);
 }
 
 void ProfileUI::OnProfileBtnClick(const std::string& str) {

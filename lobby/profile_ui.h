@@ -1,7 +1,8 @@
 #pragma once
 // ProfileUI: one player's card (the local player's own from the dashboard, another player's from
-// a seat at the table): picture, name, chips, rank, games won, win percentage and number of
-// games, and the buttons that add or remove that player as a buddy.
+// a seat at the table): picture, name, chips, level with its progress, rank, games won, win
+// percentage and number of games, and the buttons that add or remove that player as a buddy. The
+// player's own card celebrates a level reached since the last one known (LevelUP).
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "engine/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "state/img_loader.h"
 
@@ -26,6 +28,9 @@ public:
     engine::Ref<engine::Node> popup;
     engine::Ref<IMGLoader> profilePic;
     engine::Ref<engine::Text> nametxt, chipTxt, rankTxt, wonTxt, percentageTxt, tonkTxt;
+    // The level under the picture and the bar of its points toward the next one.
+    engine::Ref<engine::Text> levelTxt, levelPointsTxt;
+    engine::Ref<engine::Image> levelBar;
     engine::Ref<engine::Button> addBuddyObj, removeBuddyObj;
     std::string _id;
 
@@ -39,6 +44,7 @@ public:
 
 private:
     engine::Routine opening();
+    void showLevel(const nlohmann::json& obj);
     void showBuddyButtons(bool add, bool remove);
     void onServerMessage(const nlohmann::json& message);
     bool closing_ = false;

@@ -1,4 +1,5 @@
 // The profile card: statistics, the local player's wallet, the buddy buttons and their answers.
+#include "lobby/level_up.h"
 #include "lobby/profile_ui.h"
 #include "social_fixture.h"
 
@@ -134,6 +135,43 @@ TEST_F(ProfileTest, ContestsAnswerIsToldAsAToast) {
     EXPECT_EQ(sentWith("GACHL").size(), 1u);
     reply("GACHL", json::array());
     EXPECT_EQ(fakes.toast->shown.back().text, "No contests are running now.");
+}
+
+TEST_F(ProfileTest, TheLevelShowsWithItsPointsAndTheOwnCardCelebratesALevelReached) {
+    json walter = other(0);
+    walter.update({{"lvc", 4}, {"ulp", 75}, {"tlp", 300}});
+    reply("MP", walter);
+    EXPECT_EQ(textOf("LevelTxt"), "<color=#F6D33DFF>Level </color>4");
+    EXPECT_EQ(textOf("LevelPointsTxt"), "75 / 300");
+    EXPECT_FLOAT_EQ(node<engine::Image>("LevelBar")->fillAmount(), 0.25f);
+    EXPECT_FALSE(node("LevelUP")) << "another player's level is no news";
+    press("CloseBtn", card().get());
+    advance(1);
+
+    struct Step {
+        json level;  // merged into the own answer
+        bool celebrated;
+        int known;
+    };
+    const Step steps[] = {
+        {{{"lvc", 2}, {"ulp", 10}, {"tlp", 200}}, true, 2},  // above the login's level 0
+        {{{"lvc", 2}, {"ulp", 40}, {"tlp", 200}}, false, 2},
+        {json::object(), false, 2},                          // no level in the answer
+        {{{"lvc", 1}, {"ulp", 0}, {"tlp", 150}}, false, 1},
+        {{{"lvc", 3}, {"ulp", 0}, {"tlp", 250}}, true, 3},
+    };
+    for (const Step& s : steps) {
+        json mine = {{"_id", "me"}, {"un", "Ada"}, {"Chips", 5000}};
+        mine.update(s.level);
+        reply("MP", mine);
+        advance(0.1);
+        EXPECT_EQ(node("LevelUP") != nullptr, s.celebrated) << s.level.dump();
+        EXPECT_EQ(gs->myProfile.LevelInfo.levelNumber, s.known) << s.level.dump();
+        // The celebration grows in, stays a moment and removes itself.
+        advance(LevelUP::kGrowSeconds + LevelUP::kStaySeconds + LevelUP::kFadeSeconds + 0.2);
+        EXPECT_FALSE(node("LevelUP"));
+    }
+    EXPECT_EQ(gs->myProfile.LevelInfo.tlplvlNumber, 250);
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     EXPECT_EQ(textInside("BuddyReqCell", "MsgTxt"), "Bea send you buddy request!");
     ASSERT_TRUE(tapWhenShown("AcceptBtn"));
     ASSERT_TRUE(runUntil([] { return !DashboardUI::Inst->findDescendant("BuddyReqCell"); }, 2));
-    const json beaList = bea->ask("buddyList", json::object());
-    ASSERT_EQ(beaList["data"].size(), 1u);
+    // The answer travels on Ann's connection; Bea's list shows it once the server has it.
+    json beaList;
+    ASSERT_TRUE(runUntil([&] { return (beaList = bea->ask("buddyList", json::object()))["data"].size() == 1; }, 3));
     EXPECT_EQ(beaList["data"][0]["_id"], ann);
     EXPECT_EQ(beaList["data"][0]["io"], 1);
 
@@ -202,7 +203,7 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     for (const auto& c : PlayUI::Inst->children())
         if (c->name() == "CloudChat" && c->activeSelf()) bubbleShown = true;
     EXPECT_TRUE(bubbleShown);
-    EXPECT_TRUE(beaSaw("sendMsg", [](const json& d) { return d.value("msg", "") == "Hi Ann"; }));
+    EXPECT_TRUE(runUntil([&] { return beaSaw("sendMsg", [](const json& d) { return d.value("msg", "") == "Hi Ann"; }); }));
 }
 
 }  // namespace
