@@ -1,8 +1,15 @@
-// How many requests per second the game thread gets through, with the real SQLite store on disk.
+// How many requests per second the game thread gets through, with the real SQLite store on disk;
+// what a whole bot game costs the game thread, and how many bot tables one game thread keeps.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
 
 #include "net/transport/cipher.h"
 #include "server/game/game_server.h"
+#include "server/game/play_director.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
 
@@ -85,5 +92,151 @@ void BM_Leaderboard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Leaderboard);
+
+// The game thread on a simulated clock: timers run in time order, each takes as long as it
+// really takes, and one that falls due while another runs waits for it, as on the real thread.
+// Only the idle time between timers is skipped.
+class SimulatedThread final : public game::Scheduler {
+public:
+    TimerId after(double seconds, Task task) override {
+        const TimerId id = nextId_++;
+        timers_.emplace(std::make_pair(now_ + seconds, id), std::move(task));
+        due_[id] = now_ + seconds;
+        return id;
+    }
+    void cancel(TimerId id) override {
+        auto it = due_.find(id);
+        if (it == due_.end()) return;
+        timers_.erase({it->second, id});
+        due_.erase(it);
+    }
+    double now() const override { return now_; }
+
+    // Runs the next timer; false when none is left. `delay`: from when it fell due to when it
+    // was done, in seconds.
+    bool step(double& delay) {
+        if (timers_.empty()) return false;
+        auto first = timers_.begin();
+        const double due = first->first.first;
+        Task task = std::move(first->second);
+        due_.erase(first->first.second);
+        timers_.erase(first);
+        now_ = std::max(now_, due);
+        const auto start = std::chrono::steady_clock::now();
+        task();
+        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        now_ += cost;
+        busy_ += cost;
+        delay = now_ - due;
+        return true;
+    }
+    double nextDue() const { return timers_.empty() ? 1e300 : timers_.begin()->first.first; }
+    double busy() const { return busy_; }
+
+private:
+    double now_ = 0;
+    double busy_ = 0;
+    TimerId nextId_ = 1;
+    std::map<std::pair<double, TimerId>, Task> timers_;
+    std::map<TimerId, double> due_;
+};
+
+// Tables of four bots playing express games for chips with the shipped timings (a bot moves
+// 1.5 s after its cue, 10 s turns, 5 s before and after a round), saved to SQLite on disk.
+struct BotTables {
+    BotTables() : store(dir.file("bench.db")), director(settings, registry, thread, store, push, log) {}
+
+    game::Table& open() {
+        game::TableTerms terms;
+        terms.bv = 10;
+        terms.ms = 4;
+        terms.mode = "express";
+        terms.gameType = "chipsPlay";
+        game::Table& table = registry.create(terms, false);
+        for (int si = 0; si < 4; ++si) {
+            game::SeatedPlayer bot;
+            bot.id = table.id() + "-bot" + std::to_string(si);
+            bot.name = "Bot " + std::to_string(si);
+            bot.pp = "1";
+            bot.chips = 1000000;
+            bot.isBot = true;
+            registry.seat(table, std::move(bot));
+        }
+        return table;
+    }
+    void start(game::Table& table) { director.seatsChanged(table); }
+
+    test::TempDir dir;
+    ServerSettings settings;
+    store::PlayerStore store;
+    game::TableRegistry registry;
+    SimulatedThread thread;
+    game::PlayDirector::Push push = [](const std::string&, const std::string&, const json&) {};
+    game::PlayDirector::Log log = [](const std::string&) {};
+    game::PlayDirector director;
+};
+
+// One whole express game of four bots, from the seats filling to the winner's declaration: the
+// game thread's time (every step judged, saved in its transaction and its messages built).
+void BM_WholeBotGame(benchmark::State& state) {
+    BotTables f;
+    int64_t events = 0;
+    double tableSeconds = 0;
+    for (auto _ : state) {
+        game::Table& table = f.open();
+        const double busyBefore = f.thread.busy();
+        const double startedAt = f.thread.now();
+        f.start(table);
+        double delay = 0;
+        // Express: the game is over when the table rests after its first round.
+        while (!(table.game.phase == game::Phase::RoundOver && table.game.round == 1) && f.thread.step(delay))
+            ++events;
+        tableSeconds += f.thread.now() - startedAt;
+        state.SetIterationTime(f.thread.busy() - busyBefore);
+        f.director.tableClosed(table.id());  // its timers stop; the next game gets a new table
+    }
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["tableSeconds"] = benchmark::Counter(tableSeconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeBotGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// N bot tables on one game thread for three simulated minutes (their games start at random
+// moments within the first 10 s, then follow each other): how late each event is handled. The
+// goal is every event within 50 ms at 500 tables.
+void BM_ConcurrentBotTables(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    constexpr double kWarmUp = 20;
+    constexpr double kLength = 180;
+    for (auto _ : state) {
+        BotTables f;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> startAt(0, 10);
+        for (int i = 0; i < count; ++i) {
+            game::Table* table = &f.open();
+            f.thread.after(startAt(rng), [&f, table] { f.start(*table); });
+        }
+        std::vector<double> delays;
+        double delay = 0;
+        double busyAtWarmUp = 0;
+        while (f.thread.nextDue() < kLength) {
+            const bool counted = f.thread.nextDue() >= kWarmUp;
+            f.thread.step(delay);
+            if (counted)
+                delays.push_back(delay);
+            else
+                busyAtWarmUp = f.thread.busy();
+        }
+        std::sort(delays.begin(), delays.end());
+        const auto at = [&](double q) { return delays.empty() ? 0 : delays[static_cast<size_t>(q * (delays.size() - 1))]; };
+        state.SetIterationTime(f.thread.busy());
+        state.counters["events/s"] = static_cast<double>(delays.size()) / (kLength - kWarmUp);
+        state.counters["busy%"] = 100 * (f.thread.busy() - busyAtWarmUp) / (kLength - kWarmUp);
+        state.counters["p50ms"] = 1000 * at(0.5);
+        state.counters["p99ms"] = 1000 * at(0.99);
+        state.counters["maxms"] = 1000 * at(1.0);
+    }
+}
+BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
+    ->Arg(100)->Arg(150)->Arg(200)->Arg(250)->Arg(500)->Arg(750)->Arg(1000);
 
 }  // namespace
