@@ -457,8 +457,9 @@ TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
     EXPECT_EQ(received("a", "CBV").at(0)["data"]["pv"], gift["price"].get<int>() + 200);
 }
 
-// Random requests, legal and not, from every seat: the 106 cards stay in exactly one place each,
-// and the chips of wallets and pot add up to what the players brought.
+// Random requests, legal and not, from every seat, with dropped connections and restarts between
+// them: the 106 cards stay in exactly one place each, the chips of wallets and pot add up to what
+// the players brought, and neither a reconnect nor a restart moves anything.
 TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
     const std::vector<std::string> sids = {"a", "b", "c", "d"};
     for (const std::string& sid : sids) login(sid, "fb-" + sid);
@@ -468,6 +469,7 @@ TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
     std::mt19937 rng(11);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % std::max<size_t>(n, 1)); };
     const char* codes[] = {"PPC", "PTC", "TCD", "SPRD", "HIT", "CANCEL_LAYOFF", "selectPlayCheck"};
+    int restarts = 0;
     for (int step = 0; step < 3000; ++step) {
         const GameState& s = state("a");
         const std::string sid = sids[pick(4)];
@@ -495,8 +497,24 @@ TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
         int64_t chips = s.pot;
         for (const std::string& id : sids) chips += chipsOf(id);
         ASSERT_EQ(chips, 4 * settings.newPlayerChips) << "step " << step;
+
+        // Now and then a player's connection drops and comes back, or the whole server starts
+        // again from its database: the table is exactly where it stood.
+        if (pick(50) == 0) {
+            const json before = toJson(state("a"));
+            if (pick(4) == 0) {
+                restart();
+                ++restarts;
+                for (const std::string& each : sids) login(each, "fb-" + each);
+            } else {
+                game->onDisconnect(sid);
+                login(sid, "fb-" + sid);
+            }
+            ASSERT_EQ(toJson(state("a")), before) << "step " << step;
+        }
     }
     EXPECT_GE(state("a").round, 1);
+    EXPECT_GE(restarts, 1);
 }
 
 }  // namespace
