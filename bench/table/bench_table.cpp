@@ -1,0 +1,92 @@
+// Frame cost of the card table in the whole headless client (one tick at 60 frames per second
+// plus one render into the recording renderer) at a full four-seat table: while the deal runs,
+// and during the local player's turn with fifteen cards in hand and every seat's cards out.
+// Goal: 50 us a frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "state/gs.h"
+#include "table/play_ui.h"
+#include "tests/support/headless_app.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+support::HeadlessApp::Options scripted() {
+    support::HeadlessApp::Options o;
+    o.settings["isDirect"] = true;
+    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
+    return o;
+}
+
+// A signed-in player at a four-seat premium table with three others.
+class FourSeats {
+public:
+    FourSeats() {
+        app.advance(5);
+        send("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
+        app.advance(0.5);
+        GS::Inst->_config.STT = 100000;  // the turn never runs out while it is measured
+        json pi = json::array();
+        for (int si = 0; si < 4; ++si) {
+            std::string id = si == 0 ? "me" : "p";
+            if (si > 0) id += std::to_string(si);
+            pi.push_back({{"ui", {{"_id", id}, {"un", id}, {"si", si}, {"chips", 5000}, {"pp", "3"}}},
+                          {"s", ""}, {"drink", ""}, {"isdrink", 0}});
+        }
+        send("GT", {{"gameType", "chipsPlay"}, {"_id", "t"}, {"manaa", 51}, {"ms", 4}, {"bv", 20}, {"pi", pi},
+                    {"mode", "normal"}});
+        app.advance(1);
+    }
+
+    void send(const std::string& code, const json& data) {
+        app.server().respond(code, data);
+        app.frame();
+    }
+
+    // The local player gets 15 named cards, the others 14 face down.
+    void deal() {
+        static const char suits[] = {'l', 'k', 'c', 'f'};
+        json s = json::array();
+        std::vector<std::string> mine;
+        for (int k = 0; k < 15; ++k) mine.push_back("1-" + std::string(1, suits[k % 4]) + "-" + std::to_string(k % 13 + 1));
+        s.push_back({{"si", 0}, {"cards", mine}});
+        for (int si = 1; si < 4; ++si) s.push_back({{"si", si}, {"cards", std::vector<std::string>(14, "hidden")}});
+        send("CBV", {{"s", {0, 1, 2, 3}}});
+        send("SDC", {{"s", s}});
+    }
+
+    support::HeadlessApp app{scripted()};
+};
+
+void BM_FrameMidDeal(benchmark::State& state) {
+    FourSeats table;
+    table.deal();
+    for (auto _ : state) {
+        if (!PlayUI::Inst->isDealing) {
+            state.PauseTiming();
+            table.deal();
+            state.ResumeTiming();
+        }
+        table.app.frame();
+    }
+}
+BENCHMARK(BM_FrameMidDeal)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMidTurn(benchmark::State& state) {
+    FourSeats table;
+    table.deal();
+    table.app.advance(10);
+    table.send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 4}});
+    table.app.advance(1);
+    if (PlayUI::Inst->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
+    for (auto _ : state) table.app.frame();
+}
+BENCHMARK(BM_FrameMidTurn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
