@@ -14,6 +14,8 @@ const char* const kUsage =
     "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
     "  --gallery           show every generated picture and widget\n"
     "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server\n"
+    "  --bot               play the local seat by itself: sign in with the settings' profile, join, play\n"
+    "  --games N           with --bot: leave after N finished games and exit\n"
     "  --log-file FILE     also write the log to FILE\n"
     "  --help              this text\n";
 
@@ -35,6 +37,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--bot") {
+            cl.bot = true;
+        } else if (a == "--games") {
+            if (auto v = value()) {
+                char* end = nullptr;
+                const long n = std::strtol(v->c_str(), &end, 10);
+                if (end == v->c_str() || *end != '\0' || n < 1 || n > 1000000)
+                    fail("--games needs a number of games from 1, not \"" + *v + "\"");
+                else
+                    cl.games = static_cast<int>(n);
+            }
         } else if (a == "--gallery") {
             cl.gallery = true;
         } else if (a == "--table-demo") {
@@ -66,6 +79,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!cl.screenshot.empty() && cl.headless) fail("--screenshot needs a window; leave out --headless");
     if (!cl.screenshot.empty() && !cl.after) cl.after = 1.0;
+    if (cl.games > 0 && !cl.bot) fail("--games is for --bot");
+    if (cl.bot && (cl.gallery || cl.tableDemo > 0)) fail("--bot plays the real game; leave out --gallery and --table-demo");
     return cl;
 }
 

@@ -15,6 +15,8 @@ struct CommandLine {
     std::optional<double> after;         // seconds before the screenshot, or before quitting
     bool gallery = false;
     int tableDemo = 0;                   // seats of a demonstration table (2 or 4); 0: the real game
+    bool bot = false;                    // the local seat plays by itself
+    int games = 0;                       // with --bot: finished games before it leaves; 0 plays on
     std::filesystem::path logFile;
     bool help = false;
     std::string error;                   // set when the arguments make no sense

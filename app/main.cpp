@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (cl.bot && !settings.values.contains("socialLoginProfile")) {
+        std::cerr << "tonk-client: --bot signs in with the settings' \"socialLoginProfile\"; the settings have none\n";
+        return 2;
+    }
+
     auto prefsDir = cl.prefsDir.empty() ? engine::Preferences::defaultFolder() : cl.prefsDir;
     engine::Preferences::instance().open(prefsDir);
 
@@ -125,7 +130,13 @@ int main(int argc, char** argv) {
         options.tableDemoSeats = cl.tableDemo;
         options.toasts = toasts;
         options.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
-        app::assembleScene(scene, options);
+        if (cl.bot) {
+            BotPlayer::Options bot;
+            bot.games = cl.games;
+            bot.print = [](const std::string& line) { std::cout << line << std::endl; };
+            options.bot = bot;
+        }
+        const app::SceneParts parts = app::assembleScene(scene, options);
         if (window) {
             if (auto icon = engine::Resources::sprite("Economy/", "chip")) window->setIcon(*icon->bitmap);
         }
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
             last = now;
             scene.tick(delta);
             scene.render(renderer);
+            if (parts.bot && parts.bot->finished()) running = false;
             if (cl.after && secondsSince(start) >= *cl.after) {
                 if (!cl.screenshot.empty()) {
                     std::string error = window->renderer().saveScreenshot(cl.screenshot);

@@ -21,6 +21,7 @@
 #include "table/table_social.h"
 #include "table/table_setup.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,19 @@ void fillSceneMaterial(GS& gs, const engine::NodePtr& root) {
 }
 
 }  // namespace
+
+std::vector<std::string> botLobbySteps(const nlohmann::json& settings) {
+    const auto lobby = lobby::lobbyOptions(settings);
+    std::vector<std::string> steps;
+    const bool signsIn = std::find(lobby.script.begin(), lobby.script.end(), "facebook") != lobby.script.end();
+    if (!lobby.autoSignIn && !signsIn) steps.push_back("facebook");
+    if (lobby.script.empty()) {
+        steps.insert(steps.end(), {"FreePlay", "bet0"});
+    } else {
+        steps.insert(steps.end(), lobby.script.begin(), lobby.script.end());
+    }
+    return steps;
+}
 
 engine::SpritePtr appIcon() { return engine::Resources::sprite("Economy/", "chip"); }
 
@@ -99,10 +113,12 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                                                    scene.root());
         lobbyOptions.ads = std::make_shared<platform::NoAds>();
         lobbyOptions.applyDeckColours = [](bool four) { art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two); };
+        if (options.bot) lobbyOptions.script = botLobbySteps(options.settings);
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
         table::buildTableScreen(root, *gs);
         table::buildTableRound(*gs);
         table::buildTableSocial(*gs);
+        if (options.bot) parts.bot = root.addChild<BotPlayer>("BotPlayer", *options.bot);
     }
 
     // ---- overlays (kept above every screen)

@@ -10,11 +10,13 @@
 #include "net/transport/socket_client.h"
 #include "platform/social_login.h"
 #include "platform/toast_queue.h"
+#include "table/bot_player.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Scene;
@@ -44,13 +46,21 @@ struct SceneOptions {
     std::shared_ptr<platform::ToastQueue> toasts;
     // The social network; null gives the desktop stand-in with its sign-in panel.
     std::shared_ptr<platform::SocialLogin> socialLogin;
+    // Set: the local seat is played by BotPlayer. It signs in with the settings' profile and joins
+    // by the settings' "lobbyScript", else a free game at the first stake.
+    std::optional<BotPlayer::Options> bot;
 };
 
 // What the assembly made that its callers may want to reach.
 struct SceneParts {
     std::shared_ptr<engine::Node> gallery;
     std::shared_ptr<ToastOverlay> toastOverlay;
+    std::shared_ptr<BotPlayer> bot;
 };
+
+// The lobby steps of the bot player: "facebook" (unless the profile signs in by itself), then the
+// script's steps, or "FreePlay" and the first stake when there are none.
+std::vector<std::string> botLobbySteps(const nlohmann::json& settings);
 
 // Registers the generated art and fills scene.root(). Platform services and audio are installed
 // by the caller beforehand.

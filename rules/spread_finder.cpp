@@ -390,4 +390,32 @@ std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
     return finder.run(threshold);
 }
 
+namespace {
+
+size_t laidCards(const SpreadPlan& plan) {
+    size_t n = 0;
+    for (const FoundSpread& s : plan.spreads) n += s.cards.size();
+    return n;
+}
+
+}  // namespace
+
+std::optional<SpreadPlan> findBestSpreadsKeepingOne(const CardList& hand, int threshold) {
+    auto whole = findBestSpreads(hand, threshold);
+    if (!whole || hand.empty() || laidCards(*whole) < hand.size()) return whole;
+    std::optional<SpreadPlan> best;
+    for (size_t kept = 0; kept < hand.size(); ++kept) {
+        CardList rest = hand;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(kept));
+        auto plan = findBestSpreads(rest, threshold);
+        if (!plan || (best && plan->points <= best->points)) continue;
+        // Back to positions in the whole hand.
+        for (FoundSpread& s : plan->spreads)
+            for (size_t& i : s.cards)
+                if (i >= kept) ++i;
+        best = std::move(plan);
+    }
+    return best;
+}
+
 }  // namespace rules

@@ -32,4 +32,9 @@ inline constexpr size_t kMaxFinderHand = 15;
 // than three cards alike (no deck has them).
 std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold);
 
+// The best spreads that leave at least one card of `hand` in it (the table keeps one card back
+// for the discard): the plan of the whole hand when it lays fewer than all of its cards, else
+// the best plan with one card left out. Positions refer to `hand`.
+std::optional<SpreadPlan> findBestSpreadsKeepingOne(const CardList& hand, int threshold);
+
 }  // namespace rules

@@ -27,6 +27,15 @@ TEST(CommandLine, TheTableDemonstrationTakesTwoOrFourSeats) {
     EXPECT_EQ(app::parseCommandLine({}).tableDemo, 0);
 }
 
+TEST(CommandLine, TheBotPlaysOnOrForSomeGames) {
+    auto cl = app::parseCommandLine({"--bot", "--headless", "--games", "2"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_TRUE(cl.bot);
+    EXPECT_EQ(cl.games, 2);
+    EXPECT_EQ(app::parseCommandLine({"--bot"}).games, 0);
+    EXPECT_FALSE(app::parseCommandLine({}).bot);
+}
+
 TEST(CommandLine, NothingGivenMeansDefaults) {
     auto cl = app::parseCommandLine({});
     EXPECT_EQ(cl.error, "");
@@ -64,6 +73,10 @@ TEST(CommandLine, NonsenseIsReported) {
         {{"--headless", "--screenshot", "a.png"}, "needs a window"},
         {{"--table-demo", "3"}, "2 or 4"},
         {{"--table-demo"}, "--table-demo needs a value"},
+        {{"--games", "3"}, "--games is for --bot"},
+        {{"--bot", "--games", "0"}, "0"},
+        {{"--bot", "--games", "two"}, "two"},
+        {{"--bot", "--table-demo", "2"}, "real game"},
     };
     for (const auto& c : cases) {
         auto cl = app::parseCommandLine(c.args);

@@ -243,3 +243,39 @@ TEST(SpreadFinderTest, BlankCardsAreNeverLaid) {
     // 2-3-4 with the jokers above as 5 and 6.
     EXPECT_EQ(plan->points, 20);
 }
+
+TEST(SpreadFinderTest, TheKeptCardIsTheOneWhoseLossCostsLeast) {
+    struct Case {
+        std::vector<std::string> hand;
+        int points;
+        std::vector<size_t> leftOut;  // hand positions the plan does not lay
+    };
+    const std::vector<Case> cases = {
+        // A loose card: the whole hand's plan already keeps it.
+        {{"l-2", "l-3", "l-4", "k-9"}, 9, {3}},
+        // Everything would go (41): the four-card run gives up its low end, not a nine.
+        {{"l-2", "l-3", "l-4", "l-5", "k-9", "c-9", "f-9"}, 39, {0}},
+        // Two trios and nothing else: the sevens are broken, the eights laid.
+        {{"l-7", "k-7", "c-7", "l-8", "k-8", "c-8"}, 24, {}},
+        {{}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const CardList hand = makeCards(c.hand);
+        auto plan = rules::findBestSpreadsKeepingOne(hand, 51);
+        ASSERT_TRUE(plan) << c.hand.size();
+        EXPECT_EQ(plan->points, c.points) << c.hand.size();
+        std::set<size_t> laid;
+        for (const auto& s : plan->spreads) laid.insert(s.cards.begin(), s.cards.end());
+        if (!hand.empty()) {
+            EXPECT_LT(laid.size(), hand.size()) << "one card always stays";
+        }
+        for (size_t i : c.leftOut) EXPECT_FALSE(laid.count(i)) << c.hand.size() << " lays " << i;
+        // The positions are the whole hand's: each spread is one the rules take.
+        for (const auto& s : plan->spreads) {
+            CardList group;
+            for (size_t i : s.cards) group.push_back(std::make_shared<CARD>(*hand[i]));
+            RobotMove robot;
+            EXPECT_NE(robot.classify(group), GroupType::None);
+        }
+    }
+}

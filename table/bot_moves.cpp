@@ -1,0 +1,72 @@
+#include "table/bot_moves.h"
+
+#include <algorithm>
+#include <set>
+
+#include "rules/robot_move.h"
+
+namespace table::bot {
+
+namespace {
+
+// A copy in the card's own identity (a joker as itself), so a check's marks stay off the table's
+// records.
+CardRef freshCopy(const CARD& card) {
+    auto copy = std::make_shared<CARD>(card);
+    if (copy->isJoker()) copy->setJokerDefaultDetail();
+    else if (copy->setNumber != 0) copy->setCardDetail();
+    return copy;
+}
+
+int planPoints(const CardList& hand, int threshold) {
+    auto plan = rules::findBestSpreads(hand, threshold);
+    return plan ? plan->points : 0;
+}
+
+}  // namespace
+
+bool drawsOpenCard(const CardList& hand, const CardRef& top, int threshold) {
+    if (!top || hand.size() >= rules::kMaxFinderHand) return false;
+    CardList with = hand;
+    with.push_back(top);
+    return planPoints(with, threshold) > planPoints(hand, threshold);
+}
+
+std::optional<rules::SpreadPlan> spreadsToLay(const CardList& hand, int laid, int threshold) {
+    auto plan = rules::findBestSpreadsKeepingOne(hand, threshold);
+    if (!plan || plan->spreads.empty()) return std::nullopt;
+    if (laid < threshold && laid + plan->points < threshold) return std::nullopt;
+    return plan;
+}
+
+std::optional<std::pair<size_t, size_t>> firstHit(const CardList& hand, const std::vector<CardList>& spreads) {
+    if (hand.size() < 2) return std::nullopt;
+    RobotMove rules;
+    for (size_t c = 0; c < hand.size(); ++c) {
+        if (!hand[c] || hand[c]->setNumber == 0) continue;
+        for (size_t s = 0; s < spreads.size(); ++s) {
+            CardList spread;
+            for (const auto& card : spreads[s])
+                if (card) spread.push_back(std::make_shared<CARD>(*card));
+            if (rules.isLegalHit(spread, freshCopy(*hand[c]))) return std::pair{c, s};
+        }
+    }
+    return std::nullopt;
+}
+
+size_t discardChoice(const CardList& hand, int threshold) {
+    std::set<size_t> laid;
+    if (auto plan = rules::findBestSpreadsKeepingOne(hand, threshold))
+        for (const auto& s : plan->spreads) laid.insert(s.cards.begin(), s.cards.end());
+    auto value = [&](size_t i) { return hand[i] ? freshCopy(*hand[i])->deadwoodValue() : 0; };
+    std::optional<size_t> best;
+    for (size_t i = 0; i < hand.size(); ++i)
+        if (!laid.count(i) && (!best || value(i) > value(*best))) best = i;
+    if (best) return *best;
+    size_t highest = 0;
+    for (size_t i = 1; i < hand.size(); ++i)
+        if (value(i) > value(highest)) highest = i;
+    return highest;
+}
+
+}  // namespace table::bot

@@ -1,0 +1,261 @@
+#include "table/bot_player.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "economy/gift_cell.h"
+#include "economy/gift_store.h"
+#include "engine/log.h"
+#include "results/round_screen.h"
+#include "results/winner_ui.h"
+#include "state/gs.h"
+#include "table/bot_moves.h"
+#include "table/play_preloader.h"
+#include "table/play_ui.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+CardList recordsOf(const std::vector<engine::Ref<CardCell>>& views, std::vector<std::shared_ptr<CardCell>>& cells) {
+    CardList records;
+    cells.clear();
+    for (auto& r : views)
+        if (auto c = r.lock(); c && c->_card && !c->isPendingDestroy()) {
+            cells.push_back(c);
+            records.push_back(c->_card);
+        }
+    return records;
+}
+
+std::string nameOf(const json& entry) {
+    std::string name = FieldReaders::STRING_ParseAndGetValue(entry, "un", "");
+    return name.empty() ? "seat " + std::to_string(FieldReaders::INT_ParseAndGetValue(entry, "si", -1)) : name;
+}
+
+}  // namespace
+
+std::string BotPlayer::roundLine(int round, const json& result, const std::string& myId, long long chips) {
+    std::string winner = "none";
+    std::string mine = "-";
+    if (result.is_object() && result.contains("pi") && result["pi"].is_array())
+        for (const auto& entry : result["pi"]) {
+            if (!entry.is_object()) continue;
+            if (entry.value("roundWinner", false) == true) winner = nameOf(entry);
+            if (FieldReaders::STRING_ParseAndGetValue(entry, "_id", "") == myId)
+                if (auto d = RoundScreen::serverDeadwood(entry)) mine = std::to_string(*d);
+        }
+    std::ostringstream out;
+    out << "round " << round << ": winner " << winner << ", deadwood " << mine << ", chips " << chips;
+    return out.str();
+}
+
+std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
+    std::string winner = "none";
+    if (result.is_object() && result.contains("pi") && result["pi"].is_array())
+        for (const auto& entry : result["pi"])
+            if (entry.is_object() && entry.value("w", false) == true) winner = nameOf(entry);
+    std::ostringstream out;
+    out << "game " << game << ": winner " << winner << ", chips " << chips;
+    return out.str();
+}
+
+void BotPlayer::onStart() {
+    GS::OnSocketResponse.add(this, [this](const json& envelope) { observe(envelope); });
+    startRoutine(run());
+}
+
+void BotPlayer::onDestroy() { GS::OnSocketResponse.remove(this); }
+
+void BotPlayer::print(const std::string& line) const {
+    engine::Log::info("bot: ", line);
+    if (options_.print) options_.print(line);
+}
+
+void BotPlayer::observe(const json& envelope) {
+    if (!envelope.is_object() || !GS::Inst) return;
+    const std::string en = FieldReaders::STRING_ParseAndGetValue(envelope, "en", "");
+    const std::string status = FieldReaders::STRING_ParseAndGetValue(envelope, "status", "error");
+    static const json kNone = json::object();
+    const json& data = envelope.contains("data") ? envelope["data"] : kNone;
+    const long long chips = GS::Inst->myProfile.userchips;
+    if (status == "error") {
+        // A refused spread, hit or discard: no second try of the same plan this turn.
+        if (en == "SPRD" || en == "HIT" || en == "TCD") refusedThisTurn_ = true;
+        return;
+    }
+    if (gameLinePending_ && (en == "RTS" || en == "SDC" || en == "GT" || en == "LT" || en == "UC")) {
+        // The winner's pot reaches the wallet in the "UC" after "WD".
+        gameLinePending_ = false;
+        print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));
+    }
+    if (en == "roundResult") {
+        print(roundLine(++rounds_, data, GS::Inst->myProfile._id, chips));
+    } else if (en == "WD") {
+        ++games_;
+        lastWinner_ = data;
+        gameLinePending_ = true;
+    }
+}
+
+engine::Routine BotPlayer::run() {
+    while (!finished_) {
+        co_await engine::WaitSeconds{options_.thinkSeconds};
+        step();
+    }
+}
+
+void BotPlayer::step() {
+    GS* gs = GS::Inst;
+    PlayUI* play = PlayUI::Inst;
+    if (!gs || !play) return;
+    if (leaving_) {
+        if (gs->currentState == UIState::Dashboard) {
+            if (gameLinePending_) {
+                gameLinePending_ = false;
+                print(gameLine(games_, lastWinner_, gs->myProfile.userchips));
+            }
+            finished_ = true;
+        }
+        return;
+    }
+    if (gs->currentState != UIState::Play) return;
+    // A request is out: its answer comes first.
+    if (playPreloader::Inst && playPreloader::Inst->isShowing()) return;
+    if (chooseGift() || answerWinnerSheet()) return;
+    if (play->isCheckPopup) {
+        if (auto popup = play->PlayerSelectionsPopup.lock(); popup && popup->activeSelf()) {
+            play->OnPlaySelection("play");
+            return;
+        }
+    }
+    if (!play->userTurn || play->isDealing) {
+        if (!play->userTurn) {
+            turnSeen_ = false;
+            action_ = Action::None;
+        }
+        return;
+    }
+    if (!turnSeen_) {
+        turnSeen_ = true;
+        refusedThisTurn_ = false;
+        waitedForGroup_ = 0;
+    }
+    playTurn(*play);
+}
+
+bool BotPlayer::chooseGift() {
+    auto store = GiftStore::openStore();
+    if (!store || !store->timed() || !store->_isEnable) return false;
+    if (giftStoreAsked_.lock() == store) return false;
+    const long long chips = GS::Inst ? GS::Inst->myProfile.userchips : 0;
+    std::shared_ptr<GiftCell> cheapest;
+    for (auto& cell : store->cells())
+        if (cell->_detail.price <= chips && (!cheapest || cell->_detail.price < cheapest->_detail.price)) cheapest = cell;
+    giftStoreAsked_ = store;
+    if (cheapest) cheapest->OnBuy();
+    return true;
+}
+
+bool BotPlayer::answerWinnerSheet() {
+    auto* sheet = WinnerUI::Inst;
+    if (!sheet || !sheet->isShown() || !sheet->_isWinDecaler) return false;
+    auto exit = sheet->btnExit.lock();
+    if (!exit || !exit->activeInHierarchy()) return false;
+    if (gameLinePending_ && GS::Inst) {
+        gameLinePending_ = false;
+        print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));
+    }
+    if (options_.games > 0 && games_ >= options_.games) {
+        leaving_ = true;
+        sheet->OnPlayingOptionClick("exit");
+    } else {
+        sheet->OnPlayingOptionClick("new");
+    }
+    return true;
+}
+
+void BotPlayer::playTurn(PlayUI& play) {
+    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    std::vector<std::shared_ptr<CardCell>> cells;
+    CardList hand = recordsOf(play.UserCards, cells);
+    if (!play.cardTaken) {
+        std::shared_ptr<CardCell> top;
+        if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
+        if (top && top->_card && table::bot::drawsOpenCard(hand, top->_card, threshold)) top->OnCardButtonClick();
+        else play.OnGamesOptions("deck");
+        return;
+    }
+    if (play.isSpreadCard) return continueSpreadMode(play);
+    // Cards on the group's slots out of spread mode: an accepted move still flying onto the
+    // table, or a refused one (its cards go back with the discard).
+    if (!play._tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
+    waitedForGroup_ = 0;
+    if (!play._tmpGrpList.empty()) refusedThisTurn_ = true;
+    if (!refusedThisTurn_) {
+        if (auto plan = table::bot::spreadsToLay(hand, play.manna_points, threshold)) {
+            action_ = Action::Lay;
+            toPick_.clear();
+            for (size_t i : plan->spreads.front().cards) toPick_.push_back(cells[i]);
+            play.OnGamesOptions("spread");
+            return;
+        }
+        const bool mayHit = play.manna_points == 0 || play.manna_points >= threshold;
+        std::vector<std::shared_ptr<PairRend>> spreads;
+        std::vector<CardList> lists;
+        for (auto& r : play._spreadLists)
+            if (auto s = r.lock(); s && !s->isPendingDestroy()) {
+                spreads.push_back(s);
+                lists.push_back(s->_list);
+            }
+        if (mayHit)
+            if (auto hit = table::bot::firstHit(hand, lists)) {
+                action_ = Action::Hit;
+                toPick_ = {cells[hit->first]};
+                hitTarget_ = spreads[hit->second];
+                play.OnGamesOptions("spread");
+                return;
+            }
+    }
+    discard(play);
+}
+
+void BotPlayer::continueSpreadMode(PlayUI& play) {
+    // The next card of the move, picked as a tap in spread mode picks it.
+    while (!toPick_.empty()) {
+        auto cell = toPick_.front().lock();
+        toPick_.erase(toPick_.begin());
+        if (!cell) continue;
+        if (play.spreadPick) play.spreadPick(*cell);
+        return;
+    }
+    if (action_ == Action::Lay) {
+        auto finish = play.btnFinish.lock();
+        if (finish && finish->interactable()) {
+            action_ = Action::None;
+            play.OnGamesOptions("finish");
+            return;
+        }
+    } else if (action_ == Action::Hit) {
+        auto target = hitTarget_.lock();
+        if (target && target->_isEnable) {
+            action_ = Action::None;
+            target->onHitOptionClick();
+            return;
+        }
+    }
+    // The move did not come together as planned: the picks go back and the turn ends.
+    engine::Log::info("bot: the planned move is not on offer; it discards instead");
+    action_ = Action::None;
+    refusedThisTurn_ = true;
+    play.OnGamesOptions("cancel");
+}
+
+void BotPlayer::discard(PlayUI& play) {
+    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    std::vector<std::shared_ptr<CardCell>> cells;
+    CardList hand = recordsOf(play.UserCards, cells);
+    if (hand.empty()) return;
+    // The drop on the open pile.
+    cells[table::bot::discardChoice(hand, threshold)]->ThrowCard();
+}
