@@ -7,6 +7,7 @@
 #include "state/gs.h"
 #include "table/play_result_table.h"
 #include "table/play_ui.h"
+#include "table/spread_assistant.h"
 #include "table/round_cases.h"
 
 namespace table {
@@ -22,6 +23,11 @@ void buildTableRound(GS& gs) {
     };
     play->gameOptions = [](const std::string& str) {
         if (PlayUI::Inst) PlayUI::Inst->SpreadOptions(str);
+    };
+    // The spread assistant follows spread mode, the group and the spreads.
+    auto assistant = play->addChild<SpreadAssistant>("SpreadAssistant");
+    play->onSpreadModeChanged = [a = assistant->ref<SpreadAssistant>()] {
+        if (auto s = a.lock()) s->refresh();
     };
     play->closeGiftStore = [] {
         if (auto store = GiftStore::openStore()) store->OpenScreen(false);

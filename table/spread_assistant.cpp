@@ -1,0 +1,129 @@
+#include "table/spread_assistant.h"
+
+#include "engine/preferences.h"
+#include "lobby/lobby_style.h"
+#include "state/gs.h"
+#include "table/play_ui.h"
+
+namespace {
+
+using namespace lobby;
+
+constexpr float kHintY = -22;
+
+}  // namespace
+
+bool SpreadAssistant::enabled() { return engine::Preferences::instance().getInt(kPreference, 1) == 1; }
+
+void SpreadAssistant::setEnabled(bool on) {
+    auto& prefs = engine::Preferences::instance();
+    prefs.setInt(kPreference, on ? 1 : 0);
+    prefs.save();
+}
+
+std::string SpreadAssistant::cardLabel(const CARD& card) {
+    if (card.isJoker()) return "\u2605";
+    static const char* const ranks[] = {"?", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    const int rank = card.card_rank >= 1 && card.card_rank <= 13 ? card.card_rank : 0;
+    switch (card.card_type) {
+        case CardType::l: return std::string("<color=#ff8a80>") + ranks[rank] + "\u2665</color>";
+        case CardType::c: return std::string("<color=#ff8a80>") + ranks[rank] + "\u2666</color>";
+        case CardType::k: return std::string(ranks[rank]) + "\u2660";
+        case CardType::f: return std::string(ranks[rank]) + "\u2663";
+        default: return ranks[rank];
+    }
+}
+
+std::string SpreadAssistant::describe(const CardList& cards, const rules::SpreadPlan& plan, int laid, int threshold) {
+    if (plan.spreads.empty()) return "Best spreads: none in this hand";
+    std::string line = "Best spreads: ";
+    for (size_t s = 0; s < plan.spreads.size(); ++s) {
+        if (s > 0) line += "  \u00b7  ";
+        for (size_t k = 0; k < plan.spreads[s].cards.size(); ++k) {
+            if (k > 0) line += ' ';
+            line += cardLabel(*cards[plan.spreads[s].cards[k]]);
+        }
+    }
+    line += "   " + std::to_string(plan.points) + " points";
+    if (laid >= threshold) return line;
+    const int total = laid + plan.points;
+    if (laid > 0) line += " + " + std::to_string(laid) + " laid";
+    if (total >= threshold) line += ": <color=#8be28b>passes " + std::to_string(threshold) + "</color>";
+    else line += ": " + std::to_string(threshold - total) + " short of " + std::to_string(threshold);
+    return line;
+}
+
+void SpreadAssistant::onAwake() {
+    Inst = this;
+    auto button = addButton(*this, "BestSpreads", "pick", "", 0, kHintY, 820, 40, engine::Color::rgba8(10, 16, 24, 200),
+                            [this](const std::string&) { pickFirst(); }, 20);
+    auto line = buttonLabel(*button);
+    line->setRichText(true);
+    line->setColor(palette::gold);
+    hint = button;
+    text = line;
+    toggle = addButton(*this, "HintSwitch", "hint", "", 0, kHintY, 180, 34, engine::Color::rgba8(10, 16, 24, 170),
+                       [this](const std::string&) { onToggle(); }, 18);
+    refresh();
+}
+
+void SpreadAssistant::onDestroy() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void SpreadAssistant::onToggle() {
+    setEnabled(!enabled());
+    refresh();
+}
+
+namespace {
+
+bool spreading() { return PlayUI::Inst && PlayUI::Inst->isSpreadCard && PlayUI::Inst->userTurn; }
+
+}  // namespace
+
+void SpreadAssistant::update() {
+    if (spreading() != shownFor_) refresh();
+}
+
+void SpreadAssistant::refresh() {
+    first_.clear();
+    auto* play = PlayUI::Inst;
+    auto h = hint.lock();
+    auto t = toggle.lock();
+    if (!h || !t) return;
+    shownFor_ = spreading();
+    const bool on = enabled();
+    h->setActive(shownFor_ && on);
+    t->setActive(shownFor_);
+    // Off: the switch alone, where the hint would be; on: a small cross at the hint's right end.
+    if (auto label = buttonLabel(*t)) label->setText(on ? "\u2715" : "Best spreads: show");
+    t->setSize(on ? 34 : 200, 34);
+    t->setLocalPosition(on ? 430 : 0, kHintY);
+    if (!shownFor_ || !on) return;
+
+    // Every card of the player's: the hand and the group being picked.
+    std::vector<engine::Ref<CardCell>> views;
+    CardList cards;
+    for (auto* list : {&play->UserCards, &play->_tmpGrpList})
+        for (auto& r : *list)
+            if (auto c = r.lock(); c && c->_card && !c->isPendingDestroy()) {
+                views.push_back(r);
+                cards.push_back(c->_card);
+            }
+    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
+    if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, play->manna_points, threshold) : "");
+    if (plan && !plan->spreads.empty())
+        for (size_t i : plan->spreads.front().cards) first_.push_back(views[i]);
+    h->setInteractable(!first_.empty());
+}
+
+void SpreadAssistant::pickFirst() {
+    auto* play = PlayUI::Inst;
+    if (!play || !play->isSpreadCard || first_.empty() || !play->spreadPick) return;
+    const auto picks = first_;
+    if (!play->_tmpGrpList.empty()) play->ReturnGroupToHand();
+    for (auto& r : picks)
+        if (auto c = r.lock()) play->spreadPick(*c);
+}
