@@ -1,0 +1,72 @@
+// The spread view and its small card faces: the order faces are added in, the scale a long spread
+// shrinks to, and what each face shows (rank text, suit picture, one of two inks).
+#include "table_fixture.h"
+
+#include "engine/resources.h"
+
+namespace tabletest {
+namespace {
+
+class SpreadViewTest : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        seat(2, 0, {1});  // the table's deck of records
+    }
+    std::shared_ptr<PairRend> spread() { return play().pairRend(*play().TempCardParent.lock()); }
+    CardRef card(const std::string& name) {
+        auto c = play().getCard(name);
+        EXPECT_TRUE(c) << name;
+        return c ? c : std::make_shared<CARD>(0, 0);
+    }
+    static std::vector<std::string> shown(const PairRend& p) {
+        std::vector<std::string> out;
+        for (const auto& f : p.faces()) out.push_back(f->NumberText->text());
+        return out;
+    }
+};
+
+TEST_F(SpreadViewTest, FacesGoToTheFrontOrTheEndAndLongSpreadsShrink) {
+    auto p = spread();
+    p->SPread(card("1-l-5"), false);
+    p->SPread(card("1-l-6"), false);
+    p->SPread(card("1-l-4"), true);
+    EXPECT_EQ(shown(*p), (std::vector<std::string>{"4", "5", "6"}));
+    ASSERT_EQ(p->_list.size(), 3u);
+    EXPECT_EQ(p->_list.front()->card_name, "1-l-4");
+    EXPECT_EQ(p->_list.back()->card_name, "1-l-6");
+
+    const std::pair<size_t, float> scales[] = {{1, 1}, {5, 1}, {6, 0.9714f}, {9, 0.8857f}, {13, 0.7714f}};
+    for (auto [cards, expected] : scales) EXPECT_NEAR(PairRend::ScaleFor(cards), expected, 1e-4f) << cards;
+    for (int rank = 7; rank <= 9; ++rank) p->SPread(card("1-l-" + std::to_string(rank)), false);
+    app.advance(0.3);
+    EXPECT_NEAR(p->scale, 0.9714f, 1e-4f);
+    EXPECT_NEAR(p->localScale().x, 0.9714f, 1e-3f) << "the view grows to its scale over 0.2 s";
+}
+
+TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
+    auto p = spread();
+    struct Case {
+        std::string name;
+        int rank;  // 0: as the deck has it
+        std::string text;
+        const char* suit;
+        int ink;
+    };
+    const Case cases[] = {{"1-k-13", 0, "K", "k", 0}, {"2-f-10", 0, "10", "f", 0}, {"1-l-1", 0, "A", "l", 1},
+                          {"2-c-12", 0, "Q", "c", 1}, {"1-c-1", 14, "A", "c", 1},  // an ace above the king
+                          {"1-j-1", 0, "JK", "j", 1}};
+    for (const auto& c : cases) {
+        auto record = std::make_shared<CARD>(*card(c.name));
+        if (c.rank) record->card_rank = c.rank;
+        p->SPread(record, false);
+        auto face = p->faces().back();
+        EXPECT_EQ(face->NumberText->text(), c.text) << c.name;
+        EXPECT_EQ(face->NumberText->color(), face->suitColors[static_cast<size_t>(c.ink)]) << c.name;
+        ASSERT_TRUE(face->Icon->sprite()) << c.name << " has a suit picture";
+        EXPECT_EQ(face->Icon->sprite(), engine::Resources::sprite("Suits/", c.suit)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tabletest
