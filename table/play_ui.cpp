@@ -127,10 +127,11 @@ void PlayUI::AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive) {
     p.s = GS::STRING_ParseAndGetValue(obj, "s", "");
     const bool local = GS::Inst && p._id == GS::Inst->myProfile._id;
     const int pos = getPlayerPosIndex(p.si);
-    // A seat number the table has no place for would put the seat off the table.
-    if (pos < 0 || pos >= static_cast<int>(_userRef.size())) {
-        engine::Log::warning("table: seat ", p.si, " of \"", p._id, "\" has no place at a table of ",
-                             GS::Inst ? GS::Inst->maxPlayer : 0, "; not seated");
+    const int seats = GS::Inst ? GS::Inst->maxPlayer : 2;
+    // A seat number the table does not have would put the seat off the table, or on another's.
+    if (p.si < 0 || p.si >= seats || pos < 0 || pos >= static_cast<int>(_userRef.size())) {
+        engine::Log::warning("table: seat ", p.si, " of \"", p._id, "\" has no place at a table of ", seats,
+                             "; not seated");
         return;
     }
     auto parent = _playerParent.lock();

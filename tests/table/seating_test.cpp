@@ -2,6 +2,7 @@
 // lock, leaving, and the options.
 #include "table_fixture.h"
 
+#include "engine/log.h"
 #include "lobby/alert_ui.h"
 #include "table/table_layout.h"
 
@@ -68,6 +69,27 @@ TEST_F(TableTest, TheSnapshotSetsTheTableContextAndTheLabels) {
     EXPECT_EQ(waitingText(), "Searching for a player..");
     EXPECT_FALSE(play().privateInfoObj->activeSelf());
     EXPECT_FALSE(app.isVisible("InviteBtn"));
+}
+
+TEST_F(TableTest, ASeatNumberTheTableDoesNotHaveSeatsNobodyAndSaysSo) {
+    std::vector<std::string> warnings;
+    engine::Log::setSink([&](engine::LogLevel level, std::string_view m) {
+        if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
+    });
+    seat(4, 0, {1});
+    const std::pair<const char*, int> strangers[] = {{"x4", 4}, {"x9", 9}, {"xm", -1}};
+    for (auto [id, si] : strangers) send("JT", playerInfo(id, si));
+    seat(2, 1, {});
+    send("JT", playerInfo("far", 5));  // at two seats any other number would sit across
+    engine::Log::setSink(nullptr);
+    EXPECT_EQ(play().seatCount(), 1);
+    EXPECT_FALSE(play().seatWithId("far"));
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_NE(warnings[0].find("seat 4 of \"x4\" has no place at a table of 4"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[3].find("seat 5 of \"far\""), std::string::npos) << warnings[3];
+    // The table goes on: a proper seat number still seats.
+    send("JT", playerInfo("p0", 0));
+    EXPECT_EQ(play().seatCount(), 2);
 }
 
 TEST_F(TableTest, AJoinSeatsThePlayerOnceAndALeaveRemovesTheSeat) {
