@@ -126,7 +126,7 @@ void PlayUI::buildLayout(engine::Node& ui) {
     backBtn = back;
     auto pot = addPanel(ui, "PotAmount", -405, 326, 210, 48, engine::Color::rgba8(0, 0, 0, 140), 20);
     pot->setRaycastTarget(false);
-    addLabel(*pot, "Caption", "POT", -50, 0, 60, 40, 20, palette::textDim)->setBold(true);
+    addLabel(*pot, "Caption", "POT", -38, 0, 56, 40, 20, palette::textDim)->setBold(true);
     // A chip turning on its edge by the pot, and a shine across the pot now and then.
     auto potChip = addPanel(*pot, "PotChip", -84, 0, 30, 30, palette::gold, 15);
     if (auto chip = optionalSprite("Economy/", "chip")) {

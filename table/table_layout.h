@@ -24,7 +24,7 @@ constexpr float kFanStep = 15;
 
 // Seat anchors by position index: 0 the local player (above the left end of the hand), 1 left,
 // 2 across, 3 right.
-constexpr engine::Vec2 kSeat[4] = {{-520, -128}, {-520, 118}, {0, 250}, {520, 118}};
+constexpr engine::Vec2 kSeat[4] = {{-520, -128}, {-505, 118}, {0, 250}, {505, 118}};
 // An opponent's fan of cards below its seat panel.
 constexpr float kFanBelowSeat = -78;
 
