@@ -13,9 +13,10 @@ const char* const kUsage =
     "  --screenshot FILE   write the window as a PNG after --after seconds, then quit\n"
     "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
     "  --gallery           show every generated picture and widget\n"
-    "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server\n"
+    "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server (--bot plays it too)\n"
     "  --bot               play the local seat by itself: sign in with the settings' profile, join, play\n"
     "  --games N           with --bot: leave after N finished games and exit\n"
+    "  --bot-think SECONDS with --bot: the pause before each move (0.05 to 10; default 0.5)\n"
     "  --log-file FILE     also write the log to FILE\n"
     "  --help              this text\n";
 
@@ -48,6 +49,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 else
                     cl.games = static_cast<int>(n);
             }
+        } else if (a == "--bot-think") {
+            if (auto v = value()) {
+                char* end = nullptr;
+                const double seconds = std::strtod(v->c_str(), &end);
+                if (end == v->c_str() || *end != '\0' || !(seconds >= 0.05 && seconds <= 10))
+                    fail("--bot-think needs seconds from 0.05 to 10, not \"" + *v + "\"");
+                else
+                    cl.botThink = seconds;
+            }
         } else if (a == "--gallery") {
             cl.gallery = true;
         } else if (a == "--table-demo") {
@@ -79,8 +89,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!cl.screenshot.empty() && cl.headless) fail("--screenshot needs a window; leave out --headless");
     if (!cl.screenshot.empty() && !cl.after) cl.after = 1.0;
-    if (cl.games > 0 && !cl.bot) fail("--games is for --bot");
-    if (cl.bot && (cl.gallery || cl.tableDemo > 0)) fail("--bot plays the real game; leave out --gallery and --table-demo");
+    if ((cl.games > 0 || cl.botThink) && !cl.bot) fail("--games and --bot-think are for --bot");
+    if (cl.bot && cl.gallery) fail("--bot plays a table; leave out --gallery");
     return cl;
 }
 

@@ -17,6 +17,7 @@ struct CommandLine {
     int tableDemo = 0;                   // seats of a demonstration table (2 or 4); 0: the real game
     bool bot = false;                    // the local seat plays by itself
     int games = 0;                       // with --bot: finished games before it leaves; 0 plays on
+    std::optional<double> botThink;      // with --bot: seconds between its moves
     std::filesystem::path logFile;
     bool help = false;
     std::string error;                   // set when the arguments make no sense

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (cl.bot && !settings.values.contains("socialLoginProfile")) {
+    if (cl.bot && cl.tableDemo == 0 && !settings.values.contains("socialLoginProfile")) {
         std::cerr << "tonk-client: --bot signs in with the settings' \"socialLoginProfile\"; the settings have none\n";
         return 2;
     }
@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         if (cl.bot) {
             BotPlayer::Options bot;
             bot.games = cl.games;
+            if (cl.botThink) bot.thinkSeconds = static_cast<float>(*cl.botThink);
             bot.print = [](const std::string& line) { std::cout << line << std::endl; };
             options.bot = bot;
         }

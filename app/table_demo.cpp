@@ -91,6 +91,30 @@ public:
             pile_.push_back(c);
             at(0.1, "TCD", {{"si", 0}, {"c", c}});
             startTurn(0.6, 1 % seats_, false);
+        } else if (en == "SPRD" && turn_ == 0 && drawnOrFirst()) {
+            // The client judged the group before sending it; the demonstration only checks that
+            // the cards are held.
+            const std::vector<std::string> meld = names(data.value("meld", json::array()));
+            if (meld.size() < 3 || !takeFromHand(meld)) {
+                at(0.1, "SPRD", json::object(), "error", "Those cards are not in your hand.");
+                return;
+            }
+            const int points = data.value("points", 0);
+            manna_ += points;
+            spreads_.push_back(meld);
+            at(0.1, "SPRD", {{"si", 0}, {"meld", meld}, {"points", points},
+                             {"hitIndex", static_cast<int>(spreads_.size()) - 1}, {"manna_points", manna_}});
+        } else if (en == "HIT" && turn_ == 0 && drawnOrFirst()) {
+            const std::string c = data.value("c", "");
+            const int index = data.value("hitIndex", -1);
+            const std::vector<std::string> after = names(data.value("hitcards", json::array()));
+            if (index < 0 || index >= static_cast<int>(spreads_.size()) || after.size() != spreads_[index].size() + 1 ||
+                !takeFromHand({c})) {
+                at(0.1, "HIT", json::object(), "error", "That card cannot go there.");
+                return;
+            }
+            spreads_[static_cast<size_t>(index)] = after;
+            at(0.1, "HIT", {{"si", 0}, {"c", c}, {"hitIndex", index}, {"hitcards", after}});
         } else if (en == "LT") {
             at(0.1, "LT", {{"uid", "demo-me"}, {"ap", seats_ - 1}});
         }
@@ -106,6 +130,29 @@ public:
     }
 
 private:
+    static std::vector<std::string> names(const json& list) {
+        std::vector<std::string> out;
+        if (list.is_array())
+            for (const auto& n : list)
+                if (n.is_string()) out.push_back(n.get<std::string>());
+        return out;
+    }
+
+    // Takes every named card out of the local hand, or none when one is missing.
+    bool takeFromHand(const std::vector<std::string>& cards) {
+        std::vector<std::string> hand = hands_[0];
+        for (const auto& c : cards) {
+            auto it = std::find(hand.begin(), hand.end(), c);
+            if (it == hand.end()) return false;
+            hand.erase(it);
+        }
+        if (hand.empty()) return false;  // one card always stays for the discard
+        hands_[0] = std::move(hand);
+        return true;
+    }
+
+    bool drawnOrFirst() const { return drawn_ || hands_[0].size() == 15; }
+
     std::string draw() {
         if (deck_.empty()) deck_ = shuffledDeck(static_cast<unsigned>(now_ * 1000));
         std::string c = deck_.back();
@@ -171,6 +218,8 @@ private:
     std::vector<std::string> deck_;
     std::vector<std::vector<std::string>> hands_;
     std::vector<std::string> pile_;
+    std::vector<std::vector<std::string>> spreads_;  // by spread number
+    int manna_ = 0;
     std::deque<std::pair<double, json>> queue_;
     double now_ = 0;
     int turn_ = -1;

@@ -182,8 +182,13 @@ void BotPlayer::playTurn(PlayUI& play) {
     if (!play.cardTaken) {
         std::shared_ptr<CardCell> top;
         if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
-        if (top && top->_card && table::bot::drawsOpenCard(hand, top->_card, threshold)) top->OnCardButtonClick();
-        else play.OnGamesOptions("deck");
+        if (top && top->_card && table::bot::drawsOpenCard(hand, top->_card, threshold)) {
+            engine::Log::info("bot: takes ", top->_card->card_name, " from the open pile");
+            top->OnCardButtonClick();
+        } else {
+            engine::Log::info("bot: draws from the deck");
+            play.OnGamesOptions("deck");
+        }
         return;
     }
     if (play.isSpreadCard) return continueSpreadMode(play);
@@ -196,7 +201,12 @@ void BotPlayer::playTurn(PlayUI& play) {
         if (auto plan = table::bot::spreadsToLay(hand, play.manna_points, threshold)) {
             action_ = Action::Lay;
             toPick_.clear();
-            for (size_t i : plan->spreads.front().cards) toPick_.push_back(cells[i]);
+            std::string names;
+            for (size_t i : plan->spreads.front().cards) {
+                toPick_.push_back(cells[i]);
+                names += " " + hand[i]->card_name;
+            }
+            engine::Log::info("bot: lays", names);
             play.OnGamesOptions("spread");
             return;
         }
@@ -213,6 +223,7 @@ void BotPlayer::playTurn(PlayUI& play) {
                 action_ = Action::Hit;
                 toPick_ = {cells[hit->first]};
                 hitTarget_ = spreads[hit->second];
+                engine::Log::info("bot: hits ", hand[hit->first]->card_name, " onto spread ", spreads[hit->second]->_seatIndex);
                 play.OnGamesOptions("spread");
                 return;
             }
@@ -257,5 +268,7 @@ void BotPlayer::discard(PlayUI& play) {
     CardList hand = recordsOf(play.UserCards, cells);
     if (hand.empty()) return;
     // The drop on the open pile.
-    cells[table::bot::discardChoice(hand, threshold)]->ThrowCard();
+    const size_t choice = table::bot::discardChoice(hand, threshold);
+    engine::Log::info("bot: discards ", hand[choice]->card_name);
+    cells[choice]->ThrowCard();
 }

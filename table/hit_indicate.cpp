@@ -3,8 +3,12 @@
 #include "engine/tween.h"
 
 void HitIndicate::onEnable() {
-    const engine::Vec3 base = localScale();
-    engine::Tween::scale(shared_from_this(), base * _customeScale, 0.5f)->setLoop(engine::Loop::PingPong);
+    if (!baseScale_) baseScale_ = localScale();
+    setLocalScale(*baseScale_);
+    engine::Tween::scale(shared_from_this(), *baseScale_ * _customeScale, 0.5f)->setLoop(engine::Loop::PingPong);
 }
 
-void HitIndicate::onDisable() { cancelTweens(); }
+void HitIndicate::onDisable() {
+    cancelTweens();
+    if (baseScale_) setLocalScale(*baseScale_);
+}

@@ -9,7 +9,9 @@ namespace {
 
 using namespace lobby;
 
-constexpr float kHintY = -22;
+// Over the table's upper half, clear of the deck, the pile and the group being picked.
+constexpr float kHintY = 118;
+constexpr float kHintWidth = 760;
 
 }  // namespace
 
@@ -55,7 +57,7 @@ std::string SpreadAssistant::describe(const CardList& cards, const rules::Spread
 
 void SpreadAssistant::onAwake() {
     Inst = this;
-    auto button = addButton(*this, "BestSpreads", "pick", "", 0, kHintY, 820, 40, engine::Color::rgba8(10, 16, 24, 200),
+    auto button = addButton(*this, "BestSpreads", "pick", "", 0, kHintY, kHintWidth, 40, engine::Color::rgba8(10, 16, 24, 200),
                             [this](const std::string&) { pickFirst(); }, 20);
     auto line = buttonLabel(*button);
     line->setRichText(true);
@@ -99,7 +101,7 @@ void SpreadAssistant::refresh() {
     // Off: the switch alone, where the hint would be; on: a small cross at the hint's right end.
     if (auto label = buttonLabel(*t)) label->setText(on ? "\u2715" : "Best spreads: show");
     t->setSize(on ? 34 : 200, 34);
-    t->setLocalPosition(on ? 430 : 0, kHintY);
+    t->setLocalPosition(on ? kHintWidth / 2 + 24 : 0, kHintY);
     if (!shownFor_ || !on) return;
 
     // Every card of the player's: the hand and the group being picked.

@@ -33,6 +33,8 @@ TEST(CommandLine, TheBotPlaysOnOrForSomeGames) {
     EXPECT_TRUE(cl.bot);
     EXPECT_EQ(cl.games, 2);
     EXPECT_EQ(app::parseCommandLine({"--bot"}).games, 0);
+    EXPECT_FALSE(app::parseCommandLine({"--bot"}).botThink);
+    EXPECT_DOUBLE_EQ(app::parseCommandLine({"--bot", "--bot-think", "2.5"}).botThink.value_or(0), 2.5);
     EXPECT_FALSE(app::parseCommandLine({}).bot);
 }
 
@@ -73,10 +75,13 @@ TEST(CommandLine, NonsenseIsReported) {
         {{"--headless", "--screenshot", "a.png"}, "needs a window"},
         {{"--table-demo", "3"}, "2 or 4"},
         {{"--table-demo"}, "--table-demo needs a value"},
-        {{"--games", "3"}, "--games is for --bot"},
+        {{"--games", "3"}, "are for --bot"},
+        {{"--bot-think", "1"}, "are for --bot"},
+        {{"--bot", "--bot-think", "0"}, "0.05 to 10"},
+        {{"--bot", "--bot-think", "fast"}, "fast"},
         {{"--bot", "--games", "0"}, "0"},
         {{"--bot", "--games", "two"}, "two"},
-        {{"--bot", "--table-demo", "2"}, "real game"},
+        {{"--bot", "--gallery"}, "leave out --gallery"},
     };
     for (const auto& c : cases) {
         auto cl = app::parseCommandLine(c.args);
