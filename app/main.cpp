@@ -19,7 +19,6 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -152,7 +151,9 @@ int main(int argc, char** argv) {
                 if (window->hidden()) waitMs = 100;
                 running = window->pumpEvents(scene, waitMs);
             } else if (waitMs > 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+                // Without a window the next frame comes early when the network hands something
+                // over, so a bot acts on a reply at once instead of at the next frame.
+                engine::MainQueue::instance().waitFor(std::chrono::milliseconds(waitMs));
             }
             if (!running) break;
             auto now = Clock::now();

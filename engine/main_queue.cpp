@@ -8,8 +8,21 @@ MainQueue& MainQueue::instance() {
 }
 
 void MainQueue::post(Task task) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(task));
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(task));
+        wake = waiting_;
+    }
+    if (wake) posted_.notify_one();
+}
+
+bool MainQueue::waitFor(std::chrono::steady_clock::duration timeout) {
+    std::unique_lock lock(mutex_);
+    waiting_ = true;
+    const bool pending = posted_.wait_for(lock, timeout, [this] { return !pending_.empty(); });
+    waiting_ = false;
+    return pending;
 }
 
 size_t MainQueue::drain() {

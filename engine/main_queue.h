@@ -2,6 +2,8 @@
 // The main thread's inbox: worker threads (network, downloads) post closures here and the frame
 // loop runs them at the start of the next frame, so game state is only ever touched on the main
 // thread.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -22,11 +24,18 @@ public:
     // on the next call. Main thread only. Returns how many tasks ran.
     size_t drain();
 
+    // Sleeps until a task is pending or `timeout` has passed, whichever comes first; true when a
+    // task is pending. Main thread only: lets a loop with nothing to draw take a reply the moment
+    // it arrives instead of at its next poll.
+    bool waitFor(std::chrono::steady_clock::duration timeout);
+
     // Drops every pending task without running it (shutdown, test teardown).
     void clear();
 
 private:
     std::mutex mutex_;
+    std::condition_variable posted_;
+    bool waiting_ = false;  // only then does post() pay for a wake-up
     std::vector<Task> pending_;
 };
 

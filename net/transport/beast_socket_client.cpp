@@ -1,11 +1,14 @@
 // The real socket.io client: Engine.IO 4 / Socket.IO 5 over a Boost.Beast WebSocket (plain or TLS),
-// all network work on one worker thread with its own io_context. This is the only file that
-// includes Beast, so the heavy headers compile once.
+// all network work on one worker thread with its own io_context. A message the game emits is
+// written from the game's thread under the connection's mutex (LockedExecutor), so it leaves at
+// once; reading and everything else stays on the worker. This is the only file that includes
+// Beast, so the heavy headers compile once.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -24,6 +27,7 @@
 
 #include "engine/main_queue.h"
 #include "net/transport/engine_io.h"
+#include "net/transport/locked_executor.h"
 #include "net/transport/socket_client.h"
 #include "net/transport/socket_io.h"
 #include "net/transport/socket_url.h"
@@ -48,13 +52,28 @@ using Deliver = std::function<void(std::string event, json payload, bool termina
 // The parts of a session the client reaches from the main thread; the rest runs on the worker.
 class Session {
 public:
-    explicit Session(Deliver deliver) : deliver_(std::move(deliver)) {}
+    Session(asio::any_io_executor executor, std::shared_ptr<ConnectionMutex> mutex, Deliver deliver)
+        : executor_(std::move(executor)), mutex_(std::move(mutex)), deliver_(std::move(deliver)) {}
     virtual ~Session() = default;
 
-    // Worker thread.
+    // With mutex() held: on the worker (every handler of the session's executor holds it) or on
+    // the main thread.
     virtual void start() = 0;
     virtual void send(std::string frame) = 0;
     virtual void shutdown(bool graceful) = 0;
+
+    // Runs `step` on the worker with the mutex held.
+    template <typename Step>
+    void later(Step step) {
+        asio::post(executor_, std::move(step));
+    }
+
+    // Main thread: the write starts right here unless the worker is busy with this session.
+    void sendSoon(std::string frame) {
+        writer_.write(executor_, *mutex_, [self = keepAlive(), frame = std::move(frame)]() mutable {
+            self->send(std::move(frame));
+        });
+    }
 
     // Any thread. The first caller wins the right to report the session's end.
     bool claimEnd() { return !ended_.exchange(true); }
@@ -67,7 +86,12 @@ public:
     }
 
 protected:
+    virtual std::shared_ptr<Session> keepAlive() = 0;
+
+    asio::any_io_executor executor_;
+    std::shared_ptr<ConnectionMutex> mutex_;
     Deliver deliver_;
+    OutsideWriter writer_;
     std::atomic<bool> ended_{false};
     std::atomic<bool> connected_{false};
     std::atomic<std::size_t> maxPayload_{0};
@@ -79,13 +103,13 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
                                       websocket::stream<beast::tcp_stream>>;
 
 public:
-    WsSession(asio::io_context& ioc, ssl::context& tlsContext, SocketUrl url, const SocketOptions& options,
-              Deliver deliver)
-        : Session(std::move(deliver)),
-          resolver_(ioc),
-          ws_(makeStream(ioc, tlsContext)),
-          connectTimer_(ioc),
-          silenceTimer_(ioc),
+    WsSession(asio::any_io_executor executor, std::shared_ptr<ConnectionMutex> mutex, ssl::context& tlsContext,
+              SocketUrl url, const SocketOptions& options, Deliver deliver)
+        : Session(executor, std::move(mutex), std::move(deliver)),
+          resolver_(executor),
+          ws_(makeStream(executor, tlsContext)),
+          connectTimer_(executor),
+          silenceTimer_(executor),
           url_(std::move(url)),
           options_(options) {}
 
@@ -109,6 +133,7 @@ public:
 
     void fail(std::string message) {
         if (down_) return;
+        connected_ = false;  // before the report: its handler may ask at once
         if (claimEnd()) report("error", json{{"message", std::move(message)}}, true);
         shutdown(false);
     }
@@ -132,14 +157,16 @@ public:
 
 private:
     std::shared_ptr<WsSession> self() { return this->shared_from_this(); }
+    std::shared_ptr<Session> keepAlive() override { return self(); }
 
-    static Stream makeStream(asio::io_context& ioc, ssl::context& tlsContext) {
-        if constexpr (Tls) return Stream(ioc, tlsContext);
-        else return Stream(ioc);
+    static Stream makeStream(const asio::any_io_executor& executor, ssl::context& tlsContext) {
+        if constexpr (Tls) return Stream(executor, tlsContext);
+        else return Stream(executor);
     }
 
     void finish(std::string reason) {
         if (down_) return;
+        connected_ = false;  // before the report: its handler may ask at once
         if (claimEnd()) report("close", json{{"reason", std::move(reason)}}, true);
         shutdown(true);
     }
@@ -160,6 +187,9 @@ private:
     void onConnect(beast::error_code ec) {
         if (down_) return;
         if (ec) return fail("cannot connect to " + url_.hostHeader() + ": " + ec.message());
+        // A request and the pong that may follow it must not wait for each other's acknowledgement.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (Tls) {
             SSL* ssl = ws_.next_layer().native_handle();
             beast::error_code addrError;
@@ -388,10 +418,8 @@ public:
     ~BeastSocketClient() override {
         dispatch_.reset();  // nothing reaches the handlers any more
         auto session = std::move(session_);
-        asio::post(ioc_, [this, session] {
-            if (session) session->shutdown(false);
-            ioc_.stop();
-        });
+        if (session) session->later([session] { session->shutdown(false); });
+        asio::post(ioc_, [this] { ioc_.stop(); });
         worker_.join();
     }
 
@@ -422,11 +450,13 @@ public:
             deliver("error", json{{"message", tlsError_}}, true);
             return;
         }
+        auto mutex = std::make_shared<ConnectionMutex>();
+        asio::any_io_executor executor = LockedExecutor(ioc_.get_executor(), mutex);
         std::shared_ptr<Session> session;
-        if (url->tls) session = std::make_shared<WsSession<true>>(ioc_, tls_, url.value(), options_, deliver);
-        else session = std::make_shared<WsSession<false>>(ioc_, tls_, url.value(), options_, deliver);
+        if (url->tls) session = std::make_shared<WsSession<true>>(executor, mutex, tls_, url.value(), options_, deliver);
+        else session = std::make_shared<WsSession<false>>(executor, mutex, tls_, url.value(), options_, deliver);
         session_ = session;
-        asio::post(ioc_, [session] { session->start(); });
+        session->later([session] { session->start(); });
     }
 
     bool emit(const std::string& event, const json& payload) override {
@@ -443,11 +473,10 @@ public:
                                                      " bytes is over the server's maxPayload of " +
                                                      std::to_string(limit) + " bytes"}},
                                 true);
-            asio::post(ioc_, [session] { session->shutdown(false); });
+            session->later([session] { session->shutdown(false); });
             return false;
         }
-        auto session = session_;
-        asio::post(ioc_, [session, frame = std::move(frame)]() mutable { session->send(std::move(frame)); });
+        session_->sendSoon(std::move(frame));
         return true;
     }
 
@@ -458,7 +487,7 @@ public:
         if (!session) return;
         session->markDisconnected();
         if (session->claimEnd()) session->report("close", json{{"reason", "closed by the client"}}, true);
-        asio::post(ioc_, [session] { session->shutdown(true); });
+        session->later([session] { session->shutdown(true); });
     }
 
 private:

@@ -1,12 +1,12 @@
 // The only file that sees Boost.Beast: the HTTP listener, the WebSocket sessions and their
-// heartbeat. Each connection runs on its own strand; the game thread reaches a connection only by
-// posting a frame to that strand.
+// heartbeat. Each connection's handlers run under its own mutex (LockedExecutor); the game thread
+// takes that mutex to start a write itself, so a reply leaves without waiting for a network
+// thread to wake up.
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/transport/locked_executor.h"
 #include "net/transport/socket_io.h"
 #include "server/random_ids.h"
 #include "server/sio/engine_io_session.h"
@@ -30,6 +31,7 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+using transport::ConnectionMutex;
 
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr size_t kHttpRequestLimit = 16 * 1024;
@@ -65,12 +67,19 @@ bool isSocketIoPath(const std::string& path) { return path == "/socket.io/" || p
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket&& socket, BeastServer& server);
+    WsSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server);
     void run(http::request<http::string_body> request);
+    // With the connection's mutex held (every handler of the connection holds it).
     void send(std::string frame);
-    net::any_io_executor executor() { return ws_.get_executor(); }
+    // From the game thread.
+    void sendFromOutside(std::string frame) {
+        writer_.write(ws_.get_executor(), *mutex_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+            self->send(std::move(frame));
+        });
+    }
     // Only when no network thread runs any more (server stop).
     void forceClose() {
+        std::lock_guard<ConnectionMutex> lock(*mutex_);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
@@ -88,6 +97,8 @@ private:
     void finish(const std::string& reason);
 
     websocket::stream<beast::tcp_stream> ws_;
+    std::shared_ptr<ConnectionMutex> mutex_;
+    transport::OutsideWriter writer_;
     BeastServer& server_;
     EngineIoSession eio_;
     http::request<http::string_body> request_;
@@ -100,8 +111,8 @@ private:
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket&& socket, BeastServer& server)
-        : stream_(std::move(socket)), server_(server) {}
+    HttpSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
+        : stream_(std::move(socket)), mutex_(std::move(mutex)), server_(server) {}
     void run() {
         net::dispatch(stream_.get_executor(),
                       beast::bind_front_handler(&HttpSession::doRead, shared_from_this()));
@@ -114,6 +125,7 @@ private:
     void onWrite(bool keepAlive, beast::error_code ec, size_t bytes);
 
     beast::tcp_stream stream_;
+    std::shared_ptr<ConnectionMutex> mutex_;  // the connection's, handed on to its WebSocket
     BeastServer& server_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -150,7 +162,7 @@ public:
 
 private:
     void doAccept();
-    void onAccept(beast::error_code ec, tcp::socket socket);
+    void onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_code ec, tcp::socket socket);
 
     SocketIoOptions options_;
     SocketIoHooks hooks_;
@@ -164,8 +176,9 @@ private:
 
 // ---- WsSession ----
 
-WsSession::WsSession(tcp::socket&& socket, BeastServer& server)
+WsSession::WsSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
     : ws_(std::move(socket)),
+      mutex_(std::move(mutex)),
       server_(server),
       eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs,
            server.options().maxPayload),
@@ -330,7 +343,7 @@ void HttpSession::onRead(beast::error_code ec, size_t) {
             return respond(http::status::bad_request, "application/json",
                            R"({"code":0,"message":"Transport unknown"})");
         stream_.expires_never();
-        std::make_shared<WsSession>(stream_.release_socket(), server_)->run(std::move(request_));
+        std::make_shared<WsSession>(stream_.release_socket(), mutex_, server_)->run(std::move(request_));
         return;
     }
     if (request_.method() != http::verb::get && request_.method() != http::verb::head)
@@ -411,24 +424,23 @@ void BeastServer::emit(const std::string& sid, const std::string& event,
         log(sid + ": cannot encode \"" + event + "\": " + e.what());
         return;
     }
-    net::post(session->executor(), [session, frame = std::move(frame)]() mutable {
-        session->send(std::move(frame));
-    });
+    session->sendFromOutside(std::move(frame));
 }
 
 void BeastServer::doAccept() {
-    acceptor_.async_accept(net::make_strand(ioc_),
-                           beast::bind_front_handler(&BeastServer::onAccept, this));
+    auto mutex = std::make_shared<ConnectionMutex>();
+    acceptor_.async_accept(net::any_io_executor(transport::LockedExecutor(ioc_.get_executor(), mutex)),
+                           beast::bind_front_handler(&BeastServer::onAccept, this, mutex));
 }
 
-void BeastServer::onAccept(beast::error_code ec, tcp::socket socket) {
+void BeastServer::onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (!ec) {
         // Game messages are small and come in bursts (a discard, then the next turn): without
         // this, each second message of a burst waits for the peer's delayed acknowledgement.
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(std::move(socket), *this)->run();
+        std::make_shared<HttpSession>(std::move(socket), std::move(mutex), *this)->run();
     }
     doAccept();
 }

@@ -3,7 +3,6 @@
 // hanging it.
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "engine/main_queue.h"
 
@@ -16,7 +15,7 @@ inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& don
         queue.drain();
         if (done()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue.waitFor(std::chrono::milliseconds(5));  // back at once when something arrives
     }
 }
 
