@@ -12,7 +12,7 @@ void CharRend::onAwake() {
     auto number = addChild<engine::Text>("NumberText");
     number->setLocalPosition(0, 9);
     number->setSize(kSize.x, 26);
-    number->setFontSize(21);
+    number->setFontSize(kFont);
     number->setBold(true);
     number->setRichText(false);
     NumberText = number;
@@ -34,11 +34,14 @@ void CharRend::Init(const CARD& card) {
     if (!text) return;
     const bool dark = card.card_type == CardType::k || card.card_type == CardType::f;
     text->setColor(suitColors[dark ? 0 : 1]);
-    if (card.card_type == CardType::j) {
-        text->setText("JK");
-        return;
+    std::string shown = "JK";
+    if (card.card_type != CardType::j) {
+        int rank = card.card_rank == 14 ? 1 : card.card_rank;
+        if (rank < 1 || rank > 13) rank = 1;
+        shown = numberText[static_cast<size_t>(rank - 1)];
     }
-    int rank = card.card_rank == 14 ? 1 : card.card_rank;
-    if (rank < 1 || rank > 13) rank = 1;
-    text->setText(numberText[static_cast<size_t>(rank - 1)]);
+    // Faces of a spread overlap: a two-letter rank ("10", "JK") is set smaller so that it stays
+    // inside the part of its face left uncovered.
+    text->setFontSize(shown.size() > 1 ? kSmallFont : kFont);
+    text->setText(shown);
 }

@@ -14,6 +14,7 @@
 class CharRend : public engine::Image {
 public:
     static constexpr engine::Vec2 kSize{34, 48};
+    static constexpr float kFont = 21, kSmallFont = 15;
     static std::shared_ptr<CharRend> Create(engine::Node& parent);
 
     engine::Ref<engine::Image> Icon;

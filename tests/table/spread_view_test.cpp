@@ -3,6 +3,7 @@
 #include "table_fixture.h"
 
 #include "engine/resources.h"
+#include "engine/sdl/font_library.h"
 
 namespace tabletest {
 namespace {
@@ -65,6 +66,24 @@ TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
         EXPECT_EQ(face->NumberText->color(), face->suitColors[static_cast<size_t>(c.ink)]) << c.name;
         ASSERT_TRUE(face->Icon->sprite()) << c.name << " has a suit picture";
         EXPECT_EQ(face->Icon->sprite(), engine::Resources::sprite("Suits/", c.suit)) << c.name;
+    }
+}
+
+TEST_F(SpreadViewTest, EveryRankReadsInThePartOfItsFaceLeftUncovered) {
+    auto p = spread();
+    for (const char* name : {"1-c-10", "1-c-11", "1-j-1", "2-c-12", "2-f-10", "1-c-13"}) p->SPread(card(name), false);
+    auto faces = p->faces();
+    ASSERT_EQ(faces.size(), 6u);
+    const float uncovered = faces[1]->localPosition().x - faces[0]->localPosition().x;
+    for (size_t i = 0; i + 1 < faces.size(); ++i) {
+        auto text = faces[i]->NumberText.lock();
+        ASSERT_TRUE(text);
+        const auto& t = *text;
+        // The real face the SDL build draws with (the text size is in pixels).
+        auto [w, h] = engine::sdl::FontLibrary::shared().measure(engine::sdl::FontFace::SansBold,
+                                                                 static_cast<int>(t.fontSize()), t.text());
+        ASSERT_GT(w, 0) << engine::sdl::FontLibrary::shared().lastError();
+        EXPECT_LE(static_cast<float>(w), uncovered) << t.text();
     }
 }
 
