@@ -17,13 +17,6 @@ namespace {
 
 using json = nlohmann::json;
 
-support::HeadlessApp::Options scripted() {
-    support::HeadlessApp::Options o;
-    o.settings["isDirect"] = true;
-    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
-    return o;
-}
-
 // A signed-in player at a four-seat premium table with three others.
 class FourSeats {
 public:
@@ -61,7 +54,7 @@ public:
         send("SDC", {{"s", s}});
     }
 
-    support::HeadlessApp app{scripted()};
+    support::HeadlessApp app{support::HeadlessApp::directToScriptedServer()};
 };
 
 void BM_FrameMidDeal(benchmark::State& state) {

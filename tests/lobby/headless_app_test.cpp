@@ -16,15 +16,8 @@
 
 namespace {
 
-support::HeadlessApp::Options directToScriptedServer() {
-    support::HeadlessApp::Options o;
-    o.settings["isDirect"] = true;
-    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
-    return o;
-}
-
 TEST(LobbyInTheClient, FirstStartToAFreeTable) {
-    support::HeadlessApp app(directToScriptedServer());
+    support::HeadlessApp app(support::HeadlessApp::directToScriptedServer());
     app.advance(5);
     ASSERT_TRUE(app.server().clientConnected());
     EXPECT_FALSE(Preloader::Inst->isShowing());
@@ -67,7 +60,7 @@ TEST(LobbyInTheClient, FirstStartToAFreeTable) {
 }
 
 TEST(LobbyInTheClient, TheOverlayLiftsAfterTenSecondsWithoutAnAnswer) {
-    support::HeadlessApp app(directToScriptedServer());
+    support::HeadlessApp app(support::HeadlessApp::directToScriptedServer());
     app.advance(5);
     DashboardUI::Inst->OnDashboardBtnClick("profile");
     EXPECT_TRUE(Preloader::Inst->isShowing());

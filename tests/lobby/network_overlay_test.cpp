@@ -10,16 +10,9 @@
 
 namespace {
 
-support::HeadlessApp::Options directToScriptedServer() {
-    support::HeadlessApp::Options o;
-    o.settings["isDirect"] = true;
-    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
-    return o;
-}
-
 class NetworkOverlayTest : public ::testing::Test {
 protected:
-    support::HeadlessApp app{directToScriptedServer()};
+    support::HeadlessApp app{support::HeadlessApp::directToScriptedServer()};
 
     void SetUp() override {
         app.advance(5);

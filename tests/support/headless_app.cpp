@@ -33,6 +33,13 @@ nlohmann::json HeadlessApp::defaultSettings() {
     return file.values;
 }
 
+HeadlessApp::Options HeadlessApp::directToScriptedServer() {
+    Options o;
+    o.settings["isDirect"] = true;
+    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
+    return o;
+}
+
 HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {}
 
 HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {

@@ -50,6 +50,9 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     static nlohmann::json defaultSettings();
+    // The default settings with the socket address given directly (no configuration document):
+    // the client connects at once to the scripted server.
+    static Options directToScriptedServer();
 
     // ---- time: whole frames of 1/60 s; a fraction of a frame rounds up to a frame
     void advance(double seconds);

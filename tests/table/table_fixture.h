@@ -16,13 +16,6 @@ namespace tabletest {
 
 using json = nlohmann::json;
 
-inline support::HeadlessApp::Options directToScriptedServer() {
-    support::HeadlessApp::Options o;
-    o.settings["isDirect"] = true;
-    o.settings["serverURL"] = {"ws://127.0.0.1:1/socket.io/?EIO=4&transport=websocket", "", ""};
-    return o;
-}
-
 // One element of "GT" "pi" (or a "JT" payload when `element` is false).
 inline json playerInfo(const std::string& id, int si, const std::string& s = "", long long chips = 1000) {
     return {{"_id", id}, {"un", "Player " + id}, {"si", si}, {"chips", chips}, {"pp", "3"}, {"s", s}};
@@ -30,7 +23,7 @@ inline json playerInfo(const std::string& id, int si, const std::string& s = "",
 
 class TableTest : public ::testing::Test {
 protected:
-    support::HeadlessApp app{directToScriptedServer()};
+    support::HeadlessApp app{support::HeadlessApp::directToScriptedServer()};
 
     void SetUp() override {
         app.advance(5);
