@@ -59,6 +59,31 @@ void BM_ReceiveWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveWholeFrame);
 
+// The JSON share of the two above: parsing the 2 KB snapshot alone.
+void BM_ParseEnvelope(benchmark::State& state) {
+    const std::string text = envelope().dump();
+    for (auto _ : state) {
+        auto parsed = json::parse(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseEnvelope);
+
+// What tonk-server mostly receives: a short move ("TCD" with its card), frame to event.
+void BM_ReceiveMoveFrame(benchmark::State& state) {
+    const std::string frame =
+        transport::sio::eventFrame("req", json{{"en", "TCD"}, {"data", {{"c", "2-k-13"}}}});
+    for (auto _ : state) {
+        auto eio = transport::eio::decode(frame);
+        auto packet = transport::sio::decode(eio->data);
+        auto event = transport::sio::toEvent(packet.value());
+        benchmark::DoNotOptimize(event);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReceiveMoveFrame);
+
 void BM_SendEnvelopeEncryptFrame(benchmark::State& state) {
     const json e = envelope();
     for (auto _ : state) {

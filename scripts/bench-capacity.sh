@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Capacity: tonk-server on two cores (taskset) against growing crowds of bot-played connections
+# driven through our own socket.io client (tonk-load); for each crowd one JSON line with the event
+# latency, then the largest crowd served with p99 <= 50 ms. Loopback only, bounded in time.
+#   STEPS ("500 1000 2000 3000")  crowd sizes       DURATION (60)  seconds of measured play each
+#   THINK (1.5)  seconds a player thinks per move    CPUS ("0,1")  the server's cores
+#   DB_DIR (a temporary folder)  where the database lives: its disk's fsync is part of the figure
+set -euo pipefail
+build=${1:-build/release}
+steps=${STEPS:-500 1000 2000 3000}
+seconds=${DURATION:-60}
+think=${THINK:-1.5}
+cpus=${CPUS:-0,1}
+db_dir=$(mktemp -d -p "${DB_DIR:-${TMPDIR:-/tmp}}" tonk-capacity-XXXXXX)
+log=$(mktemp)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$db_dir" "$log"
+}
+trap cleanup EXIT
+ulimit -n 65536 2>/dev/null || true
+
+best=0
+for players in $steps; do
+  rm -f "$db_dir"/*
+  taskset -c "$cpus" "$build/bin/tonk-server" --db "$db_dir/capacity.db" --port 0 2>"$log" &
+  server=$!
+  port=
+  for _ in $(seq 100); do
+    port=$(grep -o 'listening on http://[^:]*:[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "tonk-server did not start: $(cat "$log")" >&2; exit 1; }
+  result=$(timeout $((seconds + 120 + players / 100)) "$build/bin/tonk-load" \
+    "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think")
+  cpu=$(ps -o time= -p "$server" | tr -d ' ')
+  rss=$(ps -o rss= -p "$server" | tr -d ' ')
+  kill "$server"; wait "$server" 2>/dev/null || true; server=
+  node -e 'const r = JSON.parse(process.argv[1]); r.server_cpu = process.argv[2]; r.server_rss_kb = Number(process.argv[3]);
+    console.log(JSON.stringify(r))' "$result" "$cpu" "$rss"
+  ok=$(node -p 'const r = JSON.parse(process.argv[1]); r.p99_ms <= 50 && r.seated === r.players && r.lost === 0' "$result")
+  [ "$ok" = true ] && best=$players
+done
+echo "largest crowd with p99 <= 50 ms on cores $cpus: $best"
