@@ -34,13 +34,14 @@ for players in $steps; do
   done
   [ -n "$port" ] || { echo "tonk-server did not start: $(cat "$log")" >&2; exit 1; }
   result=$(timeout $((seconds + 120 + players / 100)) "$build/bin/tonk-load" \
-    "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think")
+    "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think") ||
+    result="{\"players\":$players,\"failed\":\"tonk-load did not finish in time\"}"
   cpu=$(ps -o time= -p "$server" | tr -d ' ')
   rss=$(ps -o rss= -p "$server" | tr -d ' ')
   kill "$server"; wait "$server" 2>/dev/null || true; server=
   node -e 'const r = JSON.parse(process.argv[1]); r.server_cpu = process.argv[2]; r.server_rss_kb = Number(process.argv[3]);
     console.log(JSON.stringify(r))' "$result" "$cpu" "$rss"
-  ok=$(node -p 'const r = JSON.parse(process.argv[1]); r.p99_ms <= 50 && r.seated === r.players && r.lost === 0' "$result")
+  ok=$(node -p 'const r = JSON.parse(process.argv[1]); !r.failed && r.p99_ms <= 50 && r.seated === r.players && r.lost === 0' "$result")
   [ "$ok" = true ] && best=$players
 done
 echo "largest crowd with p99 <= 50 ms on cores $cpus: $best"
