@@ -1,6 +1,9 @@
 #include "lobby/lobby_script.h"
 
+#include <cstdlib>
+
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/help_ui.h"
@@ -62,10 +65,68 @@ void LobbyScript::Press(const std::string& step) {
     else DashboardUI::Inst->OnDashboardBtnClick(step);
 }
 
+bool LobbyScript::PressAnywhere(const std::string& step) {
+    auto* scene = engine::Scene::current();
+    if (!scene) return false;
+    if (step.rfind("tap:", 0) == 0) {
+        auto button = visibleButton(step.substr(4));
+        if (!button) return false;
+        button->click();
+        return true;
+    }
+    if (step.rfind("type:", 0) == 0) {
+        scene->textInput(step.substr(5));
+        return true;
+    }
+    if (step.rfind("key:", 0) == 0) {
+        static const std::pair<const char*, engine::Key> kKeys[] = {
+            {"left", engine::Key::Left}, {"right", engine::Key::Right}, {"up", engine::Key::Up},
+            {"down", engine::Key::Down}, {"enter", engine::Key::Enter}};
+        const std::string name = step.substr(4);
+        if (name == "esc") {
+            scene->backKey();
+            return true;
+        }
+        for (const auto& [text, key] : kKeys)
+            if (name == text) {
+                scene->keyDown(key);
+                return true;
+            }
+    }
+    return false;
+}
+
+std::shared_ptr<engine::Button> LobbyScript::visibleButton(const std::string& name) {
+    auto* scene = engine::Scene::current();
+    if (!scene) return nullptr;
+    for (const auto& node : scene->activeNodes())
+        if (node->name() == name && node->activeInHierarchy() && node->worldAlpha() > 0.5f)
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(node)) return b;
+    return nullptr;
+}
+
 void LobbyScript::onStart() { startRoutine(run()); }
 
 engine::Routine LobbyScript::run() {
     for (const auto& step : steps_) {
+        // A step anywhere in the game ("tap:ChatBtn", "type:Hello", "key:right") waits only for
+        // its button, when it names one.
+        if (step.rfind("wait:", 0) == 0) {
+            const float seconds = std::strtof(step.c_str() + 5, nullptr);
+            co_await engine::WaitRealSeconds{seconds > 0 ? seconds : 0};
+            continue;
+        }
+        if (step.rfind("tap:", 0) == 0 || step.rfind("type:", 0) == 0 || step.rfind("key:", 0) == 0) {
+            float waited = 0;
+            while (step.rfind("tap:", 0) == 0 && !visibleButton(step.substr(4)) && waited < kStepWaitSeconds) {
+                co_await engine::WaitRealSeconds{0.2f};
+                waited += 0.2f;
+            }
+            co_await engine::WaitRealSeconds{1};
+            engine::Log::info("lobby script: ", step);
+            if (!PressAnywhere(step)) engine::Log::warning("lobby script: step \"", step, "\" found nothing to press");
+            continue;
+        }
         // The login screen's step waits for the splash to let go of it; every other step waits
         // for the dashboard (the table selection opens over it). A screen that never comes (a
         // sign-in step when the profile signs in by itself) costs the step, not the script.

@@ -3,12 +3,15 @@
 // per second, exactly as the player's taps would: "facebook" on the login screen once the splash
 // has gone, then on the dashboard ("FreePlay", "buddies" ...) and the table selection over it
 // ("4", "bet2", "join", "code=AB12", "play" ...) or whichever pop-up is open ("request",
-// "next", "star3", "close" ...). A step whose screen does not come within kStepWaitSeconds is
-// logged and skipped.
+// "next", "star3", "close" ...). Anywhere in the game, also at the table, "tap:Name" presses the
+// visible button of that name, "type:text" types into the focused field and "key:right" (left,
+// up, down, enter, esc) presses a key; "wait:2.5" waits that many seconds. A step whose screen does not come within
+// kStepWaitSeconds is logged and skipped.
 #include <string>
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/ui/button.h"
 
 class LobbyScript : public engine::Node {
 public:
@@ -18,10 +21,13 @@ public:
 
     // One step: the open table selection takes it if it knows it, else the dashboard.
     static void Press(const std::string& step);
+    // A "tap:", "type:" or "key:" step; false when it found nothing to press.
+    static bool PressAnywhere(const std::string& step);
 
     void onStart() override;
 
 private:
+    static std::shared_ptr<engine::Button> visibleButton(const std::string& name);
     engine::Routine run();
     std::vector<std::string> steps_;
 };

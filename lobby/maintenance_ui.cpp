@@ -1,8 +1,6 @@
 #include "lobby/maintenance_ui.h"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 
 #include "engine/log.h"
 #include "lobby/lobby_style.h"
@@ -14,18 +12,6 @@ std::shared_ptr<engine::Node> MaintenanceUI::Create(engine::Node& parent) {
         return open;
     }
     return parent.addChild<MaintenanceUI>("MaintenanceUI");
-}
-
-std::string MaintenanceUI::CountdownText(double seconds) {
-    const long long whole = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
-    const long long days = whole / 86400;
-    char text[64];
-    if (days > 0)
-        std::snprintf(text, sizeof text, "%lld %s %02lld:%02lld:%02lld", days, days == 1 ? "day" : "days",
-                      whole / 3600 % 24, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
-    return text;
 }
 
 void MaintenanceUI::onAwake() {
@@ -69,7 +55,7 @@ engine::Routine MaintenanceUI::countdown() {
         co_return;
     }
     while (s >= 0) {
-        if (auto t = timeTxt.lock()) t->setText(CountdownText(s));
+        if (auto t = timeTxt.lock()) t->setText(GS::countdownText(s));
         s -= 1;
         co_await engine::WaitRealSeconds{1};
     }

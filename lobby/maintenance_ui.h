@@ -15,8 +15,6 @@ public:
     // The template (GS::maintenancePrefeb). A second window while one screen is up restarts
     // that screen's countdown instead of stacking another screen.
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
-    // "D days HH:MM:SS" for a span of seconds: days only when there is at least one.
-    static std::string CountdownText(double seconds);
 
     engine::Ref<engine::Text> timeTxt;
     engine::Ref<engine::Text> msgTxt;

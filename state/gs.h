@@ -159,8 +159,10 @@ public:
     void GetRewardBonus(int64_t _chips);
     void FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj = nullptr);
     void StartMaintananceTimer();
-    // The maintenance label for a count of seconds: hours of the day, minutes, seconds.
+    // The maintenance label for a count of seconds (its countdownText after the label's words).
     static std::string maintenanceLabel(double seconds);
+    // A span as "HH:MM:SS", after its whole days when there are any ("1 day 02:03:04").
+    static std::string countdownText(double seconds);
 
     // ---- graphics utilities
     static std::vector<engine::Vec3> AddCurve(const std::vector<engine::Vec3>& points,

@@ -5,20 +5,21 @@
 
 #include "state/gs.h"
 
-std::string GS::maintenanceLabel(double seconds) {
+std::string GS::countdownText(double seconds) {
     // The span's hours of the day, minutes and seconds, after its whole days when there are any
     // (a window a day away must not read as one due within the hour).
     const long long whole = static_cast<long long>(std::floor(seconds < 0 ? 0 : seconds));
     const long long days = whole / 86400;
-    char text[96];
+    char text[64];
     if (days > 0)
-        std::snprintf(text, sizeof text, "Game under maintanance after : %lld %s %02lld:%02lld:%02lld", days,
-                      days == 1 ? "day" : "days", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+        std::snprintf(text, sizeof text, "%lld %s %02lld:%02lld:%02lld", days, days == 1 ? "day" : "days",
+                      whole / 3600 % 24, whole / 60 % 60, whole % 60);
     else
-        std::snprintf(text, sizeof text, "Game under maintanance after : %02lld:%02lld:%02lld", whole / 3600 % 24,
-                      whole / 60 % 60, whole % 60);
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
     return text;
 }
+
+std::string GS::maintenanceLabel(double seconds) { return "Game under maintanance after : " + countdownText(seconds); }
 
 void GS::StartMaintananceTimer() {
     // One countdown at a time: a moved window replaces the running one.

@@ -135,9 +135,9 @@ protected:
 };
 
 TEST_F(MaintenanceTest, TheCountdownShowsDaysAndRunsToTheEnd) {
-    EXPECT_EQ(MaintenanceUI::CountdownText(93784), "1 day 02:03:04");
-    EXPECT_EQ(MaintenanceUI::CountdownText(2 * 86400 + 59), "2 days 00:00:59");
-    EXPECT_EQ(MaintenanceUI::CountdownText(3599.5), "00:59:59");
+    EXPECT_EQ(GS::countdownText(93784), "1 day 02:03:04");
+    EXPECT_EQ(GS::countdownText(2 * 86400 + 59), "2 days 00:00:59");
+    EXPECT_EQ(GS::countdownText(3599.5), "00:59:59");
 
     endIn(seconds(3));
     MaintenanceUI::Create(*scene->root());
@@ -261,6 +261,24 @@ TEST_F(ScriptTimeoutTest, AStepWhoseScreenNeverComesIsSkippedAndTheNextOneRuns) 
     EXPECT_TRUE(node("SettingUI")) << "the next step ran";
     advance(1.2);
     EXPECT_FALSE(gs->isSoundOn) << "the open pop-up takes the step";
+}
+
+TEST_F(ScriptTimeoutTest, StepsAnywhereTapVisibleButtonsTypeAndPressKeys) {
+    script = {"tap:leaderboardBtn", "tap:NoSuchBtn", "tap:settingBtn", "key:esc", "wait:2", "tap:profileBtn", "type:x"};
+    build();
+    Preloader::Inst->DisableLoader();
+    gs->myProfile._id = "me";
+    gs->OpenScreenUI("Dashboard");
+    advance(2);
+    EXPECT_EQ(sentWith("LB").size(), 1u) << "the header's button, pressed as a tap";
+    // A button that never shows costs its wait, then the next step runs.
+    advance(LobbyScript::kStepWaitSeconds + 2.5);
+    EXPECT_TRUE(node("SettingUI"));
+    advance(1.5);
+    EXPECT_FALSE(node("SettingUI")) << "Esc closed the settings";
+    EXPECT_TRUE(sentWith("MP").empty()) << "still waiting";
+    advance(3);
+    EXPECT_EQ(sentWith("MP").size(), 1u);
 }
 
 }  // namespace
