@@ -12,16 +12,6 @@ namespace {
 
 class KeyboardTest : public TableTest {
 protected:
-    void dealTwo() {
-        seat(2, 0, {1});
-        send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen())}}});
-        app.advance(7);
-        app.server().clearEmitted();
-    }
-    void myTurn() {
-        send("UTS", {{"nt", 0}, {"isFirstTurn", 0}, {"ap", 2}});
-        app.frame();
-    }
     void press(engine::Key k) {
         app.key(k);
         app.advance(0.3);

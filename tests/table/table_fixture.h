@@ -21,6 +21,16 @@ inline json playerInfo(const std::string& id, int si, const std::string& s = "",
     return {{"_id", id}, {"un", "Player " + id}, {"si", si}, {"chips", chips}, {"pp", "3"}, {"s", s}};
 }
 
+// Fourteen cards for the local player, fifteen for the seat that starts.
+inline std::vector<std::string> fourteen() {
+    return {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11",
+            "2-f-5", "1-l-12", "2-l-3", "1-k-4", "2-c-8", "1-f-6", "1-j-1"};
+}
+inline std::vector<std::string> fifteen() {
+    return {"2-l-2", "2-k-9", "1-c-4", "2-f-13", "2-l-7", "1-k-1", "2-c-11", "1-f-5",
+            "2-l-12", "1-l-3", "2-k-4", "1-c-8", "2-f-6", "2-j-2", "1-c-13"};
+}
+
 class TableTest : public ::testing::Test {
 protected:
     support::HeadlessApp app{support::HeadlessApp::directToScriptedServer()};
@@ -64,6 +74,18 @@ protected:
         app.advance(0.6);
     }
 
+    // A dealt two-seat table (local seat 0 with 14 cards, seat 1 with 15), hand open and sorted.
+    void dealTwo() {
+        seat(2, 0, {1});
+        send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen())}}});
+        app.advance(7);
+        app.server().clearEmitted();
+    }
+    void myTurn(bool first = false) {
+        send("UTS", {{"nt", 0}, {"isFirstTurn", first ? 1 : 0}, {"ap", 2}});
+        app.frame();
+    }
+
     // The named cards of a deal, one entry per seat.
     static json dealEntry(int si, const std::vector<std::string>& cards) { return {{"si", si}, {"cards", cards}}; }
 
@@ -84,15 +106,5 @@ protected:
     bool waitingShown() { return play().waitingLbl->parent()->activeSelf(); }
     engine::Vec2 screenOf(const engine::Node& n) { return app.screenCentre(n); }
 };
-
-// Fourteen cards for the local player, fifteen for the seat that starts.
-inline std::vector<std::string> fourteen() {
-    return {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11",
-            "2-f-5", "1-l-12", "2-l-3", "1-k-4", "2-c-8", "1-f-6", "1-j-1"};
-}
-inline std::vector<std::string> fifteen() {
-    return {"2-l-2", "2-k-9", "1-c-4", "2-f-13", "2-l-7", "1-k-1", "2-c-11", "1-f-5",
-            "2-l-12", "1-l-3", "2-k-4", "1-c-8", "2-f-6", "2-j-2", "1-c-13"};
-}
 
 }  // namespace tabletest

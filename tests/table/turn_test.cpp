@@ -7,17 +7,6 @@ namespace {
 
 class TurnTest : public TableTest {
 protected:
-    // A dealt two-seat table (local seat 0 with 14 cards, seat 1 with 15), hand open and sorted.
-    void dealTwo() {
-        seat(2, 0, {1});
-        send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen())}}});
-        app.advance(7);
-        app.server().clearEmitted();
-    }
-    void myTurn(bool first = false) {
-        send("UTS", {{"nt", 0}, {"isFirstTurn", first ? 1 : 0}, {"ap", 2}});
-        app.frame();
-    }
     engine::Vec2 deckScreen() { return screenOf(*play().deckCardRef[0].lock()); }
     engine::Vec2 pileScreen() { return screenOf(*play().deckCardRef[1].lock()); }
     void expectOnItsSlot(const std::shared_ptr<CardCell>& card) {
