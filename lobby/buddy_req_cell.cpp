@@ -51,9 +51,10 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
     };
     const char* accept = which == 0 ? "acceptbuddyreq" : "acceptinvitereq0";
     const char* decline = which == 0 ? "declinebuddyreq" : "declineinvitereq";
-    lobby::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 40, -45, 150, 50,
+    // Side by side with a gap, inside the card's right edge.
+    lobby::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 10, -45, 130, 50,
                      lobby::palette::green, click, 22);
-    lobby::addButton(*this, "DeclineBtn", decline, "Decline", 150 + 8, -45, 120, 50, lobby::palette::grey, click, 22);
+    lobby::addButton(*this, "DeclineBtn", decline, "Decline", 150, -45, 130, 50, lobby::palette::grey, click, 22);
     std::string text;
     if (which == 0) {
         s = GS::STRING_ParseAndGetValue(data, "s", "");

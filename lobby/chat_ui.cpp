@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/font_metrics.h"
 #include "engine/tween.h"
 #include "lobby/chat_cell_detail.h"
 #include "lobby/lobby_style.h"
@@ -21,6 +22,27 @@ const engine::Color kBubble[2] = {engine::Color::rgba8(240, 244, 248), engine::C
 
 // ---- ChatCell
 
+namespace {
+
+constexpr float kTextSize = 17, kSmallestTextSize = 11;
+
+int lineCount(const engine::Text& t) {
+    std::vector<float> tops;
+    for (const auto& run : t.layout())
+        if (std::find(tops.begin(), tops.end(), run.top) == tops.end()) tops.push_back(run.top);
+    return static_cast<int>(tops.size());
+}
+
+void fitText(engine::Text& t, float areaHeight) {
+    for (float size = kTextSize; size >= kSmallestTextSize; size -= 1) {
+        t.setFontSize(size);
+        const float lh = engine::FontMetrics::current().lineHeight(size) * t.lineSpacing();
+        if (static_cast<float>(lineCount(t)) * lh <= areaHeight + 0.5f) return;
+    }
+}
+
+}  // namespace
+
 void ChatCell::onAwake() {
     reuseIdentifier = "chat";
     build(kRowWidth);
@@ -30,9 +52,10 @@ void ChatCell::build(float width) {
     for (int v = 0; v < 2; ++v) {
         auto obj = lobby::addPanel(*this, v == 0 ? "Other" : "Own", 0, 0, width, 45, kBubble[v], 14);
         obj->setRaycastTarget(false);
-        auto name = lobby::addPlainLabel(*obj, "NameTxt", 0, 0, width - 24, 20, 15, lobby::palette::grey);
-        auto text = lobby::addPlainLabel(*obj, "CellTxt", 0, 0, width - 24, 30, 18, lobby::palette::dark,
+        auto name = lobby::addPlainLabel(*obj, "NameTxt", 0, 0, width - 24, 16, 13, lobby::palette::grey);
+        auto text = lobby::addPlainLabel(*obj, "CellTxt", 0, 0, width - 24, 30, kTextSize, lobby::palette::dark,
                                          engine::TextAlign::UpperLeft);
+        text->setBreakLongWords(true);  // a long address typed in one piece stays in its bubble
         cellArr[v] = {obj, text, name};
         obj->setActive(false);
     }
@@ -46,18 +69,21 @@ void ChatCell::show(int variant, const std::string& text, const std::string& nam
     if (!obj) return;
     // Own messages lean right, the others left.
     const float inset = width < kRowWidth ? 0 : 30;
-    obj->setSize(width - inset, height - 6);
+    // The name line is a strip along the top; the text fills the rest (one line in the
+    // smallest row, 45 high).
+    const float h = height - 6;
+    obj->setSize(width - inset, h);
     obj->setLocalPosition(variant == 1 ? inset / 2 : -inset / 2, 0);
     if (auto n = c.cellNameTxt.lock()) {
         n->setText(nameLine);
-        n->setSize(width - inset - 24, 20);
-        n->setLocalPosition(0, (height - 6) / 2 - 14);
+        n->setSize(width - inset - 24, 16);
+        n->setLocalPosition(0, h / 2 - 11);
         n->setAlignment(variant == 1 ? engine::TextAlign::MiddleRight : engine::TextAlign::MiddleLeft);
     }
     if (auto t = c.cellTxt.lock()) {
         t->setText(text);
-        t->setSize(width - inset - 24, height - 34);
-        t->setLocalPosition(0, -10);
+        t->setSize(width - inset - 24, h - 22);
+        t->setLocalPosition(0, -8);
     }
     setSize(width, height);
 }
@@ -79,7 +105,11 @@ void ChatCell::showCloudChat(const nlohmann::json& data) {
     if (ChatUI::seatOf) seat = ChatUI::seatOf(d.userId);
     if (seat) {
         setLocalPosition(seat->position);
-        show(seat->posSeatIndex > 1 ? 1 : 0, d.msg, d.userName, kBubbleWidth, height);
+        const int variant = seat->posSeatIndex > 1 ? 1 : 0;
+        show(variant, d.msg, d.userName, kBubbleWidth, height);
+        // The narrow bubble holds fewer characters a line than its height counts on: the text
+        // takes a smaller size until its lines fit.
+        if (auto t = cellArr[variant].cellTxt.lock()) fitText(*t, height - 6 - 22);
     } else {
         // Nobody seated wrote it: the bubble waits out its time unseen.
         setActive(false);
@@ -176,6 +206,8 @@ void ChatUI::append(const nlohmann::json& obj) {
     chatList.push_back(obj);
     if (auto* parent = this->parent()) {
         auto bubble = parent->addChild<ChatCell>("CloudChat");
+        // Under the panel: an open chat is read in its list, not through bubbles on top of it.
+        bubble->setSiblingIndex(siblingIndex());
         bubble->showCloudChat(obj);
     }
 }

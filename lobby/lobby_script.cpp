@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/ui/button.h"
 #include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/help_ui.h"
@@ -69,10 +70,17 @@ bool LobbyScript::PressAnywhere(const std::string& step) {
     auto* scene = engine::Scene::current();
     if (!scene) return false;
     if (step.rfind("tap:", 0) == 0) {
-        auto button = visibleButton(step.substr(4));
-        if (!button) return false;
-        button->click();
-        return true;
+        auto target = visibleNode(step.substr(4));
+        if (auto button = std::dynamic_pointer_cast<engine::Button>(target)) {
+            button->click();
+            return true;
+        }
+        // A text field takes the keys, as under a finger.
+        if (target && target->acceptsFocus()) {
+            scene->eventSystem().setFocus(target.get());
+            return true;
+        }
+        return false;
     }
     if (step.rfind("type:", 0) == 0) {
         scene->textInput(step.substr(5));
@@ -96,12 +104,13 @@ bool LobbyScript::PressAnywhere(const std::string& step) {
     return false;
 }
 
-std::shared_ptr<engine::Button> LobbyScript::visibleButton(const std::string& name) {
+engine::NodePtr LobbyScript::visibleNode(const std::string& name) {
     auto* scene = engine::Scene::current();
     if (!scene) return nullptr;
     for (const auto& node : scene->activeNodes())
-        if (node->name() == name && node->activeInHierarchy() && node->worldAlpha() > 0.5f)
-            if (auto b = std::dynamic_pointer_cast<engine::Button>(node)) return b;
+        if (node->name() == name && node->activeInHierarchy() && node->worldAlpha() > 0.5f &&
+            (std::dynamic_pointer_cast<engine::Button>(node) || node->acceptsFocus()))
+            return node;
     return nullptr;
 }
 
@@ -118,7 +127,7 @@ engine::Routine LobbyScript::run() {
         }
         if (step.rfind("tap:", 0) == 0 || step.rfind("type:", 0) == 0 || step.rfind("key:", 0) == 0) {
             float waited = 0;
-            while (step.rfind("tap:", 0) == 0 && !visibleButton(step.substr(4)) && waited < kStepWaitSeconds) {
+            while (step.rfind("tap:", 0) == 0 && !visibleNode(step.substr(4)) && waited < kStepWaitSeconds) {
                 co_await engine::WaitRealSeconds{0.2f};
                 waited += 0.2f;
             }

@@ -4,14 +4,13 @@
 // has gone, then on the dashboard ("FreePlay", "buddies" ...) and the table selection over it
 // ("4", "bet2", "join", "code=AB12", "play" ...) or whichever pop-up is open ("request",
 // "next", "star3", "close" ...). Anywhere in the game, also at the table, "tap:Name" presses the
-// visible button of that name, "type:text" types into the focused field and "key:right" (left,
+// visible button of that name (or puts the keys in that text field), "type:text" types into the focused field and "key:right" (left,
 // up, down, enter, esc) presses a key; "wait:2.5" waits that many seconds. A step whose screen does not come within
 // kStepWaitSeconds is logged and skipped.
 #include <string>
 #include <vector>
 
 #include "engine/node.h"
-#include "engine/ui/button.h"
 
 class LobbyScript : public engine::Node {
 public:
@@ -27,7 +26,8 @@ public:
     void onStart() override;
 
 private:
-    static std::shared_ptr<engine::Button> visibleButton(const std::string& name);
+    // The visible button or text field of that name.
+    static engine::NodePtr visibleNode(const std::string& name);
     engine::Routine run();
     std::vector<std::string> steps_;
 };

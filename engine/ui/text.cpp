@@ -26,7 +26,22 @@ void addPiece(Line& line, std::string_view piece, const TextSpan& span, bool bol
     line.width += width;
 }
 
-std::vector<Line> breakLines(const std::vector<TextSpan>& spans, bool forceBold, float fontSize, float maxWidth) {
+// The length of the longest run of whole UTF-8 characters at the start of `word` that fits in
+// `maxWidth`, and at least one character.
+size_t fittingPrefix(std::string_view word, float fontSize, bool bold, float maxWidth) {
+    const FontMetrics& fm = FontMetrics::current();
+    size_t fits = 0;
+    while (fits < word.size()) {
+        size_t next = fits + 1;
+        while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+        if (fits > 0 && fm.textWidth(word.substr(0, next), fontSize, bold) > maxWidth + 0.01f) break;
+        fits = next;
+    }
+    return fits;
+}
+
+std::vector<Line> breakLines(const std::vector<TextSpan>& spans, bool forceBold, float fontSize, float maxWidth,
+                             bool breakWords = false) {
     const FontMetrics& fm = FontMetrics::current();
     std::vector<Line> lines(1);
     for (const auto& span : spans) {
@@ -39,9 +54,22 @@ std::vector<Line> breakLines(const std::vector<TextSpan>& spans, bool forceBold,
                 continue;
             }
             // A word and the spaces after it.
-            size_t end = 0;
-            while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') ++end;
-            size_t wordEnd = end;
+            size_t wordEnd = 0;
+            while (wordEnd < rest.size() && rest[wordEnd] != ' ' && rest[wordEnd] != '\n') ++wordEnd;
+            // A word wider than a whole line is broken where it overflows, between characters.
+            if (breakWords && maxWidth > 0 && fm.textWidth(rest.substr(0, wordEnd), fontSize, bold) > maxWidth + 0.01f) {
+                if (lines.back().width > 0) lines.emplace_back();
+                const size_t cut = fittingPrefix(rest.substr(0, wordEnd), fontSize, bold, maxWidth);
+                if (cut < wordEnd) {
+                    const float w = fm.textWidth(rest.substr(0, cut), fontSize, bold);
+                    addPiece(lines.back(), rest.substr(0, cut), span, bold, w);
+                    lines.back().trimmed = lines.back().width;
+                    lines.emplace_back();
+                    rest.remove_prefix(cut);
+                    continue;
+                }
+            }
+            size_t end = wordEnd;
             while (end < rest.size() && rest[end] == ' ') ++end;
             std::string_view piece = rest.substr(0, end);
             float wordWidth = fm.textWidth(rest.substr(0, wordEnd), fontSize, bold);
@@ -71,13 +99,14 @@ Vec2 Text::preferredSize() const {
 }
 
 const std::vector<Text::Run>& Text::layout() const {
-    LayoutKey key{text_, fontSize_, lineSpacing_, align_, color_, rich_, wrap_, bold_, size(), pivot(), &FontMetrics::current()};
+    LayoutKey key{text_, fontSize_, lineSpacing_, align_, color_, rich_, wrap_, breakWords_, bold_, size(), pivot(),
+                  &FontMetrics::current()};
     if (cached_ && key == cacheKey_) return cache_;
     cacheKey_ = std::move(key);
     cached_ = true;
     Rect r = localRect();
     float maxWidth = wrap_ ? r.w : std::numeric_limits<float>::infinity();
-    auto lines = breakLines(spansOf(*this), bold_, fontSize_, maxWidth);
+    auto lines = breakLines(spansOf(*this), bold_, fontSize_, maxWidth, breakWords_);
     float lh = FontMetrics::current().lineHeight(fontSize_) * lineSpacing_;
     float total = lh * float(lines.size());
     int col = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;

@@ -34,6 +34,10 @@ public:
     void setRichText(bool on) { rich_ = on; }
     bool wrap() const { return wrap_; }
     void setWrap(bool on) { wrap_ = on; }
+    // While wrapping, a word wider than the whole line is broken where it overflows (text that
+    // players type); otherwise it runs past the edge.
+    bool breakLongWords() const { return breakWords_; }
+    void setBreakLongWords(bool on) { breakWords_ = on; }
     bool bold() const { return bold_; }
     void setBold(bool on) { bold_ = on; }
     float lineSpacing() const { return lineSpacing_; }
@@ -56,6 +60,7 @@ private:
     Color color_ = Color::white();
     bool rich_ = true;
     bool wrap_ = true;
+    bool breakWords_ = false;
     bool bold_ = false;
     float lineSpacing_ = 1;
 
@@ -64,7 +69,7 @@ private:
         float fontSize, lineSpacing;
         TextAlign align;
         Color color;
-        bool rich, wrap, bold;
+        bool rich, wrap, breakWords, bold;
         Vec2 size, pivot;
         const void* metrics;
         bool operator==(const LayoutKey&) const = default;

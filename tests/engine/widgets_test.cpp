@@ -131,6 +131,29 @@ TEST_F(WidgetTest, TextWrapsAlignsAndDrawsColouredRuns) {
     EXPECT_EQ(t->plainText(), "aaa bbb ccc");
     EXPECT_EQ(t->preferredSize(), (Vec2{110, 24}));
 
+    // A word longer than the line runs past the edge, or, where asked, breaks where it
+    // overflows, never inside a character.
+    t->setText("xy aaaaaaaaaaaaaaaaa");
+    runs = t->layout();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, "aaaaaaaaaaaaaaaaa");
+    t->setBreakLongWords(true);
+    runs = t->layout();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, "xy ");
+    const char* pieces[] = {"aaaaaaa", "aaaaaaa", "aaa"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs[i + 1].text, pieces[i]);
+        EXPECT_EQ(runs[i + 1].top, 50 - 24 * float(i + 1));
+        EXPECT_LE(runs[i + 1].width, 75);
+    }
+    t->setText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // ten of one two-byte letter
+    for (const auto& run : t->layout()) {
+        EXPECT_EQ(run.text.size() % 2, 0u) << run.text;
+        EXPECT_EQ(static_cast<unsigned char>(run.text[0]), 0xC3u) << run.text;
+    }
+    t->setBreakLongWords(false);
+
     t->setAlignment(TextAlign::MiddleRight);
     t->setText("ab\ncd");
     runs = t->layout();
