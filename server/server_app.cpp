@@ -59,7 +59,9 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     // A new maintenance window reaches new clients through the document too.
     game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {
         ServerSettings current = settings_;
-        for (const auto& [key, value] : window.configKeys().items()) current.config[key] = value;
+        // Kept in a variable: items() only refers to the object, which must outlive the loop.
+        const nlohmann::json keys = window.configKeys();
+        for (const auto& [key, value] : keys.items()) current.config[key] = value;
         std::lock_guard<std::mutex> lock(configMutex_);
         configBody_ = configDocument(current, port_);
     };

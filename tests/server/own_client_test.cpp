@@ -8,6 +8,8 @@
 #include "net/transport/cipher.h"
 #include "net/transport/http_get.h"
 #include "server/server_app.h"
+#include "server/social/maintenance_store.h"
+#include "server/store/player_store.h"
 #include "tests/server/socket_player.h"
 #include "tests/server/temp_dir.h"
 
@@ -54,6 +56,29 @@ TEST_F(OwnClientTest, ConfigurationDocumentRoundTrip) {
     json doc = json::parse(plain.value());
     EXPECT_EQ(doc["port"], std::to_string(port));
     EXPECT_EQ(doc["config"], settings.config);
+}
+
+TEST_F(OwnClientTest, AWindowSetFromAnotherProcessReachesTheDocumentAndThePlayersOnline) {
+    startServer();
+    auto a = player();
+    a->login("fb-mm", "Mia");
+    {
+        // What `tonk-server --maintenance` does: the same database, opened on its own.
+        store::PlayerStore operatorSide(dir.file("players.db"));
+        social::MaintenanceStore(operatorSide.database())
+            .announce("2030-01-02T03:04:05Z", "2030-01-02T05:00:00Z", "New tables");
+    }
+    const json mmof = a->waitFor([](const json& m) { return m["en"] == "MMOF"; });
+    ASSERT_EQ(mmof["data"]["MMED"], "2030-01-02T05:00:00Z") << mmof.dump();
+    transport::HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    auto plain = transport::aesDecrypt(transport::httpGet(request).body, settings.EncKeyString, settings.EncIvString);
+    ASSERT_TRUE(plain) << plain.error();
+    const json config = json::parse(plain.value())["config"];
+    EXPECT_EQ(config["MMSFLAG"], true);
+    EXPECT_EQ(config["MMSD"], "2030-01-02T03:04:05Z");
+    EXPECT_EQ(config["MMMSG"], "New tables");
+    EXPECT_TRUE(a->client().isConnected()) << "the server stays up";
 }
 
 TEST_F(OwnClientTest, LoginFindsTheSamePlayerAfterARestart) {
