@@ -65,7 +65,9 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
     } else {
         joinCode = GS::STRING_ParseAndGetValue(data, "joinCode", "");
         senderUser = GS::STRING_ParseAndGetValue(data, "un", "");
-        if (auto p = profileImg.lock()) p->LoadIMG("");
+        // An invitation carries no picture: the frame goes rather than showing an empty one.
+        if (auto p = profileImg.lock())
+            if (auto* frame = p->parent()) frame->setActive(false);
         text = engine::Text::escape(senderUser) + " send you playing request\n<color=#FCCA52>Game type: </color>" +
                engine::Text::escape(GS::STRING_ParseAndGetValue(data, "gameType", ""));
     }
