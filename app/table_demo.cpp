@@ -49,15 +49,22 @@ public:
         at(0.3, "GL", profile());
         at(0.8, "GT", snapshot());
         at(1.0, "RTS", json::object());
-        at(1.2, "CBV", {{"s", seatNumbers()}});
+        // A premium table's first round opens with the gift choice; the demo opponents choose a
+        // little later, the local player in the store.
+        at(1.1, "selectingDrink", {{"giftList", giftList()}, {"Timer", kGiftSeconds}});
+        for (int si = 1; si < seats_; ++si) {
+            pot_ += 20;
+            at(2.0 + si, "selectDrink", {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
+        }
+        at(kGiftSeconds + 1.2, "CBV", {{"s", seatNumbers()}});
         json deal = json::array();
         for (int si = 0; si < seats_; ++si) {
             // Seat 1 starts the round with fifteen cards.
             for (int k = 0; k < (si == 1 ? 15 : 14); ++k) hands_[si].push_back(draw());
             deal.push_back({{"si", si}, {"cards", hands_[si]}});
         }
-        at(1.5, "SDC", {{"s", deal}});
-        const double dealt = 1.5 + 0.12 * (14 * seats_ + 1) + 2.8;
+        at(kGiftSeconds + 1.5, "SDC", {{"s", deal}});
+        const double dealt = kGiftSeconds + 1.5 + 0.12 * (14 * seats_ + 1) + 2.8;
         at(dealt + 0.8, "COR", {{"si", seats_ - 1}, {"text", "Good luck!"}});
         startTurn(dealt, 1, true);
     }
@@ -90,6 +97,7 @@ public:
             hand.erase(it);
             pile_.push_back(c);
             at(0.1, "TCD", {{"si", 0}, {"c", c}});
+            if (hand.empty()) return endGame();
             startTurn(0.6, 1 % seats_, false);
         } else if (en == "SPRD" && turn_ == 0 && drawnOrFirst()) {
             // The client judged the group before sending it; the demonstration only checks that
@@ -115,6 +123,14 @@ public:
             }
             spreads_[static_cast<size_t>(index)] = after;
             at(0.1, "HIT", {{"si", 0}, {"c", c}, {"hitIndex", index}, {"hitcards", after}});
+        } else if (en == "selectDrink" && !giftChosen_) {
+            for (const auto& g : giftList())
+                if (g["_id"] == data.value("_id", "")) {
+                    giftChosen_ = true;
+                    pot_ += g["price"].get<int>();
+                    at(0.2, "selectDrink", {{"si", 0}, {"name", g["name"]}, {"pv", pot_},
+                                            {"chips", 5000 - g["price"].get<int>()}, {"_id", g["_id"]}});
+                }
         } else if (en == "LT") {
             at(0.1, "LT", {{"uid", "demo-me"}, {"ap", seats_ - 1}});
         }
@@ -160,6 +176,20 @@ private:
         return c;
     }
 
+    static json giftList() {
+        json list = json::array();
+        const struct {
+            const char* type;
+            int index, price;
+        } gifts[] = {{"drink", 0, 10}, {"drink", 1, 20}, {"drink", 2, 50}, {"food", 0, 10}, {"food", 1, 25}, {"car", 0, 500}};
+        for (const auto& g : gifts) {
+            const std::string name = std::string(g.type) + std::to_string(g.index);
+            list.push_back({{"_id", std::string(1, g.type[0]) + std::to_string(g.index)}, {"name", name}, {"image", ""},
+                            {"type", g.type}, {"price", g.price}, {"index", g.index}});
+        }
+        return list;
+    }
+
     static json profile() {
         return {{"_id", "demo-me"}, {"un", "You"}, {"Chips", 5000}, {"Diamonds", 10}, {"pp", "5"}};
     }
@@ -182,6 +212,27 @@ private:
         return {{"gameType", "chipsPlay"}, {"_id", "demo-table"}, {"manaa", 51}, {"_ip", 0}, {"ms", seats_},
                 {"bv", 50}, {"pv", 0}, {"joinCode", ""}, {"mode", "normal"}, {"pi", pi}, {"thc", json::array()},
                 {"hitCards", json::array()}, {"tst", ""}, {"tos", 0}, {"Timer", 0}};
+    }
+
+    // The local player went out: the round's result, then the game's winner (one round here).
+    void endGame() {
+        static const char* names[] = {"You", "Maya", "Theo", "Ines"};
+        json round = json::array();
+        json game = json::array();
+        for (int si = 0; si < seats_; ++si) {
+            int deadwood = 0;
+            for (const auto& c : hands_[si])
+                if (auto parts = cards::parseCardName(c); parts && parts->suit != CardType::j) deadwood += parts->rank;
+            json entry = {{"si", si}, {"_id", si == 0 ? "demo-me" : "demo-" + std::to_string(si)}, {"un", names[si]},
+                          {"inRound", "in"}, {"roundWinner", si == 0}, {"points", {deadwood}}, {"ps", deadwood},
+                          {"deadwood", deadwood}, {"cards", hands_[si]}, {"w", si == 0},
+                          {"winningChips", si == 0 ? 50 * seats_ : 0}};
+            round.push_back(entry);
+            game.push_back(entry);
+        }
+        turn_ = -1;
+        at(0.6, "roundResult", {{"pi", round}});
+        at(1.0, "WD", {{"pi", game}, {"pv", 50 * seats_}});
     }
 
     // Seat `si` plays from `delay` seconds on; an opponent draws, thinks and discards.
@@ -218,7 +269,10 @@ private:
     std::vector<std::string> deck_;
     std::vector<std::vector<std::string>> hands_;
     std::vector<std::string> pile_;
+    static constexpr int kGiftSeconds = 6;
     std::vector<std::vector<std::string>> spreads_;  // by spread number
+    int pot_ = 0;
+    bool giftChosen_ = false;
     int manna_ = 0;
     std::deque<std::pair<double, json>> queue_;
     double now_ = 0;

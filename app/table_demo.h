@@ -1,8 +1,9 @@
 #pragma once
 // A table played by a scripted server inside the client, for demonstrations and screenshots
 // (`tonk-client --table-demo 4`): the player is signed in, seated at a table of 2 or 4 seats
-// with demo opponents, the cards are dealt, and the opponents draw and discard in turn; the
-// local player's draws and discards are answered as a server would.
+// with demo opponents, offered the gift choice, the cards are dealt, and the opponents draw and
+// discard in turn; the local player's gift, draws, spreads, hits and discards are answered as a
+// server would, and going out ends the game with its result and winner.
 #include <memory>
 
 #include "engine/node.h"

@@ -6,6 +6,7 @@
 #include "economy/gift_cell.h"
 #include "economy/gift_store.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
 #include "state/gs.h"
@@ -153,7 +154,10 @@ bool BotPlayer::chooseGift() {
     for (auto& cell : store->cells())
         if (cell->_detail.price <= chips && (!cheapest || cell->_detail.price < cheapest->_detail.price)) cheapest = cell;
     giftStoreAsked_ = store;
-    if (cheapest) cheapest->OnBuy();
+    if (cheapest) {
+        engine::Log::info("bot: chooses the gift ", cheapest->_detail.name);
+        cheapest->OnBuy();
+    }
     return true;
 }
 
@@ -161,7 +165,14 @@ bool BotPlayer::answerWinnerSheet() {
     auto* sheet = WinnerUI::Inst;
     if (!sheet || !sheet->isShown() || !sheet->_isWinDecaler) return false;
     auto exit = sheet->btnExit.lock();
-    if (!exit || !exit->activeInHierarchy()) return false;
+    if (!exit || !exit->activeInHierarchy()) {
+        sheetSince_.reset();
+        return false;
+    }
+    // The sheet stays up a moment, so a person watching can read it.
+    if (!sheetSince_) sheetSince_ = engine::Time::time();
+    if (engine::Time::time() - *sheetSince_ < kSheetSeconds) return true;
+    sheetSince_.reset();
     if (gameLinePending_ && GS::Inst) {
         gameLinePending_ = false;
         print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));

@@ -5,6 +5,7 @@
 // sends a request of its own. It prints a line for every round and every game it sees end and
 // leaves the table once it has played the games it was asked for.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ private:
     bool gameLinePending_ = false;
     nlohmann::json lastWinner_;
     engine::Ref<engine::Node> giftStoreAsked_;
-    engine::Ref<engine::Node> sheetAnswered_;
+    static constexpr double kSheetSeconds = 3;
+    std::optional<double> sheetSince_;  // game time the winner sheet's buttons came up
     // The move under way in spread mode: the cards still to pick and the spread to hit.
     Action action_ = Action::None;
     std::vector<engine::Ref<CardCell>> toPick_;

@@ -1,6 +1,7 @@
 // Frame cost of the card table in the whole headless client (one tick at 60 frames per second
 // plus one render into the recording renderer) at a full four-seat table: while the deal runs,
-// and during the local player's turn with fifteen cards in hand and every seat's cards out.
+// during the local player's turn with fifteen cards in hand and every seat's cards out, and in
+// spread mode with twelve spreads on the table (a rejoin's snapshot) and the assistant's hint up.
 // Goal: 50 us a frame.
 #include <benchmark/benchmark.h>
 
@@ -81,5 +82,38 @@ void BM_FrameMidTurn(benchmark::State& state) {
     for (auto _ : state) table.app.frame();
 }
 BENCHMARK(BM_FrameMidTurn)->Unit(benchmark::kMicrosecond);
+
+// Twelve runs of three (all four suits, both decks, low, middle and high cards) on the table, the
+// local player in spread mode with two cards picked.
+void BM_FrameTwelveSpreads(benchmark::State& state) {
+    FourSeats table;
+    static const char suits[] = {'l', 'k', 'c', 'f'};
+    json spreads = json::array();
+    for (int k = 0; k < 12; ++k) {
+        const std::string prefix = std::to_string(k / 6 + 1) + "-" + std::string(1, suits[k % 4]) + "-";
+        const int low = 1 + (k % 3) * 4;
+        spreads.push_back({prefix + std::to_string(low), prefix + std::to_string(low + 1), prefix + std::to_string(low + 2)});
+    }
+    json pi = json::array();
+    for (int si = 0; si < 4; ++si) {
+        std::string id = si == 0 ? "me" : "p" + std::to_string(si);
+        json cards = si == 0 ? json({"1-l-13", "2-k-13", "1-c-13", "2-f-4", "1-l-9", "2-c-9", "1-j-1"})
+                             : json(std::vector<std::string>(7, "hidden"));
+        pi.push_back({{"ui", {{"_id", id}, {"un", id}, {"si", si}, {"chips", 5000}, {"pp", "3"}}},
+                      {"s", si == 0 ? "ppc" : "p"}, {"si", si}, {"cards", cards}, {"drink", ""}, {"isdrink", 0}});
+    }
+    table.send("GT", {{"gameType", "chipsPlay"}, {"_id", "t"}, {"manaa", 51}, {"ms", 4}, {"bv", 20}, {"pi", pi},
+                      {"mode", "normal"}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 100000},
+                      {"thc", {"2-l-6"}}, {"hitCards", spreads}});
+    table.app.advance(1);
+    auto& play = *PlayUI::Inst;
+    play.OnGamesOptions("spread");
+    for (int k = 0; k < 2 && !play.UserCards.empty(); ++k)
+        if (auto c = play.UserCards.front().lock()) play.spreadPick(*c);
+    table.app.advance(1);
+    if (play._spreadLists.size() != 12 || !play.isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
+    for (auto _ : state) table.app.frame();
+}
+BENCHMARK(BM_FrameTwelveSpreads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -83,12 +83,13 @@ TEST_F(ClientBinary, GalleryScreenshotIsAFullCanvasPng) {
 
 TEST_F(ClientBinary, TheBotPlaysTheDemonstrationTable) {
     auto log = dir_ / "demo.log";
-    ASSERT_EQ(run({"--table-demo", "2", "--bot", "--headless", "--after", "20", "--prefs-dir", prefs(), "--log-file",
+    ASSERT_EQ(run({"--table-demo", "2", "--bot", "--headless", "--after", "28", "--prefs-dir", prefs(), "--log-file",
                    log.string()}),
               0);
     std::ifstream in(log);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The demonstration's deal lets the local player lay two spreads on its first turn.
+    // The gift choice, then a deal that lets the local player lay two spreads on its first turn.
+    EXPECT_NE(all.find("bot: chooses"), std::string::npos);
     EXPECT_NE(all.find("bot: lays"), std::string::npos);
     EXPECT_NE(all.find("bot: discards"), std::string::npos);
     EXPECT_EQ(all.find("not on offer"), std::string::npos) << "every planned move was accepted";
