@@ -169,15 +169,17 @@ bool BotPlayer::answerWinnerSheet() {
         sheetSince_.reset();
         return false;
     }
-    // The sheet stays up a moment, so a person watching can read it.
+    const bool done = options_.games > 0 && games_ >= options_.games;
+    // Playing on, the sheet stays up a moment, so a person watching can read it; the last game's
+    // sheet is left at once (the table's next game would not wait).
     if (!sheetSince_) sheetSince_ = engine::Time::time();
-    if (engine::Time::time() - *sheetSince_ < kSheetSeconds) return true;
+    if (!done && engine::Time::time() - *sheetSince_ < kSheetSeconds) return true;
     sheetSince_.reset();
     if (gameLinePending_ && GS::Inst) {
         gameLinePending_ = false;
         print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));
     }
-    if (options_.games > 0 && games_ >= options_.games) {
+    if (done) {
         leaving_ = true;
         sheet->OnPlayingOptionClick("exit");
     } else {
