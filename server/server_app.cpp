@@ -7,6 +7,7 @@
 #include "server/config_document.h"
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
+#include "server/game/held_outbox.h"
 #include "server/sio/socket_io_server.h"
 #include "server/store/player_store.h"
 
@@ -55,7 +56,17 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     };
     hooks.log = logLine;
     network_ = sio::SocketIoServer::create(options, std::move(hooks));
-    game_ = std::make_unique<game::GameServer>(settings_, *store_, *network_, *loop_, logLine);
+    // The game thread commits each group of steps with one sync, then sends what they produced.
+    held_ = std::make_unique<game::HeldOutbox>(*network_);
+    game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
+    loop_->setGroupEnd([this] {
+        try {
+            store_->database().commitGroup();
+        } catch (const store::StoreError& e) {
+            logLine(std::string("could not save the last steps: ") + e.what());
+        }
+        held_->release();
+    });
     // A new maintenance window reaches new clients through the document too.
     game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {
         ServerSettings current = settings_;
@@ -80,7 +91,10 @@ uint16_t ServerApp::start() {
         port_ = port;
         configBody_ = configDocument(settings_, port);
     }
-    loop_->post([this] { game_->watchMaintenance(kMaintenancePollSeconds); });
+    loop_->post([this] {
+        store_->database().groupCommits(true);
+        game_->watchMaintenance(kMaintenancePollSeconds);
+    });
     return port;
 }
 

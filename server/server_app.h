@@ -11,7 +11,7 @@
 namespace server {
 
 namespace store { class PlayerStore; }
-namespace game { class GameLoop; class GameServer; }
+namespace game { class GameLoop; class GameServer; class HeldOutbox; }
 namespace sio { class SocketIoServer; }
 
 class ServerApp {
@@ -35,6 +35,7 @@ private:
     uint16_t port_ = 0;
     std::unique_ptr<store::PlayerStore> store_;
     std::unique_ptr<sio::SocketIoServer> network_;
+    std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;
     std::unique_ptr<game::GameServer> game_;
 };

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "net/transport/cipher.h"
+#include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/play_director.h"
 #include "tests/server/manual_scheduler.h"
@@ -95,9 +96,13 @@ BENCHMARK(BM_Leaderboard);
 
 // The game thread on a simulated clock: timers run in time order, each takes as long as it
 // really takes, and one that falls due while another runs waits for it, as on the real thread.
-// Only the idle time between timers is skipped.
+// Timers that run back to back form a group, ended (as GameLoop does) by the group-end hook: the
+// commit of the group's writes, after which their messages would go out. Only the idle time
+// between groups is skipped.
 class SimulatedThread final : public game::Scheduler {
 public:
+    explicit SimulatedThread(std::function<void()> groupEnd) : groupEnd_(std::move(groupEnd)) {}
+
     TimerId after(double seconds, Task task) override {
         const TimerId id = nextId_++;
         timers_.emplace(std::make_pair(now_ + seconds, id), std::move(task));
@@ -112,28 +117,42 @@ public:
     }
     double now() const override { return now_; }
 
-    // Runs the next timer; false when none is left. `delay`: from when it fell due to when it
-    // was done, in seconds.
-    bool step(double& delay) {
+    struct Handled {
+        double due;    // when the timer fell due
+        double delay;  // from then until its group was committed, in seconds
+    };
+    // Runs the next group of timers and its end; false when no timer is left.
+    bool runGroup(std::vector<Handled>& handled) {
         if (timers_.empty()) return false;
-        auto first = timers_.begin();
-        const double due = first->first.first;
-        Task task = std::move(first->second);
-        due_.erase(first->first.second);
-        timers_.erase(first);
-        now_ = std::max(now_, due);
-        const auto start = std::chrono::steady_clock::now();
-        task();
-        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        now_ += cost;
-        busy_ += cost;
-        delay = now_ - due;
+        std::vector<double> dues;
+        do {
+            auto first = timers_.begin();
+            const double due = first->first.first;
+            Task task = std::move(first->second);
+            due_.erase(first->first.second);
+            timers_.erase(first);
+            now_ = std::max(now_, due);
+            timed(task);
+            dues.push_back(due);
+        } while (!timers_.empty() && timers_.begin()->first.first <= now_ &&
+                 dues.size() < static_cast<size_t>(game::GameLoop::kGroupTasks));
+        timed(groupEnd_);
+        for (double due : dues) handled.push_back({due, now_ - due});
         return true;
     }
     double nextDue() const { return timers_.empty() ? 1e300 : timers_.begin()->first.first; }
     double busy() const { return busy_; }
 
 private:
+    void timed(const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        now_ += cost;
+        busy_ += cost;
+    }
+
+    std::function<void()> groupEnd_;
     double now_ = 0;
     double busy_ = 0;
     TimerId nextId_ = 1;
@@ -142,9 +161,12 @@ private:
 };
 
 // Tables of four bots playing express games for chips with the shipped timings (a bot moves
-// 1.5 s after its cue, 10 s turns, 5 s before and after a round), saved to SQLite on disk.
+// 1.5 s after its cue, 10 s turns, 5 s before and after a round), saved to SQLite on disk in
+// groups of commits as the server does.
 struct BotTables {
-    BotTables() : store(dir.file("bench.db")), director(settings, registry, thread, store, push, log) {}
+    BotTables() : store(dir.file("bench.db")), director(settings, registry, thread, store, push, log) {
+        store.database().groupCommits(true);
+    }
 
     game::Table& open() {
         game::TableTerms terms;
@@ -170,7 +192,7 @@ struct BotTables {
     ServerSettings settings;
     store::PlayerStore store;
     game::TableRegistry registry;
-    SimulatedThread thread;
+    SimulatedThread thread{[this] { store.database().commitGroup(); }};
     game::PlayDirector::Push push = [](const std::string&, const std::string&, const json&) {};
     game::PlayDirector::Log log = [](const std::string&) {};
     game::PlayDirector director;
@@ -187,10 +209,12 @@ void BM_WholeBotGame(benchmark::State& state) {
         const double busyBefore = f.thread.busy();
         const double startedAt = f.thread.now();
         f.start(table);
-        double delay = 0;
+        f.store.database().commitGroup();
+        std::vector<SimulatedThread::Handled> handled;
         // Express: the game is over when the table rests after its first round.
-        while (!(table.game.phase == game::Phase::RoundOver && table.game.round == 1) && f.thread.step(delay))
-            ++events;
+        while (!(table.game.phase == game::Phase::RoundOver && table.game.round == 1) && f.thread.runGroup(handled)) {
+        }
+        events += static_cast<int64_t>(handled.size());
         tableSeconds += f.thread.now() - startedAt;
         state.SetIterationTime(f.thread.busy() - busyBefore);
         f.director.tableClosed(table.id());  // its timers stop; the next game gets a new table
@@ -215,17 +239,16 @@ void BM_ConcurrentBotTables(benchmark::State& state) {
             game::Table* table = &f.open();
             f.thread.after(startAt(rng), [&f, table] { f.start(*table); });
         }
-        std::vector<double> delays;
-        double delay = 0;
+        std::vector<SimulatedThread::Handled> handled;
         double busyAtWarmUp = 0;
         while (f.thread.nextDue() < kLength) {
             const bool counted = f.thread.nextDue() >= kWarmUp;
-            f.thread.step(delay);
-            if (counted)
-                delays.push_back(delay);
-            else
-                busyAtWarmUp = f.thread.busy();
+            f.thread.runGroup(handled);
+            if (!counted) busyAtWarmUp = f.thread.busy();
         }
+        std::vector<double> delays;
+        for (const SimulatedThread::Handled& h : handled)
+            if (h.due >= kWarmUp) delays.push_back(h.delay);
         std::sort(delays.begin(), delays.end());
         const auto at = [&](double q) { return delays.empty() ? 0 : delays[static_cast<size_t>(q * (delays.size() - 1))]; };
         state.SetIterationTime(f.thread.busy());

@@ -60,8 +60,28 @@ void GameLoop::flush() {
     if (std::this_thread::get_id() == thread_.get_id()) return;
     std::promise<void> done;
     std::future<void> ready = done.get_future();
-    post([&done] { done.set_value(); });
+    post([this, &done] { flushed_.push_back(&done); });
     ready.wait();
+}
+
+void GameLoop::setGroupEnd(Task hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    groupEnd_ = std::move(hook);
+}
+
+void GameLoop::endGroup(std::unique_lock<std::mutex>& lock) {
+    grouped_ = 0;
+    Task hook = groupEnd_;
+    std::vector<std::promise<void>*> waiting;
+    waiting.swap(flushed_);
+    lock.unlock();
+    try {
+        if (hook) hook();
+    } catch (const std::exception& e) {
+        std::cerr << "game thread: the end of a group failed: " << e.what() << std::endl;
+    }
+    for (std::promise<void>* done : waiting) done->set_value();
+    lock.lock();
 }
 
 void GameLoop::run() {
@@ -75,6 +95,9 @@ void GameLoop::run() {
             task = std::move(timers_.begin()->second.second);
             dueOf_.erase(timers_.begin()->second.first);
             timers_.erase(timers_.begin());
+        } else if (grouped_ > 0) {
+            endGroup(lock);
+            continue;
         } else if (!timers_.empty()) {
             wake_.wait_until(lock, timers_.begin()->first);
             continue;
@@ -90,7 +113,9 @@ void GameLoop::run() {
             std::cerr << "game thread: task failed: " << e.what() << std::endl;
         }
         lock.lock();
+        if (++grouped_ >= kGroupTasks || !flushed_.empty()) endGroup(lock);
     }
+    if (grouped_ > 0 || !flushed_.empty()) endGroup(lock);
 }
 
 }  // namespace server::game

@@ -41,6 +41,26 @@ Statement Database::prepare(std::string_view sql) { return Statement(*this, sql)
 
 int64_t Database::changes() const { return sqlite3_changes(db_); }
 
+void Database::groupCommits(bool on) {
+    if (!on) commitGroup();
+    grouping_ = on;
+}
+
+void Database::commitGroup() {
+    // No transaction open: nothing was written since the last group (or SQLite gave it up).
+    if (!grouping_ || sqlite3_get_autocommit(db_)) return;
+    try {
+        exec("COMMIT");
+    } catch (const StoreError&) {
+        try {
+            exec("ROLLBACK");
+        } catch (const StoreError&) {
+            // SQLite has already undone what it could.
+        }
+        throw;
+    }
+}
+
 Statement::Statement(Database& db, std::string_view sql) : db_(db.handle()) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK)
@@ -86,19 +106,32 @@ std::string Statement::text(int column) const {
 
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    if (!db_.grouping_) {
+        db_.exec("BEGIN IMMEDIATE");
+        return;
+    }
+    if (sqlite3_get_autocommit(db_.handle())) db_.exec("BEGIN IMMEDIATE");
+    db_.exec("SAVEPOINT step");
+    savepoint_ = true;
+}
 
 Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.exec("ROLLBACK");
+        if (savepoint_) {
+            db_.exec("ROLLBACK TO step");
+            db_.exec("RELEASE step");
+        } else {
+            db_.exec("ROLLBACK");
+        }
     } catch (const StoreError&) {
         // Nothing more can be done in a destructor; SQLite has already undone what it could.
     }
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.exec(savepoint_ ? "RELEASE step" : "COMMIT");
     done_ = true;
 }
 

@@ -33,8 +33,19 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Grouped commits, for a thread that runs many short steps back to back: while on, each
+    // Transaction is a savepoint inside one outer transaction (begun by the first of them) and
+    // commitGroup() commits them all with a single sync. Whoever turns it on calls commitGroup()
+    // before anything that depends on the writes being on disk (before any reply goes out).
+    void groupCommits(bool on);
+    // Commits the open group, if any. On failure the group is rolled back and StoreError thrown.
+    void commitGroup();
+
 private:
+    friend class Transaction;
+
     sqlite3* db_ = nullptr;
+    bool grouping_ = false;
 };
 
 class Statement {
@@ -63,7 +74,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran.
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran. In a group of
+// commits: a savepoint, released by commit() or rolled back alone.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -74,6 +86,7 @@ public:
 
 private:
     Database& db_;
+    bool savepoint_ = false;
     bool done_ = false;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+// An Outbox that keeps every message until release(): the game thread sends a group's messages
+// only once the group's writes are committed, so nobody hears of a step the disk does not hold.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/game/outbox.h"
+
+namespace server::game {
+
+class HeldOutbox final : public Outbox {
+public:
+    explicit HeldOutbox(Outbox& out) : out_(out) {}
+
+    void emit(const std::string& sid, const std::string& event,
+              const nlohmann::json& payload) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back({sid, event, payload});
+    }
+    // Sends everything held, in the order it came.
+    void release() {
+        std::vector<Held> sending;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sending.swap(held_);
+        }
+        for (const Held& m : sending) out_.emit(m.sid, m.event, m.payload);
+    }
+
+private:
+    struct Held {
+        std::string sid;
+        std::string event;
+        nlohmann::json payload;
+    };
+
+    Outbox& out_;
+    std::mutex mutex_;
+    std::vector<Held> held_;
+};
+
+}  // namespace server::game

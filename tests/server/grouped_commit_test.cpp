@@ -1,0 +1,112 @@
+// Grouped commits: the database's savepoints inside one outer transaction, and the game thread's
+// group end that commits them before anything is sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "server/game/game_loop.h"
+#include "server/game/held_outbox.h"
+#include "server/store/database.h"
+#include "tests/server/temp_dir.h"
+
+namespace server {
+namespace {
+
+int64_t rows(store::Database& db) {
+    store::Statement count = db.prepare("SELECT COUNT(*) FROM t");
+    count.step();
+    return count.integer(0);
+}
+
+void insert(store::Database& db, int64_t v) { db.prepare("INSERT INTO t (v) VALUES (?1)").bind(1, v).run(); }
+
+TEST(GroupedCommits, StepsLandTogetherAndAFailedStepRollsBackAlone) {
+    test::TempDir dir;
+    store::Database writer(dir.file("g.db"));
+    writer.exec("CREATE TABLE t (v INTEGER)");
+    store::Database reader(dir.file("g.db"));
+    writer.groupCommits(true);
+    {
+        store::Transaction step(writer);
+        insert(writer, 1);
+        step.commit();
+    }
+    {
+        store::Transaction refused(writer);  // a step that fails goes back alone
+        insert(writer, 2);
+    }
+    {
+        store::Transaction step(writer);
+        insert(writer, 3);
+        step.commit();
+    }
+    EXPECT_EQ(rows(writer), 2);
+    EXPECT_EQ(rows(reader), 0) << "nothing is committed before the group ends";
+    writer.commitGroup();
+    EXPECT_EQ(rows(reader), 2);
+    writer.commitGroup();  // nothing open: nothing happens
+    writer.groupCommits(false);
+    {
+        store::Transaction alone(writer);
+        insert(writer, 4);
+        alone.commit();
+    }
+    EXPECT_EQ(rows(reader), 3) << "without groups each transaction commits by itself";
+}
+
+// Writes what the network is handed into the game thread's log of events.
+class Recorder final : public game::Outbox {
+public:
+    explicit Recorder(std::vector<std::string>& log) : log_(log) {}
+    void emit(const std::string& sid, const std::string&, const nlohmann::json&) override {
+        log_.push_back("sent " + sid);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(GroupedCommits, HeldMessagesGoOutAfterTheirGroupEndsAndFlushWaitsForIt) {
+    std::vector<std::string> log;  // game thread only
+    Recorder network(log);
+    game::HeldOutbox held(network);
+    game::GameLoop loop;
+    loop.setGroupEnd([&] {
+        log.push_back("end");
+        held.release();
+    });
+    for (const char* sid : {"a", "b", "c"})
+        loop.post([&, sid] {
+            held.emit(sid, "res", {});
+            log.push_back(sid);
+        });
+    loop.flush();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("sent ", 0), 0u) << "flush returns after the group end";
+    auto at = [&](const std::string& e) { return std::find(log.begin(), log.end(), e) - log.begin(); };
+    for (const std::string sid : {"a", "b", "c"}) {
+        const auto ran = at(sid), sent = at("sent " + sid);
+        ASSERT_LT(sent, static_cast<long>(log.size())) << sid << " was sent";
+        EXPECT_LT(ran, sent);
+        EXPECT_NE(std::find(log.begin() + ran, log.begin() + sent, "end"), log.begin() + sent)
+            << "a group end comes between the task and its message";
+    }
+
+    // A long burst is cut into groups, so messages never wait for an endless queue.
+    std::atomic<int> ends{0};
+    loop.setGroupEnd([&] { ++ends; });
+    std::atomic<bool> go{false};
+    loop.post([&] {
+        while (!go) {
+        }
+    });
+    for (int i = 0; i < 3 * game::GameLoop::kGroupTasks; ++i) loop.post([] {});
+    go = true;
+    loop.flush();
+    EXPECT_GE(ends.load(), 3);
+}
+
+}  // namespace
+}  // namespace server
