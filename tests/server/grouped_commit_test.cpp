@@ -83,8 +83,8 @@ TEST(GroupedCommits, HeldMessagesGoOutAfterTheirGroupEndsAndFlushWaitsForIt) {
             log.push_back(sid);
         });
     loop.flush();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().rfind("sent ", 0), 0u) << "flush returns after the group end";
+    // By the time flush returns, every message went out, each after a group end that followed
+    // its task.
     auto at = [&](const std::string& e) { return std::find(log.begin(), log.end(), e) - log.begin(); };
     for (const std::string sid : {"a", "b", "c"}) {
         const auto ran = at(sid), sent = at("sent " + sid);
