@@ -37,7 +37,13 @@ std::optional<std::chrono::system_clock::time_point> ChatCellDetail::ParseTime(c
     const int day = tm.tm_mday;
     const std::time_t seconds = timegm(&tm);
     if (tm.tm_mday != day) return std::nullopt;  // 31 April and the like
-    return std::chrono::system_clock::from_time_t(seconds);
+    // The clock counts in nanoseconds, about 292 years either side of 1970: a date past that is not a time.
+    using std::chrono::duration_cast;
+    using std::chrono::system_clock;
+    const auto latest = duration_cast<std::chrono::seconds>(system_clock::time_point::max().time_since_epoch()).count();
+    const auto earliest = duration_cast<std::chrono::seconds>(system_clock::time_point::min().time_since_epoch()).count();
+    if (seconds >= latest || seconds <= earliest) return std::nullopt;
+    return system_clock::from_time_t(seconds);
 }
 
 std::string ChatCellDetail::LocalTimeText(std::chrono::system_clock::time_point t) {

@@ -136,7 +136,8 @@ TEST(ChatTime, TheTimeIsReadOnlyWhenItHasItsShape) {
     EXPECT_EQ(system_clock::to_time_t(*at), 1709622489);
     EXPECT_TRUE(ChatCellDetail::ParseTime("2024-03-05T07:08:09"));
     for (const char* bad : {"", "2024-03-05", "2024-3-5T7:8:9.000Z", "2024-03-05 07:08:09", "2024-13-05T07:08:09Z",
-                            "2024-02-30T07:08:09Z", "2024-03-05T25:08:09Z", "abcd-ef-ghTij:kl:mn", "20240305T070809Z"})
+                            "2024-02-30T07:08:09Z", "2024-03-05T25:08:09Z", "abcd-ef-ghTij:kl:mn", "20240305T070809Z",
+                            "3595-12-24T18:30:00Z", "1600-01-01T00:00:00Z"})
         EXPECT_FALSE(ChatCellDetail::ParseTime(bad)) << bad;
     const auto before = system_clock::now();
     const ChatCellDetail d = ChatCellDetail::From({{"time", "05/03/2024 07:08"}});
