@@ -16,11 +16,42 @@ public:
         if (interstitialReady) ++interstitialsShown;
         interstitialReady = false;
     }
+    void destroyInterstitial() override { ++interstitialsDestroyed; }
     void loadRewardedVideo(const std::string& unitId) override { rewardedLoads.push_back(unitId); }
     bool rewardedVideoLoaded() const override { return rewardedReady; }
     void showRewardedVideo() override {
         if (rewardedReady) ++rewardedShown;
         rewardedReady = false;
+    }
+
+    // ---- the SDK's answers, played by the test
+    void interstitialLoadedNow() {
+        interstitialReady = true;
+        if (onInterstitialLoaded) onInterstitialLoaded();
+    }
+    void rewardedLoadedNow() {
+        rewardedReady = true;
+        if (onRewardedLoaded) onRewardedLoaded();
+    }
+    void rewardedFailedNow() {
+        rewardedReady = false;
+        if (onRewardedFailed) onRewardedFailed("no fill");
+    }
+    void closeInterstitial() {
+        if (onInterstitialClosed) onInterstitialClosed();
+    }
+    // A shown video played to its end: opening, started, rewarded with `amount`, closed.
+    void watchRewarded(double amount) {
+        if (onRewardedOpening) onRewardedOpening();
+        if (onRewardedStarted) onRewardedStarted();
+        if (onRewarded) onRewarded(amount);
+        if (onRewardedClosed) onRewardedClosed();
+    }
+    // A shown video closed before its reward.
+    void skipRewarded() {
+        if (onRewardedOpening) onRewardedOpening();
+        if (onRewardedStarted) onRewardedStarted();
+        if (onRewardedClosed) onRewardedClosed();
     }
 
     bool interstitialReady = false;
@@ -29,6 +60,7 @@ public:
     std::vector<std::string> interstitialLoads;
     std::vector<std::string> rewardedLoads;
     int interstitialsShown = 0;
+    int interstitialsDestroyed = 0;
     int rewardedShown = 0;
 };
 

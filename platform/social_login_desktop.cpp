@@ -1,15 +1,13 @@
 #include "platform/social_login_desktop.h"
 
+#include "platform/atomic_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <random>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -204,26 +202,7 @@ bool DesktopSocialLogin::save() const {
     nlohmann::json doc = {{"current", current_}, {"accounts", nlohmann::json::array()}};
     for (const auto& a : accounts_)
         doc["accounts"].push_back({{"key", a.key}, {"id", a.id}, {"name", a.name}, {"email", a.email}});
-    const std::string text = doc.dump(2) + "\n";
-
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const std::string tmp = file_.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == text.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(file_, doc.dump(2) + "\n");
 }
 
 }  // namespace platform

@@ -124,6 +124,7 @@ SettingsResult parseSettings(const std::string& text) {
     if (maxPayload < 0) maxPayload = 0;
     s.maxPayload = static_cast<size_t>(maxPayload);
     result.error = checkRanges(s);
+    if (result.ok() && doc.contains("economy")) result.error = economy::parseEconomySettings(doc["economy"], s.economy);
     return result;
 }
 

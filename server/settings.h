@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/economy/economy_settings.h"
+
 namespace server {
 
 struct ServerSettings {
@@ -42,6 +44,8 @@ struct ServerSettings {
 
     // The "config" object of the configuration document, passed on as written.
     nlohmann::json config = nlohmann::json::object();
+    // Packs, the store key, prizes and limits of the economy ("economy").
+    economy::EconomySettings economy;
 
     // The host name clients should dial.
     std::string advertisedHost() const;

@@ -96,9 +96,8 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
                    {"tonkcount", player.tonkcount},
                    {"pp", player.pp},
                    {"hw", player.hw},
-                   {"thp", player.thp},
-                   {"dsbc", 0},      // the daily bonus comes with the economy
-                   {"spinOut", 0}};
+                   {"thp", player.thp}};
+    economy_.fillLogin(player.id, answer);
     if (const Table* table = tables_.tableOf(player.id)) answer["tbid"] = table->id();
     reply(sid, "GL", answer);
 }

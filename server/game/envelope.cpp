@@ -44,8 +44,8 @@ json EnvelopeCodec::success(const std::string& en, const json& data,
     return wrap({{"en", en}, {"status", "success"}, {"message", message}, {"data", data}});
 }
 
-json EnvelopeCodec::error(const std::string& en, const std::string& message) const {
-    return wrap({{"en", en}, {"status", "error"}, {"message", message}, {"data", json::object()}});
+json EnvelopeCodec::error(const std::string& en, const std::string& message, const json& data) const {
+    return wrap({{"en", en}, {"status", "error"}, {"message", message}, {"data", data}});
 }
 
 json EnvelopeCodec::wrap(const json& envelope) const {

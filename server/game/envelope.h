@@ -24,7 +24,8 @@ public:
     // The "res" argument for a reply or push.
     nlohmann::json success(const std::string& en, const nlohmann::json& data,
                            const std::string& message = "") const;
-    nlohmann::json error(const std::string& en, const std::string& message) const;
+    nlohmann::json error(const std::string& en, const std::string& message,
+                         const nlohmann::json& data = nlohmann::json::object()) const;
 
 private:
     nlohmann::json wrap(const nlohmann::json& envelope) const;

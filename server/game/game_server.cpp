@@ -14,6 +14,7 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       scheduler_(scheduler),
       log_(std::move(log)),
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
+      economy_(settings.economy, settings.config, store.databasePath(), log_),
       play_(settings, tables_, scheduler, store,
             [this](const std::string& id, const std::string& en, const json& data) {
                 pushToPlayer(id, en, data);
@@ -79,7 +80,8 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
     };
     auto handler = kHandlers.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
-    if (handler == kHandlers.end() && !play) {
+    const bool economy = economy_.handles(request.en);
+    if (handler == kHandlers.end() && !play && !economy) {
         replyError(sid, request.en, "Unknown request \"" + request.en + "\".");
         return;
     }
@@ -89,10 +91,20 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         return;
     }
     try {
-        if (play)
+        if (play) {
             onPlay(sid, session, request);
-        else
+        } else if (economy) {
+            economy::EconomyDesk::Link link{
+                [this, sid](const std::string& en, const json& data, const std::string& message) {
+                    outbox_.emit(sid, "res", codec_.success(en, data, message));
+                },
+                [this, sid](const std::string& en, const std::string& message, const json& data) {
+                    outbox_.emit(sid, "res", codec_.error(en, message, data));
+                }};
+            economy_.handle(session.playerId, request.en, request.data, link);
+        } else {
             (this->*handler->second)(sid, session, request.data);
+        }
     } catch (const RequestError& e) {
         replyError(sid, request.en, e.what());
     } catch (const store::StoreError& e) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/economy/economy_desk.h"
 #include "server/game/envelope.h"
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
@@ -32,6 +33,7 @@ public:
     void onDisconnect(const std::string& sid);
 
     const TableRegistry& tables() const { return tables_; }
+    economy::EconomyDesk& economy() { return economy_; }
 
     // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF").
     void watchMaintenance(double pollSeconds);
@@ -90,6 +92,7 @@ private:
     Scheduler& scheduler_;
     Log log_;
     EnvelopeCodec codec_;
+    economy::EconomyDesk economy_;
     TableRegistry tables_;
     std::map<std::string, Session> sessions_;          // sid -> session
     std::map<std::string, std::string> onlinePlayers_;  // player id -> sid

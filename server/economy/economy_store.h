@@ -1,0 +1,100 @@
+#pragma once
+// The wallet movements of the economy in SQLite, beside the players: verified purchases (each
+// order credited once), roulette spins, video rewards, deposit and withdrawal requests and
+// conversions. Every movement is one transaction: the record and the wallet change together or
+// not at all. A connection of its own to the players' database file.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/store/database.h"
+
+namespace server::economy {
+
+struct Wallet {
+    int64_t chips = 0;
+    int64_t diamonds = 0;
+};
+
+struct PurchaseCredit {
+    std::string orderId;
+    std::string token;
+    std::string playerId;
+    std::string sku;
+    std::string packId;
+    int64_t chips = 0;     // everything credited, bonus included
+    int64_t diamonds = 0;
+    int64_t giftBonus = 0;
+    std::optional<int64_t> spinPrize;  // a roulette spin comes with the pack
+    int64_t now = 0;
+};
+
+struct PurchaseOutcome {
+    enum Kind { Credited, Repeated, Foreign } kind = Credited;
+    // What the order credited (the first time, for a repeated order).
+    int64_t chips = 0;
+    int64_t diamonds = 0;
+    int64_t giftBonus = 0;
+    std::optional<int64_t> spinPrize;  // still to collect
+    Wallet wallet;
+};
+
+struct Spin {
+    int64_t id = 0;
+    int64_t prize = 0;
+};
+
+struct SpinCollected {
+    int64_t prize = 0;
+    int64_t shareBonus = 0;
+    Wallet wallet;
+};
+
+enum class VideoKind { Chips, Diamonds };
+
+struct VideoOutcome {
+    enum Kind { Granted, DailyLimit, TooSoon } kind = Granted;
+    Wallet wallet;
+};
+
+struct WithdrawalOutcome {
+    int64_t requestId = 0;  // 0: not enough chips
+    Wallet wallet;
+};
+
+class EconomyStore {
+public:
+    // `path` is the players' database (its tables must exist).
+    explicit EconomyStore(const std::string& path);
+
+    Wallet wallet(const std::string& playerId);
+
+    PurchaseOutcome creditPurchase(const PurchaseCredit& credit);
+
+    // Adds today's daily spin (when `dailyPrize` is given and none exists for `day`) and returns
+    // the oldest spin not collected yet.
+    std::optional<Spin> openSpin(const std::string& playerId, const std::string& day,
+                                 std::optional<int64_t> dailyPrize, int64_t now);
+    // Credits the oldest open spin (plus the share bonus) and closes it.
+    std::optional<SpinCollected> collectSpin(const std::string& playerId, int64_t shareBonus);
+
+    VideoOutcome grantVideo(const std::string& playerId, VideoKind kind, int64_t amount, const std::string& day,
+                            int64_t now, int perDay, double spacingSeconds);
+
+    // Returns the request's number.
+    int64_t addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,
+                       int64_t now);
+    // Holds the chips back from the wallet until an operator pays the request out.
+    WithdrawalOutcome addWithdrawal(const std::string& playerId, bool crypto, int64_t amount,
+                                    const std::string& address, int64_t now);
+    // Diamonds into chips; nullopt when the player has fewer diamonds.
+    std::optional<Wallet> convert(const std::string& playerId, int64_t diamonds, int64_t chips, int64_t now);
+
+private:
+    void migrate();
+    Wallet readWallet(const std::string& playerId);
+    void move(const std::string& playerId, int64_t chips, int64_t diamonds);
+    store::Database db_;
+};
+
+}  // namespace server::economy
