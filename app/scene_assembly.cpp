@@ -6,6 +6,7 @@
 #include "app/png_encoding.h"
 #include "app/table_demo.h"
 #include "app/toast_overlay.h"
+#include "economy/economy_setup.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
@@ -15,7 +16,6 @@
 #include "lobby/login_ui.h"
 #include "net/client_link.h"
 #include "net/socket_handler.h"
-#include "platform/ads.h"
 #include "state/gs.h"
 #include "table/round_setup.h"
 #include "table/table_social.h"
@@ -111,13 +111,22 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                        : lobby::desktopSocialLogin(options.settings,
                                                                                    engine::Preferences::instance().folder(),
                                                                                    scene.root());
-        lobbyOptions.ads = std::make_shared<platform::NoAds>();
         lobbyOptions.applyDeckColours = [](bool four) { art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two); };
         if (options.bot) lobbyOptions.script = botLobbySteps(options.settings);
         lobby::buildLobbyScreens(root, *gs, lobbyOptions);
         table::buildTableScreen(root, *gs);
         table::buildTableRound(*gs);
         table::buildTableSocial(*gs);
+
+        economy::EconomyOptions economyOptions;
+        economyOptions.settings = options.settings;
+        economyOptions.billing = options.billing ? options.billing
+                                                 : economy::desktopBilling(
+                                                       options.settings,
+                                                       (engine::Preferences::instance().folder() / "local-store").string(),
+                                                       scene.root());
+        economyOptions.ads = options.ads ? options.ads : economy::desktopAds(options.settings, scene.root());
+        economy::buildEconomy(root, *gs, economyOptions);
         if (options.bot) parts.bot = root.addChild<BotPlayer>("BotPlayer", *options.bot);
     }
 

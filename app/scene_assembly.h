@@ -8,6 +8,8 @@
 #include "engine/bitmap.h"
 #include "net/transport/http_get.h"
 #include "net/transport/socket_client.h"
+#include "platform/ads.h"
+#include "platform/billing.h"
 #include "platform/social_login.h"
 #include "platform/toast_queue.h"
 #include "table/bot_player.h"
@@ -49,6 +51,10 @@ struct SceneOptions {
     // Set: the local seat is played by BotPlayer. It signs in with the settings' profile and joins
     // by the settings' "lobbyScript", else a free game at the first stake.
     std::optional<BotPlayer::Options> bot;
+    // The billing service and the ads; null gives the desktop's local store (payment sheet)
+    // and house advert.
+    std::shared_ptr<platform::Billing> billing;
+    std::shared_ptr<platform::Ads> ads;
 };
 
 // What the assembly made that its callers may want to reach.

@@ -15,6 +15,17 @@
 
 namespace {
 
+// A money picture on a wallet button; a plain disc when the art is not loaded.
+void addWalletIcon(engine::Node& parent, std::string name, const std::string& sprite, float x) {
+    auto icon = lobby::addPanel(parent, std::move(name), x, 0, 30, 30, lobby::palette::gold, 15);
+    icon->setRaycastTarget(false);
+    if (auto s = lobby::optionalSprite("Economy/", sprite)) {
+        icon->setSprite(s);
+        icon->setColor(engine::Color::white());
+        icon->setCornerRadius(0);
+    }
+}
+
 std::string upperInvariant(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     return s;
@@ -42,11 +53,23 @@ void DashboardUI::buildHeader(engine::Node& ui) {
                                 engine::TextAlign::MiddleLeft);
     name->setBold(true);
     userName = name;
-    lobby::addPanel(*bar, "ChipIcon", -508, -20, 28, 28, lobby::palette::gold, 14);
-    auto chips = lobby::addLabel(*bar, "UserChip", "0", -320, -20, 320, 36, 26, lobby::palette::gold,
+    auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
+    // The wallet: a tap on either amount asks the server for its store.
+    auto chipsBtn = lobby::addButton(*bar, "ChipStoreBtn", "chipstore", "", -400, -22, 230, 40, lobby::palette::dark, click);
+    chipsBtn->setCornerRadius(20);
+    addWalletIcon(*chipsBtn, "ChipIcon", "chip", -96);
+    auto chips = lobby::addLabel(*chipsBtn, "UserChip", "0", 6, 0, 160, 36, 24, lobby::palette::gold,
                                  engine::TextAlign::MiddleLeft);
     userChip = chips;
-    auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
+    lobby::addLabel(*chipsBtn, "Plus", "+", 98, 0, 30, 36, 28, lobby::palette::green)->setBold(true);
+    auto diamondsBtn = lobby::addButton(*bar, "DiamondStoreBtn", "diamondstore", "", -150, -22, 230, 40, lobby::palette::dark,
+                                        click);
+    diamondsBtn->setCornerRadius(20);
+    addWalletIcon(*diamondsBtn, "DiamondIcon", "diamond", -96);
+    auto diamonds = lobby::addLabel(*diamondsBtn, "UserDiamond", "0", 6, 0, 160, 36, 24, lobby::palette::text,
+                                    engine::TextAlign::MiddleLeft);
+    userDiamond = diamonds;
+    lobby::addLabel(*diamondsBtn, "Plus", "+", 98, 0, 30, 36, 28, lobby::palette::green)->setBold(true);
     lobby::addButton(*bar, "leaderboardBtn", "leaderboard", "Leaderboard", 205, 0, 190, 60, lobby::palette::panelLight,
                      click, 24);
     lobby::addButton(*bar, "rulesBtn", "rules", "Rules", 390, 0, 150, 60, lobby::palette::panelLight, click, 24);
@@ -148,6 +171,7 @@ void DashboardUI::DashboardDataUI() {
     if (!GS::Inst) return;
     const auto& me = GS::Inst->myProfile;
     if (auto t = userChip.lock()) t->setText(GS::FormatNumber(me.userchips));
+    if (auto t = userDiamond.lock()) t->setText(GS::FormatNumber(me.userdiamonds));
     // The name comes from the server: shown literally, whatever it holds.
     if (auto t = userName.lock()) t->setText(engine::Text::escape(me.username));
     if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
@@ -223,6 +247,10 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
         openTemplate(gs.depositUI);
     } else if (str == "withdraw") {
         openTemplate(gs.withdrawUI);
+    } else if (str == "chipstore" || str == "diamondstore") {
+        // The stores have no request of their own: the server answers with its "CS" or "DS" list.
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        gs.SocketHandler_OnSocketEmit(str == "chipstore" ? "CS" : "DS", nlohmann::json::object());
     } else if (str == "rate") {
         platform::Services::current().browser->open(gs.androidAppLink);
     } else if (str == "freepoints") {

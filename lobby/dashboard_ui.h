@@ -18,6 +18,7 @@ public:
 
     engine::Ref<IMGLoader> profilePic;
     engine::Ref<engine::Text> userChip;
+    engine::Ref<engine::Text> userDiamond;  // the diamonds beside the chips
     engine::Ref<engine::Text> userName;
     engine::Ref<engine::Node> gameUIEventObj;
     engine::Ref<engine::Text> maintanaceTxt;
@@ -32,6 +33,7 @@ public:
     void ManageUIEventSys(bool isEnable);
     void OnDashboardPlayClick(const std::string& str);
     void PlayGame(int seat, const std::string& mode, int manaa);
+    // Also "chipstore" and "diamondstore" (the wallet in the header): asks for that store.
     void OnDashboardBtnClick(const std::string& str);
     // The buddies screen for a "buddyList" answer that arrived while none was open.
     void OpenBuddiesUI(const nlohmann::json& data);

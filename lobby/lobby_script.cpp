@@ -47,6 +47,7 @@ bool pressInPopup(const std::string& step) {
 }  // namespace
 
 void LobbyScript::Press(const std::string& step) {
+    if (extraSteps && extraSteps(step)) return;
     auto selection = PlayerSelections::Inst.lock();
     if (selection) {
         if (step.rfind("bet", 0) == 0 && step.size() == 4) return selection->OnBetSelection(step[3] - '0');

@@ -7,6 +7,7 @@
 // visible button of that name (or puts the keys in that text field), "type:text" types into the focused field and "key:right" (left,
 // up, down, enter, esc) presses a key; "wait:2.5" waits that many seconds. A step whose screen does not come within
 // kStepWaitSeconds is logged and skipped.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ public:
 
     explicit LobbyScript(std::vector<std::string> steps) : steps_(std::move(steps)) {}
 
-    // One step: the open table selection takes it if it knows it, else the dashboard.
+    // One step: screens of later layers first (see extraSteps), then the open table selection
+    // if it knows it, else the dashboard.
     static void Press(const std::string& step);
     // A "tap:", "type:" or "key:" step; false when it found nothing to press.
     static bool PressAnywhere(const std::string& step);
+    // Steps of screens above the lobby (the stores, the roulette ...): true when taken.
+    static inline std::function<bool(const std::string& step)> extraSteps;
 
     void onStart() override;
 

@@ -31,7 +31,7 @@ struct DiamondPack {
 struct EconomySettings {
     std::string packageName = "org.tonktable.game";
     // The store's public key (Base64 SubjectPublicKeyInfo). Empty: read from storePublicKeyFile,
-    // whose empty default is the desktop's local store in the user's data folder.
+    // whose empty default is the desktop client's local store in the user's config folder.
     std::string storePublicKey;
     std::string storePublicKeyFile;
     std::vector<ChipPack> chipPacks;

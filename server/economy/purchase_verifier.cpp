@@ -21,11 +21,12 @@ std::string trimmed(std::string text) {
     return text.substr(begin);
 }
 
+// The desktop client's local store lives beside its preferences (the user's config folder).
 std::filesystem::path localStoreKeyFile() {
-    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = (data && *data) ? std::filesystem::path(data)
-                                                 : std::filesystem::path(home ? home : ".") / ".local" / "share";
+    std::filesystem::path base = (config && *config) ? std::filesystem::path(config)
+                                                     : std::filesystem::path(home ? home : ".") / ".config";
     return base / "tonk-table" / "local-store" / "public_key.txt";
 }
 

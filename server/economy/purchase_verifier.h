@@ -14,7 +14,7 @@ bool verifyStoreSignature(std::string_view publicKey, std::string_view signedTex
                           std::string& error);
 
 // The store key the settings name: the key itself, or the text of its file (the local store's
-// public_key.txt in the user's data folder unless a file is named). Empty, with the reason in
+// public_key.txt in the user's config folder unless a file is named). Empty, with the reason in
 // `error`, when there is none yet.
 std::string storePublicKey(const EconomySettings& settings, std::string& error);
 

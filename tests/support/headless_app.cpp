@@ -1,6 +1,8 @@
 #include "tests/support/headless_app.h"
 
 #include "app/settings.h"
+#include "platform/ads_fake.h"
+#include "platform/billing_fake.h"
 #include "engine/font_metrics.h"
 #include "engine/main_queue.h"
 #include "engine/preferences.h"
@@ -65,6 +67,9 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.gallery = options.gallery;
     sceneOptions.toasts = toasts_;
     sceneOptions.socialLogin = std::move(options.socialLogin);
+    // Never the desktop's local store: it keeps its key and purchases in the user's data folder.
+    sceneOptions.billing = options.billing ? std::move(options.billing) : std::make_shared<platform::FakeBilling>();
+    sceneOptions.ads = options.ads ? std::move(options.ads) : std::make_shared<platform::FakeAds>();
     if (options.realNetwork) {
         sceneOptions.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
     } else {

@@ -1,0 +1,103 @@
+#include "economy/convert_ui.h"
+
+#include <cmath>
+
+#include "economy/economy_style.h"
+#include "engine/tween.h"
+#include "lobby/preloader.h"
+#include "state/gs.h"
+
+std::shared_ptr<engine::Node> ConvertUI::Create(engine::Node& parent) { return parent.addChild<ConvertUI>("ConvertUI"); }
+
+void ConvertUI::onAwake() {
+    Inst = this;
+    MAXCoins = GS::Inst ? GS::Inst->myProfile.userdiamonds : 0;
+    setSize(1280, 720);
+    auto bg = economy::addDimmedGroup(*this, "BlurBG");
+    _blurBG = bg;
+    auto obj = bg->addChild<engine::Node>("Obj");
+    obj->setLocalPosition(0, -450);
+    _Obj = obj;
+    auto click = [self = ref<ConvertUI>()](const std::string& c) {
+        if (auto s = self.lock()) s->OnUIClick(c);
+    };
+    auto window = economy::addWindow(*obj, "Window", "Convert diamonds", 720, 440, lobby::palette::blue, click, "no");
+    economy::addIcon(*window, "Diamond", "diamond", -250, 80, 70, 70);
+    economy::addIcon(*window, "Chips", "coins", 250, 80, 90, 76);
+    lobby::addLabel(*window, "Arrow", "->", 0, 80, 80, 60, 40, lobby::palette::gold);
+    auto main = lobby::addLabel(*window, "MainTxt", "", 0, 10, 660, 70, 26);
+    main->setRichText(false);
+    _mainTxt = main;
+    auto sub = lobby::addLabel(*window, "SubTxt", "", 0, -40, 660, 36, 22, lobby::palette::textDim);
+    sub->setRichText(false);
+    _subTxt = sub;
+    auto slider = window->addChild<engine::Slider>("ConvertSlider");
+    slider->setLocalPosition(0, -95);
+    slider->setSize(520, 36);
+    slider->setWholeNumbers(true);
+    slider->onValueChanged = [self = ref<ConvertUI>()](float) {
+        if (auto s = self.lock()) s->OnSliderValueChange();
+    };
+    _convertSlider = slider;
+    lobby::addButton(*window, "NoBtn", "no", "No", -130, -170, 200, 60, lobby::palette::grey, click);
+    yesBtn_ = lobby::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, lobby::palette::green, click);
+    // The answer to our request (whatever it says) lets the form be used again.
+    GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
+        if (GS::STRING_ParseAndGetValue(m, "en", "") != "DTOC") return;
+        if (auto s = self.lock()) s->setWaiting(false);
+    });
+}
+
+void ConvertUI::onStart() {
+    if (auto s = _convertSlider.lock()) {
+        s->setRange(1, static_cast<float>(std::max<int64_t>(1, MAXCoins)));
+        s->setValueWithoutNotify(1);
+    }
+    OnSliderValueChange();
+    if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, 0, 0}, 0.5f)->setEasing(engine::Trans::Bounce, engine::Ease::Out);
+    engine::Tween::value(shared_from_this(), 0, 1, 0.5f, [this](float v) {
+        if (auto bg = _blurBG.lock()) bg->setAlpha(v);
+    });
+}
+
+void ConvertUI::onDestroy() {
+    GS::OnSocketResponse.remove(this);
+    if (Inst == this) Inst = nullptr;
+}
+
+void ConvertUI::OnSliderValueChange() {
+    auto s = _convertSlider.lock();
+    _diamond = s ? static_cast<int32_t>(std::floor(s->value())) : 1;
+    const int64_t rate = GS::Inst ? GS::Inst->_config.diamondRate : 100;
+    if (auto t = _mainTxt.lock())
+        t->setText("Would you like to convert " + std::to_string(_diamond) + " diamond to " +
+                   std::to_string(static_cast<int64_t>(_diamond) * rate) + " chips?");
+    if (auto t = _subTxt.lock()) t->setText("You remain " + std::to_string(MAXCoins - _diamond) + " diamond!");
+}
+
+void ConvertUI::setWaiting(bool on) {
+    waiting_ = on;
+    if (auto b = yesBtn_.lock()) b->setInteractable(!on);
+    if (on) invoke("AnswerLimit", 10, [this] { setWaiting(false); });
+    else cancelInvoke("AnswerLimit");
+}
+
+void ConvertUI::OnUIClick(const std::string& str) {
+    if (closing_) return;
+    if (str == "yes") {
+        // One conversion at a time: a second press before the answer sends nothing.
+        if (waiting_ || !GS::Inst) return;
+        setWaiting(true);
+        if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
+        GS::Inst->SocketHandler_OnSocketEmit("DTOC", {{"Coins", _diamond}});
+    } else if (str == "no") {
+        closing_ = true;
+        if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, -450, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
+        engine::Tween::value(shared_from_this(), 1, 0, 0.4f, [this](float v) {
+            if (auto bg = _blurBG.lock()) bg->setAlpha(v);
+        });
+        invoke("Close", 0.3f, [this] { CloseScreen(); });
+    }
+}
+
+void ConvertUI::CloseScreen() { destroy(); }

@@ -1,0 +1,78 @@
+#include "economy/deposit_popup.h"
+
+#include "state/gs.h"
+
+std::shared_ptr<engine::Node> DepositPopup::Create(engine::Node& parent) { return parent.addChild<DepositPopup>("DepositPopup"); }
+
+void DepositPopup::onAwake() {
+    Inst = this;
+    auto click = [self = ref<DepositPopup>()](const std::string& c) {
+        if (auto s = self.lock()) s->OnUIClick(c);
+    };
+    auto& panel = buildFrame("Deposit", 560, click);
+    auto m = mObj.lock();
+    auto c = cObj.lock();
+
+    lobby::addLabel(*m, "PayTo", "Send the amount to", -230, 90, 300, 40, 24, lobby::palette::textDim,
+                    engine::TextAlign::MiddleLeft);
+    auto number = lobby::addLabel(*m, "MobileNumber", "", 60, 90, 300, 40, 28, lobby::palette::gold,
+                                  engine::TextAlign::MiddleLeft);
+    number->setRichText(false);
+    number->setBold(true);
+    mobileNumber = number;
+    lobby::addButton(*m, "CopyNumber", "mobileText", "Copy", 320, 90, 110, 48, lobby::palette::panelLight, click, 22);
+    Code = addField(*m, "Code", "Payment code", "The code of your transfer", 10);
+    DepositeAmount = addField(*m, "DepositeAmount", "Amount", "e.g. 500", -70);
+
+    lobby::addLabel(*c, "PayTo", "Pay to the address", -230, 90, 300, 40, 24, lobby::palette::textDim,
+                    engine::TextAlign::MiddleLeft);
+    auto address = lobby::addLabel(*c, "CryptoId", "", 60, 90, 300, 40, 20, lobby::palette::gold,
+                                   engine::TextAlign::MiddleLeft);
+    address->setRichText(false);
+    cryptoAddress = address;
+    lobby::addButton(*c, "CopyAddress", "cryptoText", "Copy", 320, 90, 110, 48, lobby::palette::panelLight, click, 22);
+    DepositeAmountCrypto = addField(*c, "DepositeAmountCrypto", "Amount", "e.g. 20", 10);
+
+    lobby::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -200, 260, 64, lobby::palette::green, click);
+}
+
+void DepositPopup::onStart() {
+    if (GS::Inst) {
+        if (auto t = mobileNumber.lock()) t->setText(GS::Inst->_config.mobileNumber);
+        if (auto t = cryptoAddress.lock()) t->setText(GS::Inst->_config.CryptoId);
+    }
+    MoneyForm::onStart();
+}
+
+void DepositPopup::onDestroy() {
+    if (Inst == this) Inst = nullptr;
+}
+
+void DepositPopup::OnUIClick(const std::string& str) {
+    if (closing_) return;
+    if (str == "mobile") SelectType(0);
+    else if (str == "crypto") SelectType(1);
+    else if (str == "mobileText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->_config.mobileNumber);
+    else if (str == "cryptoText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->_config.CryptoId);
+    else if (str == "submit") submit();
+    else if (str == "close") CloseSetting();
+}
+
+void DepositPopup::submit() {
+    auto code = Code.lock();
+    auto amount = DepositeAmount.lock();
+    auto cryptoAmount = DepositeAmountCrypto.lock();
+    if (!GS::Inst || !code || !amount || !cryptoAmount) return;
+    const std::string& userId = GS::Inst->myProfile._id;
+    if (!amount->text().empty()) {
+        // While the mobile amount holds text, only a mobile deposit can go.
+        if (!economy::isValidAmount(amount->text()) || _index != 0 || code->text().empty()) return;
+        GS::Inst->SocketHandler_OnSocketEmit(
+            "deposit", {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
+    } else {
+        if (!economy::isValidAmount(cryptoAmount->text()) || _index != 1) return;
+        GS::Inst->SocketHandler_OnSocketEmit(
+            "deposit", {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});
+    }
+    CloseSetting();
+}

@@ -1,0 +1,75 @@
+#include "economy/money_form.h"
+
+#include <algorithm>
+
+#include "economy/economy_style.h"
+#include "engine/tween.h"
+
+namespace economy {
+
+bool isValidAmount(const std::string& text) {
+    if (text.empty() || text.size() > 10) return false;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+    const long long v = std::stoll(text);
+    return v > 0 && v <= 2147483647LL;
+}
+
+engine::Node& MoneyForm::buildFrame(const std::string& title, float height, lobby::ClickHandler onClick) {
+    setSize(1280, 720);
+    lobby::addBackdrop(*this, "Dim", 0.6f);
+    auto panel = addWindow(*this, "PanelRect", title, 820, height, lobby::palette::green, onClick);
+    panel->setLocalScale(0);
+    panelRect = panel;
+    const float tabY = height / 2 - 120;
+    auto mobile = lobby::addButton(*panel, "MobileTab", "mobile", "Mobile money", -150, tabY, 280, 58, tabSprites[0], onClick, 24);
+    auto crypto = lobby::addButton(*panel, "CryptoTab", "crypto", "Crypto", 150, tabY, 280, 58, tabSprites[1], onClick, 24);
+    mobileTab = mobile;
+    cryptoTab = crypto;
+    mObj = panel->addChild<engine::Node>("MobilePage");
+    cObj = panel->addChild<engine::Node>("CryptoPage");
+    return *panel;
+}
+
+std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std::string name, const std::string& label,
+                                                        const std::string& hint, float y) {
+    lobby::addLabel(page, name + "Label", label, -230, y, 300, 56, 24, lobby::palette::textDim,
+                    engine::TextAlign::MiddleLeft);
+    auto f = page.addChild<engine::InputField>(std::move(name));
+    f->setLocalPosition(120, y);
+    f->setSize(420, 56);
+    f->setColor(lobby::palette::dark);
+    f->setCornerRadius(12);
+    f->setCharacterLimit(64);
+    if (auto p = f->placeholder()) p->setText(hint);
+    return f;
+}
+
+void MoneyForm::onStart() {
+    SelectType(0);
+    if (auto p = panelRect.lock()) engine::Tween::scale(p, 1, 0.5f);
+}
+
+void MoneyForm::SelectType(int index) {
+    _index = index;
+    if (auto t = mobileTab.lock()) t->setColor(tabSprites[index == 0 ? 0 : 1]);
+    if (auto t = cryptoTab.lock()) t->setColor(tabSprites[index == 1 ? 0 : 1]);
+    if (auto m = mObj.lock()) m->setActive(index == 0);
+    if (auto c = cObj.lock()) c->setActive(index == 1);
+}
+
+void MoneyForm::CloseSetting() {
+    if (closing_) return;
+    closing_ = true;
+    auto p = panelRect.lock();
+    if (!p) {
+        DisableScreen();
+        return;
+    }
+    engine::Tween::scale(p, 0, 0.5f)->onComplete([self = ref<MoneyForm>()] {
+        if (auto s = self.lock()) s->DisableScreen();
+    });
+}
+
+void MoneyForm::DisableScreen() { destroy(); }
+
+}  // namespace economy

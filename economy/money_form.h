@@ -1,0 +1,42 @@
+#pragma once
+// What the deposit and withdrawal forms share: a panel that scales in and out, two pages (mobile
+// money and crypto) chosen by two tabs, the amount rule, and closing.
+#include <memory>
+#include <string>
+
+#include "engine/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "lobby/lobby_style.h"
+
+namespace economy {
+
+// An amount field is accepted only when it holds digits alone (no sign, spaces or separators),
+// at most 2147483647 and more than 0.
+bool isValidAmount(const std::string& text);
+
+class MoneyForm : public engine::Node {
+public:
+    engine::Ref<engine::Node> panelRect;
+    engine::Ref<engine::Node> mObj, cObj;
+    engine::Ref<engine::Image> mobileTab, cryptoTab;
+    engine::Color tabSprites[2] = {lobby::palette::blue, lobby::palette::panelLight};  // selected, not
+    int32_t _index = 0;
+
+    void SelectType(int index);
+    void CloseSetting();
+    void DisableScreen();
+
+    void onStart() override;
+
+protected:
+    // The panel with its title bar, the two tabs and the two empty pages; `onClick` gets the
+    // commands "mobile", "crypto", "close" and those of the caller's buttons.
+    engine::Node& buildFrame(const std::string& title, float height, lobby::ClickHandler onClick);
+    // A labelled entry line on a page.
+    std::shared_ptr<engine::InputField> addField(engine::Node& page, std::string name, const std::string& label,
+                                                 const std::string& hint, float y);
+    bool closing_ = false;
+};
+
+}  // namespace economy
