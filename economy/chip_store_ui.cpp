@@ -6,7 +6,6 @@
 #include "engine/tween.h"
 #include "lobby/alert_ui.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/preloader.h"
 
 namespace {
 
@@ -76,13 +75,7 @@ void StoreCell::Init() {
 }
 
 void StoreCell::OnBuyBtnClick() {
-    if (GS::Inst && !GS::Inst->internetAvail()) {
-        GS::ShowToastMsg("Please check your internet connection!", 2);
-        return;
-    }
-    if (Preloader::Inst) Preloader::Inst->EnablePreloader(20);
-    if (InAppPurchase::Inst) InAppPurchase::Inst->PurchasePack(_detail);
-    else if (Preloader::Inst) Preloader::Inst->DisablePreloader();
+    InAppPurchase::BuyPressed(_detail);
 }
 
 // ---- ChipStoreUI

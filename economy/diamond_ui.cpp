@@ -5,7 +5,6 @@
 #include "economy/in_app_purchase.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/preloader.h"
 
 namespace {
 
@@ -50,13 +49,7 @@ void DiamondCell::Init() {
 }
 
 void DiamondCell::OnBuyBtnClick() {
-    if (GS::Inst && !GS::Inst->internetAvail()) {
-        GS::ShowToastMsg("Please check your internet connection!", 2);
-        return;
-    }
-    if (Preloader::Inst) Preloader::Inst->EnablePreloader(20);
-    if (InAppPurchase::Inst) InAppPurchase::Inst->PurchasePack(_detail);
-    else if (Preloader::Inst) Preloader::Inst->DisablePreloader();
+    InAppPurchase::BuyPressed(_detail);
 }
 
 // ---- DiamondUI

@@ -94,6 +94,16 @@ void InAppPurchase::OnQueryInventorySucceeded(const platform::Inventory& invento
 
 void InAppPurchase::OnQueryInventoryFailed(const std::string& error) { engine::Log::warning("inventory query failed: ", error); }
 
+void InAppPurchase::BuyPressed(std::shared_ptr<StoreDetails> detail) {
+    if (GS::Inst && !GS::Inst->internetAvail()) {
+        GS::ShowToastMsg("Please check your internet connection!", 2);
+        return;
+    }
+    if (Preloader::Inst) Preloader::Inst->EnablePreloader(20);
+    if (Inst) Inst->PurchasePack(std::move(detail));
+    else hideOverlay();
+}
+
 void InAppPurchase::PurchasePack(std::shared_ptr<StoreDetails> _detail) {
     if (_processingPayment) {
         hideOverlay();

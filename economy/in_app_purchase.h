@@ -25,6 +25,9 @@ public:
     std::shared_ptr<StoreDetails> _tmpDetail;  // the pack of the purchase under way
     bool _processingPayment = false;
 
+    // A store cell's Buy: without a network only a toast; otherwise the loading overlay (20 s at
+    // most) and PurchasePack.
+    static void BuyPressed(std::shared_ptr<StoreDetails> detail);
     void PurchasePack(std::shared_ptr<StoreDetails> _detail);
     void PurchaseVerify(const platform::Purchase& purchase);
     // The server credited a purchase ("HP"): consumes it. True when this client was waiting for

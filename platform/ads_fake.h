@@ -10,6 +10,13 @@ namespace platform {
 class FakeAds : public Ads {
 public:
     void initialize(const std::string& appId) override { initializedWith = appId; }
+    void loadBanner(const std::string& unitId, BannerPosition position, bool smart) override {
+        bannerLoads.push_back(unitId);
+        bannerPosition = position;
+        bannerSmart = smart;
+    }
+    void showBanner(bool show) override { bannerShown = show; }
+    void destroyBanner() override { ++bannersDestroyed; }
     void loadInterstitial(const std::string& unitId) override { interstitialLoads.push_back(unitId); }
     bool interstitialLoaded() const override { return interstitialReady; }
     void showInterstitial() override {
@@ -37,6 +44,10 @@ public:
         rewardedReady = false;
         if (onRewardedFailed) onRewardedFailed("no fill");
     }
+    void interstitialFailedNow() {
+        interstitialReady = false;
+        if (onInterstitialFailed) onInterstitialFailed("no fill");
+    }
     void closeInterstitial() {
         if (onInterstitialClosed) onInterstitialClosed();
     }
@@ -54,6 +65,11 @@ public:
         if (onRewardedClosed) onRewardedClosed();
     }
 
+    std::vector<std::string> bannerLoads;
+    BannerPosition bannerPosition = BannerPosition::Top;
+    bool bannerSmart = false;
+    bool bannerShown = true;
+    int bannersDestroyed = 0;
     bool interstitialReady = false;
     bool rewardedReady = false;
     std::string initializedWith;

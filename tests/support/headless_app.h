@@ -41,7 +41,7 @@ public:
         // The real socket and HTTP GET instead of the scripted server and web, for a client
         // against a tonk-server on loopback (the settings then name its addresses).
         bool realNetwork = false;
-        // Billing and ads; null gives fakes (reachable through billing() and ads()).
+        // Billing and ads; null gives fakes that answer nothing.
         std::shared_ptr<platform::Billing> billing;
         std::shared_ptr<platform::Ads> ads;
     };
