@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(parsed.ok()) << parsed.error;
         parsed.settings.host = "127.0.0.1";
         parsed.settings.port = 0;
+        parsed.settings.economy.spinPrizes.clear();  // no daily wheel over the dashboard
         server = std::make_unique<server::ServerApp>(parsed.settings, dir.file("server.db"));
         port = server->start();
 

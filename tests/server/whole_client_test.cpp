@@ -30,6 +30,7 @@ protected:
         s.botMoveSeconds = 0.2;
         s.choiceSeconds = 1;
         s.dealCardSeconds = 0.05;
+        s.economy.spinPrizes.clear();  // no daily wheel over the dashboard: this test goes to a table
         s.config["RST"] = 1;
         s.config["STT"] = 20;
         server = std::make_unique<ServerApp>(s, dir.file("players.db"));
