@@ -28,6 +28,7 @@ protected:
         parsed.settings.botWaitSeconds = 0.5;
         parsed.settings.botMoveSeconds = 0.3;
         parsed.settings.config["RST"] = 2;
+        parsed.settings.economy.spinPrizes.clear();  // no daily wheel over the dashboard
         server = std::make_unique<server::ServerApp>(parsed.settings, dir.file("server.db"));
         const std::string base = "http://127.0.0.1:" + std::to_string(server->start());
 
