@@ -37,9 +37,11 @@ void DepositPopup::onAwake() {
 }
 
 void DepositPopup::onStart() {
+    // A server that names no number or address says so rather than leaving a blank to pay to.
+    auto shown = [](const std::string& s) { return s.empty() ? std::string("not given by the server") : s; };
     if (GS::Inst) {
-        if (auto t = mobileNumber.lock()) t->setText(GS::Inst->_config.mobileNumber);
-        if (auto t = cryptoAddress.lock()) t->setText(GS::Inst->_config.CryptoId);
+        if (auto t = mobileNumber.lock()) t->setText(shown(GS::Inst->_config.mobileNumber));
+        if (auto t = cryptoAddress.lock()) t->setText(shown(GS::Inst->_config.CryptoId));
     }
     MoneyForm::onStart();
 }

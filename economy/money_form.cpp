@@ -37,8 +37,9 @@ std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std:
     auto f = page.addChild<engine::InputField>(std::move(name));
     f->setLocalPosition(120, y);
     f->setSize(420, 56);
-    f->setColor(lobby::palette::dark);
+    f->setColor(lobby::palette::text);
     f->setCornerRadius(12);
+    if (auto t = f->textComponent()) t->setColor(lobby::palette::dark);
     f->setCharacterLimit(64);
     if (auto p = f->placeholder()) p->setText(hint);
     return f;

@@ -42,7 +42,7 @@ void PaymentSheet::onAwake() {
     item->setRichText(false);
     auto sku = lobby::addLabel(*box, "Sku", "", 40, 50, 480, 36, 20, lobby::palette::grey, engine::TextAlign::MiddleLeft);
     sku->setRichText(false);
-    lobby::addLabel(*box, "PriceLabel", "Price", -300, -40, 200, 40, 26, lobby::palette::dark,
+    lobby::addLabel(*box, "PriceLabel", "Price", -240, -40, 200, 40, 26, lobby::palette::dark,
                     engine::TextAlign::MiddleLeft);
     auto price = lobby::addLabel(*box, "Price", "", 200, -40, 280, 40, 30, lobby::palette::dark,
                                  engine::TextAlign::MiddleRight);
