@@ -76,11 +76,10 @@ json diamondPackRow(const DiamondPack& p) {
 
 }  // namespace
 
-EconomyDesk::EconomyDesk(const EconomySettings& settings, const json& config, const std::string& databasePath,
-                         Log log)
+EconomyDesk::EconomyDesk(const EconomySettings& settings, const json& config, store::Database& db, Log log)
     : settings_(settings),
       diamondRate_(100),
-      store_(databasePath),
+      store_(db),
       log_(std::move(log)),
       now_([] { return static_cast<int64_t>(std::time(nullptr)); }),
       pick_([](const std::vector<int64_t>& prizes) {

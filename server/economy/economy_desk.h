@@ -25,8 +25,8 @@ public:
 
     // `config` is the configuration document's "config": its "diamondRate" (chips per diamond,
     // 100 when absent) is what conversions pay, as clients are told.
-    EconomyDesk(const EconomySettings& settings, const nlohmann::json& config, const std::string& databasePath,
-                Log log);
+    // `db` is the game thread's connection to the players' file.
+    EconomyDesk(const EconomySettings& settings, const nlohmann::json& config, store::Database& db, Log log);
 
     bool handles(const std::string& en) const;
     // Bad input throws game::RequestError (the dispatcher answers it).

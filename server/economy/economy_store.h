@@ -2,7 +2,11 @@
 // The wallet movements of the economy in SQLite, beside the players: verified purchases (each
 // order credited once), roulette spins, video rewards, deposit and withdrawal requests and
 // conversions. Every movement is one transaction: the record and the wallet change together or
-// not at all. A connection of its own to the players' database file.
+// not at all. Uses the game thread's connection to the players' file, so it shares that thread's
+// grouped commits (see Database::groupCommits) instead of waiting on their lock; a movement is
+// committed by itself, the open group first, before its answer is formed, so an answer that says
+// money moved is on disk whatever becomes of the rest of the group. Called between the game
+// thread's steps, never inside another transaction.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,8 +68,8 @@ struct WithdrawalOutcome {
 
 class EconomyStore {
 public:
-    // `path` is the players' database (its tables must exist).
-    explicit EconomyStore(const std::string& path);
+    // `db` holds the players' table and outlives the store.
+    explicit EconomyStore(store::Database& db);
 
     Wallet wallet(const std::string& playerId);
 
@@ -94,7 +98,9 @@ private:
     void migrate();
     Wallet readWallet(const std::string& playerId);
     void move(const std::string& playerId, int64_t chips, int64_t diamonds);
-    store::Database db_;
+    template <typename Step>
+    auto onDisk(Step step);
+    store::Database& db_;
 };
 
 }  // namespace server::economy

@@ -14,7 +14,7 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       scheduler_(scheduler),
       log_(std::move(log)),
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
-      economy_(settings.economy, settings.config, store.databasePath(), log_),
+      economy_(settings.economy, settings.config, store.database(), log_),
       play_(settings, tables_, scheduler, store,
             [this](const std::string& id, const std::string& en, const json& data) {
                 pushToPlayer(id, en, data);

@@ -61,11 +61,6 @@ void Database::commitGroup() {
     }
 }
 
-std::string Database::path() const {
-    const char* file = sqlite3_db_filename(db_, "main");
-    return file ? file : "";
-}
-
 Statement::Statement(Database& db, std::string_view sql) : db_(db.handle()) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK)

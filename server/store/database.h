@@ -30,8 +30,6 @@ public:
     void exec(const char* sql);
     Statement prepare(std::string_view sql);
     int64_t changes() const;
-    // The file this connection opened.
-    std::string path() const;
 
     sqlite3* handle() const { return db_; }
 

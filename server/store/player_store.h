@@ -68,9 +68,6 @@ public:
     // The connection, for stores of other tables kept in the same file.
     Database& database() { return db_; }
 
-    // The database file, for the stores that keep their own tables beside the players.
-    std::string databasePath() const { return db_.path(); }
-
 private:
     void migrate();
     Database db_;

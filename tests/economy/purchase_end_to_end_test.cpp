@@ -29,7 +29,7 @@ protected:
         settings.storePublicKeyFile = (folder / "local-store" / "public_key.txt").string();
         settings.chipPacks = {{"chips1", "talverncorvassetpack1", "$0.99", 5000, 2, 0}};
         desk = std::make_unique<server::economy::EconomyDesk>(settings, json{{"diamondRate", 100}},
-                                                              players->databasePath(), [](const std::string&) {});
+                                                              players->database(), [](const std::string&) {});
         restart();
     }
     void TearDown() override {

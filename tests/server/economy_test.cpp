@@ -324,6 +324,52 @@ TEST_F(EconomyServerTest, DiamondsBecomeChipsAtTheConfiguredRate) {
     EXPECT_EQ(player(id).diamonds, 2);
 }
 
+// The game thread runs the requests that come back to back as one group of commits. An economy
+// request in the middle of such a group goes through the same connection (it does not wait on the
+// group's lock) and is on disk, with everything the group wrote before it, when it is answered;
+// the steps after it go on grouping.
+TEST_F(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) {
+    store.database().groupCommits(true);
+    store::Database reader(dir.file("players.db"));
+    auto count = [&](const std::string& sql, const std::string& arg) {
+        store::Statement q = reader.prepare(sql);
+        q.bind(1, arg);
+        q.step();
+        return q.integer(0);
+    };
+    auto chipsOnDisk = [&](const std::string& id) {
+        store::Statement q = reader.prepare("SELECT chips FROM players WHERE id = ?1");
+        q.bind(1, id);
+        return q.step() ? q.integer(0) : -1;
+    };
+
+    const std::string id = login("s1", "fb-1")["_id"];
+    login("s2", "fb-2");
+    game.onEvent("s2", "req", json::array({{{"en", "STAJ"}, {"data", {{"bv", 10}, {"ms", 2}, {"mode", "normal"},
+                                                                   {"manaa", 51}, {"gameType", "freePlay"},
+                                                                   {"isdrink", 0}}}}}));
+    ASSERT_EQ(chipsOnDisk(id), -1) << "the group is still open";
+
+    const platform::Purchase bought = LocalStore::instance().buy("talverncorvassetpack1");
+    json credited = hp("s1", bought, "chips1");
+    ASSERT_EQ(credited["status"], "success") << credited.dump();
+    EXPECT_EQ(chipsOnDisk(id), 6000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM purchases WHERE order_id = ?1", bought.orderId), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM players WHERE fid = ?1", "fb-2"), 1) << "what came before is on disk too";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM game_tables WHERE id <> ?1", ""), 1);
+
+    ASSERT_EQ(request("s1", "DTOC", {{"Coins", 10}})["status"], "success");
+    EXPECT_EQ(chipsOnDisk(id), 7000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM conversions WHERE player_id = ?1", id), 1);
+
+    login("s3", "fb-3");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM players WHERE fid = ?1", "fb-3"), 0) << "later steps group again";
+    store.database().commitGroup();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM players WHERE fid = ?1", "fb-3"), 1);
+    EXPECT_EQ(hp("s1", bought, "chips1")["data"]["duplicate"], true);
+    EXPECT_EQ(player(id).chips, 7000);
+}
+
 TEST_F(EconomyServerTest, EconomyRequestsNeedALogin) {
     game.onConnect("s9");
     for (const char* en : {"CS", "HP", "CSB", "VB", "videoBonus", "deposit", "withdraw", "DTOC"})
