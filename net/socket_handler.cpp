@@ -132,12 +132,12 @@ void SocketHandler::TestClose(const nlohmann::json& e) {
 void SocketHandler::onDrop(const char*) {
     GS* gs = GS::Inst;
     if (!gs) return;
-    if (!gs->isReloginCalled) {
-        gs->isSocketDisconnect = true;
-        return;
-    }
+    // Always set: a login reply may have cleared it while the reconnection routine still ran on to
+    // its own re-login, and a drop then would otherwise never be followed by a reconnection.
+    gs->isSocketDisconnect = true;
+    if (!gs->isReloginCalled) return;
     // The socket dropped again while the re-login was in flight: that request is lost with the
-    // session, so a new reconnection must start (isSocketDisconnect is still set).
+    // session, so a new reconnection must start.
     gs->onceTry = false;
     gs->isReloginCalled = false;
 }

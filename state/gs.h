@@ -136,6 +136,8 @@ public:
     using EventCase = std::function<void(const Reply&)>;
     void setCase(const std::string& code, EventCase handler);
     bool hasCase(const std::string& code) const { return cases_.count(code) != 0; }
+    // Every code that has a case, in alphabetical order.
+    std::vector<std::string> caseCodes() const;
 
     // ---- the deck
     // Rebuilds totalCards and totalParmanentCards from OriginalCard, with ExtraCard's joker face.

@@ -1,4 +1,5 @@
 // The envelope every request travels in and the dispatcher every server message goes through.
+#include <algorithm>
 #include <exception>
 
 #include "engine/log.h"
@@ -19,6 +20,14 @@ void GS::setCase(const std::string& code, EventCase handler) {
     } else {
         cases_.erase(code);
     }
+}
+
+std::vector<std::string> GS::caseCodes() const {
+    std::vector<std::string> codes;
+    codes.reserve(cases_.size());
+    for (const auto& [code, handler] : cases_) codes.push_back(code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 void GS::SocketHandler_OnSocketResponse(const nlohmann::json& obj) {

@@ -314,6 +314,28 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     EXPECT_EQ(flags(), (Flags{false, false, false})); // Connected and logged in
 }
 
+// A login reply that comes while the reconnection routine waits on its new connection clears the
+// flags; the routine still sends its own re-login. A drop before that one is answered must still
+// lead to a reconnection.
+TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
+    startLoggedIn();
+    fake->drop();
+    advance(1.1);  // the routine has connected and waits 3 s before its re-login
+    ASSERT_TRUE(sock.connected);
+    loginReply();
+    EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));
+    advance(3.0);
+    ASSERT_EQ(sentCodes(), std::vector<std::string>{"GL"});
+    EXPECT_TRUE(gs->isReloginCalled);
+
+    const int calls = sock.connectCalls;
+    fake->drop();
+    EXPECT_TRUE(gs->isSocketDisconnect);
+    advance(4.2);
+    EXPECT_EQ(sock.connectCalls, calls + 1);
+    EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
+}
+
 TEST_F(SocketHandlerTest, DropOnTheLoginScreenClearsTheFlagsWithoutALogin) {
     serveConfig(document());
     advance(2.5);

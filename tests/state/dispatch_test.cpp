@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "state/gs.h"
 #include "tests/state/gs_world.h"
 
@@ -75,6 +77,20 @@ TEST_F(DispatchTest, ABrokenCaseStopsAloneAndTheNextMessageIsHandled) {
     EXPECT_TRUE(logged("\"LB\" could not be handled"));
     gs->OnReceiveData(json::parse(R"({"en":"UC","status":"success","data":{"Chips":3}})"));
     EXPECT_EQ(gs->myProfile.userchips, 3);
+}
+
+TEST_F(DispatchTest, CaseCodesNameEveryRegisteredCaseInOrder) {
+    const auto before = gs->caseCodes();
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end()));
+    EXPECT_NE(std::find(before.begin(), before.end(), "UC"), before.end());
+    EXPECT_NE(std::find(before.begin(), before.end(), "MMOF"), before.end());  // GS's own case
+    gs->setCase("AAA", [](const Reply&) {});
+    gs->setCase("UC", nullptr);
+    const auto after = gs->caseCodes();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "AAA");
+    EXPECT_EQ(std::find(after.begin(), after.end(), "UC"), after.end());
+    EXPECT_EQ(after.size(), before.size());
 }
 
 TEST_F(DispatchTest, MaintenanceChangeMovesTheWindow) {
