@@ -1,6 +1,7 @@
 #include "server/game/request_fields.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace server::game {
 
@@ -19,9 +20,10 @@ const json* find(const json& data, const char* key) {
 std::optional<int64_t> parseInteger(const json& value) {
     if (value.is_number_integer()) return value.get<int64_t>();
     if (value.is_number_float()) {
+        // Only whole numbers inside the 64-bit range: converting one outside it is undefined.
         const double d = value.get<double>();
-        if (d == static_cast<double>(static_cast<int64_t>(d))) return static_cast<int64_t>(d);
-        return std::nullopt;
+        if (!(d >= -0x1p63 && d < 0x1p63) || d != std::trunc(d)) return std::nullopt;
+        return static_cast<int64_t>(d);
     }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
