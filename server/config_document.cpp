@@ -7,7 +7,7 @@ namespace server {
 nlohmann::json configDocumentJson(const ServerSettings& settings, uint16_t boundPort) {
     return {{"host", settings.advertisedHost()},
             {"port", std::to_string(boundPort)},
-            {"proto", settings.proto},
+            {"proto", settings.advertisedProto()},
             {"config", settings.config}};
 }
 

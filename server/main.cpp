@@ -21,6 +21,8 @@ const char* kUsage =
     "  --db FILE        player database (default: $XDG_DATA_HOME/tonk-table/server.db)\n"
     "  --port N         port to listen on (overrides the settings; 0 picks a free one)\n"
     "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
+    "  --tls-cert FILE  PEM certificate chain: serve https:// and wss:// only (needs --tls-key)\n"
+    "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
     "  --maintenance START END [MESSAGE]\n"
     "                   announce a maintenance window in the database and exit; a running\n"
     "                   server tells its players within seconds. START and END are UTC\n"
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     std::string settingsPath = TONK_DEFAULT_SERVER_SETTINGS;
     std::string databasePath = defaultDatabasePath();
     std::string host;
+    std::string tlsCert;
+    std::string tlsKey;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -101,6 +105,10 @@ int main(int argc, char** argv) {
             databasePath = argv[++i];
         } else if (arg == "--host" && hasValue) {
             host = argv[++i];
+        } else if (arg == "--tls-cert" && hasValue) {
+            tlsCert = argv[++i];
+        } else if (arg == "--tls-key" && hasValue) {
+            tlsKey = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
             maintenanceCommand = true;
             window = {argv[i + 1], argv[i + 2]};
@@ -130,6 +138,8 @@ int main(int argc, char** argv) {
     server::ServerSettings settings = loaded.settings;
     if (port >= 0) settings.port = static_cast<uint16_t>(port);
     if (!host.empty()) settings.host = host;
+    if (!tlsCert.empty()) settings.tlsCert = tlsCert;
+    if (!tlsKey.empty()) settings.tlsKey = tlsKey;
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;
@@ -143,7 +153,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
         server::ServerApp app(settings, databasePath);
         const uint16_t bound = app.start();
-        server::logLine("tonk-server listening on http://" + settings.host + ":" +
+        const char* scheme = settings.tlsCert.empty() ? "http://" : "https://";
+        server::logLine("tonk-server listening on " + std::string(scheme) + settings.host + ":" +
                         std::to_string(bound) + " (database " + databasePath + ")");
         int received = 0;
         sigwait(&signals, &received);

@@ -34,6 +34,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     options.pingIntervalMs = settings_.pingIntervalMs;
     options.pingTimeoutMs = settings_.pingTimeoutMs;
     options.maxPayload = settings_.maxPayload;
+    options.tlsCertFile = settings_.tlsCert;
+    options.tlsKeyFile = settings_.tlsKey;
 
     sio::SocketIoHooks hooks;
     hooks.http = [this](const std::string& path) {

@@ -23,7 +23,7 @@ public:
     ServerApp& operator=(const ServerApp&) = delete;
 
     // Binds settings.host:settings.port and serves; returns the bound port. Throws
-    // std::runtime_error when the address cannot be bound.
+    // std::runtime_error when the address cannot be bound or the TLS files are unusable.
     uint16_t start();
     // Closes every connection, then lets the game thread finish what it had.
     void stop();

@@ -63,6 +63,10 @@ std::string ServerSettings::advertisedHost() const {
     return publicHost.empty() ? host : publicHost;
 }
 
+std::string ServerSettings::advertisedProto() const {
+    return tlsCert.empty() ? proto : "https";
+}
+
 double ServerSettings::configSeconds(const char* key, double fallback) const {
     auto it = config.find(key);
     if (it == config.end()) return fallback;
@@ -91,6 +95,8 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "port", port, isInteger, "an integer"),
         readKey(doc, "publicHost", s.publicHost, isString, "a string"),
         readKey(doc, "proto", s.proto, isString, "a string"),
+        readKey(doc, "tlsCert", s.tlsCert, isString, "a string"),
+        readKey(doc, "tlsKey", s.tlsKey, isString, "a string"),
         readKey(doc, "isEncrypt", s.isEncrypt, isBool, "true or false"),
         readKey(doc, "EncKeyString", s.EncKeyString, isString, "a string"),
         readKey(doc, "EncIvString", s.EncIvString, isString, "a string"),

@@ -15,6 +15,9 @@ struct ServerSettings {
     // Host name the configuration document tells clients to connect to; empty means `host`.
     std::string publicHost;
     std::string proto = "http";
+    // PEM certificate chain and private key: both set, the port serves https:// and wss:// only.
+    std::string tlsCert;
+    std::string tlsKey;
 
     bool isEncrypt = false;
     std::string EncKeyString;
@@ -49,6 +52,8 @@ struct ServerSettings {
 
     // The host name clients should dial.
     std::string advertisedHost() const;
+    // The "proto" clients should use: "https" whenever this server speaks TLS itself.
+    std::string advertisedProto() const;
     // A timer of `config` ("STT", "RST", "NRT") in seconds; `fallback` when absent or not a number.
     double configSeconds(const char* key, double fallback) const;
 };

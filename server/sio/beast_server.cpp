@@ -1,20 +1,30 @@
 // The only file that sees Boost.Beast: the HTTP listener, the WebSocket sessions and their
-// heartbeat. Each connection's handlers run under its own mutex (LockedExecutor); the game thread
+// heartbeat, in the clear or over TLS (the same sessions on an OpenSSL stream). Each connection's
+// handlers run under its own mutex (LockedExecutor); the game thread
 // takes that mutex to start a write itself, so a reply leaves without waiting for a network
 // thread to wake up.
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "net/transport/locked_executor.h"
@@ -30,8 +40,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using transport::ConnectionMutex;
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr size_t kHttpRequestLimit = 16 * 1024;
@@ -65,26 +78,77 @@ Target parseTarget(std::string_view target) {
 
 bool isSocketIoPath(const std::string& path) { return path == "/socket.io/" || path == "/socket.io"; }
 
-class WsSession : public std::enable_shared_from_this<WsSession> {
+
+// The peer's address for the log, or "" when the socket has none any more.
+std::string peerOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string() + ":" + std::to_string(peer.port());
+}
+
+// Reads the server's certificate chain and private key. A key with a pass phrase is refused
+// rather than asked for on the terminal. Errors name the files, never what they hold.
+ssl::context makeTlsContext(const std::string& certFile, const std::string& keyFile) {
+    if (certFile.empty() != keyFile.empty())
+        throw std::runtime_error(certFile.empty() ? "a TLS key needs its certificate (--tls-cert)"
+                                                  : "a TLS certificate needs its key (--tls-key)");
+    for (const auto& [what, file] : {std::pair{"certificate", &certFile}, std::pair{"key", &keyFile}}) {
+        std::error_code fileError;
+        if (!std::filesystem::is_regular_file(*file, fileError) || !std::ifstream(*file))
+            throw std::runtime_error(std::string("cannot read the TLS ") + what + " file " + *file);
+    }
+    ssl::context context(ssl::context::tls_server);
+    context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    auto askedForPassPhrase = std::make_shared<bool>(false);
+    context.set_password_callback([askedForPassPhrase](std::size_t, ssl::context::password_purpose) {
+        *askedForPassPhrase = true;
+        return std::string();
+    });
+    beast::error_code ec;
+    context.use_certificate_chain_file(certFile, ec);
+    if (ec) throw std::runtime_error("the TLS certificate file " + certFile + " holds no usable certificate (" +
+                                     ec.message() + ")");
+    context.use_private_key_file(keyFile, ssl::context::pem, ec);
+    if (ec && *askedForPassPhrase)
+        throw std::runtime_error("the TLS key file " + keyFile + " is protected by a pass phrase; give it without one");
+    if (ec && ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == X509_R_KEY_VALUES_MISMATCH)
+        throw std::runtime_error("the TLS key file " + keyFile + " does not belong to the certificate " + certFile);
+    if (ec) throw std::runtime_error("the TLS key file " + keyFile + " holds no usable private key (" +
+                                     ec.message() + ")");
+    return context;
+}
+
+// What the server holds of a WebSocket connection, whichever stream it runs on.
+class Connection {
 public:
-    WsSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server);
+    virtual ~Connection() = default;
+    // From the game thread.
+    virtual void sendFromOutside(std::string frame) = 0;
+    // Only when no network thread runs any more (server stop).
+    virtual void forceClose() = 0;
+};
+
+template <class Stream>
+class WsSession final : public Connection, public std::enable_shared_from_this<WsSession<Stream>> {
+public:
+    WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server);
     void run(http::request<http::string_body> request);
     // With the connection's mutex held (every handler of the connection holds it).
     void send(std::string frame);
-    // From the game thread.
-    void sendFromOutside(std::string frame) {
-        writer_.write(ws_.get_executor(), *mutex_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+    void sendFromOutside(std::string frame) override {
+        writer_.write(ws_.get_executor(), *mutex_, [self = this->shared_from_this(), frame = std::move(frame)]() mutable {
             self->send(std::move(frame));
         });
     }
-    // Only when no network thread runs any more (server stop).
-    void forceClose() {
+    void forceClose() override {
         std::lock_guard<ConnectionMutex> lock(*mutex_);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
 private:
+    std::shared_ptr<WsSession> self() { return this->shared_from_this(); }
     void onAccept(beast::error_code ec);
     void doRead();
     void onRead(beast::error_code ec, size_t bytes);
@@ -96,7 +160,7 @@ private:
     void closeGracefully();
     void finish(const std::string& reason);
 
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Stream> ws_;
     std::shared_ptr<ConnectionMutex> mutex_;
     transport::OutsideWriter writer_;
     BeastServer& server_;
@@ -109,22 +173,26 @@ private:
     bool closeAfterWrites_ = false;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
-    HttpSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
-        : stream_(std::move(socket)), mutex_(std::move(mutex)), server_(server) {}
-    void run() {
-        net::dispatch(stream_.get_executor(),
-                      beast::bind_front_handler(&HttpSession::doRead, shared_from_this()));
-    }
+    template <class... TlsContext>
+    HttpSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server,
+                TlsContext&... tls)
+        : stream_(std::move(socket), tls...), mutex_(std::move(mutex)), server_(server) {}
+    void run();
 
 private:
+    std::shared_ptr<HttpSession> self() { return this->shared_from_this(); }
+    void onTlsHandshake(beast::error_code ec);
     void doRead();
     void onRead(beast::error_code ec, size_t bytes);
     void respond(http::status status, std::string contentType, std::string body);
     void onWrite(bool keepAlive, beast::error_code ec, size_t bytes);
+    // Ends the connection from our side: TLS says goodbye first, plain TCP just stops sending.
+    void closeStream();
 
-    beast::tcp_stream stream_;
+    Stream stream_;
     std::shared_ptr<ConnectionMutex> mutex_;  // the connection's, handed on to its WebSocket
     BeastServer& server_;
     beast::flat_buffer buffer_;
@@ -151,7 +219,7 @@ public:
         if (hooks_.log) hooks_.log(line);
     }
 
-    void add(const std::string& sid, const std::shared_ptr<WsSession>& session) {
+    void add(const std::string& sid, const std::shared_ptr<Connection>& session) {
         std::lock_guard<std::mutex> lock(mutex_);
         sessions_[sid] = session;
     }
@@ -166,25 +234,28 @@ private:
 
     SocketIoOptions options_;
     SocketIoHooks hooks_;
+    std::optional<ssl::context> tls_;  // set by start() when a certificate is configured
     net::io_context ioc_;
     tcp::acceptor acceptor_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
-    std::map<std::string, std::weak_ptr<WsSession>> sessions_;
+    std::map<std::string, std::weak_ptr<Connection>> sessions_;
 };
 
 // ---- WsSession ----
 
-WsSession::WsSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
-    : ws_(std::move(socket)),
+template <class Stream>
+WsSession<Stream>::WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
+    : ws_(std::move(stream)),
       mutex_(std::move(mutex)),
       server_(server),
       eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs,
            server.options().maxPayload),
       pingTimer_(ws_.get_executor()) {}
 
-void WsSession::run(http::request<http::string_body> request) {
+template <class Stream>
+void WsSession<Stream>::run(http::request<http::string_body> request) {
     request_ = std::move(request);
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = kHttpTimeout;
@@ -192,25 +263,28 @@ void WsSession::run(http::request<http::string_body> request) {
     timeouts.keep_alive_pings = false;
     ws_.set_option(timeouts);
     ws_.read_message_max(server_.options().maxPayload);
-    ws_.async_accept(request_, beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
+    ws_.async_accept(request_, beast::bind_front_handler(&WsSession::onAccept, self()));
 }
 
-void WsSession::onAccept(beast::error_code ec) {
+template <class Stream>
+void WsSession<Stream>::onAccept(beast::error_code ec) {
     if (ec) {
         server_.log("websocket handshake failed: " + ec.message());
         return;
     }
-    server_.add(eio_.sid(), shared_from_this());
+    server_.add(eio_.sid(), self());
     send(eio_.openFrame());
     schedulePing();
     doRead();
 }
 
-void WsSession::doRead() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+template <class Stream>
+void WsSession<Stream>::doRead() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, self()));
 }
 
-void WsSession::onRead(beast::error_code ec, size_t) {
+template <class Stream>
+void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     if (ec) {
         finish(ec == websocket::error::closed ? "" : "read: " + ec.message());
         return;
@@ -240,19 +314,21 @@ void WsSession::onRead(beast::error_code ec, size_t) {
     doRead();
 }
 
-void WsSession::send(std::string frame) {
+template <class Stream>
+void WsSession<Stream>::send(std::string frame) {
     if (finished_) return;
     queue_.push_back(std::move(frame));
     if (queue_.size() == 1) doWrite();
 }
 
-void WsSession::doWrite() {
+template <class Stream>
+void WsSession<Stream>::doWrite() {
     ws_.text(true);
-    ws_.async_write(net::buffer(queue_.front()),
-                    beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
+    ws_.async_write(net::buffer(queue_.front()), beast::bind_front_handler(&WsSession::onWrite, self()));
 }
 
-void WsSession::onWrite(beast::error_code ec, size_t) {
+template <class Stream>
+void WsSession<Stream>::onWrite(beast::error_code ec, size_t) {
     if (ec) {
         finish("write: " + ec.message());
         return;
@@ -265,19 +341,22 @@ void WsSession::onWrite(beast::error_code ec, size_t) {
     }
 }
 
-void WsSession::schedulePing() {
+template <class Stream>
+void WsSession<Stream>::schedulePing() {
     pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingIntervalMs));
-    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPingDue, shared_from_this()));
+    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPingDue, self()));
 }
 
-void WsSession::onPingDue(beast::error_code ec) {
+template <class Stream>
+void WsSession<Stream>::onPingDue(beast::error_code ec) {
     if (ec || finished_) return;
     send(eio_.ping());
     pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingTimeoutMs));
-    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPongDue, shared_from_this()));
+    pingTimer_.async_wait(beast::bind_front_handler(&WsSession::onPongDue, self()));
 }
 
-void WsSession::onPongDue(beast::error_code ec) {
+template <class Stream>
+void WsSession<Stream>::onPongDue(beast::error_code ec) {
     if (ec || finished_) return;
     if (eio_.pongOverdue()) {
         finish("no pong within pingTimeout");
@@ -289,17 +368,18 @@ void WsSession::onPongDue(beast::error_code ec) {
     schedulePing();
 }
 
-void WsSession::closeGracefully() {
+template <class Stream>
+void WsSession<Stream>::closeGracefully() {
     if (!queue_.empty()) {
         closeAfterWrites_ = true;  // let the last replies out first
         return;
     }
     finish("");
-    ws_.async_close(websocket::close_code::normal,
-                    [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(websocket::close_code::normal, [self = self()](beast::error_code) {});
 }
 
-void WsSession::finish(const std::string& reason) {
+template <class Stream>
+void WsSession<Stream>::finish(const std::string& reason) {
     if (finished_) return;
     finished_ = true;
     pingTimer_.cancel();
@@ -311,20 +391,42 @@ void WsSession::finish(const std::string& reason) {
 
 // ---- HttpSession ----
 
-void HttpSession::doRead() {
+template <class Stream>
+void HttpSession<Stream>::run() {
+    net::dispatch(stream_.get_executor(), [self = self()] {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            beast::get_lowest_layer(self->stream_).expires_after(kHttpTimeout);
+            self->stream_.async_handshake(ssl::stream_base::server,
+                                          beast::bind_front_handler(&HttpSession::onTlsHandshake, self));
+        } else {
+            self->doRead();
+        }
+    });
+}
+
+template <class Stream>
+void HttpSession<Stream>::onTlsHandshake(beast::error_code ec) {
+    if (ec) {
+        // A client that does not trust the certificate ends here, as does plain HTTP on this port.
+        server_.log("TLS handshake with " + peerOf(beast::get_lowest_layer(stream_).socket()) +
+                    " failed: " + ec.message());
+        return;
+    }
+    doRead();
+}
+
+template <class Stream>
+void HttpSession<Stream>::doRead() {
     parser_.emplace();
     parser_->header_limit(kHttpRequestLimit);
     parser_->body_limit(kHttpRequestLimit);
-    stream_.expires_after(kHttpTimeout);
-    http::async_read(stream_, buffer_, *parser_,
-                     beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+    beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::onRead, self()));
 }
 
-void HttpSession::onRead(beast::error_code ec, size_t) {
-    if (ec == http::error::end_of_stream) {
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        return;
-    }
+template <class Stream>
+void HttpSession<Stream>::onRead(beast::error_code ec, size_t) {
+    if (ec == http::error::end_of_stream) return closeStream();
     if (ec) return;  // timeouts, resets and malformed requests simply end the connection
     request_ = parser_->release();
     const Target target = parseTarget(std::string_view(request_.target().data(),
@@ -342,8 +444,8 @@ void HttpSession::onRead(beast::error_code ec, size_t) {
         if (query("transport") != "websocket" || !websocket::is_upgrade(request_))
             return respond(http::status::bad_request, "application/json",
                            R"({"code":0,"message":"Transport unknown"})");
-        stream_.expires_never();
-        std::make_shared<WsSession>(stream_.release_socket(), mutex_, server_)->run(std::move(request_));
+        beast::get_lowest_layer(stream_).expires_never();
+        std::make_shared<WsSession<Stream>>(std::move(stream_), mutex_, server_)->run(std::move(request_));
         return;
     }
     if (request_.method() != http::verb::get && request_.method() != http::verb::head)
@@ -353,7 +455,8 @@ void HttpSession::onRead(beast::error_code ec, size_t) {
     respond(static_cast<http::status>(reply.status), reply.contentType, std::move(reply.body));
 }
 
-void HttpSession::respond(http::status status, std::string contentType, std::string body) {
+template <class Stream>
+void HttpSession<Stream>::respond(http::status status, std::string contentType, std::string body) {
     response_ = std::make_shared<http::response<http::string_body>>(status, request_.version());
     response_->set(http::field::server, "tonk-server");
     response_->set(http::field::content_type, contentType);
@@ -362,22 +465,32 @@ void HttpSession::respond(http::status status, std::string contentType, std::str
     if (request_.method() != http::verb::head) response_->body() = std::move(body);
     response_->prepare_payload();
     http::async_write(stream_, *response_,
-                      beast::bind_front_handler(&HttpSession::onWrite, shared_from_this(),
-                                                response_->keep_alive()));
+                      beast::bind_front_handler(&HttpSession::onWrite, self(), response_->keep_alive()));
 }
 
-void HttpSession::onWrite(bool keepAlive, beast::error_code ec, size_t) {
+template <class Stream>
+void HttpSession<Stream>::onWrite(bool keepAlive, beast::error_code ec, size_t) {
     if (ec) return;
-    if (!keepAlive) {
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        return;
-    }
+    if (!keepAlive) return closeStream();
     doRead();
+}
+
+template <class Stream>
+void HttpSession<Stream>::closeStream() {
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+        beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+        stream_.async_shutdown([self = self()](beast::error_code) {});
+    } else {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
 }
 
 // ---- BeastServer ----
 
 uint16_t BeastServer::start(const std::string& host, uint16_t port) {
+    if (!options_.tlsCertFile.empty() || !options_.tlsKeyFile.empty())
+        tls_.emplace(makeTlsContext(options_.tlsCertFile, options_.tlsKeyFile));
     beast::error_code ec;
     const net::ip::address address = net::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("\"" + host + "\" is not an IP address");
@@ -404,13 +517,13 @@ void BeastServer::stop() {
     // No thread runs the sessions now, so their sockets can be closed from here.
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [sid, weak] : sessions_)
-        if (std::shared_ptr<WsSession> session = weak.lock()) session->forceClose();
+        if (std::shared_ptr<Connection> session = weak.lock()) session->forceClose();
     sessions_.clear();
 }
 
 void BeastServer::emit(const std::string& sid, const std::string& event,
                        const nlohmann::json& payload) {
-    std::shared_ptr<WsSession> session;
+    std::shared_ptr<Connection> session;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = sessions_.find(sid);
@@ -440,7 +553,10 @@ void BeastServer::onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_
         // this, each second message of a burst waits for the peer's delayed acknowledgement.
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(std::move(socket), std::move(mutex), *this)->run();
+        if (tls_)
+            std::make_shared<HttpSession<TlsStream>>(std::move(socket), std::move(mutex), *this, *tls_)->run();
+        else
+            std::make_shared<HttpSession<PlainStream>>(std::move(socket), std::move(mutex), *this)->run();
     }
     doAccept();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The network side of tonk-server: one port serving plain HTTP GETs and the socket.io endpoint
-// (Engine.IO 4, WebSocket only). It runs its own threads; hooks are called on them, in order for
-// each connection, and must hand the work to the game thread.
+// The network side of tonk-server: one port serving HTTP GETs and the socket.io endpoint
+// (Engine.IO 4, WebSocket only), in the clear or, given a certificate, over TLS only. It runs its
+// own threads; hooks are called on them, in order for each connection, and must hand the work to
+// the game thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@ struct SocketIoOptions {
     long pingTimeoutMs = 20000;
     size_t maxPayload = 1000000;
     int threads = 2;
+    // PEM files: the certificate chain and its private key. Both set: the port speaks TLS only
+    // (https://, wss://); both empty: plain HTTP and WebSocket. Only the paths are ever logged.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
 };
 
 struct SocketIoHooks {
@@ -40,7 +45,7 @@ public:
     static std::unique_ptr<SocketIoServer> create(SocketIoOptions options, SocketIoHooks hooks);
 
     // Binds and starts serving; port 0 picks a free one. Returns the bound port. Throws
-    // std::runtime_error when the address cannot be bound.
+    // std::runtime_error when the address cannot be bound or the certificate or key is unusable.
     virtual uint16_t start(const std::string& host, uint16_t port) = 0;
     // Closes every connection and joins the threads. No hook runs after it returns.
     virtual void stop() = 0;

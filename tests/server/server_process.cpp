@@ -37,7 +37,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, std::string l
     }
 
     // Each start appends; the newest "listening" line is this one's.
-    static const std::regex listening("listening on http://[^:]+:([0-9]+)");
+    static const std::regex listening("listening on https?://[^:]+:([0-9]+)");
     const std::string before = log();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -27,13 +27,17 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     SettingsResult r = parseSettings(R"({
         "EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210",
         "port": 0, "isEncrypt": true, "botWaitSeconds": 1.5, "newPlayerChips": 700,
-        "publicHost": "game.example", "config": {"AV": "1", "IV": "1", "STT": 12}})");
+        "publicHost": "game.example", "tlsCert": "/etc/tonk/cert.pem", "tlsKey": "/etc/tonk/key.pem",
+        "config": {"AV": "1", "IV": "1", "STT": 12}})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
     EXPECT_TRUE(r.settings.isEncrypt);
     EXPECT_DOUBLE_EQ(r.settings.botWaitSeconds, 1.5);
     EXPECT_EQ(r.settings.newPlayerChips, 700);
     EXPECT_EQ(r.settings.advertisedHost(), "game.example");
+    EXPECT_EQ(r.settings.tlsCert, "/etc/tonk/cert.pem");
+    EXPECT_EQ(r.settings.tlsKey, "/etc/tonk/key.pem");
+    EXPECT_EQ(r.settings.advertisedProto(), "https") << "a server speaking TLS sends clients to wss://";
     EXPECT_EQ(r.settings.config["STT"], 12);
     EXPECT_EQ(r.settings.host, "127.0.0.1");
     EXPECT_EQ(r.settings.pingIntervalMs, 25000);
@@ -58,6 +62,8 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "port": 70000})", "port"},
         {"{" + keys + ", " + config + R"(, "port": "80"})", "port"},
         {"{" + keys + ", " + config + R"(, "isEncrypt": "yes"})", "isEncrypt"},
+        {"{" + keys + ", " + config + R"(, "tlsCert": true})", "tlsCert"},
+        {"{" + keys + ", " + config + R"(, "tlsKey": ["a"]})", "tlsKey"},
         {"{" + keys + ", " + config + R"(, "botWaitSeconds": -1})", "botWaitSeconds"},
         {"{" + keys + ", " + config + R"(, "seatHoldSeconds": 1e300})", "seatHoldSeconds"},
         {"{" + keys + ", " + config + R"(, "avatarCount": 0})", "avatarCount"},

@@ -33,13 +33,19 @@ inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& don
 // One player on our socket client, with everything it received.
 class SocketPlayer {
 public:
-    SocketPlayer(engine::MainQueue& queue, uint16_t port) : queue_(queue) {
-        client_ = transport::makeSocketClient(queue);
-        client_->setAddress("ws://127.0.0.1:" + std::to_string(port) +
-                            "/socket.io/?EIO=4&transport=websocket");
+    SocketPlayer(engine::MainQueue& queue, uint16_t port)
+        : SocketPlayer(queue, "ws://127.0.0.1:" + std::to_string(port) + "/socket.io/?EIO=4&transport=websocket") {}
+    // Any address (wss:// too), with the client's options.
+    SocketPlayer(engine::MainQueue& queue, const std::string& address, transport::SocketOptions options = {})
+        : queue_(queue) {
+        client_ = transport::makeSocketClient(queue, std::move(options));
+        client_->setAddress(address);
         client_->on("open", [this](const json&) { opened = true; });
         client_->on("close", [this](const json&) { closed = true; });
-        client_->on("error", [this](const json&) { closed = true; });
+        client_->on("error", [this](const json& e) {
+            closed = true;
+            error = e.value("message", "");
+        });
         client_->on("res", [this](const json& payload) { seen.push_back(payload); });
         client_->on("hb", [this](const json&) { ++heartbeats; });
         client_->connect();
@@ -78,6 +84,7 @@ public:
     bool opened = false;
     bool closed = false;
     int heartbeats = 0;
+    std::string error;  // what the client reported when the session ended in "error"
     std::vector<json> seen;
 
 private:
