@@ -2,7 +2,9 @@
 // emitted on the main thread, the answer handed back to the main thread by the client's worker
 // (MainQueue), the handler run there. p50_us and p99_us are the median and 99th percentile of a
 // run. The peer is TONK_BENCH_URL when set (any socket.io server that answers "hb" with "hb":
-// scripts/bench-peers.sh sets it), else a tonk-server started inside this program.
+// scripts/bench-peers.sh sets it), else a tonk-server started inside this program. The Tls
+// variants run against an in-process tonk-server speaking TLS with a certificate made for the run,
+// trusted through caFile; BM_SessionStart* time connect() to the joined namespace.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "net/transport/socket_client.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
+#include "tests/transport/test_cert.h"
 
 namespace {
 
@@ -27,33 +30,64 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = std::chrono::seconds(5);
 
-// The in-process server, started once for every run of the program.
-std::string ownServerUrl() {
+// Where a peer connects, and how.
+struct Dial {
+    std::string url;
+    transport::SocketOptions options;
+};
+
+// The in-process server of each kind (plain, TLS), started once for every run of the program.
+Dial ownServer(bool tls) {
     static server::test::TempDir dir;
-    static std::unique_ptr<server::ServerApp> app = [] {
+    static transport::test::TestCerts certs;
+    static std::unique_ptr<server::ServerApp> apps[2];
+    static uint16_t ports[2] = {0, 0};
+    if (!apps[tls]) {
+        if (tls && !certs.made()) throw std::runtime_error("the openssl tool could not make a certificate");
         server::ServerSettings settings;
         settings.port = 0;
-        return std::make_unique<server::ServerApp>(settings, dir.file("bench.db"));
-    }();
-    static const uint16_t port = app->start();
-    return "ws://127.0.0.1:" + std::to_string(port) + "/socket.io/?EIO=4&transport=websocket";
+        if (tls) {
+            settings.tlsCert = certs.pem("good");
+            settings.tlsKey = certs.key("good");
+        }
+        apps[tls] = std::make_unique<server::ServerApp>(settings, dir.file(tls ? "bench-tls.db" : "bench.db"));
+        ports[tls] = apps[tls]->start();
+    }
+    Dial dial;
+    dial.url = std::string(tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(ports[tls]) +
+               "/socket.io/?EIO=4&transport=websocket";
+    if (tls) dial.options.caFile = certs.pem("good");
+    return dial;
 }
 
-std::string peerUrl() {
+Dial peerDial(bool tls) {
     const char* url = std::getenv("TONK_BENCH_URL");
-    return url && *url ? url : ownServerUrl();
+    if (!tls && url && *url) return Dial{url, {}};
+    return ownServer(tls);
 }
 
 class Peer {
 public:
-    Peer() : client_(transport::makeSocketClient(queue_)) {
+    explicit Peer(const Dial& dial) : client_(transport::makeSocketClient(queue_, dial.options)) {
         client_->on("open", [this](const json&) { open_ = true; });
         client_->on("hb", [this](const json&) { ++answers_; });
         client_->on("error", [this](const json& e) { failure_ = e.value("message", "error"); });
         client_->on("close", [this](const json& e) { failure_ = e.value("reason", "closed"); });
-        client_->setAddress(peerUrl());
+        client_->setAddress(dial.url);
+        if (reconnect() < 0) throw std::runtime_error("no connection: " + failure_);
+    }
+
+    // Closes the session if one is open and starts a new one: seconds from connect() to the
+    // joined namespace, or a negative number when it did not get there.
+    double reconnect() {
+        client_->close();
+        queue_.drain();
+        open_ = false;
+        failure_.clear();
+        const auto start = Clock::now();
         client_->connect();
-        if (!until([this] { return open_; })) throw std::runtime_error("no connection: " + failure_);
+        if (!until([this] { return open_; })) return -1;
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
     // Seconds from the emit to the handler, or a negative number when no answer came.
@@ -91,19 +125,13 @@ double percentile(std::vector<double>& samples, double share) {
     return samples[at];
 }
 
-void BM_HeartbeatRoundTrip(benchmark::State& state) {
-    std::unique_ptr<Peer> peer;
-    try {
-        peer = std::make_unique<Peer>();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    for (int i = 0; i < 200; ++i) peer->roundTrip();  // warm the connection and both caches
+// Runs `step` (one timed measurement, negative when it failed) as the benchmark's iterations.
+template <typename Step>
+void measure(benchmark::State& state, Step step) {
     std::vector<double> samples;
     samples.reserve(1 << 16);
     for (auto _ : state) {
-        const double seconds = peer->roundTrip();
+        const double seconds = step();
         if (seconds < 0) {
             state.SkipWithError("the peer stopped answering");
             break;
@@ -114,6 +142,36 @@ void BM_HeartbeatRoundTrip(benchmark::State& state) {
     state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
     state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
 }
+
+std::unique_ptr<Peer> connectedPeer(benchmark::State& state, bool tls) {
+    try {
+        return std::make_unique<Peer>(peerDial(tls));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+void heartbeatRoundTrip(benchmark::State& state, bool tls) {
+    std::unique_ptr<Peer> peer = connectedPeer(state, tls);
+    if (!peer) return;
+    for (int i = 0; i < 200; ++i) peer->roundTrip();  // warm the connection and both caches
+    measure(state, [&] { return peer->roundTrip(); });
+}
+
+void sessionStart(benchmark::State& state, bool tls) {
+    std::unique_ptr<Peer> peer = connectedPeer(state, tls);
+    if (!peer) return;
+    measure(state, [&] { return peer->reconnect(); });
+}
+
+void BM_HeartbeatRoundTrip(benchmark::State& state) { heartbeatRoundTrip(state, false); }
+void BM_HeartbeatRoundTripTls(benchmark::State& state) { heartbeatRoundTrip(state, true); }
+void BM_SessionStart(benchmark::State& state) { sessionStart(state, false); }
+void BM_SessionStartTls(benchmark::State& state) { sessionStart(state, true); }
 BENCHMARK(BM_HeartbeatRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeartbeatRoundTripTls)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionStartTls)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
