@@ -128,10 +128,14 @@ void EconomyDesk::fillLogin(const std::string& playerId, json& answer) {
     answer["spinOut"] = spin ? spin->prize : 0;
 }
 
-void EconomyDesk::onChipStore(const std::string&, const json&, const Link& link) {
+json EconomyDesk::chipStoreList() const {
     json rows = json::array();
     for (const auto& p : settings_.chipPacks) rows.push_back(chipPackRow(p));
-    link.reply("CS", rows, "");
+    return rows;
+}
+
+void EconomyDesk::onChipStore(const std::string&, const json&, const Link& link) {
+    link.reply("CS", chipStoreList(), "");
 }
 
 void EconomyDesk::onDiamondStore(const std::string&, const json&, const Link& link) {

@@ -34,6 +34,8 @@ public:
     // Fills "dsbc" and "spinOut" of a login answer: the spin waiting for the player, today's
     // daily spin included.
     void fillLogin(const std::string& playerId, nlohmann::json& answer);
+    // The chip store's packs, as "CS" answers with them.
+    nlohmann::json chipStoreList() const;
 
     // Seconds since 1970 (tests set a clock of their own).
     void setClock(std::function<int64_t()> now) { now_ = std::move(now); }

@@ -105,6 +105,11 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         } else {
             (this->*handler->second)(sid, session, request.data);
         }
+    } catch (const NotEnoughChips& e) {
+        // The store first: the refusal's alert then stands over it, and closing the alert shows
+        // where chips come from.
+        reply(sid, "CS", economy_.chipStoreList());
+        replyError(sid, request.en, e.what());
     } catch (const RequestError& e) {
         replyError(sid, request.en, e.what());
     } catch (const store::StoreError& e) {

@@ -13,6 +13,11 @@ struct RequestError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A table refused for lack of chips: the refusal comes with the chip store.
+struct NotEnoughChips : RequestError {
+    using RequestError::RequestError;
+};
+
 // A string field. Numbers are not accepted as strings.
 std::string requireString(const nlohmann::json& data, const char* key);
 std::optional<std::string> optionalString(const nlohmann::json& data, const char* key);

@@ -48,7 +48,7 @@ TableTerms GameServer::readTerms(const json& data, const store::PlayerRecord& pl
     requireOneOf(isdrink, {0, 1}, "\"isdrink\" must be 0 or 1");
     terms.isdrink = static_cast<int>(isdrink);
     if (terms.gameType == "chipsPlay" && player.chips < terms.bv)
-        throw RequestError("You need at least " + std::to_string(terms.bv) +
+        throw NotEnoughChips("You need at least " + std::to_string(terms.bv) +
                            " chips to sit at this table.");
     return terms;
 }
@@ -86,7 +86,7 @@ void GameServer::onJoinPrivate(const std::string& sid, Session& session, const j
     }
     if (!table->freeSeat()) throw RequestError("This table is full.");
     if (table->terms().gameType == "chipsPlay" && player.chips < table->terms().bv)
-        throw RequestError("You need at least " + std::to_string(table->terms().bv) +
+        throw NotEnoughChips("You need at least " + std::to_string(table->terms().bv) +
                            " chips to sit at this table.");
     if (current) leaveTable(*current, player.id);
     seatAt(sid, *table, player);

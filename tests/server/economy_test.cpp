@@ -370,6 +370,52 @@ TEST_F(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) 
     EXPECT_EQ(player(id).chips, 7000);
 }
 
+// A chips table the wallet cannot pay for is refused with the chip store just before the refusal;
+// a table the player can pay for, or a free one, brings no store.
+TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
+    login("s1", "fb-1");  // 1,000 chips
+    login("s2", "fb-2");
+    auto terms = [](const char* type, int64_t bv) {
+        return json{{"bv", bv}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", type}, {"isdrink", 0}};
+    };
+    json table = request("s2", "MPR", terms("chipsPlay", 1000));
+    ASSERT_TRUE(table.is_null()) << "answered with GT";
+    std::string joinCode;
+    for (const auto& [sid, p] : outbox.sent)
+        if (sid == "s2" && p.value("en", "") == "GT") joinCode = p["data"].value("joinCode", "");
+    ASSERT_FALSE(joinCode.empty());
+    ASSERT_EQ(request("s1", "withdraw", {{"crypto", 0}, {"mobilenumber", "+254700333444"}, {"amount", "100"}})["status"],
+              "success");  // 900 chips left
+
+    struct Case {
+        std::string en;
+        json data;
+        bool store;
+    };
+    const Case cases[] = {
+        {"STAJ", terms("chipsPlay", 5000), true},
+        {"MPR", terms("chipsPlay", 901), true},
+        {"JPR", {{"joinCode", joinCode}}, true},
+        {"STAJ", terms("freePlay", 5000), false},
+        {"JPR", {{"joinCode", "NOSUCH"}}, false},
+    };
+    for (const Case& c : cases) {
+        outbox.sent.clear();
+        game.onEvent("s1", "req", json::array({{{"en", c.en}, {"data", c.data}}}));
+        std::vector<std::string> codes;
+        for (const auto& [sid, p] : outbox.sent)
+            if (sid == "s1") codes.push_back(p.value("en", "") + ":" + p.value("status", ""));
+        if (c.store) {
+            ASSERT_EQ(codes, (std::vector<std::string>{"CS:success", c.en + ":error"})) << c.data.dump();
+            EXPECT_EQ(outbox.sent[0].second["data"].size(), 2u);
+            EXPECT_NE(outbox.sent[1].second["message"].get<std::string>().find("chips to sit at this table"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), "CS:success"), 0) << c.data.dump();
+        }
+    }
+}
+
 TEST_F(EconomyServerTest, EconomyRequestsNeedALogin) {
     game.onConnect("s9");
     for (const char* en : {"CS", "HP", "CSB", "VB", "videoBonus", "deposit", "withdraw", "DTOC"})
