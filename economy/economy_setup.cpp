@@ -82,7 +82,10 @@ void addCases(GS& gs) {
                              " diamond rewards.",
                          2);
     });
-    gs.setCase("videoBonus", [](const Reply& r) { applyWalletTotals(r.data); });
+    gs.setCase("videoBonus", [](const Reply& r) {
+        applyWalletTotals(r.data);
+        GS::ShowToastMsg(GS::FormatNumber(GS::LONG_ParseAndGetValue(r.data, "Chips", 0)) + " added to your account.", 2);
+    });
     gs.setCase("CSB", [](const Reply& r) {
         applyWalletTotals(r.data);
         const int64_t chips = GS::LONG_ParseAndGetValue(r.data, "Chips", 0);

@@ -158,6 +158,8 @@ public:
     std::string getShareRateUrl() const { return androidAppLink; }
 
     // ---- rewards, analytics, maintenance
+    // Sends a watched video's reward ("videoBonus") once connected; `_chips` is the ad network's
+    // figure, the chips credited are what the server answers.
     void GetRewardBonus(int64_t _chips);
     void FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj = nullptr);
     void StartMaintananceTimer();

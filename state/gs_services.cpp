@@ -63,8 +63,8 @@ engine::Routine GS::rewardBonus(int64_t chips) {
     co_await engine::WaitRealSeconds{1};
     while (!(socketConnected && socketConnected()) || onceTry || isReloginCalled)
         co_await engine::WaitRealSeconds{0.1f};
+    // The server pays its own amount for a video, or refuses; its answer is what the player sees.
     SocketHandler_OnSocketEmit("videoBonus", nlohmann::json{{"reward", chips}});
-    ShowToastMsg(std::to_string(chips) + " added to your account.", 2);
 }
 
 void GS::FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj) {

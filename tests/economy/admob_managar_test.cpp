@@ -89,11 +89,15 @@ TEST_F(AdsTest, AWatchedVideoSendsItsRewardOnceAfterASecondAndAHalf) {
     auto bonus = sentWith("videoBonus");
     ASSERT_EQ(bonus.size(), 1u);
     EXPECT_EQ(bonus[0], (json{{"reward", 10}}));
-    EXPECT_EQ(toasts().back(), "10 added to your account.");
+    const size_t shown = toasts().size();
     advance(3);
     EXPECT_EQ(sentWith("videoBonus").size(), 1u);
-    answer("videoBonus", {{"Chips", 100}, {"totalChips", 12600}});
-    EXPECT_EQ(DashboardUI::Inst->userChip->text(), "12,600");
+    EXPECT_EQ(toasts().size(), shown) << "nothing is said before the server answers";
+    answer("videoBonus", {{"Chips", 1000}, {"totalChips", 13500}});
+    EXPECT_EQ(DashboardUI::Inst->userChip->text(), "13,500");
+    EXPECT_EQ(toasts().back(), "1,000 added to your account.");
+    answer("videoBonus", json::object(), "error", "No more video rewards today. Come back tomorrow!");
+    EXPECT_EQ(lastAlertText(), "No more video rewards today. Come back tomorrow!");
 }
 
 TEST_F(AdsTest, AVideoClosedEarlyPaysNothingAndAZeroRewardPaysOne) {

@@ -202,9 +202,7 @@ TEST_F(GsTest, RewardBonusWaitsForTheConnection) {
     advance(0.2);
     ASSERT_EQ(envelopes.size(), 1u);
     EXPECT_EQ(envelopes[0], (json{{"en", "videoBonus"}, {"data", {{"reward", 250}}}}));
-    ASSERT_EQ(services.toast->shown.size(), 1u);
-    EXPECT_EQ(services.toast->shown[0].text, "250 added to your account.");
-    EXPECT_EQ(services.toast->shown[0].durationCode, 2);
+    EXPECT_TRUE(services.toast->shown.empty()) << "the ad network's figure is not what the server pays";
 }
 
 TEST_F(GsTest, AnalyticsEventsNeedNetworkAndALoggedInUser) {
