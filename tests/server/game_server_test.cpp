@@ -302,9 +302,11 @@ TEST_F(GameServerTest, ChipTablesNeedTheStake) {
     json data = kJoin;
     data["gameType"] = "chipsPlay";
     data["bv"] = settings.newPlayerChips + 1;
-    json reply = request("a", "STAJ", data);
-    EXPECT_EQ(reply["status"], "error");
-    EXPECT_NE(reply["message"].get<std::string>().find("chips"), std::string::npos);
+    EXPECT_EQ(request("a", "STAJ", data)["en"], "CS") << "the chip store comes first";
+    const std::vector<json> refusals = received("a", "STAJ");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0]["status"], "error");
+    EXPECT_NE(refusals[0]["message"].get<std::string>().find("chips"), std::string::npos);
     data["bv"] = settings.newPlayerChips;
     EXPECT_EQ(request("a", "STAJ", data)["en"], "GT");
 }
