@@ -11,6 +11,7 @@
 #include "tests/server/node_scene.h"
 #include "tests/server/server_process.h"
 #include "tests/server/temp_dir.h"
+#include "tests/transport/test_cert.h"
 
 namespace server {
 namespace {
@@ -92,6 +93,28 @@ TEST_F(InteropTest, EncryptedEnvelopesWhenTheSettingsSaySo) {
                                {"iv", s.EncIvString}});
     EXPECT_EQ(out["reply"]["status"], "success");
     EXPECT_EQ(out["reply"]["data"]["un"], "Enc");
+}
+
+TEST_F(InteropTest, OverTlsTheReferenceClientLogsInAndReadsTheDocumentWithTheAuthorityOnly) {
+    transport::test::TestCerts certs;
+    ASSERT_TRUE(certs.made());
+    ServerSettings s = interopSettings();
+    s.tlsCert = certs.pem("good");
+    s.tlsKey = certs.key("good");
+    startServer(s);
+    json out = scene("login", {{"un", "Tls"}, {"ca", certs.pem("good")}});
+    EXPECT_EQ(out["reply"]["status"], "success");
+    EXPECT_EQ(out["reply"]["data"]["un"], "Tls");
+    json document = scene("http", {{"ca", certs.pem("good")}});
+    ASSERT_EQ(document["config"]["status"], 200) << document.dump();
+    auto plain = transport::aesDecrypt(document["config"]["body"].get<std::string>(), settings.EncKeyString,
+                                       settings.EncIvString);
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(json::parse(plain.value())["proto"], "https");
+    // Trusting another authority, the reference client is refused as ours is.
+    test::SceneResult refused = runNodeScene("login", {{"port", port}, {"fid", "fb-tls"}, {"ca", certs.pem("other")}});
+    EXPECT_EQ(refused.exitCode, 1) << refused.raw;
+    EXPECT_NE(refused.raw.find("connect_error"), std::string::npos) << refused.raw;
 }
 
 TEST_F(InteropTest, PrivateTableByCodeAndLeavingSeenByEveryone) {

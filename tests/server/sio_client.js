@@ -4,11 +4,16 @@
 'use strict';
 const { io } = require('socket.io-client');
 const crypto = require('crypto');
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
 
 const scene = process.argv[2];
 const opts = JSON.parse(process.argv[3] || '{}');
-const base = `http://127.0.0.1:${opts.port}`;
+// With `ca` (a PEM file) the server speaks TLS and that authority is the only one trusted.
+const tls = opts.ca ? { ca: fs.readFileSync(opts.ca) } : {};
+const base = `${opts.ca ? 'https' : 'http'}://127.0.0.1:${opts.port}`;
+const get = (url, done) => (opts.ca ? https : http).get(url, tls, done);
 
 const watchdog = setTimeout(() => finish({ error: `scene ${scene} timed out` }, 3), opts.timeoutMs || 20000);
 const sockets = [];
@@ -34,7 +39,7 @@ function player() {
   const p = { seen: [], waiters: [] };
   p.connect = () => new Promise((resolve, reject) => {
     if (p.socket) p.socket.close();
-    const socket = io(base, { transports: ['websocket'], reconnection: false, forceNew: true, timeout: 10000 });
+    const socket = io(base, { transports: ['websocket'], reconnection: false, forceNew: true, timeout: 10000, ...tls });
     sockets.push(socket);
     p.socket = socket;
     socket.on('res', (payload) => {
@@ -329,14 +334,14 @@ const scenes = {
   },
   // GET /config and GET / as text.
   async http() {
-    const get = (path) => new Promise((res, rej) => {
-      http.get(base + path, (r) => {
+    const fetch = (path) => new Promise((res, rej) => {
+      get(base + path, (r) => {
         let body = '';
         r.on('data', (c) => (body += c));
         r.on('end', () => res({ status: r.statusCode, body }));
       }).on('error', rej);
     });
-    return { config: await get('/config'), root: await get('/'), missing: await get('/nothing') };
+    return { config: await fetch('/config'), root: await fetch('/'), missing: await fetch('/nothing') };
   },
 
   async login() {
@@ -422,7 +427,7 @@ const scenes = {
       if (frame[0] === '0') ws.send('42["req",' + JSON.stringify({ en: 'x'.repeat(opts.maxPayload + 10) }) + ']');
     });
     const status = (path) => new Promise((res, rej) => {
-      http.get(base + path, (r) => { r.resume(); res(r.statusCode); }).on('error', rej);
+      get(base + path, (r) => { r.resume(); res(r.statusCode); }).on('error', rej);
     });
     return {
       silent,
