@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
         options.gallery = cl.gallery;
         options.tableDemoSeats = cl.tableDemo;
         options.toasts = toasts;
-        options.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
+        options.makeSocket = [](const transport::SocketOptions& socket) {
+            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+        };
         if (cl.bot) {
             BotPlayer::Options bot;
             bot.games = cl.games;

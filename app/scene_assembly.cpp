@@ -92,7 +92,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
             settings["serverURL"] = {"ws://demo.invalid/socket.io/?EIO=4&transport=websocket", "", ""};
             socket = makeTableDemo(root, options.tableDemoSeats);
         } else if (options.makeSocket) {
-            socket = options.makeSocket();
+            socket = options.makeSocket(net::socketOptions(settings));
         }
         auto link = net::buildClientLink(root, settings, std::move(socket));
         if (options.httpGet) link.gs->httpGet = options.httpGet;

@@ -37,8 +37,9 @@ struct SceneOptions {
     // Seats of a demonstration table played by a scripted server inside the client (2 or 4);
     // 0 plays against the server of the settings.
     int tableDemoSeats = 0;
-    // Makes the socket.io client: the real one in the app, a scripted one in tests.
-    std::function<std::unique_ptr<transport::SocketClient>()> makeSocket;
+    // Makes the socket.io client (with the options the settings give): the real one in the app,
+    // a scripted one in tests.
+    std::function<std::unique_ptr<transport::SocketClient>(const transport::SocketOptions&)> makeSocket;
     // Plain GET requests of the state and connection code (internet probe, configuration
     // document); empty: the real ones on libcurl worker threads.
     std::function<void(const std::string& url, std::function<void(const transport::HttpResponse&)> done)>

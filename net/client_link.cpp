@@ -32,4 +32,11 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
     return link;
 }
 
+transport::SocketOptions socketOptions(const nlohmann::json& settings) {
+    transport::SocketOptions options;
+    std::string ignored;
+    if (auto connection = ConnectionSettings::fromJson(settings, ignored)) options.caFile = connection->caFile;
+    return options;
+}
+
 }  // namespace net

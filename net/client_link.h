@@ -25,4 +25,8 @@ struct ClientLink {
 ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket);
 
+// What the socket client takes from the same settings (the extra trusted authority); the
+// defaults when the settings cannot be used, which buildClientLink then reports.
+transport::SocketOptions socketOptions(const nlohmann::json& settings);
+
 }  // namespace net

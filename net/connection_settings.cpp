@@ -86,7 +86,8 @@ std::optional<ConnectionSettings> ConnectionSettings::fromJson(const json& s, st
                     readString(s, "EncKeyString", c.EncKeyString, error) &&
                     readString(s, "EncIvString", c.EncIvString, error) &&
                     readString(s, "_internetCheckUrl", c._internetCheckUrl, error) &&
-                    readString(s, "androidAppLink", c.androidAppLink, error);
+                    readString(s, "androidAppLink", c.androidAppLink, error) &&
+                    readString(s, "caFile", c.caFile, error);
     if (!ok) return std::nullopt;
     const size_t keyLength = c.EncKeyString.size();
     if (keyLength != 16 && keyLength != 24 && keyLength != 32) {
@@ -106,6 +107,7 @@ void ConnectionSettings::applyTo(GS& gs) const {
     gs.EncIvString = EncIvString;
     gs._internetCheckUrl = _internetCheckUrl;
     gs.androidAppLink = androidAppLink;
+    gs.caFile = caFile;
 }
 
 void ConnectionSettings::applyTo(SocketHandler& handler) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The deployment settings of the connection (from the app's settings file): which environment,
 // where its configuration document and socket are, whether traffic is encrypted, and the cipher's
-// key and vector, the probe address and the store page that GS keeps.
+// key and vector, the probe address, the store page and the extra trusted authority that GS keeps.
 #include <array>
 #include <optional>
 #include <string>
@@ -24,6 +24,9 @@ struct ConnectionSettings {
     std::string EncIvString;
     std::string _internetCheckUrl;
     std::string androidAppLink;
+    // A PEM file of an extra certificate authority for https:// and wss:// (a self-hosted server
+    // with its own certificate); empty: the system's store only. Verification always stays on.
+    std::string caFile;
 
     // Reads the keys of that name from the settings object. `_serverType` is 0-2 or "Local",
     // "Dev", "Live". Fails with a reason when a key has the wrong type, an array is not of 3

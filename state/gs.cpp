@@ -134,6 +134,7 @@ void GS::defaultHttpGet(const std::string& url,
     if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance());
     transport::HttpRequest request;
     request.url = url;
+    request.caFile = caFile;
     request.connectTimeout = std::chrono::milliseconds(5000);
     request.totalTimeout = std::chrono::milliseconds(15000);
     http_->get(std::move(request), std::move(done));

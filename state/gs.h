@@ -104,6 +104,7 @@ public:
     // ---- deployment settings
     std::string androidAppLink;
     std::string _internetCheckUrl;
+    std::string caFile;  // extra trusted authority of the HTTP GETs (settings "caFile")
     std::string EncKeyString;
     std::string EncIvString;
 

@@ -37,6 +37,18 @@ TEST_F(ClientLinkTest, UsableSettingsMakeBoth) {
     EXPECT_EQ(link.socketHandler->chooseServer[0], "http://127.0.0.1:47600/config");
 }
 
+TEST_F(ClientLinkTest, TheAuthorityFileReachesTheHttpGetsAndTheSocketOptions) {
+    json s = settings();
+    EXPECT_EQ(net::socketOptions(s).caFile, "") << "the system's store only";
+    s["caFile"] = "/etc/tonk/authority.pem";
+    EXPECT_EQ(net::socketOptions(s).caFile, "/etc/tonk/authority.pem");
+    auto link = net::buildClientLink(*scene->root(), s, std::make_unique<nettest::FakeSocket>(sock));
+    ASSERT_TRUE(link.socketHandler) << link.error;
+    EXPECT_EQ(link.gs->caFile, "/etc/tonk/authority.pem");
+    s["EncIvString"] = "short";
+    EXPECT_EQ(net::socketOptions(s).caFile, "") << "unusable settings give nothing of theirs";
+}
+
 TEST_F(ClientLinkTest, BrokenSettingsMakeGsOnly) {
     json s = settings();
     s["EncIvString"] = "short";

@@ -18,6 +18,7 @@ json valid() {
             {"EncIvString", std::string(16, 'v')},
             {"_internetCheckUrl", "http://a/"},
             {"androidAppLink", "https://store/app"},
+            {"caFile", "/etc/tonk/authority.pem"},
             {"someoneElsesKey", 5}};
 }
 
@@ -34,6 +35,7 @@ TEST(ConnectionSettings, ReadsEveryKey) {
     EXPECT_EQ(s->EncKeyString.size(), 32u);
     EXPECT_EQ(s->_internetCheckUrl, "http://a/");
     EXPECT_EQ(s->androidAppLink, "https://store/app");
+    EXPECT_EQ(s->caFile, "/etc/tonk/authority.pem");
 }
 
 TEST(ConnectionSettings, ServerTypeByName) {
@@ -73,6 +75,7 @@ TEST(ConnectionSettings, RefusedSettings) {
         {"EncIvString", "short"},
         {"EncKeyString", nullptr},
         {"androidAppLink", 7},
+        {"caFile", json::array({"/a.pem"})},
     };
     for (const auto& c : cases) {
         json j = valid();
@@ -96,6 +99,7 @@ TEST(ConnectionSettings, AbsentKeysKeepDefaults) {
     EXPECT_FALSE(s->isDirect);
     EXPECT_EQ(s->_serverType, ServerType::Local);
     EXPECT_EQ(s->chooseServer[0], "");
+    EXPECT_EQ(s->caFile, "") << "the system's store only";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The client's connection against tonk-server, run in process on a loopback port: configuration
 // document, login with the stored identity, joining a table, losing the connection, reconnecting
-// on the client's schedule, logging in again and rejoining the held seat with "RJT".
+// on the client's schedule, logging in again and rejoining the held seat with "RJT"; and the same
+// over https:// and wss:// with a certificate made for the run, trusted through "caFile" alone.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/preferences.h"
@@ -12,6 +14,7 @@
 #include "net/socket_handler.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
+#include "tests/transport/test_cert.h"
 #include "tests/state/gs_world.h"
 
 namespace {
@@ -28,15 +31,22 @@ protected:
         if (app) app->stop();
     }
 
-    void start(bool encrypt) {
+    // With `trusted`, the server speaks TLS with the "good" certificate and the client's settings
+    // name that authority file ("" for none).
+    void start(bool encrypt, std::optional<std::string> trusted = std::nullopt) {
         server::ServerSettings s;
         s.port = 0;
         s.isEncrypt = encrypt;
         s.EncKeyString = kKey;
         s.EncIvString = kIv;
         s.config = {{"AV", "0"}, {"IV", "0"}, {"STT", 11}};
+        if (trusted) {
+            ASSERT_TRUE(certs.made());
+            s.tlsCert = certs.pem("good");
+            s.tlsKey = certs.key("good");
+        }
         app = std::make_unique<server::ServerApp>(s, dir.file("players.db"));
-        const std::string base = "http://127.0.0.1:" + std::to_string(app->start());
+        const std::string base = (trusted ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(app->start());
 
         auto& prefs = engine::Preferences::instance();
         prefs.setInt("session", 2);
@@ -44,15 +54,16 @@ protected:
         prefs.setString("_email", "ann@example.com");
         prefs.setString("_fid", "e2e-ann");
 
+        json settings = {{"isEncrypt", encrypt},
+                         {"chooseServer", {base + "/config", "", ""}},
+                         {"EncKeyString", kKey},
+                         {"EncIvString", kIv},
+                         {"_internetCheckUrl", base + "/"},
+                         {"androidAppLink", "https://store.test/app"}};
+        if (trusted && !trusted->empty()) settings["caFile"] = certs.pem(*trusted);
         auto link = net::buildClientLink(
-            *scene->root(),
-            {{"isEncrypt", encrypt},
-             {"chooseServer", {base + "/config", "", ""}},
-             {"EncKeyString", kKey},
-             {"EncIvString", kIv},
-             {"_internetCheckUrl", base + "/"},
-             {"androidAppLink", "https://store.test/app"}},
-            transport::makeSocketClient(engine::MainQueue::instance()));
+            *scene->root(), settings,
+            transport::makeSocketClient(engine::MainQueue::instance(), net::socketOptions(settings)));
         ASSERT_TRUE(link.socketHandler) << link.error;
         gsNode = link.gs;
         gs = gsNode.get();
@@ -76,6 +87,7 @@ protected:
         return false;
     }
 
+    transport::test::TestCerts certs;
     server::test::TempDir dir;
     std::unique_ptr<server::ServerApp> app;
     SocketHandler* handler = nullptr;
@@ -115,6 +127,22 @@ TEST_F(ServerE2eTest, EncryptedLogin) {
     LoginUI::Inst->LoginUser();
     ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
     EXPECT_EQ(gs->myProfile.userchips, 5000);
+}
+
+TEST_F(ServerE2eTest, OverTlsTheGameConnectsAndLogsInOnlyWithItsAuthorityFile) {
+    start(false, "good");
+    ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
+    EXPECT_EQ(gs->_config.STT, 11) << "the document came over https://";
+    LoginUI::Inst->LoginUser();
+    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+    EXPECT_EQ(gs->myProfile.username, "Ann");
+}
+
+TEST_F(ServerE2eTest, OverTlsWithoutTheAuthorityTheGameStaysOffAndSaysWhy) {
+    start(false, "");
+    EXPECT_FALSE(runUntil([&] { return handler->isSocketConnected(); }, 3));
+    EXPECT_TRUE(logged("SSL certificate problem")) << "the configuration request names the refusal";
+    EXPECT_TRUE(gs->myProfile._id.empty());
 }
 
 }  // namespace

@@ -71,9 +71,11 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.billing = options.billing ? std::move(options.billing) : std::make_shared<platform::FakeBilling>();
     sceneOptions.ads = options.ads ? std::move(options.ads) : std::make_shared<platform::FakeAds>();
     if (options.realNetwork) {
-        sceneOptions.makeSocket = [] { return transport::makeSocketClient(engine::MainQueue::instance()); };
+        sceneOptions.makeSocket = [](const transport::SocketOptions& socket) {
+            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+        };
     } else {
-        sceneOptions.makeSocket = [this] { return server_.makeSocket(); };
+        sceneOptions.makeSocket = [this](const transport::SocketOptions&) { return server_.makeSocket(); };
         sceneOptions.httpGet = web_.getter();
         if (auto probe = sceneOptions.settings.find("_internetCheckUrl");
             probe != sceneOptions.settings.end() && probe->is_string()) {
