@@ -357,8 +357,12 @@ engine::Routine HUDPlayer::SeePlayerCard() {
     for (const auto& c : playerCardList()) {
         co_await engine::NextPhysicsStep{};
         if (c->isDestroyed()) continue;
-        engine::Tween::rotate(c, {0, 90, 0}, 0.15f)->onComplete([this, cell = engine::Ref<CardCell>(c)] {
-            if (auto cc = cell.lock()) ShowUserCard(cc);
+        // The card can outlive its seat (a snapshot seats the table anew mid-turn): the tween
+        // holds neither by more than a weak reference.
+        engine::Tween::rotate(c, {0, 90, 0}, 0.15f)->onComplete([seat = ref<HUDPlayer>(), cell = engine::Ref<CardCell>(c)] {
+            auto s = seat.lock();
+            auto cc = cell.lock();
+            if (s && cc) s->ShowUserCard(cc);
         });
     }
 }
