@@ -6,7 +6,7 @@ namespace server {
 
 nlohmann::json configDocumentJson(const ServerSettings& settings, uint16_t boundPort) {
     return {{"host", settings.advertisedHost()},
-            {"port", std::to_string(boundPort)},
+            {"port", std::to_string(settings.publicPort != 0 ? settings.publicPort : boundPort)},
             {"proto", settings.advertisedProto()},
             {"config", settings.config}};
 }

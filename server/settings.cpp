@@ -89,11 +89,13 @@ SettingsResult parseSettings(const std::string& text) {
     }
     ServerSettings& s = result.settings;
     int port = s.port;
+    int publicPort = s.publicPort;
     int64_t maxPayload = static_cast<int64_t>(s.maxPayload);
     const std::string errors[] = {
         readKey(doc, "host", s.host, isString, "a string"),
         readKey(doc, "port", port, isInteger, "an integer"),
         readKey(doc, "publicHost", s.publicHost, isString, "a string"),
+        readKey(doc, "publicPort", publicPort, isInteger, "an integer"),
         readKey(doc, "proto", s.proto, isString, "a string"),
         readKey(doc, "tlsCert", s.tlsCert, isString, "a string"),
         readKey(doc, "tlsKey", s.tlsKey, isString, "a string"),
@@ -122,11 +124,12 @@ SettingsResult parseSettings(const std::string& text) {
             return result;
         }
     }
-    if (port < 0 || port > 65535) {
-        result.error = "\"port\" must be between 0 and 65535";
+    if (port < 0 || port > 65535 || publicPort < 0 || publicPort > 65535) {
+        result.error = "\"port\" and \"publicPort\" must be between 0 and 65535";
         return result;
     }
     s.port = static_cast<uint16_t>(port);
+    s.publicPort = static_cast<uint16_t>(publicPort);
     if (maxPayload < 0) maxPayload = 0;
     s.maxPayload = static_cast<size_t>(maxPayload);
     result.error = checkRanges(s);

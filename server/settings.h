@@ -14,6 +14,9 @@ struct ServerSettings {
     uint16_t port = 47600;
     // Host name the configuration document tells clients to connect to; empty means `host`.
     std::string publicHost;
+    // Port the configuration document names, for clients that reach the server through a relay
+    // or a TLS terminator listening elsewhere; 0 means the port the server listens on.
+    uint16_t publicPort = 0;
     std::string proto = "http";
     // PEM certificate chain and private key: both set, the port serves https:// and wss:// only.
     std::string tlsCert;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "server/config_document.h"
 #include "server/settings.h"
 
 namespace server {
@@ -27,7 +28,7 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     SettingsResult r = parseSettings(R"({
         "EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210",
         "port": 0, "isEncrypt": true, "botWaitSeconds": 1.5, "newPlayerChips": 700,
-        "publicHost": "game.example", "tlsCert": "/etc/tonk/cert.pem", "tlsKey": "/etc/tonk/key.pem",
+        "publicHost": "game.example", "publicPort": 443, "tlsCert": "/etc/tonk/cert.pem", "tlsKey": "/etc/tonk/key.pem",
         "config": {"AV": "1", "IV": "1", "STT": 12}})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
@@ -38,6 +39,7 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.settings.tlsCert, "/etc/tonk/cert.pem");
     EXPECT_EQ(r.settings.tlsKey, "/etc/tonk/key.pem");
     EXPECT_EQ(r.settings.advertisedProto(), "https") << "a server speaking TLS sends clients to wss://";
+    EXPECT_EQ(r.settings.publicPort, 443);
     EXPECT_EQ(r.settings.config["STT"], 12);
     EXPECT_EQ(r.settings.host, "127.0.0.1");
     EXPECT_EQ(r.settings.pingIntervalMs, 25000);
@@ -61,6 +63,8 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + R"(, "config": {"IV": "1"}})", "AV"},
         {"{" + keys + ", " + config + R"(, "port": 70000})", "port"},
         {"{" + keys + ", " + config + R"(, "port": "80"})", "port"},
+        {"{" + keys + ", " + config + R"(, "publicPort": -1})", "publicPort"},
+        {"{" + keys + ", " + config + R"(, "publicPort": 65536})", "publicPort"},
         {"{" + keys + ", " + config + R"(, "isEncrypt": "yes"})", "isEncrypt"},
         {"{" + keys + ", " + config + R"(, "tlsCert": true})", "tlsCert"},
         {"{" + keys + ", " + config + R"(, "tlsKey": ["a"]})", "tlsKey"},
@@ -73,6 +77,27 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         SettingsResult r = parseSettings(c.text);
         EXPECT_FALSE(r.ok()) << c.text;
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.text << " -> " << r.error;
+    }
+}
+
+TEST(ServerSettings, TheConfigurationDocumentNamesWhereClientsConnect) {
+    const std::string keys = R"("EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210", )";
+    struct Case {
+        std::string settings;
+        std::string host;
+        std::string port;
+    };
+    const Case cases[] = {
+        {R"("host": "127.0.0.1")", "127.0.0.1", "40000"},
+        {R"("host": "0.0.0.0", "publicHost": "game.example")", "game.example", "40000"},
+        {R"("host": "127.0.0.1", "publicPort": 443)", "127.0.0.1", "443"},
+    };
+    for (const Case& c : cases) {
+        SettingsResult r = parseSettings("{" + keys + c.settings + R"(, "config": {"AV": "1", "IV": "1"}})");
+        ASSERT_TRUE(r.ok()) << r.error;
+        const nlohmann::json doc = configDocumentJson(r.settings, 40000);
+        EXPECT_EQ(doc["host"], c.host) << c.settings;
+        EXPECT_EQ(doc["port"], c.port) << c.settings;
     }
 }
 
