@@ -4,11 +4,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,10 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/server/client_process.h"
 #include "tests/server/server_process.h"
 #include "tests/server/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,30 +27,8 @@ constexpr const char* kIv = "fedcba9876543210";
 
 // Runs the client until it exits (its exit code) or `seconds` pass (then it is killed: -1).
 int runClient(const std::vector<std::string>& args, const std::string& out, int seconds) {
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), TONK_CLIENT_BINARY);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    server::test::ClientProcess client(args, out);
+    return client.started() ? client.wait(seconds) : -2;
 }
 
 std::optional<long long> chipsOf(const std::string& db, const std::string& name) {

@@ -21,6 +21,7 @@ public:
 
     bool started() const { return port_ != 0; }
     uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string log() const;
     // Ends it with SIGKILL: no handler runs, nothing is flushed beyond what it committed.
     void kill9();

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The long forms of the faults mid-game, each with its own count, in normal games (to 101):
+# tonk-server killed with SIGKILL mid-turn and started again, the connections cut at random
+# moments, a client killed mid-turn and started again. The test suite runs one of each (three
+# cuts) in express games. Run after a debug build, or name another build folder.
+#   scripts/faults.sh [build]          SERVER_KILLS=5 CUTS=200 CLIENT_KILLS=5 by default
+set -euo pipefail
+build=${1:-build/debug}
+root=$(cd "$(dirname "$0")/.." && pwd)
+export TONK_SOURCE_DIR=$root TONK_FAULT_MODE=normal
+export TONK_FAULT_SERVER_KILLS=${SERVER_KILLS:-5} TONK_FAULT_CUTS=${CUTS:-200} TONK_FAULT_CLIENT_KILLS=${CLIENT_KILLS:-5}
+exec "$root/$build/bin/test_faults" --gtest_filter='FaultTest.*'
