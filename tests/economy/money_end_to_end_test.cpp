@@ -14,10 +14,9 @@
 #include "engine/ui/slider.h"
 #include "lobby/alert_ui.h"
 #include "lobby/dashboard_ui.h"
-#include "server/server_app.h"
 #include "server/store/database.h"
 #include "state/gs.h"
-#include "tests/server/temp_dir.h"
+#include "tests/server/local_server.h"
 #include "tests/support/headless_app.h"
 
 namespace {
@@ -26,32 +25,18 @@ using nlohmann::json;
 
 class MoneyEndToEndTest : public testing::Test {
 protected:
-    MoneyEndToEndTest() {
-        const char* source = std::getenv("TONK_SOURCE_DIR");
-        server::SettingsResult parsed =
-            server::loadSettingsFile(std::string(source ? source : ".") + "/server/settings.default.json");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        server::ServerSettings s = parsed.settings;
-        s.host = "127.0.0.1";
-        s.port = 0;
-        s.economy.spinPrizes.clear();  // no daily wheel over the dashboard
-        newChips = s.newPlayerChips;
-        newDiamonds = s.newPlayerDiamonds;
-        server = std::make_unique<server::ServerApp>(s, dir.file("players.db"));
-        const std::string base = "http://127.0.0.1:" + std::to_string(server->start());
-
-        support::HeadlessApp::Options o;
-        o.realNetwork = true;
+    MoneyEndToEndTest()
+        : server([](server::ServerSettings& s) { s.economy.spinPrizes.clear(); }),  // no daily wheel over the dashboard
+          newChips(server.settings().newPlayerChips),
+          newDiamonds(server.settings().newPlayerDiamonds) {
+        support::HeadlessApp::Options o = server.clientOptions();
         o.settings["isDirect"] = false;
-        o.settings["chooseServer"] = {base + "/config", base + "/config", base + "/config"};
-        o.settings["_internetCheckUrl"] = base + "/";
         client = std::make_unique<support::HeadlessApp>(std::move(o));
         GS::OnSocketResponse.add(this, [this](const json& m) { heard.push_back(m.value("en", "")); });
     }
     ~MoneyEndToEndTest() override {
         GS::OnSocketResponse.remove(this);
         client.reset();
-        server->stop();
     }
 
     // Frames of the client with real time between them for the network and the server.
@@ -103,7 +88,7 @@ protected:
         int64_t amount = 0;
     };
     std::vector<Row> paymentRequests() {
-        server::store::Database db(dir.file("players.db"));
+        server::store::Database db(server.databasePath());
         server::store::Statement q = db.prepare(
             "SELECT player_id, kind, method, code, address, status, amount FROM payment_requests ORDER BY id");
         std::vector<Row> rows;
@@ -111,17 +96,16 @@ protected:
         return rows;
     }
     std::pair<int64_t, int64_t> walletOnDisk(const std::string& id) {
-        server::store::Database db(dir.file("players.db"));
+        server::store::Database db(server.databasePath());
         server::store::Statement q = db.prepare("SELECT chips, diamonds FROM players WHERE id = ?1");
         q.bind(1, id);
         return q.step() ? std::pair{q.integer(0), q.integer(1)} : std::pair<int64_t, int64_t>{-1, -1};
     }
 
-    server::test::TempDir dir;
-    std::unique_ptr<server::ServerApp> server;
+    server::test::LocalServer server;
+    const int64_t newChips, newDiamonds;
     std::unique_ptr<support::HeadlessApp> client;
     std::vector<std::string> heard;  // the codes of every server message, in order
-    int64_t newChips = 0, newDiamonds = 0;
 };
 
 TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWallet) {

@@ -10,8 +10,7 @@
 #include "net/connection_settings.h"
 #include "net/socket_handler.h"
 #include "platform/social_login_desktop.h"
-#include "server/server_app.h"
-#include "server/settings.h"
+#include "tests/server/local_server.h"
 
 namespace {
 
@@ -19,32 +18,22 @@ class EndToEndTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        auto parsed = server::loadSettingsFile(std::string(std::getenv("TONK_SOURCE_DIR") ? std::getenv("TONK_SOURCE_DIR") : ".") +
-                                               "/server/settings.default.json");
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        parsed.settings.host = "127.0.0.1";
-        parsed.settings.port = 0;
         std::filesystem::create_directories(prefsDir);
-        app = std::make_unique<server::ServerApp>(parsed.settings, (prefsDir / "server.db").string());
-        port = app->start();
-        key = parsed.settings.EncKeyString;
-        iv = parsed.settings.EncIvString;
     }
     void TearDown() override {
         GS::OnSocketResponse.remove(this);
         scene.reset();
-        if (app) app->stop();
         LobbyTest::TearDown();
     }
 
     void startClient() {
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        const std::string base = server.url();
         const nlohmann::json settings = {
             {"_serverType", "Local"},
             {"chooseServer", {base + "/config", base + "/config", base + "/config"}},
             {"serverURL", {"", "", ""}},
-            {"EncKeyString", key},
-            {"EncIvString", iv},
+            {"EncKeyString", server.settings().EncKeyString},
+            {"EncIvString", server.settings().EncIvString},
             {"_internetCheckUrl", base + "/"},
             {"androidAppLink", "https://store.example.org/tonk"},
         };
@@ -79,9 +68,7 @@ protected:
     }
     bool got(const std::string& en) const { return std::count(received.begin(), received.end(), en) > 0; }
 
-    std::unique_ptr<server::ServerApp> app;
-    uint16_t port = 0;
-    std::string key, iv;
+    server::test::LocalServer server;
     std::shared_ptr<platform::DesktopSocialLogin> desktop;
     std::vector<std::string> received;
 };

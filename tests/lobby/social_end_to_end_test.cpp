@@ -20,7 +20,7 @@
 #include "state/gs.h"
 #include "table/play_ui.h"
 #include "tests/server/socket_player.h"
-#include "tests/server/temp_dir.h"
+#include "tests/server/local_server.h"
 #include "tests/support/headless_app.h"
 
 namespace {
@@ -30,20 +30,7 @@ using nlohmann::json;
 class SocialEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("TONK_SOURCE_DIR");
-        auto parsed = server::loadSettingsFile(std::string(source ? source : ".") + "/server/settings.default.json");
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        parsed.settings.host = "127.0.0.1";
-        parsed.settings.port = 0;
-        parsed.settings.economy.spinPrizes.clear();  // no daily wheel over the dashboard
-        server = std::make_unique<server::ServerApp>(parsed.settings, dir.file("server.db"));
-        port = server->start();
-
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        support::HeadlessApp::Options o;
-        o.realNetwork = true;
-        o.settings["chooseServer"] = {base + "/config", base + "/config", base + "/config"};
-        o.settings["_internetCheckUrl"] = base + "/";
+        support::HeadlessApp::Options o = server.clientOptions();
         social = std::make_shared<platform::FakeSocialLogin>();
         social->graphAnswer = R"({"id":"e2e-ann","name":"Ann","email":"ann@example.com"})";
         o.socialLogin = social;
@@ -52,7 +39,6 @@ protected:
     void TearDown() override {
         bea.reset();
         client.reset();
-        if (server) server->stop();
     }
 
     // Frames of the client with a little real time between them for the network, and Bea's
@@ -98,9 +84,7 @@ protected:
         return false;
     }
 
-    server::test::TempDir dir;
-    std::unique_ptr<server::ServerApp> server;
-    uint16_t port = 0;
+    server::test::LocalServer server{[](server::ServerSettings& s) { s.economy.spinPrizes.clear(); }};  // no daily wheel
     std::shared_ptr<platform::FakeSocialLogin> social;
     std::unique_ptr<support::HeadlessApp> client;
     engine::MainQueue beaQueue;
@@ -116,7 +100,7 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Dashboard; }));
     const std::string ann = GS::Inst->myProfile._id;
     ASSERT_FALSE(ann.empty());
-    bea = std::make_unique<server::test::SocketPlayer>(beaQueue, port);
+    bea = std::make_unique<server::test::SocketPlayer>(beaQueue, server.port());
     const std::string beaId = bea->login("e2e-bea", "Bea");
 
     // A buddy request from Bea comes to Ann as a card; Ann accepts it there.

@@ -7,11 +7,9 @@
 #include <thread>
 
 #include "engine/preferences.h"
-#include "server/server_app.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
-#include "tests/server/node_scene.h"
-#include "tests/server/temp_dir.h"
+#include "tests/server/local_server.h"
 #include "tests/support/headless_app.h"
 
 namespace server {
@@ -21,34 +19,23 @@ using nlohmann::json;
 
 class WholeClientTest : public testing::Test {
 protected:
-    WholeClientTest() {
-        SettingsResult parsed = loadSettingsFile(test::sourceDir() + "/server/settings.default.json");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        ServerSettings s = parsed.settings;
-        s.port = 0;
-        s.botWaitSeconds = 0.3;
-        s.botMoveSeconds = 0.2;
-        s.choiceSeconds = 1;
-        s.dealCardSeconds = 0.05;
-        s.economy.spinPrizes.clear();  // no daily wheel over the dashboard: this test goes to a table
-        s.config["RST"] = 1;
-        s.config["STT"] = 20;
-        server = std::make_unique<ServerApp>(s, dir.file("players.db"));
-        const std::string base = "http://127.0.0.1:" + std::to_string(server->start());
-
-        support::HeadlessApp::Options o;
-        o.realNetwork = true;
+    WholeClientTest()
+        : server([](ServerSettings& s) {
+              s.botWaitSeconds = 0.3;
+              s.botMoveSeconds = 0.2;
+              s.choiceSeconds = 1;
+              s.dealCardSeconds = 0.05;
+              s.economy.spinPrizes.clear();  // no daily wheel over the dashboard: this test goes to a table
+              s.config["RST"] = 1;
+              s.config["STT"] = 20;
+          }) {
+        support::HeadlessApp::Options o = server.clientOptions();
         o.settings["isDirect"] = false;
-        o.settings["chooseServer"] = {base + "/config", base + "/config", base + "/config"};
-        o.settings["_internetCheckUrl"] = base + "/";
-        o.settings["EncKeyString"] = s.EncKeyString;
-        o.settings["EncIvString"] = s.EncIvString;
+        o.settings["EncKeyString"] = server.settings().EncKeyString;
+        o.settings["EncIvString"] = server.settings().EncIvString;
         client = std::make_unique<support::HeadlessApp>(std::move(o));
     }
-    ~WholeClientTest() override {
-        client.reset();
-        server->stop();
-    }
+    ~WholeClientTest() override { client.reset(); }
 
     // Frames of the client's clock with real time between them for the network and the server.
     bool runUntil(const std::function<bool()>& done, double seconds) {
@@ -72,8 +59,7 @@ protected:
         return node ? client->screenCentre(*node) : engine::Vec2{};
     }
 
-    test::TempDir dir;
-    std::unique_ptr<ServerApp> server;
+    test::LocalServer server;
     std::unique_ptr<support::HeadlessApp> client;
 };
 

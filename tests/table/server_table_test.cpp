@@ -6,11 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "server/server_app.h"
-#include "server/settings.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
-#include "tests/server/temp_dir.h"
+#include "tests/server/local_server.h"
 #include "tests/support/headless_app.h"
 
 namespace {
@@ -20,30 +18,12 @@ using nlohmann::json;
 class ServerTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("TONK_SOURCE_DIR");
-        auto parsed = server::loadSettingsFile(std::string(source ? source : ".") + "/server/settings.default.json");
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        parsed.settings.host = "127.0.0.1";
-        parsed.settings.port = 0;
-        parsed.settings.botWaitSeconds = 0.5;
-        parsed.settings.botMoveSeconds = 0.3;
-        parsed.settings.config["RST"] = 2;
-        parsed.settings.economy.spinPrizes.clear();  // no daily wheel over the dashboard
-        server = std::make_unique<server::ServerApp>(parsed.settings, dir.file("server.db"));
-        const std::string base = "http://127.0.0.1:" + std::to_string(server->start());
-
-        support::HeadlessApp::Options o;
-        o.realNetwork = true;
-        o.settings["chooseServer"] = {base + "/config", base + "/config", base + "/config"};
+        support::HeadlessApp::Options o = server.clientOptions();
         o.settings["serverURL"] = {"", "", ""};
-        o.settings["_internetCheckUrl"] = base + "/";
         o.settings["socialLoginProfile"] = {{"name", "Ann"}, {"email", "ann@example.org"}, {"autoSignIn", true}};
         app = std::make_unique<support::HeadlessApp>(o);
     }
-    void TearDown() override {
-        app.reset();
-        if (server) server->stop();
-    }
+    void TearDown() override { app.reset(); }
 
     // Frames of 1/60 s with as much real time between them, until the condition holds.
     bool runUntil(const std::function<bool()>& done, double seconds) {
@@ -61,8 +41,12 @@ protected:
         return n;
     }
 
-    server::test::TempDir dir;
-    std::unique_ptr<server::ServerApp> server;
+    server::test::LocalServer server{[](server::ServerSettings& s) {
+        s.botWaitSeconds = 0.5;
+        s.botMoveSeconds = 0.3;
+        s.config["RST"] = 2;
+        s.economy.spinPrizes.clear();  // no daily wheel over the dashboard
+    }};
     std::unique_ptr<support::HeadlessApp> app;
 };
 
