@@ -47,14 +47,14 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         return sio::HttpReply{404, "text/plain; charset=utf-8", "Not found.\n"};
     };
     hooks.onConnect = [this](const std::string& sid) {
-        loop_->post([this, sid] { game_->onConnect(sid); });
+        loop_->runOrPost([this, sid] { game_->onConnect(sid); });
     };
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {
-        loop_->post([this, sid, event, args] { game_->onEvent(sid, event, args); });
+        loop_->runOrPost([this, sid, event, args] { game_->onEvent(sid, event, args); });
     };
     hooks.onDisconnect = [this](const std::string& sid) {
-        loop_->post([this, sid] { game_->onDisconnect(sid); });
+        loop_->runOrPost([this, sid] { game_->onDisconnect(sid); });
     };
     hooks.log = logLine;
     network_ = sio::SocketIoServer::create(options, std::move(hooks));
@@ -68,7 +68,7 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
             logLine(std::string("could not save the last steps: ") + e.what());
         }
         held_->release();
-    });
+    }, [this] { return store_->database().groupOpen(); });
     // A new maintenance window reaches new clients through the document too.
     game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {
         ServerSettings current = settings_;

@@ -3,7 +3,8 @@
 // from the closed deck, discards the card it drew) after THINK seconds. Every request whose
 // answer it waits for (login, seat, draw, discard) is timed from the emit to the answer's
 // handler on this program's main thread. After SECONDS of play it prints one JSON line:
-// players connected and seated, samples, p50/p99/max in ms, error replies, lost connections.
+// players connected and seated, samples, p50/p99/max in ms, error replies, lost connections (and
+// why the first was lost).
 // Usage: tonk-load URL PLAYERS SECONDS [THINK]
 #include <algorithm>
 #include <chrono>
@@ -31,12 +32,13 @@ constexpr const char* kHidden = "hidden";
 struct Tally {
     std::vector<double> samplesMs;
     bool measuring = false;
-    bool closing = false;  // the ends of our own closes are not losses
+    bool closing = false;
     long errors = 0;
     long lost = 0;
     int connected = 0;
     int seated = 0;
     std::string firstError;
+    std::string firstLoss;
 };
 
 struct Pending {
@@ -55,8 +57,8 @@ public:
                            {"un", "Load " + std::to_string(index_)}});
         });
         socket_->on("res", [this](const json& envelope) { onReply(envelope); });
-        socket_->on("error", [this](const json&) { tally_.lost += tally_.closing ? 0 : 1; });
-        socket_->on("close", [this](const json&) { tally_.lost += tally_.closing ? 0 : 1; });
+        socket_->on("error", [this](const json& e) { lose("error: " + e.value("message", "")); });
+        socket_->on("close", [this](const json& e) { lose("close: " + e.value("reason", "")); });
         socket_->setAddress(url);
         socket_->connect();
     }
@@ -80,6 +82,12 @@ private:
         waiting_ = en;
         sentAt_ = Clock::now();
         socket_->emit("req", json{{"en", en}, {"data", data}});
+    }
+
+    void lose(const std::string& why) {
+        if (tally_.closing) return;  // the ends of our own closes are not losses
+        ++tally_.lost;
+        if (tally_.firstLoss.empty()) tally_.firstLoss = why;
     }
 
     void answered(const std::string& en) {
@@ -202,7 +210,8 @@ int main(int argc, char** argv) {
                       {"max_ms", percentile(tally.samplesMs, 1.0)},
                       {"errors", tally.errors},
                       {"first_error", tally.firstError},
-                      {"lost", tally.lost}};
+                      {"lost", tally.lost},
+                      {"first_loss", tally.firstLoss}};
     std::cout << report.dump() << std::endl;
     crowd.clear();
     queue.clear();

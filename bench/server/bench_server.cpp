@@ -136,12 +136,15 @@ public:
             dues.push_back(due);
         } while (!timers_.empty() && timers_.begin()->first.first <= now_ &&
                  dues.size() < static_cast<size_t>(game::GameLoop::kGroupTasks));
+        const double before = now_;
         timed(groupEnd_);
+        longestGroupEnd_ = std::max(longestGroupEnd_, now_ - before);
         for (double due : dues) handled.push_back({due, now_ - due});
         return true;
     }
     double nextDue() const { return timers_.empty() ? 1e300 : timers_.begin()->first.first; }
     double busy() const { return busy_; }
+    double longestGroupEnd() const { return longestGroupEnd_; }
 
 private:
     void timed(const std::function<void()>& work) {
@@ -155,6 +158,7 @@ private:
     std::function<void()> groupEnd_;
     double now_ = 0;
     double busy_ = 0;
+    double longestGroupEnd_ = 0;
     TimerId nextId_ = 1;
     std::map<std::pair<double, TimerId>, Task> timers_;
     std::map<TimerId, double> due_;
@@ -225,8 +229,9 @@ void BM_WholeBotGame(benchmark::State& state) {
 BENCHMARK(BM_WholeBotGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // N bot tables on one game thread for three simulated minutes (their games start at random
-// moments within the first 10 s, then follow each other): how late each event is handled. The
-// goal is every event within 50 ms at 500 tables.
+// moments within the first 10 s, then follow each other): how late each event is handled, how
+// many were later than 50 ms and the longest group end (commit and sync). The goal is every event
+// within 50 ms at 500 tables.
 void BM_ConcurrentBotTables(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     constexpr double kWarmUp = 20;
@@ -257,6 +262,8 @@ void BM_ConcurrentBotTables(benchmark::State& state) {
         state.counters["p50ms"] = 1000 * at(0.5);
         state.counters["p99ms"] = 1000 * at(0.99);
         state.counters["maxms"] = 1000 * at(1.0);
+        state.counters["commitMaxMs"] = 1000 * f.thread.longestGroupEnd();
+        state.counters["over50ms"] = static_cast<double>(delays.end() - std::lower_bound(delays.begin(), delays.end(), 0.05));
     }
 }
 BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)

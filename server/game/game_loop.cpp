@@ -24,17 +24,55 @@ void GameLoop::post(Task task) {
     wake_.notify_one();
 }
 
+void GameLoop::runOrPost(Task task) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(task));
+    // Whoever holds the loop runs what is queued before letting go of it.
+    if (taken_ || stopping_) return;
+    taken_ = true;
+    while (!queue_.empty() && grouped_ < kGroupTasks) runQueued(lock);
+    // A group end that waits for the disk is the game thread's: this thread serves connections.
+    if (!groupEndWaits_ || !groupEndWaits_()) endGroup(lock);
+    taken_ = false;
+    // Work left over (a long burst, a group to end) or a timer that fell due meanwhile is the
+    // game thread's.
+    const bool wake = threadWaits_ || !queue_.empty() || grouped_ > 0;
+    lock.unlock();
+    if (wake) wake_.notify_one();
+}
+
+void GameLoop::runQueued(std::unique_lock<std::mutex>& lock) {
+    Task task = std::move(queue_.front());
+    queue_.pop_front();
+    runTask(lock, std::move(task));
+}
+
+void GameLoop::runTask(std::unique_lock<std::mutex>& lock, Task task) {
+    lock.unlock();
+    try {
+        task();
+    } catch (const std::exception& e) {
+        // One failed task must not take the game thread, and every table with it, down.
+        std::cerr << "game thread: task failed: " << e.what() << std::endl;
+    }
+    lock.lock();
+    ++grouped_;
+}
+
 Scheduler::TimerId GameLoop::after(double seconds, Task task) {
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(seconds > 0 ? seconds : 0));
     TimerId id;
+    bool earliest;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         id = nextId_++;
+        earliest = timers_.empty() || due < timers_.begin()->first;
         timers_.emplace(due, std::make_pair(id, std::move(task)));
         dueOf_[id] = due;
     }
-    wake_.notify_one();
+    // The game thread sleeps until the earliest timer; a later one does not change that.
+    if (earliest) wake_.notify_one();
     return id;
 }
 
@@ -64,9 +102,10 @@ void GameLoop::flush() {
     ready.wait();
 }
 
-void GameLoop::setGroupEnd(Task hook) {
+void GameLoop::setGroupEnd(Task hook, std::function<bool()> waits) {
     std::lock_guard<std::mutex> lock(mutex_);
     groupEnd_ = std::move(hook);
+    groupEndWaits_ = std::move(waits);
 }
 
 void GameLoop::endGroup(std::unique_lock<std::mutex>& lock) {
@@ -86,34 +125,38 @@ void GameLoop::endGroup(std::unique_lock<std::mutex>& lock) {
 
 void GameLoop::run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool holding = false;  // this thread has taken the loop
     while (!stopping_) {
-        Task task;
+        const bool timerDue = !timers_.empty() && timers_.begin()->first <= Clock::now();
+        // An open group may be one another thread ran and left to this thread to end.
+        const bool work = !queue_.empty() || timerDue || grouped_ > 0;
+        if (work && !holding && taken_) {
+            threadWaits_ = true;  // the thread that runs tasks now wakes us when it is done
+            wake_.wait(lock);
+            threadWaits_ = false;
+            continue;
+        }
+        if (!work) {
+            if (holding) taken_ = holding = false;
+            if (!timers_.empty())
+                wake_.wait_until(lock, timers_.begin()->first);
+            else
+                wake_.wait(lock);
+            continue;
+        }
+        taken_ = holding = true;
         if (!queue_.empty()) {
-            task = std::move(queue_.front());
-            queue_.pop_front();
-        } else if (!timers_.empty() && timers_.begin()->first <= Clock::now()) {
-            task = std::move(timers_.begin()->second.second);
+            runQueued(lock);
+        } else if (timerDue) {
+            Task task = std::move(timers_.begin()->second.second);
             dueOf_.erase(timers_.begin()->second.first);
             timers_.erase(timers_.begin());
-        } else if (grouped_ > 0) {
+            runTask(lock, std::move(task));
+        } else {
             endGroup(lock);
             continue;
-        } else if (!timers_.empty()) {
-            wake_.wait_until(lock, timers_.begin()->first);
-            continue;
-        } else {
-            wake_.wait(lock);
-            continue;
         }
-        lock.unlock();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            // One failed task must not take the game thread, and every table with it, down.
-            std::cerr << "game thread: task failed: " << e.what() << std::endl;
-        }
-        lock.lock();
-        if (++grouped_ >= kGroupTasks || !flushed_.empty()) endGroup(lock);
+        if (grouped_ >= kGroupTasks || !flushed_.empty()) endGroup(lock);
     }
     if (grouped_ > 0 || !flushed_.empty()) endGroup(lock);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The game thread: runs posted closures and due timers one at a time, in order. Network threads
-// post here; nothing else touches game state. Tasks that run back to back form a group; after
-// each group the group-end hook runs (the server commits the group's writes there, then sends
-// what they produced), so a burst of work costs one sync of the database, not one per task.
+// The game loop: runs posted closures and due timers one at a time, in order, on its own game
+// thread; a network thread that hands over a request while the loop is idle runs it itself
+// (runOrPost), which spares the wake-up of the game thread. Whoever holds the loop is the only one
+// touching game state. Tasks that run back to back form a group; after each group the group-end
+// hook runs (the server commits the group's writes there, then sends what they produced), so a
+// burst of work costs one sync of the database, not one per task.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -22,11 +24,16 @@ public:
     static constexpr int kGroupTasks = 64;
 
     GameLoop();
-    // Stops the thread; tasks still queued are dropped.
+    // Stops the thread; tasks still queued are dropped. No other thread may be in runOrPost.
     ~GameLoop() override;
 
     // Thread-safe.
     void post(Task task);
+    // Thread-safe, for threads outside the loop: when the loop is idle (no task or group end
+    // running) the calling thread runs what is queued, this task last, and ends the group itself,
+    // so a request costs no wake-up of the game thread; otherwise as post(). Tasks still run one
+    // at a time and in the order they came.
+    void runOrPost(Task task);
     TimerId after(double seconds, Task task) override;
     void cancel(TimerId id) override;
     double now() const override;
@@ -34,14 +41,19 @@ public:
     // Blocks until every task posted before this call has run and its group has ended (used at
     // shutdown and in tests).
     void flush();
-    // Runs on the game thread after each group of tasks (also before flush() returns and when
-    // the loop stops). Thread-safe to set.
-    void setGroupEnd(Task hook);
+    // Runs after each group of tasks (also before flush() returns and when the loop stops), on
+    // the thread that ran the group; when `waits` says the group end at hand waits for something
+    // slow (the disk), always on the game thread. `waits` runs with the loop's lock held and must
+    // not call the loop. Thread-safe to set.
+    void setGroupEnd(Task hook, std::function<bool()> waits = {});
 
 private:
     using Clock = std::chrono::steady_clock;
     void run();
     void endGroup(std::unique_lock<std::mutex>& lock);
+    // With the lock held and the loop taken: run the first queued task, or this one.
+    void runQueued(std::unique_lock<std::mutex>& lock);
+    void runTask(std::unique_lock<std::mutex>& lock, Task task);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -51,7 +63,10 @@ private:
     const Clock::time_point started_ = Clock::now();
     TimerId nextId_ = 1;
     Task groupEnd_;
-    int grouped_ = 0;  // tasks run since the last group end (game thread only)
+    std::function<bool()> groupEndWaits_;
+    int grouped_ = 0;  // tasks run since the last group end (whoever holds the loop)
+    bool taken_ = false;       // a thread runs tasks or a group end now
+    bool threadWaits_ = false;  // the game thread waits for another thread to give the loop back
     std::vector<std::promise<void>*> flushed_;  // flush() callers waiting for the group end
     bool stopping_ = false;
     std::thread thread_;

@@ -1,5 +1,5 @@
 #pragma once
-// The server's game logic, run on the game thread only: sessions and logins, the lobby requests,
+// The server's game logic, run by the game loop only: sessions and logins, the lobby requests,
 // and seating players at tables. The network layer calls the three entry points; everything
 // leaves through the Outbox.
 #include <functional>

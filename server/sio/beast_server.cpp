@@ -1,8 +1,8 @@
 // The only file that sees Boost.Beast: the HTTP listener, the WebSocket sessions and their
 // heartbeat, in the clear or over TLS (the same sessions on an OpenSSL stream). Each connection's
-// handlers run under its own mutex (LockedExecutor); the game thread
-// takes that mutex to start a write itself, so a reply leaves without waiting for a network
-// thread to wake up.
+// handlers run under its own mutex (LockedExecutor); whoever runs the game (the game thread, or a
+// network thread running a request at once) takes that mutex to start a write itself, so a reply
+// leaves without waiting for a network thread to wake up.
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -2,7 +2,7 @@
 // The network side of tonk-server: one port serving HTTP GETs and the socket.io endpoint
 // (Engine.IO 4, WebSocket only), in the clear or, given a certificate, over TLS only. It runs its
 // own threads; hooks are called on them, in order for each connection, and must hand the work to
-// the game thread.
+// the game loop (which may run it right there).
 #include <cstdint>
 #include <functional>
 #include <memory>

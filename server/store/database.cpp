@@ -48,7 +48,7 @@ void Database::groupCommits(bool on) {
 
 void Database::commitGroup() {
     // No transaction open: nothing was written since the last group (or SQLite gave it up).
-    if (!grouping_ || sqlite3_get_autocommit(db_)) return;
+    if (!groupOpen()) return;
     try {
         exec("COMMIT");
     } catch (const StoreError&) {
@@ -60,6 +60,8 @@ void Database::commitGroup() {
         throw;
     }
 }
+
+bool Database::groupOpen() const { return grouping_ && !sqlite3_get_autocommit(db_); }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db.handle()) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=

@@ -40,6 +40,8 @@ public:
     void groupCommits(bool on);
     // Commits the open group, if any. On failure the group is rolled back and StoreError thrown.
     void commitGroup();
+    // Whether a group holds writes that commitGroup() has yet to commit (and sync).
+    bool groupOpen() const;
 
 private:
     friend class Transaction;
