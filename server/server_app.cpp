@@ -9,6 +9,7 @@
 #include "server/game/game_server.h"
 #include "server/game/held_outbox.h"
 #include "server/sio/socket_io_server.h"
+#include "server/store/checkpointer.h"
 #include "server/store/player_store.h"
 
 namespace server {
@@ -29,6 +30,7 @@ void logLine(const std::string& line) {
 ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     : settings_(std::move(settings)),
       store_(std::make_unique<store::PlayerStore>(databasePath)),
+      checkpoints_(std::make_unique<store::Checkpointer>(store_->database())),
       loop_(std::make_unique<game::GameLoop>()) {
     sio::SocketIoOptions options;
     options.pingIntervalMs = settings_.pingIntervalMs;

@@ -10,7 +10,7 @@
 
 namespace server {
 
-namespace store { class PlayerStore; }
+namespace store { class Checkpointer; class PlayerStore; }
 namespace game { class GameLoop; class GameServer; class HeldOutbox; }
 namespace sio { class SocketIoServer; }
 
@@ -34,6 +34,7 @@ private:
     std::string configBody_;
     uint16_t port_ = 0;
     std::unique_ptr<store::PlayerStore> store_;
+    std::unique_ptr<store::Checkpointer> checkpoints_;  // the log's checkpoints, off the game thread
     std::unique_ptr<sio::SocketIoServer> network_;
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "net/transport/cipher.h"
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/play_director.h"
+#include "server/store/checkpointer.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
 
@@ -166,9 +168,14 @@ private:
 
 // Tables of four bots playing express games for chips with the shipped timings (a bot moves
 // 1.5 s after its cue, 10 s turns, 5 s before and after a round), saved to SQLite on disk in
-// groups of commits as the server does.
+// groups of commits, the log checkpointed on a thread of its own as the server does (or, for
+// comparison, by SQLite inside the commits). The simulated clock skips idle time, so the game
+// thread never pauses for a checkpoint pass to finish between commits, as it does on the server:
+// here the log starts over only through the writer's fallback.
 struct BotTables {
-    BotTables() : store(dir.file("bench.db")), director(settings, registry, thread, store, push, log) {
+    explicit BotTables(bool checkpointThread = true)
+        : store(dir.file("bench.db")), director(settings, registry, thread, store, push, log) {
+        if (checkpointThread) checkpoints.emplace(store.database());
         store.database().groupCommits(true);
     }
 
@@ -195,6 +202,7 @@ struct BotTables {
     test::TempDir dir;
     ServerSettings settings;
     store::PlayerStore store;
+    std::optional<store::Checkpointer> checkpoints;
     game::TableRegistry registry;
     SimulatedThread thread{[this] { store.database().commitGroup(); }};
     game::PlayDirector::Push push = [](const std::string&, const std::string&, const json&) {};
@@ -237,7 +245,7 @@ void BM_ConcurrentBotTables(benchmark::State& state) {
     constexpr double kWarmUp = 20;
     constexpr double kLength = 180;
     for (auto _ : state) {
-        BotTables f;
+        BotTables f(state.range(1) != 0);
         std::mt19937 rng(5);
         std::uniform_real_distribution<double> startAt(0, 10);
         for (int i = 0; i < count; ++i) {
@@ -263,10 +271,16 @@ void BM_ConcurrentBotTables(benchmark::State& state) {
         state.counters["p99ms"] = 1000 * at(0.99);
         state.counters["maxms"] = 1000 * at(1.0);
         state.counters["commitMaxMs"] = 1000 * f.thread.longestGroupEnd();
+        if (f.checkpoints) {
+            state.counters["passes"] = static_cast<double>(f.checkpoints->passes());
+            state.counters["fallbacks"] = static_cast<double>(f.checkpoints->fallbacks());
+        }
         state.counters["over50ms"] = static_cast<double>(delays.end() - std::lower_bound(delays.begin(), delays.end(), 0.05));
     }
 }
 BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
-    ->Arg(100)->Arg(150)->Arg(200)->Arg(250)->Arg(500)->Arg(750)->Arg(1000);
+    ->ArgNames({"tables", "checkpointThread"})
+    ->Args({100, 1})->Args({150, 1})->Args({200, 1})->Args({250, 1})->Args({500, 1})->Args({750, 1})
+    ->Args({1000, 1})->Args({500, 0})->Args({1000, 0});
 
 }  // namespace

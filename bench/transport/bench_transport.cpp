@@ -70,6 +70,16 @@ void BM_ParseEnvelope(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseEnvelope);
 
+// The same text read and checked without building anything: what is left of BM_ParseEnvelope once
+// the tree of values is taken away, so the most a faster reader could save while the code keeps
+// receiving nlohmann::json values.
+void BM_AcceptEnvelope(benchmark::State& state) {
+    const std::string text = envelope().dump();
+    for (auto _ : state) benchmark::DoNotOptimize(json::accept(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_AcceptEnvelope);
+
 // What tonk-server mostly receives: a short move ("TCD" with its card), frame to event.
 void BM_ReceiveMoveFrame(benchmark::State& state) {
     const std::string frame =

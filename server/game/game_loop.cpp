@@ -138,10 +138,13 @@ void GameLoop::run() {
         }
         if (!work) {
             if (holding) taken_ = holding = false;
-            if (!timers_.empty())
-                wake_.wait_until(lock, timers_.begin()->first);
-            else
+            if (!timers_.empty()) {
+                // A copy: while this thread waits, a thread holding the loop may cancel that timer.
+                const Clock::time_point due = timers_.begin()->first;
+                wake_.wait_until(lock, due);
+            } else {
                 wake_.wait(lock);
+            }
             continue;
         }
         taken_ = holding = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -39,23 +40,62 @@ TEST(GameLoop, AnIdleLoopIsTakenByTheCallerAndASlowGroupEndGoesToTheGameThread) 
     }
 }
 
-TEST(GameLoop, ABusyLoopQueuesTheRequestForTheGameThread) {
+// Busy with a task, on the game thread or on another thread that took the loop, the loop only
+// queues: runOrPost never waits and never runs a second task beside the first. The game thread,
+// woken meanwhile by a new timer, leaves the loop to the thread that holds it.
+TEST(GameLoop, ABusyLoopQueuesTheRequest) {
+    for (const bool onGameThread : {true, false}) {
+        SCOPED_TRACE(onGameThread ? "the game thread is busy" : "another thread holds the loop");
+        game::GameLoop loop;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> started;
+        auto busy = [&] {
+            started.set_value();
+            released.wait();
+        };
+        std::thread holder;
+        if (onGameThread)
+            loop.post(busy);
+        else
+            holder = std::thread([&] { loop.runOrPost(busy); });
+        started.get_future().wait();
+        loop.after(60, [] {});  // a new earliest timer wakes the game thread, which finds nothing due
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::thread::id> ranOn;
+        for (int i = 0; i < 3; ++i) loop.runOrPost([&] { ranOn.push_back(get_id()); });
+        EXPECT_TRUE(ranOn.empty()) << "runOrPost does not wait for a busy loop nor run beside it";
+        release.set_value();
+        if (holder.joinable()) holder.join();
+        loop.flush();
+        ASSERT_EQ(ranOn.size(), 3u);
+        for (const std::thread::id id : ranOn) EXPECT_NE(id, get_id());
+    }
+}
+
+// Timers armed and cancelled by a thread that took the loop, while the game thread sleeps until
+// the earliest of them: the cancelled one never runs, the others run on the game thread.
+TEST(GameLoop, TimersArmedAndCancelledByTheCallerFallDueOnTheGameThread) {
     game::GameLoop loop;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> started;
-    loop.post([&] {
-        started.set_value();
-        released.wait();
+    std::atomic<int> cancelledRan{0};
+    std::thread::id laterRanOn;
+    std::atomic<bool> laterRan{false};
+    game::Scheduler::TimerId first = 0;
+    loop.runOrPost([&] { first = loop.after(0.05, [&] { ++cancelledRan; }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the game thread sleeps until it
+    loop.runOrPost([&] {
+        loop.cancel(first);
+        loop.after(0.02, [&] {
+            laterRanOn = get_id();
+            laterRan = true;
+        });
     });
-    started.get_future().wait();
-    std::vector<std::thread::id> ranOn;
-    for (int i = 0; i < 3; ++i) loop.runOrPost([&] { ranOn.push_back(get_id()); });
-    EXPECT_TRUE(ranOn.empty()) << "runOrPost does not wait for a busy loop";
-    release.set_value();
+    for (int i = 0; i < 200 && !laterRan; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the cancelled one's time
     loop.flush();
-    ASSERT_EQ(ranOn.size(), 3u);
-    for (const std::thread::id id : ranOn) EXPECT_NE(id, get_id());
+    EXPECT_TRUE(laterRan.load());
+    EXPECT_NE(laterRanOn, get_id());
+    EXPECT_EQ(cancelledRan.load(), 0);
 }
 
 // Several threads hand over tasks both ways while timers fall due: never two tasks at once, each
@@ -79,6 +119,10 @@ TEST(GameLoop, TasksFromManyThreadsRunOneAtATimeInOrder) {
     auto enter = [&] {
         if (inside.fetch_add(1) != 0) ++overlaps;
         ++sinceGroupEnd;
+        // A few microseconds of work, so that two tasks let in at once would overlap.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
     };
     auto leave = [&] { inside.fetch_sub(1); };
     std::vector<std::thread> senders;
