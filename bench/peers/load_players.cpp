@@ -3,13 +3,14 @@
 // from the closed deck, discards the card it drew) after THINK seconds. Every request whose
 // answer it waits for (login, seat, draw, discard) is timed from the emit to the answer's
 // handler on this program's main thread. After SECONDS of play it prints one JSON line:
-// players connected and seated, samples, p50/p99/max in ms, error replies, lost connections (and
-// why the first was lost).
+// players connected and seated, samples, p50/p99/max in ms (also for each kind of request), error
+// replies, lost connections (and why the first was lost).
 // Usage: tonk-load URL PLAYERS SECONDS [THINK]
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ constexpr const char* kHidden = "hidden";
 
 struct Tally {
     std::vector<double> samplesMs;
+    std::map<std::string, std::vector<double>> samplesByRequest;
     bool measuring = false;
     bool closing = false;
     long errors = 0;
@@ -93,8 +95,10 @@ private:
     void answered(const std::string& en) {
         if (waiting_ != en) return;
         waiting_.clear();
-        if (tally_.measuring)
-            tally_.samplesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count());
+        if (!tally_.measuring) return;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count();
+        tally_.samplesMs.push_back(ms);
+        tally_.samplesByRequest[en].push_back(ms);
     }
 
     void later(std::string action) {
@@ -201,6 +205,10 @@ int main(int argc, char** argv) {
     tally.closing = true;
     for (auto& p : crowd) p->close();
     queue.drain();
+    json byRequest = json::object();
+    for (const auto& [en, samples] : tally.samplesByRequest)
+        byRequest[en] = {{"samples", samples.size()}, {"p50_ms", percentile(samples, 0.50)},
+                         {"p99_ms", percentile(samples, 0.99)}};
     const json report{{"players", players},
                       {"connected", tally.connected},
                       {"seated", tally.seated},
@@ -211,7 +219,8 @@ int main(int argc, char** argv) {
                       {"errors", tally.errors},
                       {"first_error", tally.firstError},
                       {"lost", tally.lost},
-                      {"first_loss", tally.firstLoss}};
+                      {"first_loss", tally.firstLoss},
+                      {"by_request", byRequest}};
     std::cout << report.dump() << std::endl;
     crowd.clear();
     queue.clear();
