@@ -6,6 +6,7 @@
 #   THINK (1.5)  seconds a player thinks per move    CPUS ("0,1")  the server's cores
 #   DB_DIR (a temporary folder)  where the database lives: its disk's fsync is part of the figure
 set -euo pipefail
+source "$(dirname "$0")/server-port.sh"
 build=${1:-build/release}
 steps=${STEPS:-500 1000 2000 3000}
 seconds=${DURATION:-60}
@@ -26,13 +27,7 @@ for players in $steps; do
   rm -f "$db_dir"/*
   taskset -c "$cpus" "$build/bin/tonk-server" --db "$db_dir/capacity.db" --port 0 2>"$log" &
   server=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(grep -o 'listening on http://[^:]*:[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "tonk-server did not start: $(cat "$log")" >&2; exit 1; }
+  port=$(server_port "$log")
   result=$(timeout $((seconds + 120 + players / 100)) "$build/bin/tonk-load" \
     "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think") ||
     result="{\"players\":$players,\"failed\":\"tonk-load did not finish in time\"}"

@@ -5,6 +5,7 @@
 # address known, and the dashboard ready (the lobby script's first step, which fires 1 s after the
 # dashboard is up and the splash gone; that 1 s is taken off). Needs a release build and node.
 set -euo pipefail
+source "$(dirname "$0")/server-port.sh"
 build=$(cd "${1:-build/release}" && pwd)
 runs=${RUNS:-5}
 dir=$(mktemp -d)
@@ -19,14 +20,7 @@ iv=NAMiiwF9wqgQsSH0
 echo "{\"host\":\"127.0.0.1\",\"EncKeyString\":\"$key\",\"EncIvString\":\"$iv\",\"config\":{\"AV\":\"0\",\"IV\":\"0\"}}" >"$dir/server.json"
 "$build/bin/tonk-server" --settings "$dir/server.json" --db "$dir/players.db" --port 0 2>"$dir/server.log" &
 server=$!
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'listening on http://[^:]*:[0-9]*' "$dir/server.log" | grep -o '[0-9]*$' || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "tonk-server did not start: $(cat "$dir/server.log")" >&2; exit 1; }
-base=127.0.0.1:$port
+base=127.0.0.1:$(server_port "$dir/server.log")
 cat >"$dir/client.json" <<EOF
 {"localPlay": true, "isEncrypt": false, "isDirect": false, "_serverType": "Local",
  "chooseServer": ["http://$base/config", "http://$base/config", "http://$base/config"],
