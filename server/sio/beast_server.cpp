@@ -123,7 +123,7 @@ ssl::context makeTlsContext(const std::string& certFile, const std::string& keyF
 class Connection {
 public:
     virtual ~Connection() = default;
-    // From the game thread.
+    // From whoever holds the game loop (one thread at a time).
     virtual void sendFromOutside(std::string frame) = 0;
     // Only when no network thread runs any more (server stop).
     virtual void forceClose() = 0;
