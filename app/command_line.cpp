@@ -12,6 +12,7 @@ const char* const kUsage =
     "  --headless          no window: null renderer, real clock\n"
     "  --screenshot FILE   write the window as a PNG after --after seconds, then quit\n"
     "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
+    "  --after-event EN    --after counts from the first server event EN (roundResult, WD ...)\n"
     "  --gallery           show every generated picture and widget\n"
     "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server (--bot plays it too)\n"
     "  --bot               play the local seat by itself: sign in with the settings' profile, join, play\n"
@@ -73,6 +74,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (auto v = value()) cl.screenshot = *v;
         } else if (a == "--log-file") {
             if (auto v = value()) cl.logFile = *v;
+        } else if (a == "--after-event") {
+            if (auto v = value()) cl.afterEvent = *v;
         } else if (a == "--after") {
             if (auto v = value()) {
                 char* end = nullptr;
@@ -89,6 +92,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!cl.screenshot.empty() && cl.headless) fail("--screenshot needs a window; leave out --headless");
     if (!cl.screenshot.empty() && !cl.after) cl.after = 1.0;
+    if (!cl.afterEvent.empty() && !cl.after) fail("--after-event needs --after or --screenshot");
     if ((cl.games > 0 || cl.botThink) && !cl.bot) fail("--games and --bot-think are for --bot");
     if (cl.bot && cl.gallery) fail("--bot plays a table; leave out --gallery");
     return cl;

@@ -13,6 +13,7 @@ struct CommandLine {
     bool headless = false;
     std::filesystem::path screenshot;    // empty: none
     std::optional<double> after;         // seconds before the screenshot, or before quitting
+    std::string afterEvent;              // non-empty: `after` counts from the first such event
     bool gallery = false;
     int tableDemo = 0;                   // seats of a demonstration table (2 or 4); 0: the real game
     bool bot = false;                    // the local seat plays by itself

@@ -12,6 +12,7 @@
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
 #include "platform/services.h"
+#include "state/gs.h"
 
 #include <SDL.h>
 
@@ -143,8 +144,14 @@ int main(int argc, char** argv) {
             if (auto icon = engine::Resources::sprite("Economy/", "chip")) window->setIcon(*icon->bitmap);
         }
 
-        const auto start = Clock::now();
-        auto last = start;
+        // The screenshot's (or the end's) clock starts with the run, or with the event named.
+        std::optional<Clock::time_point> start;
+        if (cl.afterEvent.empty()) start = Clock::now();
+        else
+            GS::OnSocketResponse.add(&start, [&start, &cl](const nlohmann::json& envelope) {
+                if (!start && envelope.is_object() && envelope.value("en", "") == cl.afterEvent) start = Clock::now();
+            });
+        auto last = Clock::now();
         bool running = true;
         while (running && !stopRequested) {
             double spent = secondsSince(last);
@@ -164,7 +171,7 @@ int main(int argc, char** argv) {
             scene.tick(delta);
             scene.render(renderer);
             if (parts.bot && parts.bot->finished()) running = false;
-            if (cl.after && secondsSince(start) >= *cl.after) {
+            if (cl.after && start && secondsSince(*start) >= *cl.after) {
                 if (!cl.screenshot.empty()) {
                     std::string error = window->renderer().saveScreenshot(cl.screenshot);
                     if (!error.empty()) {
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
                 running = false;
             }
         }
+        GS::OnSocketResponse.remove(&start);
         scene.quit();
         engine::MainQueue::instance().clear();
     }

@@ -96,30 +96,41 @@ void PlayerSelections::buildSelection() {
     title->setBold(true);
     lobby::addButton(*panel, "CloseBtn", "close", "X", 360, 260, 64, 64, lobby::palette::red, click, 30);
 
-    auto [two, four] = addChoice(*panel, "Players", 165, "2", "2 Players", "4", "4 Players", click);
+    auto [two, four] = addChoice(*panel, "Players", 175, "2", "2 Players", "4", "4 Players", click);
     _2Player = two;
     _4Player = four;
-    auto [c51, c81] = addChoice(*panel, "Layoff", 90, "51", "51", "81", "81", click);
+    auto [c51, c81] = addChoice(*panel, "Layoff", 105, "51", "51", "81", "81", click);
     _51Check = c51;
     _81Check = c81;
-    auto [normal, express] = addChoice(*panel, "Mode", 15, "normal", "Normal", "express", "Express", click);
+    auto [normal, express] = addChoice(*panel, "Mode", 35, "normal", "Normal", "express", "Express", click);
     normalMode = normal;
     ExpressMode = express;
     setMarks(_2Player, _4Player);
     setMarks(_51Check, _81Check);
     setMarks(normalMode, ExpressMode);
 
-    lobby::addLabel(*panel, "StakeLabel", "Stake", 0, -60, 600, 40, 26, lobby::palette::textDim);
+    // The fourth line depends on the table: a chip table asks whether its game begins with a
+    // gift for each player (its price goes into the pot); a free table says that no chips move.
+    auto gifts = panel->addChild<engine::Node>("GiftChoice");
+    auto [withGifts, noGifts] = addChoice(*gifts, "Gifts", -35, "gifts", "With gifts", "nogifts", "No gifts", click);
+    _giftsCheck = withGifts;
+    _noGiftsCheck = noGifts;
+    setMarks(_noGiftsCheck, _giftsCheck);
+    giftChoice = gifts;
+    freeNote = lobby::addLabel(*panel, "FreeNote", "Free table: no chips are won or lost", 0, -35, 700, 50, 24,
+                               lobby::palette::textDim);
+
+    lobby::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, lobby::palette::textDim);
     const auto& bets = GS::Inst ? GS::Inst->betList1 : std::vector<int>{10, 20, 50, 100};
     for (int i = 0; i < 4; ++i) {
         const std::string amount = i < static_cast<int>(bets.size()) ? GS::FormatNumber(bets[i]) : "-";
         auto b = lobby::addButton(*panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i,
-                                  -125, 170, 80, lobby::palette::green,
+                                  -152, 170, 74, lobby::palette::green,
                                   [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
         if (auto l = lobby::buttonLabel(*b)) l->setLocalPosition(16, 0);
         lobby::addPanel(*b, "Chip", -58, 0, 30, 30, lobby::palette::gold, 15)->setRaycastTarget(false);
     }
-    lobby::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -230, 300, 76, lobby::palette::gold, click, 30);
+    lobby::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -245, 300, 70, lobby::palette::gold, click, 30);
     if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))
         if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
 }
@@ -164,9 +175,12 @@ void PlayerSelections::buildJoin(engine::Node& parent) {
 
 void PlayerSelections::onStart() {
     if (!GS::Inst) return;
-    // Whatever the dashboard chose, seats taken from here are free-play seats without a drink.
+    // The dashboard's button chose free or chip play; gifts are chosen here, for chip tables only,
+    // and start off at every opening.
     GS::Inst->isDrink = false;
-    GS::Inst->gameType = static_cast<int>(GameMODE::Free);
+    const bool chips = GS::Inst->gameType != 0;
+    if (auto g = giftChoice.lock()) g->setActive(chips);
+    if (auto n = freeNote.lock()) n->setActive(!chips);
     if (GS::Inst->_gameMode != GameMODE::Private) {
         OpenPlayerSelection();
         return;
@@ -196,6 +210,10 @@ void PlayerSelections::OnUIClick(const std::string& str) {
     } else if (str == "express") {
         mode = "express";
         setMarks(ExpressMode, normalMode);
+    } else if (str == "gifts" || str == "nogifts") {
+        if (GS::Inst) GS::Inst->isDrink = str == "gifts";
+        if (str == "gifts") setMarks(_giftsCheck, _noGiftsCheck);
+        else setMarks(_noGiftsCheck, _giftsCheck);
     } else if (str == "playnow") {
         play(1);
     } else if (str == "close") {

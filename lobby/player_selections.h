@@ -1,6 +1,6 @@
 #pragma once
-// PlayerSelections: the popup in which the player picks seats, layoff value, mode and stake
-// before the dashboard asks for a seat; for private tables first Create / Join / Cancel, and the
+// PlayerSelections: the popup in which the player picks seats, layoff value, mode, stake and, at
+// chip tables, whether the game begins with gifts, before the dashboard asks for a seat; for private tables first Create / Join / Cancel, and the
 // join panel with its code field.
 #include <memory>
 #include <string>
@@ -24,6 +24,9 @@ public:
     engine::Ref<engine::Node> normalMode, ExpressMode;
     engine::Ref<engine::Node> _2Player, _4Player;
     engine::Ref<engine::Node> _51Check, _81Check;
+    // Chip tables only: the gift choice and its marks; free tables show freeNote in its place.
+    engine::Ref<engine::Node> giftChoice, _giftsCheck, _noGiftsCheck;
+    engine::Ref<engine::Node> freeNote;
     int SelectedPlayer = 2;
     int manaa = 51;
     std::string mode = "normal";

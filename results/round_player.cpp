@@ -3,28 +3,55 @@
 #include "lobby/lobby_style.h"
 
 void RoundPlayer::onAwake() {
-    setSize(520, 300);
-    auto title = lobby::addLabel(*this, "UserName", "", 0, 110, 720, 64, 40, lobby::palette::gold);
+    setSize(760, 400);
+    // The title, in the screen's banner: who won the round.
+    auto title = lobby::addLabel(*this, "UserName", "", 40, 150, 600, 64, 40, lobby::palette::gold);
     title->setBold(true);
     title->setRichText(false);
     userName = title;
-    lobby::addPanel(*this, "PictureFrame", -150, -20, 132, 132, lobby::palette::gold, 20);
-    auto picture = addChild<engine::Image>("UserProfile");
-    picture->setLocalPosition(-150, -20);
+    auto winnerFrame = lobby::addPanel(*this, "WinnerFrame", -300, 150, 68, 68, lobby::palette::gold, 34);
+    auto winner = winnerFrame->addChild<engine::Image>("WinnerPicture");
+    winner->setSize(60, 60);
+    winner->setCornerRadius(30);
+    winner->setColor(lobby::palette::panelLight);
+    winnerPicture = winner;
+    winnerFrame->setActive(false);
+    winnerFrame_ = winnerFrame;
+
+    // The seat being counted: its picture and name on the left, the cards arriving in the middle,
+    // the running count on the right. Shown only while a seat is counted.
+    auto counted = addChild<engine::Node>("Counted");
+    counted_ = counted;
+    lobby::addPanel(*counted, "PictureFrame", -240, -10, 132, 132, lobby::palette::gold, 20);
+    auto picture = counted->addChild<engine::Image>("UserProfile");
+    picture->setLocalPosition(-240, -10);
     picture->setSize(120, 120);
     picture->setCornerRadius(16);
     picture->setColor(lobby::palette::panelLight);
     userProfile = picture;
-    auto name = lobby::addLabel(*this, "SeatName", "", -150, -108, 260, 36, 24, lobby::palette::text);
+    auto name = lobby::addLabel(*counted, "SeatName", "", -240, -98, 240, 36, 24, lobby::palette::text);
     name->setRichText(false);
     seatName = name;
-    auto count = lobby::addLabel(*this, "UserDeadwood", "0", 110, -20, 300, 90, 64, lobby::palette::text,
+    lobby::addLabel(*counted, "DeadwoodCaption", "DEADWOOD", 230, 40, 260, 30, 20, lobby::palette::textDim,
+                    engine::TextAlign::MiddleLeft)
+        ->setBold(true);
+    auto count = lobby::addLabel(*counted, "UserDeadwood", "0", 230, -20, 260, 90, 64, lobby::palette::text,
                                  engine::TextAlign::MiddleLeft);
     count->setBold(true);
     userDeadwood = count;
+    counted->setActive(false);
+}
+
+void RoundPlayer::showWinner(const results::ResultSeat* winner) {
+    if (auto frame = winnerFrame_.lock()) frame->setActive(winner != nullptr);
+    if (auto p = winnerPicture.lock(); p && winner) {
+        p->setSprite(winner->picture());
+        p->setColor(p->sprite() ? engine::Color::white() : lobby::palette::panelLight);
+    }
 }
 
 void RoundPlayer::SetPlayerCardsDeadwood(const results::ResultSeat& _player) {
+    if (auto c = counted_.lock()) c->setActive(true);
     if (auto p = userProfile.lock()) {
         p->setSprite(_player.picture());
         p->setColor(p->sprite() ? engine::Color::white() : lobby::palette::panelLight);
@@ -42,4 +69,5 @@ void RoundPlayer::reset() {
     _deadwood = 0;
     if (auto t = userDeadwood.lock()) t->setText("0");
     if (auto n = seatName.lock()) n->setText("");
+    if (auto c = counted_.lock()) c->setActive(false);
 }

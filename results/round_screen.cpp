@@ -23,6 +23,8 @@ std::optional<int> figure(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+std::string countdownLine(int seconds) { return "New round start in " + std::to_string(seconds) + " seconds.."; }
+
 std::vector<std::string> cardNames(const nlohmann::json& entry) {
     std::vector<std::string> names;
     if (auto c = entry.find("cards"); c != entry.end() && c->is_array())
@@ -41,11 +43,21 @@ void RoundScreen::onAwake() {
     bg->setColor(lobby::palette::feltDark.withAlpha(0.88f));
     bg->setAlpha(0);
     _blurBG = bg;
-    auto row = addChild<RoundPlayer>("RoundPlayer");
-    row->setLocalPosition(0, 60);
-    _player = row;
-    auto wait = lobby::addLabel(*this, "WaitingLbl", "", 0, -290, 900, 50, 28, lobby::palette::textDim);
+    // One card in the middle of the dimmed table: the winner in its banner, the count below it
+    // (the cards land in its middle), the countdown at its foot.
+    // It stands a little high, clear of the hand along the bottom.
+    constexpr float kLift = 16;
+    auto card = lobby::addPanel(*this, "ResultPanel", 0, kLift, 760, 400, lobby::palette::panel, 28);
+    card->setRaycastTarget(false);
+    lobby::addPanel(*card, "Banner", 0, 150, 760, 100, lobby::palette::panelLight, 28)->setRaycastTarget(false);
+    auto foot = lobby::addPanel(*card, "CountdownBar", 0, -160, 560, 56, lobby::palette::dark.withAlpha(0.6f), 22);
+    foot->setRaycastTarget(false);
+    auto wait = lobby::addLabel(*foot, "WaitingLbl", "", 0, 0, 540, 50, 28, lobby::palette::text);
+    wait->setBold(true);
     waitingLbl = wait;
+    auto row = addChild<RoundPlayer>("RoundPlayer");
+    row->setLocalPosition(0, kLift);
+    _player = row;
 }
 
 void RoundScreen::onDisable() {
@@ -77,6 +89,8 @@ engine::Routine RoundScreen::OpenWin() {
     if (table) table->enableTouches();
     setLocalScale(1);
     WaitTime = (GS::Inst ? GS::Inst->_config.NRT : 12) - 2;
+    // The countdown shows from the first moment, not only after its first second.
+    if (auto w = waitingLbl.lock()) w->setText(countdownLine(WaitTime));
     if (auto bg = _blurBG.lock()) {
         bg->cancelTweens();
         bg->setAlpha(0);
@@ -85,7 +99,7 @@ engine::Routine RoundScreen::OpenWin() {
     while (WaitTime > 0) {
         --WaitTime;
         co_await engine::WaitRealSeconds{1};
-        const std::string line = "New round start in " + std::to_string(WaitTime) + " seconds..";
+        const std::string line = countdownLine(WaitTime);
         if (auto w = waitingLbl.lock()) w->setText(line);
         if (WinnerUI::Inst)
             if (auto w = WinnerUI::Inst->waitingLbl.lock()) w->setText(line);
@@ -127,14 +141,17 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
             }
         }
     }
-    if (auto row = _player.lock())
+    if (auto row = _player.lock()) {
+        const bool won = wonIndex >= 0 && !gameUsers.empty();
         if (auto title = row->userName.lock()) {
-            if (wonIndex >= 0 && !gameUsers.empty())
+            if (won)
                 title->setText((gameUsers.front()->isLocalUser() ? std::string("You") : gameUsers.front()->shownName()) +
                                " wins this round");
             else
                 title->setText("Round over");
         }
+        row->showWinner(won ? gameUsers.front().get() : nullptr);
+    }
     reset();
     counting_.stop();
     counting_ = startRoutine(startDedwoodAnim());

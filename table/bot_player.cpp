@@ -53,11 +53,15 @@ std::string BotPlayer::roundLine(int round, const json& result, const std::strin
 
 std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
     std::string winner = "none";
+    long long pot = 0;
     if (result.is_object() && result.contains("pi") && result["pi"].is_array())
         for (const auto& entry : result["pi"])
-            if (entry.is_object() && entry.value("w", false) == true) winner = nameOf(entry);
+            if (entry.is_object() && entry.value("w", false) == true) {
+                winner = nameOf(entry);
+                pot = FieldReaders::LONG_ParseAndGetValue(entry, "winningChips", 0);
+            }
     std::ostringstream out;
-    out << "game " << game << ": winner " << winner << ", chips " << chips;
+    out << "game " << game << ": winner " << winner << ", chips " << chips << ", pot " << pot;
     return out.str();
 }
 

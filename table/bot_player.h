@@ -31,7 +31,8 @@ public:
     bool finished() const { return finished_; }
     int gamesPlayed() const { return games_; }
 
-    // The lines it prints, from "roundResult" and "WD" and the local player's id and balance.
+    // The lines it prints, from "roundResult" and "WD" and the local player's id and balance; a
+    // game's line ends with the pot its winner took (0 at free tables).
     static std::string roundLine(int round, const nlohmann::json& result, const std::string& myId, long long chips);
     static std::string gameLine(int game, const nlohmann::json& winner, long long chips);
 

@@ -289,6 +289,22 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
     const float n = float(2 * radius + 2);
     // Nine cells: corners keep their size, edges and centre stretch.
     const float xs[4] = {0, r, w - r, w}, ys[4] = {0, r, h - r, h};
+    // An upright panel's cell edges land on whole pixels. The software renderer draws each
+    // upright cell as a rectangle whose position and size it cuts down to whole pixels
+    // separately, so cells at fractional places (a panel scaled or moved by a tween) would leave
+    // a one-pixel gap between them: a thin line of whatever lies beneath.
+    const bool upright = cmd.quad.angle == 0;
+    float gx[4], gy[4];
+    {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        auto snap = [](float at, float scale) { return scale > 0 ? std::round(at * scale) / scale : at; };
+        const float left = cmd.quad.center.x - w / 2, top = cmd.quad.center.y - h / 2;
+        for (int i = 0; i < 4; ++i) {
+            gx[i] = snap(left + xs[i], sx);
+            gy[i] = snap(top + ys[i], sy);
+        }
+    }
     const float ts[4] = {0, radius / n, (radius + 2) / n, 1};
     // What a fill amount leaves visible, in the panel's own pixels (y down).
     float vx0 = 0, vx1 = w, vy0 = 0, vy1 = h;
@@ -300,10 +316,19 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
     }
     float angle = cmd.quad.angle * kPi / 180.0f;
     float cs = std::cos(angle), sn = std::sin(angle);
+    // On a cell edge (an upright panel) the snapped place, elsewhere (an edge a fill cuts) as is.
+    auto onGrid = [](float at, const float (&lines)[4], const float (&snapped)[4], float origin) {
+        for (int i = 0; i < 4; ++i)
+            if (at == lines[i]) return snapped[i];
+        return origin + at;
+    };
     auto vertex = [&](float x, float y, float u, float v) {
         float lx = x - w / 2, ly = y - h / 2;
         SDL_Vertex out;
-        out.position = {cmd.quad.center.x + lx * cs - ly * sn, cmd.quad.center.y + lx * sn + ly * cs};
+        if (upright)
+            out.position = {onGrid(x, xs, gx, cmd.quad.center.x - w / 2), onGrid(y, ys, gy, cmd.quad.center.y - h / 2)};
+        else
+            out.position = {cmd.quad.center.x + lx * cs - ly * sn, cmd.quad.center.y + lx * sn + ly * cs};
         out.color = color;
         out.tex_coord = {u, v};
         return out;

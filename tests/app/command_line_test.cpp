@@ -38,6 +38,14 @@ TEST(CommandLine, TheBotPlaysOnOrForSomeGames) {
     EXPECT_FALSE(app::parseCommandLine({}).bot);
 }
 
+TEST(CommandLine, TheScreenshotMayWaitForAServerEvent) {
+    auto cl = app::parseCommandLine({"--screenshot", "r.png", "--after", "1.5", "--after-event", "roundResult"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.afterEvent, "roundResult");
+    EXPECT_DOUBLE_EQ(cl.after.value_or(0), 1.5);
+    EXPECT_TRUE(app::parseCommandLine({}).afterEvent.empty());
+}
+
 TEST(CommandLine, NothingGivenMeansDefaults) {
     auto cl = app::parseCommandLine({});
     EXPECT_EQ(cl.error, "");
@@ -82,6 +90,8 @@ TEST(CommandLine, NonsenseIsReported) {
         {{"--bot", "--games", "0"}, "0"},
         {{"--bot", "--games", "two"}, "two"},
         {{"--bot", "--gallery"}, "leave out --gallery"},
+        {{"--after-event", "WD"}, "needs --after or --screenshot"},
+        {{"--after-event"}, "--after-event needs a value"},
     };
     for (const auto& c : cases) {
         auto cl = app::parseCommandLine(c.args);

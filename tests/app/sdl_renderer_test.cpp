@@ -113,6 +113,28 @@ TEST_F(SdlRendererTest, RoundedPanelLeavesItsCornersEmpty) {
     EXPECT_GE(partial, 1);
 }
 
+TEST_F(SdlRendererTest, ARoundedPanelAtAFractionalPlaceHasNoSeams) {
+    struct Case {
+        float cx, cy, w, h, radius;
+    };
+    // A pulsing hint mid-pulse, a panel half a pixel off, a wide bar moved by a tween.
+    const Case cases[] = {{565.3f, 240.6f, 110.4f, 39.1f, 13.8f},
+                          {640.5f, 360.5f, 97.0f, 35.0f, 12.0f},
+                          {300.7f, 500.2f, 401.3f, 61.7f, 22.4f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cx);
+        frame([&] {
+            auto d = image(c.cx, c.cy, c.w, c.h, nullptr, Color::rgba8(255, 0, 0));
+            d.cornerRadius = c.radius;
+            r().drawImage(d);
+        });
+        // Through the middle, across every cell, each pixel is the panel's.
+        const int midY = int(c.cy), midX = int(c.cx);
+        for (int x = int(c.cx - c.w / 2) + 2; x < int(c.cx + c.w / 2) - 1; ++x) EXPECT_TRUE(isRed(x, midY)) << x;
+        for (int y = int(c.cy - c.h / 2) + 2; y < int(c.cy + c.h / 2) - 1; ++y) EXPECT_TRUE(isRed(midX, y)) << y;
+    }
+}
+
 TEST_F(SdlRendererTest, RoundedBarFillsFromItsStart) {
     frame([&] {
         auto d = image(640, 360, 400, 40, nullptr, Color::rgba8(255, 0, 0));

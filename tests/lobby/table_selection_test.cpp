@@ -52,6 +52,13 @@ nlohmann::json join(int64_t bv, int ms, const std::string& mode, int manaa) {
     return {{"bv", bv}, {"ms", ms}, {"mode", mode}, {"manaa", manaa}, {"gameType", "freePlay"}, {"isdrink", 0}};
 }
 
+nlohmann::json chipJoin(int64_t bv, int ms, const std::string& mode, int manaa, int isdrink) {
+    auto j = join(bv, ms, mode, manaa);
+    j["gameType"] = "chipsPlay";
+    j["isdrink"] = isdrink;
+    return j;
+}
+
 TEST_F(DashboardTest, EveryTableSelectionPathSendsItsExactRequest) {
     struct Case {
         std::vector<std::string> steps;
@@ -61,8 +68,13 @@ TEST_F(DashboardTest, EveryTableSelectionPathSendsItsExactRequest) {
     const Case cases[] = {
         {{"@FreePlay", "#2"}, "STAJ", join(50, 2, "normal", 51)},
         {{"@FreePlay", "playnow"}, "STAJ", join(1, 2, "normal", 51)},
-        {{"@Premium", "4", "81", "express", "#0"}, "STAJ", join(10, 4, "express", 81)},
-        {{"@Premium", "express", "normal", "4", "2", "#3"}, "STAJ", join(100, 2, "normal", 51)},
+        {{"@Premium", "4", "81", "express", "#0"}, "STAJ", chipJoin(10, 4, "express", 81, 0)},
+        {{"@Premium", "express", "normal", "4", "2", "#3"}, "STAJ", chipJoin(100, 2, "normal", 51, 0)},
+        {{"@Premium", "gifts", "#1"}, "STAJ", chipJoin(20, 2, "normal", 51, 1)},
+        {{"@Premium", "gifts", "nogifts", "express", "#2"}, "STAJ", chipJoin(50, 2, "express", 51, 0)},
+        {{"@Premium", "gifts", "playnow"}, "STAJ", chipJoin(1, 2, "normal", 51, 1)},
+        // A gift chosen at a chip table is not carried into the next opening.
+        {{"@Premium", "gifts", "close", "@Premium", "#0"}, "STAJ", chipJoin(10, 2, "normal", 51, 0)},
         {{"@FreePlay", "close"}, "", {}},
         {{"@private", "create", "4", "#1"}, "MPR", join(20, 4, "normal", 51)},
         {{"@private", "create", "playnow"}, "MPR", join(1, 2, "normal", 51)},
@@ -90,14 +102,15 @@ TEST_F(DashboardTest, EveryTableSelectionPathSendsItsExactRequest) {
     }
 }
 
-TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupResetsTheGameType) {
+TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupStartsWithoutGifts) {
     struct Case {
         std::string button;
         GameMODE mode;
+        int gameType;
         bool selectionShown;
     };
-    const Case cases[] = {{"FreePlay", GameMODE::Free, true}, {"Premium", GameMODE::Premium, true},
-                          {"private", GameMODE::Private, false}};
+    const Case cases[] = {{"FreePlay", GameMODE::Free, 0, true}, {"Premium", GameMODE::Premium, 1, true},
+                          {"private", GameMODE::Private, 0, false}};
     for (const auto& c : cases) {
         gs->boot_amount = 77;
         gs->isDrink = true;
@@ -107,8 +120,13 @@ TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupResetsTheGameTy
         advance(0.5);
         auto p = popup();
         ASSERT_TRUE(p) << c.button;
-        EXPECT_EQ(gs->gameType, 0) << c.button;
+        EXPECT_EQ(gs->gameType, c.gameType) << c.button;
         EXPECT_FALSE(gs->isDrink) << c.button;
+        // A chip table offers the gift choice (none marked chosen yet); a free one says no chips move.
+        EXPECT_EQ(p->giftChoice->activeSelf(), c.gameType != 0) << c.button;
+        EXPECT_EQ(p->freeNote->activeSelf(), c.gameType == 0) << c.button;
+        EXPECT_TRUE(p->_noGiftsCheck->activeSelf()) << c.button;
+        EXPECT_FALSE(p->_giftsCheck->activeSelf()) << c.button;
         EXPECT_FLOAT_EQ(p->popup->localScale().x, c.selectionShown ? 1 : 0) << c.button;
         EXPECT_FLOAT_EQ(p->privateTable->localScale().x, c.selectionShown ? 0 : 1) << c.button;
         // The dashboard under the popup does not react.
@@ -122,12 +140,13 @@ TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupResetsTheGameTy
 }
 
 TEST_F(DashboardTest, TheMarksShowExactlyOneOfEachPair) {
-    tap("FreePlayBtn", DashboardUI::Inst);
+    tap("PremiumBtn", DashboardUI::Inst);
     advance(0.5);
     auto p = popup();
     const std::pair<engine::Ref<engine::Node>, engine::Ref<engine::Node>> pairs[] = {
-        {p->_2Player, p->_4Player}, {p->_51Check, p->_81Check}, {p->normalMode, p->ExpressMode}};
-    for (const auto& cmd : {"4", "81", "express", "normal", "2", "81", "51", "express"}) {
+        {p->_2Player, p->_4Player}, {p->_51Check, p->_81Check}, {p->normalMode, p->ExpressMode},
+        {p->_giftsCheck, p->_noGiftsCheck}};
+    for (const auto& cmd : {"4", "81", "express", "gifts", "normal", "2", "nogifts", "81", "51", "express", "gifts"}) {
         p->OnUIClick(cmd);
         for (const auto& [a, b] : pairs) EXPECT_NE(a->activeSelf(), b->activeSelf()) << cmd;
     }
@@ -135,6 +154,7 @@ TEST_F(DashboardTest, TheMarksShowExactlyOneOfEachPair) {
     EXPECT_EQ(p->manaa, 51);
     EXPECT_EQ(p->mode, "express");
     EXPECT_TRUE(p->ExpressMode->activeSelf());
+    EXPECT_TRUE(p->_giftsCheck->activeSelf());
 }
 
 TEST_F(DashboardTest, TheStakeButtonsShowTheStakeList) {

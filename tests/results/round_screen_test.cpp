@@ -73,6 +73,35 @@ TEST_F(RoundScreenTest, TheCountAddsTheCardsThenEndsOnTheServersDeadwood) {
     EXPECT_EQ(count(), "= 25");
 }
 
+TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment) {
+    struct Case {
+        const char* name;
+        json pi;
+        const char* title;
+        bool winnerPicture;
+    };
+    const Case cases[] = {
+        {"a winner", json::array({entry(0, "me", false, {7}), entry(1, "bob", true, {0})}), "Bob wins this round", true},
+        {"no winner named", json::array({entry(0, "me", false, {7}), entry(1, "bob", false, {4})}), "Round over", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->deal({3, 4});
+        open({{"pi", c.pi}});
+        auto row = screen->_player.lock();
+        EXPECT_EQ(titleLine(), c.title);
+        EXPECT_EQ(row->findDescendant<engine::Node>("WinnerFrame")->activeSelf(), c.winnerPicture);
+        EXPECT_EQ(screen->waitingLbl.lock()->text(), "New round start in 10 seconds..");
+        // Nothing of a seat's count shows before a seat is counted: no empty picture frame.
+        auto counted = row->findDescendant<engine::Node>("Counted");
+        EXPECT_FALSE(counted->activeSelf());
+        advance(0.55);
+        EXPECT_TRUE(counted->activeSelf());
+        EXPECT_EQ(row->seatName.lock()->text(), "You");
+        advance(12);
+    }
+}
+
 TEST_F(RoundScreenTest, TheWinnerAndSeatsWithoutCardsAreSkipped) {
     me->deal({3, 4});  // the winner's cards are never counted
     open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {12}), entry(2, "cy", false, {9})})}});

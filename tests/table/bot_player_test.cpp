@@ -158,10 +158,11 @@ TEST_F(BotTest, ItPrintsEachRoundAndGameAndLeavesAfterItsGames) {
     EXPECT_EQ(lines[0], "round 1: winner Player p1, deadwood 23, chips 4980");
     json winner = resultEntry(1, "p1", true, 0);
     winner["w"] = true;
+    winner["winningChips"] = 80;
     send("WD", {{"pi", {resultEntry(0, "me", false, 101), winner}}});
     send("UC", {{"Chips", 4960}});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "game 1: winner Player p1, chips 4960") << "the balance after the game's chips";
+    EXPECT_EQ(lines[1], "game 1: winner Player p1, chips 4960, pot 80") << "the balance after the game's chips";
     for (int i = 0; i < 40 && emitted("LT").empty(); ++i) app.advance(0.25);
     EXPECT_EQ(emitted("LT").size(), 1u) << "it leaves through the winner sheet";
     EXPECT_FALSE(bot->finished());

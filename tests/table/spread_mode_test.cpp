@@ -106,6 +106,45 @@ TEST_F(RoundTest, ARefusedSpreadLeavesTheThresholdAndTheGroupReturnsOnCancel) {
     EXPECT_EQ(hand().size(), 15u);
 }
 
+TEST_F(RoundTest, CancelBelowTheThresholdAsksForTheSpreadsBackEvenWithNothingLaid) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> picked;
+        int laid;  // manna_points before the cancel
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing picked, nothing laid", {}, 0, true},
+        {"two cards picked, nothing laid", {"1-l-10", "1-l-11"}, 0, true},
+        {"laid below the threshold", {"1-k-7"}, 30, true},
+        {"the threshold reached", {"1-k-7"}, 51, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dealAndStart(spreadHand());
+        play().manna_points = c.laid;
+        app.server().clearEmitted();
+        play().OnGamesOptions("spread");
+        for (const char* n : c.picked) tapCard(n);
+        play().OnGamesOptions("cancel");
+        const auto sent = emitted("CANCEL_LAYOFF");
+        ASSERT_EQ(sent.size(), c.asks ? 1u : 0u);
+        if (c.asks) EXPECT_EQ(sent[0], json::object());
+        EXPECT_FALSE(play().isSpreadCard);
+        EXPECT_TRUE(groupNames().empty());
+        app.advance(0.5);
+        EXPECT_EQ(hand().size(), 15u) << "the picked cards are back";
+        if (!c.asks) continue;
+        // The server's answer when nothing lay on the table: an empty release.
+        send("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", json::array()}, {"manna_points", 0}});
+        app.advance(0.5);
+        EXPECT_EQ(play().manna_points, 0);
+        EXPECT_FALSE(play().isSpreadCard);
+        EXPECT_EQ(hand().size(), 15u);
+        EXPECT_TRUE(spreads().empty());
+    }
+}
+
 TEST_F(RoundTest, ADiscardGivesThePickedGroupBackToTheHandFirst) {
     dealAndStart(spreadHand());
     play().OnGamesOptions("spread");
