@@ -75,7 +75,9 @@ GamesRun playGames(const Games& g) {
                                  {"choiceSeconds", 10},  // answered at once: only a stalled client waits it out
                                  {"dealCardSeconds", 0},
                                  {"botMoveSeconds", 0.05},
-                                 {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 15}, {"RST", 0}, {"NRT", 1}}}};
+                                 // The next game waits until the bot has left through the
+                                 // winner sheet, which opens once the result's count is done.
+                                 {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 15}, {"RST", 0}, {"NRT", 12}}}};
     std::ofstream(dir.file("server.json")) << serverSettings.dump();
     server::test::ServerProcess srv({"--settings", dir.file("server.json"), "--db", dir.file("players.db"), "--port", "0"},
                                     dir.file("server.log"));
