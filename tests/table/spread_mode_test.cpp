@@ -129,7 +129,9 @@ TEST_F(RoundTest, CancelBelowTheThresholdAsksForTheSpreadsBackEvenWithNothingLai
         play().OnGamesOptions("cancel");
         const auto sent = emitted("CANCEL_LAYOFF");
         ASSERT_EQ(sent.size(), c.asks ? 1u : 0u);
-        if (c.asks) EXPECT_EQ(sent[0], json::object());
+        if (c.asks) {
+            EXPECT_EQ(sent[0], json::object());
+        }
         EXPECT_FALSE(play().isSpreadCard);
         EXPECT_TRUE(groupNames().empty());
         app.advance(0.5);
