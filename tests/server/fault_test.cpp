@@ -41,35 +41,59 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         ASSERT_TRUE(before.has_value());
         startServer(port_);
         ASSERT_TRUE(server_->started()) << server_->log();
-        const auto back = Clock::now();
+        const auto restarted = Clock::now();
 
-        for (size_t i = 0; i < players_.size(); ++i) {
-            const Player& p = players_[i];
-            ASSERT_TRUE(waitUntil(15, [&] { return received(p.logFile(), "GT").size() > snapshots[i]; }))
-                << p.name << " did not rejoin\n" << server_->log();
-            const double seconds = std::chrono::duration<double>(Clock::now() - back).count();
-            RecordProperty(p.name + " rejoined after (ms)", static_cast<int>(seconds * 1000));
-            // The client's reconnection routine tries every 3 s and logs in 3 s after it connects.
-            EXPECT_LE(seconds, 3.0 + 3.0 + 1.0) << p.name;
+        // The table as it was at the kill: turn, open pile, spreads as "hitCards" numbers them.
+        const json& game = (*before)["game"];
+        json spreads = json::array();
+        for (const json& s : game["spreads"]) spreads.push_back(s.is_object() ? s["cards"] : json::array());
+        while (!spreads.empty() && spreads.back().empty()) spreads.erase(spreads.size() - 1);
+        const auto unmoved = [&] {
+            const std::optional<json> now = tableInTurns();
+            return now && (*now)["game"]["turn"] == game["turn"] && (*now)["game"]["openPile"] == game["openPile"] &&
+                   (*now)["game"]["spreads"] == game["spreads"];
+        };
 
-            const json gt = received(p.logFile(), "GT").back();
-            const json& game = (*before)["game"];
-            const int si = seatOf(*before, p.name);
-            ASSERT_GE(si, 0);
-            EXPECT_EQ(gt.value("tos", -1), game["turn"].get<int>()) << p.name;
-            EXPECT_EQ(gt["thc"], game["openPile"]) << p.name;
-            json spreads = json::array();
-            for (const json& s : game["spreads"]) spreads.push_back(s.is_object() ? s["cards"] : json::array());
-            while (!spreads.empty() && spreads.back().empty()) spreads.erase(spreads.size() - 1);
-            EXPECT_EQ(gt["hitCards"], spreads) << p.name;
-            json hand;
-            for (const json& e : gt["pi"])
-                if (e.value("si", -1) == si) hand = e["cards"];
-            ASSERT_TRUE(hand.is_array()) << gt.dump();
-            EXPECT_EQ(sorted(hand.get<std::vector<std::string>>()),
-                      sorted(game["seats"][si]["hand"].get<std::vector<std::string>>()))
-                << p.name;
-        }
+        // The first player back can play on before the second is: a snapshot shows the table as
+        // it is when it is sent. A player's own hand cannot have moved while it was away; the
+        // rest is compared while the table has not moved on (what is sent has been saved first,
+        // so a table still unmoved after the snapshot was unmoved when it was sent).
+        std::vector<bool> back(players_.size(), false);
+        int comparedWhole = 0;
+        const bool allBack = waitUntil(15, [&] {
+            for (size_t i = 0; i < players_.size(); ++i) {
+                const Player& p = players_[i];
+                const std::vector<json> snapshotsNow = received(p.logFile(), "GT");
+                if (back[i] || snapshotsNow.size() <= snapshots[i]) continue;
+                back[i] = true;
+                const double seconds = std::chrono::duration<double>(Clock::now() - restarted).count();
+                const bool whole = unmoved();
+                RecordProperty(p.name + " rejoined after (ms)", static_cast<int>(seconds * 1000));
+                // The client's reconnection routine tries every 3 s and logs in 3 s after it connects.
+                EXPECT_LE(seconds, 3.0 + 3.0 + 1.0) << p.name;
+
+                const json& gt = snapshotsNow.back();
+                const int si = seatOf(*before, p.name);
+                EXPECT_GE(si, 0) << p.name;
+                json hand;
+                for (const json& e : gt["pi"])
+                    if (e.value("si", -1) == si) hand = e["cards"];
+                EXPECT_TRUE(hand.is_array()) << gt.dump();
+                if (si >= 0 && hand.is_array())
+                    EXPECT_EQ(sorted(hand.get<std::vector<std::string>>()),
+                              sorted(game["seats"][si]["hand"].get<std::vector<std::string>>()))
+                        << p.name;
+                if (!whole) continue;
+                ++comparedWhole;
+                EXPECT_EQ(gt.value("tos", -1), game["turn"].get<int>()) << p.name;
+                EXPECT_EQ(gt["thc"], game["openPile"]) << p.name;
+                EXPECT_EQ(gt["hitCards"], spreads) << p.name;
+            }
+            return std::count(back.begin(), back.end(), true) == static_cast<long>(back.size());
+        });
+        ASSERT_TRUE(allBack) << "not every player rejoined\n" << server_->log();
+        // Nobody plays before the first player is back, so at least that one is compared whole.
+        EXPECT_GE(comparedWhole, 1);
         playOnAWhile();
     }
     for (Player& p : players_) EXPECT_EQ(p.process->wait(600), 0) << p.name << " did not finish its game";
