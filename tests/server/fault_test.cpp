@@ -68,7 +68,7 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
                 back[i] = true;
                 const double seconds = std::chrono::duration<double>(Clock::now() - restarted).count();
                 const bool whole = unmoved();
-                RecordProperty(p.name + " rejoined after (ms)", static_cast<int>(seconds * 1000));
+                RecordProperty(p.name + " rejoined after kill " + std::to_string(k + 1) + " (ms)", static_cast<int>(seconds * 1000));
                 // The client's reconnection routine tries every 3 s and logs in 3 s after it connects.
                 EXPECT_LE(seconds, 3.0 + 3.0 + 1.0) << p.name;
 
