@@ -59,7 +59,7 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         // rest is compared while the table has not moved on (what is sent has been saved first,
         // so a table still unmoved after the snapshot was unmoved when it was sent).
         std::vector<bool> back(players_.size(), false);
-        int comparedWhole = 0;
+        int sameTable = 0;
         const bool allBack = waitUntil(15, [&] {
             for (size_t i = 0; i < players_.size(); ++i) {
                 const Player& p = players_[i];
@@ -67,7 +67,7 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
                 if (back[i] || snapshotsNow.size() <= snapshots[i]) continue;
                 back[i] = true;
                 const double seconds = std::chrono::duration<double>(Clock::now() - restarted).count();
-                const bool whole = unmoved();
+                const bool whole = unmoved();  // read at once: the table has not moved on yet
                 RecordProperty(p.name + " rejoined after kill " + std::to_string(k + 1) + " (ms)", static_cast<int>(seconds * 1000));
                 // The client's reconnection routine tries every 3 s and logs in 3 s after it connects.
                 EXPECT_LE(seconds, 3.0 + 3.0 + 1.0) << p.name;
@@ -83,17 +83,21 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
                     EXPECT_EQ(sorted(hand.get<std::vector<std::string>>()),
                               sorted(game["seats"][si]["hand"].get<std::vector<std::string>>()))
                         << p.name;
-                if (!whole) continue;
-                ++comparedWhole;
-                EXPECT_EQ(gt.value("tos", -1), game["turn"].get<int>()) << p.name;
-                EXPECT_EQ(gt["thc"], game["openPile"]) << p.name;
-                EXPECT_EQ(gt["hitCards"], spreads) << p.name;
+                const bool same =
+                    gt.value("tos", -1) == game["turn"].get<int>() && gt["thc"] == game["openPile"] && gt["hitCards"] == spreads;
+                sameTable += same;
+                if (whole) {
+                    EXPECT_EQ(gt.value("tos", -1), game["turn"].get<int>()) << p.name;
+                    EXPECT_EQ(gt["thc"], game["openPile"]) << p.name;
+                    EXPECT_EQ(gt["hitCards"], spreads) << p.name;
+                }
             }
             return std::count(back.begin(), back.end(), true) == static_cast<long>(back.size());
         });
         ASSERT_TRUE(allBack) << "not every player rejoined\n" << server_->log();
-        // Nobody plays before the first player is back, so at least that one is compared whole.
-        EXPECT_GE(comparedWhole, 1);
+        // Nobody plays before the first player is back: that one's snapshot is the table as it was
+        // at the kill (the test may see it late, after that player moved, so it counts snapshots).
+        EXPECT_GE(sameTable, 1) << "no player came back to the table as it was at the kill";
         playOnAWhile();
     }
     for (Player& p : players_) EXPECT_EQ(p.process->wait(600), 0) << p.name << " did not finish its game";
