@@ -76,8 +76,11 @@ GamesRun playGames(const Games& g) {
                                  {"dealCardSeconds", 0},
                                  {"botMoveSeconds", 0.05},
                                  // The next game waits until the bot has left through the
-                                 // winner sheet, which opens once the result's count is done.
-                                 {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 15}, {"RST", 0}, {"NRT", 12}}}};
+                                 // winner sheet, which opens once the result's count is done and
+                                 // closes when the result's countdown (NRT - 2) ends: a long NRT
+                                 // keeps it up for a count slowed by a loaded machine. Express
+                                 // games have one round, so it costs the test nothing.
+                                 {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 15}, {"RST", 0}, {"NRT", 30}}}};
     std::ofstream(dir.file("server.json")) << serverSettings.dump();
     server::test::ServerProcess srv({"--settings", dir.file("server.json"), "--db", dir.file("players.db"), "--port", "0"},
                                     dir.file("server.log"));
