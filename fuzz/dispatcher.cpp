@@ -32,12 +32,15 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_lines.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 
 namespace {
 
 using nlohmann::json;
+using fuzz::dataOf;
+using fuzz::isUtf8;
 
 constexpr double kLongestStep = 30;
 constexpr double kStepSeconds = 0.1;
@@ -59,23 +62,6 @@ json tableSnapshot() {
     return {{"gameType", "chipsPlay"}, {"_id", "t1"}, {"manaa", 51}, {"_ip", 0}, {"ms", 3}, {"bv", 20},
             {"pv", 60}, {"joinCode", ""}, {"mode", "normal"}, {"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0},
             {"Timer", 20}, {"thc", {"1-c-1", "2-f-9"}}, {"hitCards", {{"1-f-10", "1-f-11", "1-f-12"}}}};
-}
-
-// Names and messages reach the client inside JSON text, so they are always UTF-8.
-bool isUtf8(const std::string& text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::exception&) {
-        return false;
-    }
-}
-
-json dataOf(std::string_view text) {
-    auto data = json::parse(text, nullptr, false);
-    if (!data.is_discarded()) return data;
-    std::string raw(text);
-    return isUtf8(raw) ? json(raw) : json();
 }
 
 class Client {

@@ -21,12 +21,15 @@
 #include <sqlite3.h>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_lines.h"
 #include "server/game/game_server.h"
 #include "tests/server/manual_scheduler.h"
 
 namespace {
 
 using nlohmann::json;
+using fuzz::dataOf;
+using fuzz::isUtf8;
 using server::game::GameServer;
 
 constexpr std::array<const char*, 4> kSids = {"s0", "s1", "s2", "s3"};
@@ -89,25 +92,6 @@ std::string substitute(std::string text, const Names& names) {
     replaceAll("$T", names.table);
     replaceAll("$C", names.code);
     return text;
-}
-
-// Names reach the server inside JSON text, so they are always UTF-8; others are left out.
-bool isUtf8(const std::string& text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::exception&) {
-        return false;
-    }
-}
-
-// Lines whose JSON does not parse still go out, as a string (null if not even UTF-8), so the
-// server sees broken data too.
-json dataOf(std::string_view text) {
-    auto data = json::parse(text, nullptr, false);
-    if (!data.is_discarded()) return data;
-    std::string raw(text);
-    return isUtf8(raw) ? json(raw) : json();
 }
 
 void copyDatabase(sqlite3* from, sqlite3* to) {
