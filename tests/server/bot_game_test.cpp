@@ -26,8 +26,6 @@ namespace {
 using nlohmann::json;
 
 // The pair both sides of the test share (not the shipped one: the test needs no secret).
-constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-constexpr const char* kIv = "fedcba9876543210";
 
 std::optional<long long> chipsOf(const std::string& db, const std::string& name) {
     sqlite3* h = nullptr;
@@ -69,8 +67,8 @@ GamesRun playGames(const Games& g) {
     GamesRun run;
     server::test::TempDir dir;
     const json serverSettings = {{"host", "127.0.0.1"},
-                                 {"EncKeyString", kKey},
-                                 {"EncIvString", kIv},
+                                 {"EncKeyString", server::test::kKey},
+                                 {"EncIvString", server::test::kIv},
                                  {"botWaitSeconds", g.humans > 1 ? 600 : 0},
                                  {"choiceSeconds", 10},  // answered at once: only a stalled client waits it out
                                  {"dealCardSeconds", 0},
@@ -86,22 +84,11 @@ GamesRun playGames(const Games& g) {
                                     dir.file("server.log"));
     run.serverLog = srv.log();
     if (!srv.started()) return run;
-    const std::string base = "127.0.0.1:" + std::to_string(srv.port());
     std::vector<std::unique_ptr<server::test::ClientProcess>> clients;
     for (int i = 1; i <= g.humans; ++i) {
         const std::string n = std::to_string(i);
-        const json clientSettings = {
-            {"localPlay", true},
-            {"isEncrypt", false},
-            {"isDirect", false},
-            {"_serverType", "Local"},
-            {"chooseServer", {"http://" + base + "/config", "http://" + base + "/config", "http://" + base + "/config"}},
-            {"serverURL", {"ws://" + base + "/socket.io/?EIO=4&transport=websocket", "", ""}},
-            {"EncKeyString", kKey},
-            {"EncIvString", kIv},
-            {"_internetCheckUrl", "http://" + base + "/"},
-            {"socialLoginProfile", {{"name", "Soak Bot " + n}, {"email", "soak" + n + "@example.org"}}},
-            {"lobbyScript", g.lobbyScript}};
+        const json clientSettings =
+            server::test::botClientSettings(srv.port(), "Soak Bot " + n, "soak" + n + "@example.org", g.lobbyScript);
         std::ofstream(dir.file("client" + n + ".json")) << clientSettings.dump();
         clients.push_back(std::make_unique<server::test::ClientProcess>(
             std::vector<std::string>{"--headless", "--bot", "--games", std::to_string(g.games), "--bot-think", "0.1",

@@ -35,6 +35,23 @@ inline constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 inline constexpr const char* kIv = "fedcba9876543210";
 inline constexpr long long kNewPlayerChips = 5000;
 
+// The settings of a headless bot client that finds tonk-server on the loopback `port` by its
+// configuration document, signs in as `name` and joins by `lobbyScript`.
+inline json botClientSettings(uint16_t port, const std::string& name, const std::string& email, const json& lobbyScript) {
+    const std::string base = "127.0.0.1:" + std::to_string(port);
+    return {{"localPlay", true},
+            {"isEncrypt", false},
+            {"isDirect", false},
+            {"_serverType", "Local"},
+            {"chooseServer", {"http://" + base + "/config", "http://" + base + "/config", "http://" + base + "/config"}},
+            {"serverURL", {"ws://" + base + "/socket.io/?EIO=4&transport=websocket", "", ""}},
+            {"EncKeyString", kKey},
+            {"EncIvString", kIv},
+            {"_internetCheckUrl", "http://" + base + "/"},
+            {"socialLoginProfile", {{"name", name}, {"email", email}}},
+            {"lobbyScript", lobbyScript}};
+}
+
 // A count from the environment (the long forms of scripts/), else `fallback`.
 inline int envCount(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -182,20 +199,8 @@ protected:
         std::filesystem::create_directories(p.dir);
         std::string mailbox = name;
         std::replace(mailbox.begin(), mailbox.end(), ' ', '.');
-        const std::string base = "127.0.0.1:" + std::to_string(port_);
-        const json settings = {
-            {"localPlay", true},
-            {"isDebugLog", true},
-            {"isEncrypt", false},
-            {"isDirect", false},
-            {"_serverType", "Local"},
-            {"chooseServer", {"http://" + base + "/config", "http://" + base + "/config", "http://" + base + "/config"}},
-            {"serverURL", {"ws://" + base + "/socket.io/?EIO=4&transport=websocket", "", ""}},
-            {"EncKeyString", kKey},
-            {"EncIvString", kIv},
-            {"_internetCheckUrl", "http://" + base + "/"},
-            {"socialLoginProfile", {{"name", name}, {"email", mailbox + "@example.org"}}},
-            {"lobbyScript", {"FreePlay", "2", mode, "bet0"}}};
+        json settings = botClientSettings(port_, name, mailbox + "@example.org", {"FreePlay", "2", mode, "bet0"});
+        settings["isDebugLog"] = true;
         std::ofstream(p.dir + "/settings.json") << settings.dump();
         games_ = games;
         players_.push_back(std::move(p));
