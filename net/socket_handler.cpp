@@ -186,6 +186,7 @@ engine::Routine SocketHandler::Start() {
 
 void SocketHandler::DirectConect() {
     if (!GS::Inst) return;
+    GS::Inst->_config = Config::withoutDocument();
     GS::Inst->OpenScreenUI("LoginUI");
     connectTo(serverURL[static_cast<size_t>(_serverType)]);
 }

@@ -12,6 +12,15 @@ namespace {
 
 using FR = FieldReaders;
 
+// The timers and the rate, each with its value for an absent key.
+void readTimers(const nlohmann::json& cfg, Config& c) {
+    c.STT = FR::INT_ParseAndGetValue(cfg, "STT", 10);
+    c.diamondRate = FR::INT_ParseAndGetValue(cfg, "diamondRate", 100);
+    c.RST = std::max(FR::INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
+    c.NRT = FR::INT_ParseAndGetValue(cfg, "NRT", 5);
+    c.CTimer = 15;
+}
+
 std::optional<float> parseFloat(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r\n");
     size_t end = text.find_last_not_of(" \t\r\n");
@@ -187,6 +196,12 @@ void Config::updateMMConfig(const nlohmann::json& obj) {
     MMMSG = FR::STRING_ParseAndGetValue(obj, "MMMSG", "We are under maintanance!");
 }
 
+Config Config::withoutDocument() {
+    Config c;
+    readTimers(nlohmann::json::object(), c);
+    return c;
+}
+
 std::optional<Config> Config::fromDocument(const nlohmann::json& data, std::string& error) {
     if (!data.is_object()) {
         error = "the configuration is not a JSON object";
@@ -202,11 +217,7 @@ std::optional<Config> Config::fromDocument(const nlohmann::json& data, std::stri
     c.proto = FR::STRING_ParseAndGetValue(data, "proto", "http");
     c.mobileNumber = FR::STRING_ParseAndGetValue(cfg, "mobileNumber", "");
     c.CryptoId = FR::STRING_ParseAndGetValue(cfg, "cryptoId", "");
-    c.STT = FR::INT_ParseAndGetValue(cfg, "STT", 10);
-    c.diamondRate = FR::INT_ParseAndGetValue(cfg, "diamondRate", 100);
-    c.RST = std::max(FR::INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
-    c.NRT = FR::INT_ParseAndGetValue(cfg, "NRT", 5);
-    c.CTimer = 15;
+    readTimers(cfg, c);
     for (auto [key, target] : {std::pair{"AV", &c.AV}, std::pair{"IV", &c.IV}}) {
         if (!cfg.contains(key)) {
             error = std::string("the configuration has no \"") + key + "\"";

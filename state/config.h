@@ -36,6 +36,11 @@ struct Config {
     // not a number: such a document cannot be used.
     static std::optional<Config> fromDocument(const nlohmann::json& data, std::string& error);
 
+    // A start at a fixed socket address gets no document, so its timers take the values a document
+    // without them gives (turn 10 s, round countdown 4 s, next round 5 s). The start-up default's
+    // zeros would end every turn the moment it starts.
+    static Config withoutDocument();
+
     // Reads "MMSD", "MMED" and "MMMSG" (start configuration or a maintenance-change payload).
     void updateMMConfig(const nlohmann::json& obj);
 

@@ -76,6 +76,10 @@ TEST_F(SocketHandlerTest, DirectAddressSkipsTheConfiguration) {
     EXPECT_EQ(configRequests(), 0);
     EXPECT_EQ(opened, std::vector<std::string>{"LoginUI"});
     EXPECT_EQ(sock.address, handler->serverURL[0]);
+    // No document comes, so the timers are those of a document without them: a turn still lasts.
+    EXPECT_EQ(gs->_config.STT, 10);
+    EXPECT_EQ(gs->_config.RST, 4);
+    EXPECT_EQ(gs->_config.NRT, 5);
     advance(2.1);
     EXPECT_EQ(sock.connectCalls, 1);
 }
