@@ -104,6 +104,9 @@ void RoundFlow::chooseGift(int si, const std::string& giftId) {
     if (state_.phase != Phase::Gifts) throw RequestError("Gifts are chosen only before a game.");
     SeatGame& seat = state_.seats.at(static_cast<size_t>(si));
     if (!seat.inGame) throw RequestError("You are not playing this game.");
+    // One gift a game: a second choice (a client back after a lost connection or a restart may
+    // offer the store again) would take its price too and leave the seat with one gift.
+    if (seat.choseGift) throw RequestError("You have chosen your gift for this game.");
     const Gift* gift = findGift(giftId);
     if (!gift) throw RequestError("There is no such gift.");
     SeatedPlayer* player = table_.player(si);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -74,44 +75,53 @@ inline bool waitUntil(double seconds, const std::function<bool()>& done) {
     return done();
 }
 
-// Read-only looks into the server's database while it runs (WAL lets readers in).
+// Read-only looks into the server's database while it runs (WAL lets readers in). Each look is
+// one read transaction, so what it sees is one commit's state.
 class Database {
 public:
     explicit Database(std::string path) : path_(std::move(path)) {}
 
     // Every saved table document.
-    std::vector<json> tables() const {
-        std::vector<json> out;
-        query("SELECT doc FROM game_tables", [&](sqlite3_stmt* st) {
-            out.push_back(json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), nullptr, false));
-        });
-        return out;
-    }
+    std::vector<json> tables() const { return snapshot().tables; }
     // The wallets of every player plus every pot.
     long long chipsInPlay() const {
+        const Snapshot s = snapshot();
         long long total = 0;
-        query("SELECT chips FROM players", [&](sqlite3_stmt* st) { total += sqlite3_column_int64(st, 0); });
-        for (const json& t : tables()) total += t.at("game").at("pot").get<long long>();
+        for (const auto& [id, chips] : s.wallets) total += chips;
+        for (const json& t : s.tables) total += t.at("game").at("pot").get<long long>();
         return total;
     }
-    int players() const {
-        int n = 0;
-        query("SELECT count(*) FROM players", [&](sqlite3_stmt* st) { n = sqlite3_column_int(st, 0); });
-        return n;
-    }
+    int players() const { return static_cast<int>(snapshot().wallets.size()); }
 
-private:
-    void query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) const {
+    struct Snapshot {
+        std::map<std::string, long long> wallets;  // by player id
+        std::vector<json> tables;
+    };
+    Snapshot snapshot() const {
+        Snapshot s;
         sqlite3* h = nullptr;
         if (sqlite3_open_v2(path_.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(h, 2000);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(st) == SQLITE_ROW) row(st);
-                sqlite3_finalize(st);
-            }
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+            query(h, "SELECT id, chips FROM players", [&](sqlite3_stmt* st) {
+                s.wallets[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
+            });
+            query(h, "SELECT doc FROM game_tables", [&](sqlite3_stmt* st) {
+                s.tables.push_back(json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), nullptr, false));
+            });
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         }
         sqlite3_close(h);
+        return s;
+    }
+
+private:
+    static void query(sqlite3* h, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) row(st);
+            sqlite3_finalize(st);
+        }
     }
     std::string path_;
 };
@@ -192,14 +202,20 @@ protected:
             dir_.file("server.log"));
     }
 
-    void addPlayer(const std::string& name, const std::string& mode, int games) {
+    // What the players sit down to play for: a free table, or a chip table (boot "bet0"), with or
+    // without the gift choice before each game.
+    enum class Stakes { Free, Chips, ChipsWithGifts };
+
+    void addPlayer(const std::string& name, const std::string& mode, int games, Stakes stakes = Stakes::Free) {
         Player p;
         p.name = name;
         p.dir = dir_.file(name);
         std::filesystem::create_directories(p.dir);
         std::string mailbox = name;
         std::replace(mailbox.begin(), mailbox.end(), ' ', '.');
-        json settings = botClientSettings(port_, name, mailbox + "@example.org", {"FreePlay", "2", mode, "bet0"});
+        const json script = stakes == Stakes::Free ? json{"FreePlay", "2", mode, "bet0"}
+                                                   : json{"Premium", "2", mode, stakes == Stakes::Chips ? "nogifts" : "gifts", "bet0"};
+        json settings = botClientSettings(port_, name, mailbox + "@example.org", script);
         settings["isDebugLog"] = true;
         std::ofstream(p.dir + "/settings.json") << settings.dump();
         games_ = games;

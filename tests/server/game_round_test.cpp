@@ -457,6 +457,51 @@ TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
     EXPECT_EQ(received("a", "CBV").at(0)["data"]["pv"], gift["price"].get<int>() + 200);
 }
 
+// A restart during the gift choice: the gift chosen stays in the pot and on its seat, the player
+// who chose cannot pay for a second one (before or after the restart), and the deal adds both
+// boots to both gifts.
+TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    json t = terms("express", "chipsPlay");
+    t["isdrink"] = 1;
+    seatPrivate({"a", "b"}, t);
+    clock->advance(kCountdown);
+    const json gifts = received("a", "selectingDrink").at(0)["data"]["giftList"];
+    const json first = gifts[1], second = gifts[2];
+    const int64_t firstPrice = first["price"].get<int64_t>(), secondPrice = second["price"].get<int64_t>();
+    request("a", "selectDrink", {{"_id", first["_id"]}});
+    ASSERT_EQ(state("a").pot, firstPrice);
+    EXPECT_EQ(request("a", "selectDrink", {{"_id", second["_id"]}})["status"], "error");
+    EXPECT_EQ(state("a").pot, firstPrice) << "a second gift is refused and costs nothing";
+    const std::string tbid = table("a").id();
+
+    restart();
+    outbox.sent.clear();
+    ids.clear();
+    login("a", "fb-a");
+    login("b", "fb-b");
+    EXPECT_EQ(state("a").phase, Phase::Gifts);
+    EXPECT_EQ(state("a").pot, firstPrice) << "the gift chosen is still in the pot";
+    EXPECT_EQ(chipsOf("a"), 1000 - firstPrice);
+    EXPECT_EQ(chipsOf("b"), 1000);
+    const json gt = request("a", "RJT", {{"tbid", tbid}})["data"];
+    EXPECT_EQ(gt["tst"], "selectingDrink");
+    EXPECT_EQ(gt["pv"], firstPrice);
+    for (const json& seat : gt["pi"])
+        EXPECT_EQ(seat["isdrink"], seat["ui"]["_id"] == ids["a"] ? 1 : 0) << seat.dump();
+
+    const json again = request("a", "selectDrink", {{"_id", second["_id"]}});
+    EXPECT_EQ(again["status"], "error") << again.dump();
+    EXPECT_EQ(chipsOf("a"), 1000 - firstPrice) << "paid once";
+    request("b", "selectDrink", {{"_id", second["_id"]}});
+    ASSERT_EQ(received("a", "CBV").size(), 1u) << "both chose: the deal";
+    EXPECT_EQ(received("a", "CBV")[0]["data"]["pv"], firstPrice + secondPrice + 200);
+    EXPECT_EQ(chipsOf("a"), 1000 - firstPrice - 100);
+    EXPECT_EQ(chipsOf("b"), 1000 - secondPrice - 100);
+    EXPECT_EQ(table("a").player(*table("a").seatOf(ids["a"]))->drink, first["name"]) << "the first gift stays on the seat";
+}
+
 // Random requests, legal and not, from every seat, with dropped connections and restarts between
 // them: the 106 cards stay in exactly one place each, the chips of wallets and pot add up to what
 // the players brought, and neither a reconnect nor a restart moves anything.
