@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -178,6 +179,14 @@ protected:
         startServer(0);
         ASSERT_TRUE(server_->started()) << server_->log();
         port_ = server_->port();
+    }
+
+    // A failed run keeps its folder (settings, debug logs, standard error, the server's log and
+    // database) and says where it is; a passing run's goes.
+    void TearDown() override {
+        if (!HasFailure()) return;
+        dir_.keep();
+        std::cout << "the failed run's files are kept in " << dir_.path() << std::endl;
     }
 
     // `publicPort` (0: its own) is where the configuration document sends the clients' sockets.

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory for one test's files, removed with everything in it afterwards.
+// A fresh directory for one test's files, removed with everything in it afterwards unless the
+// test asks to keep it (a failed run's files, for a look afterwards).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,15 +15,19 @@ public:
     }
     ~TempDir() {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+    // The directory outlives this object, with everything in it.
+    void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    bool kept_ = false;
 };
 
 }  // namespace server::test
