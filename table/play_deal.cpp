@@ -134,6 +134,11 @@ void PlayUI::DealingCard(const nlohmann::json& obj) {
 }
 
 engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
+    dealOwed_.clear();
+    for (const auto& entry : obj)
+        if (auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1)); seat && seat->isLocalUser())
+            if (auto cards = entry.find("cards"); cards != entry.end() && cards->is_array())
+                for (const auto& name : *cards) dealOwed_.push_back(FieldReaders::fieldText(name));
     // Paced on the clock, not on the frames: a card every 0.12 s whatever the frame rate.
     double next = engine::Time::realtimeSinceStartup();
     for (size_t j = 0; j < 15; ++j) {
@@ -145,8 +150,15 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
             auto deck = deckCardRef[0].lock();
             if (!parent || !deck) continue;
             const bool local = seat->isLocalUser();
-            if (local) setFifteenthSlot(cards->size() == 15);
-            auto cell = makeCard(*parent, getCardFromDeck(FieldReaders::fieldText((*cards)[j])));
+            const std::string name = FieldReaders::fieldText((*cards)[j]);
+            if (local) {
+                // Gone before it came: the server discarded it already (takeDiscardedCard).
+                const auto owed = std::find(dealOwed_.begin(), dealOwed_.end(), name);
+                if (owed == dealOwed_.end()) continue;
+                dealOwed_.erase(owed);
+                setFifteenthSlot(cards->size() == 15);
+            }
+            auto cell = makeCard(*parent, getCardFromDeck(name));
             cell->scriptEnabled = local;
             cell->setPosition(deck->position());
             if (local) {
@@ -163,6 +175,7 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
             co_await engine::WaitRealSeconds{static_cast<float>(std::max(0.0, next - engine::Time::realtimeSinceStartup()))};
         }
     }
+    dealOwed_.clear();
     co_await engine::WaitRealSeconds{1};
     startRoutine(OpenUserCard());
     if (auto b = backBtn.lock()) b->setInteractable(true);

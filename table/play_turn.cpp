@@ -212,18 +212,31 @@ void PlayUI::addToPile(const std::shared_ptr<CardCell>& cell) {
     openDeckCard.push_back(cell);
 }
 
+// The server took the card out of the local hand (a discard or a time-out). The table may show
+// it in the hand, on the group's slots (a time-out in spread mode), or not yet at all: a client
+// running late may still be dealing when the turn's time runs out. Such a card is made from the
+// deck and the deal leaves it out. Null when the table holds it nowhere.
+std::shared_ptr<CardCell> PlayUI::takeDiscardedCard(const std::string& name) {
+    for (auto* list : {&UserCards, &_tmpGrpList})
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (auto c = it->lock(); c && c->_card && c->_card->card_name == name) {
+                list->erase(it);
+                return c;
+            }
+    const auto owed = std::find(dealOwed_.begin(), dealOwed_.end(), name);
+    auto temp = TempCardParent.lock();
+    if (owed == dealOwed_.end() || !temp) return nullptr;
+    dealOwed_.erase(owed);
+    auto cell = makeCard(*temp, getCardFromDeck(name));
+    if (auto deck = deckCardRef[0].lock()) cell->setPosition(deck->position());
+    ShowDeckCount();
+    return cell;
+}
+
 void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
     if (GS::Inst) GS::Inst->PlaySFX(4);
     pendingDiscard_.clear();
-    std::shared_ptr<CardCell> cell;
-    for (auto it = UserCards.begin(); it != UserCards.end(); ++it) {
-        auto c = it->lock();
-        if (c && c->_card && c->_card->card_name == throwCard) {
-            cell = c;
-            UserCards.erase(it);
-            break;
-        }
-    }
+    std::shared_ptr<CardCell> cell = takeDiscardedCard(throwCard);
     if (!cell) {
         engine::Log::warning("table: the local hand holds no ", throwCard, "; the discard is not shown");
         cardTaken = false;
@@ -236,6 +249,7 @@ void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
     cell->setCardColor(engine::Color::white());
     if (auto temp = TempCardParent.lock()) cell->setParent(temp, true);
     cell->setShadow(false);
+    cell->ShowFace();  // a card of a hand still being dealt lies face down
     if (auto pile = deckCardRef[1].lock())
         engine::Tween::move(cell, pile->position(), 0.3f)->setTrans(engine::Trans::Linear);
     cell->UpdateSize(true, table::layout::kPileCard);

@@ -223,6 +223,7 @@ void PlayUI::ClearResetTable(bool isPlayerClear) {
     PlaySelections(false);
     if (DistributeCardCorotine.running()) {
         DistributeCardCorotine.stop();
+        dealOwed_.clear();
         // The deal never reaches its end, which is what would let the hand take touches again.
         isDealing = false;
         if (auto b = backBtn.lock()) b->setInteractable(true);

@@ -248,8 +248,11 @@ private:
     engine::Vec3 freeSpreadPlace();
     CardRef recordFor(const std::string& name);
     std::shared_ptr<CardCell> takeReportedCard(HUDPlayer& seat, const std::string& name);
+    // play_turn.cpp: the local player's card the server discarded, wherever the table has it.
+    std::shared_ptr<CardCell> takeDiscardedCard(const std::string& name);
 
     engine::RoutineHandle touchBlock_;
     int hiddenCards_ = 0;  // placeholders dealt or drawn, counted out of the closed deck
     std::string pendingDiscard_;  // the card of a "TCD" request not yet answered
+    std::vector<std::string> dealOwed_;  // the local hand's cards the running deal has yet to bring
 };

@@ -168,6 +168,24 @@ TEST_F(RoundTest, ADiscardGivesThePickedGroupBackToTheHandFirst) {
     EXPECT_EQ(emitted("TCD").size(), 1u);
 }
 
+TEST_F(RoundTest, ATimeOutTakesItsCardFromThePickedGroup) {
+    dealAndStart(spreadHand());
+    play().OnGamesOptions("spread");
+    pick({"1-l-10", "1-l-11"});
+    // The turn's time runs out in spread mode: the server discards a picked card.
+    send("TUT", {{"si", 0}, {"ctth", "1-l-11"}});
+    send("UTS", {{"nt", 1}, {"isFirstTurn", 0}, {"ap", 2}});
+    app.advance(0.5);
+    EXPECT_TRUE(play()._tmpGrpList.empty());
+    EXPECT_FALSE(cardNamed("1-l-11"));
+    EXPECT_TRUE(cardNamed("1-l-10"));
+    EXPECT_EQ(hand().size(), 14u);
+    ASSERT_FALSE(play().openDeckCard.empty());
+    auto top = play().openDeckCard.back().lock();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->_card->card_name, "1-l-11");
+}
+
 TEST_F(RoundTest, TappingAGroupCardOnlyRecentresTheGroup) {
     dealAndStart(spreadHand());
     play().OnGamesOptions("spread");

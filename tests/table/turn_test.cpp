@@ -1,5 +1,7 @@
 // Turns: the local player's draw and discard by tap and drag, the other seats' draws, discards
 // and time-outs, and the faults a confused server could cause.
+#include <algorithm>
+
 #include "table_fixture.h"
 
 namespace tabletest {
@@ -209,6 +211,42 @@ TEST_F(TurnTest, ATimeOutShowsTheLabelAndDiscardsOnlyANamedCard) {
     app.advance(0.6);
     EXPECT_EQ(pileTop()->_card->card_name, "1-c-4");
     EXPECT_EQ(seatAt(1)->playerCardList().size(), 14u);
+}
+
+// A client slowed down may still be dealing when the server's turn clock runs out: the card the
+// time-out names leaves the hand whether the deal has brought it yet or not, and lies face up on
+// the pile, so the hand holds what the server's does.
+TEST_F(TurnTest, ATimeOutDuringTheDealTakesItsCardOutOfTheHand) {
+    seat(2, 0, {1});
+    const std::vector<std::string> mine = fifteen();
+    send("SDC", {{"s", {dealEntry(0, mine), dealEntry(1, fourteen())}}});
+    app.advance(0.5);
+    ASSERT_TRUE(play().isDealing);
+    const std::string notYetDealt = mine[14];
+    const std::string dealt = mine[0];
+    const std::vector<std::string> early = handNames();
+    ASSERT_EQ(std::count(early.begin(), early.end(), notYetDealt), 0);
+    ASSERT_EQ(std::count(early.begin(), early.end(), dealt), 1);
+    for (const std::string& card : {notYetDealt, dealt}) {
+        myTurn(card == notYetDealt);
+        send("TUT", {{"si", 0}, {"ctth", card}});
+        ASSERT_TRUE(pileTop());
+        EXPECT_EQ(pileTop()->_card->card_name, card);
+        EXPECT_TRUE(pileTop()->showsFace()) << card;
+        send("UTS", {{"nt", 1}, {"isFirstTurn", 0}, {"ap", 2}});
+        app.frame();
+    }
+    ASSERT_TRUE(play().isDealing);
+    app.advance(7);
+    ASSERT_FALSE(play().isDealing);
+    const std::vector<std::string> held = handNames();
+    EXPECT_EQ(held.size(), 13u);
+    for (const std::string& card : {notYetDealt, dealt})
+        EXPECT_EQ(std::count(held.begin(), held.end(), card), 0) << card << " is still in the hand";
+    ASSERT_EQ(play().openDeckCard.size(), 2u);
+    EXPECT_EQ(play().openDeckCard.front().lock()->_card->card_name, notYetDealt);
+    EXPECT_EQ(pileTop()->_card->card_name, dealt);
+    EXPECT_EQ(deckCount(), 106 - 29);
 }
 
 TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
