@@ -217,9 +217,11 @@ void PlayUI::TableCard(HUDPlayer& _player, const json& hit) {
 engine::Routine PlayUI::HitONTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlayerIndex, std::string HitCardName,
                                    std::vector<std::string> hitcards) {
     ClearhitIndicator();
+    const int clears = clears_;
     co_await engine::WaitRealSeconds{0.4f};
     auto seat = seatRef.lock();
-    if (!seat) co_return;
+    // A cleared table holds neither the card nor the spread any more (a new round may be dealt).
+    if (!seat || clears_ != clears) co_return;
     auto view = takeReportedCard(*seat, HitCardName);
     if (GS::Inst) GS::Inst->startRoutine(HitCardTable(seatRef, _GrpPlayerIndex, view, std::move(hitcards)));
     if (seat->isLocalUser()) RePosCards(0.3f, false);
@@ -275,6 +277,7 @@ void PlayUI::ResetGroup() {
 engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _SpreadArr) {
     auto seat = seatRef.lock();
     if (!seat) co_return;
+    const int clears = clears_;
     const bool local = seat->isLocalUser();
     if (local) manna_points = 0;
     if (auto p = layoffPopup.lock()) p->setActive(false);
@@ -323,7 +326,8 @@ engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _S
                 cell->CardDistributeAnimate(seat->getSiblingTargetPosition(*cell), 0.25f, false);
             }
             co_await engine::NextFrame{};
-            if (!seatRef.lock()) co_return;
+            // Cleared meanwhile: the released cards belong to a round that is over.
+            if (!seatRef.lock() || clears_ != clears) co_return;
         }
         std::erase_if(_spreadLists, [&](const engine::Ref<PairRend>& r) { return r.lock() == match; });
         match->destroy();
@@ -337,6 +341,7 @@ engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _S
 }
 
 void PlayUI::RoundResult(const json& _data) {
+    clearsAtResult_ = clears_;
     for (auto& r : Players_)
         if (auto s = r.lock()) s->isTurn = false;
     DisableTurnEnable();

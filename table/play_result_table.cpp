@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "results/winner_ui.h"
 #include "table/card_wire_name.h"
 #include "table/play_ui.h"
 
@@ -21,8 +22,10 @@ public:
         auto pic = seat_->_profileImg.lock();
         return pic ? pic->loadedPic() : nullptr;
     }
+    // The hand the result counts: none once the table was cleared (a new round's cards are not it).
     std::vector<std::shared_ptr<engine::Node>> cardViews() const override {
         std::vector<std::shared_ptr<engine::Node>> out;
+        if (PlayUI::Inst && PlayUI::Inst->clearedSinceResult()) return out;
         for (auto& c : seat_->playerCardList())
             if (!c->isPendingDestroy()) out.push_back(c);
         return out;
@@ -85,7 +88,16 @@ void PlayResultTable::enableTouches() {
 }
 
 void PlayResultTable::WinDeclare() {
-    if (PlayUI::Inst) PlayUI::Inst->WinDeclare();
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    // The count of a result ends here. When the table was cleared meanwhile (the game's winner
+    // declared the end already, or the next round is being dealt) the sheet opens over the table
+    // as it is now: clearing it would take the new round's hand.
+    if (play->clearedSinceResult()) {
+        if (WinnerUI::Inst) WinnerUI::Inst->OpenScreen();
+        return;
+    }
+    play->WinDeclare();
 }
 
 void PlayResultTable::setPotText(const std::string& text) {

@@ -215,6 +215,7 @@ engine::Routine PlayUI::roundTimer(int time) {
 // ---- reset
 
 void PlayUI::ClearResetTable(bool isPlayerClear) {
+    ++clears_;
     if (auto p = layoffPopup.lock()) p->setActive(false);
     manna_points = 0;
     if (closeGiftStore) closeGiftStore();

@@ -215,6 +215,9 @@ public:
     engine::Routine CancelMoreLayoff(engine::Ref<HUDPlayer> seat, nlohmann::json _SpreadArr);
     void RoundResult(const nlohmann::json& _data);
     void WinDeclare();
+    // The table was cleared since the last round's result came (its end declared, or a new
+    // round's deal or snapshot on it): what is left of that round's showing has nothing to act on.
+    bool clearedSinceResult() const { return clears_ != clearsAtResult_; }
     std::shared_ptr<PairRend> spreadWithNumber(int number) const;
     // A new spread takes the highest number on the table plus one (0 on an empty table).
     int nextSpreadNumber() const;
@@ -255,4 +258,6 @@ private:
     int hiddenCards_ = 0;  // placeholders dealt or drawn, counted out of the closed deck
     std::string pendingDiscard_;  // the card of a "TCD" request not yet answered
     std::vector<std::string> dealOwed_;  // the local hand's cards the running deal has yet to bring
+    int clears_ = 0;           // ClearResetTable calls so far: a round's routines end at the next
+    int clearsAtResult_ = -1;  // clears_ when the last round result came
 };

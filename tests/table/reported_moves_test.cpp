@@ -113,6 +113,22 @@ TEST_F(RoundTest, ReleasedSpreadsComeBackToTheHandOnePerFrame) {
     EXPECT_FALSE(play().isSpreadCard);
 }
 
+// The release of the round's last discard and the next round's deal can come in one frame: the
+// released cards belong to the round that ended, not to the new hand.
+TEST_F(RoundTest, ReleasedSpreadsOfAnEndedRoundStayOutOfTheNextHand) {
+    dealAndStart(spreadHand());
+    play().OnGamesOptions("spread");
+    pick({"1-l-10", "1-l-11", "1-l-12"});
+    play().OnGamesOptions("finish");
+    send("SPRD", {{"si", 0}, {"meld", {"1-l-10", "1-l-11", "1-l-12"}}, {"points", 30}, {"hitIndex", 0}, {"manna_points", 30}});
+    app.advance(1);
+    app.server().respond("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}}}, {"manna_points", 0}});
+    app.server().respond("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
+    app.advance(7);
+    ASSERT_FALSE(play().isDealing);
+    EXPECT_EQ(sortedNames(handNames()), sortedNames(fourteen()));
+}
+
 TEST_F(RoundTest, ReleasedSpreadsOfAnotherSeatGoBackFaceDown) {
     dealAndStart(spreadHand());
     send("SPRD", {{"si", 1}, {"meld", {"2-c-4", "2-c-5", "2-c-6"}}, {"hitIndex", 0}});

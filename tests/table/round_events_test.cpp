@@ -134,6 +134,21 @@ TEST_F(RoundTest, TheWinnerDuringTheRoundResultWaitsForTheCount) {
     EXPECT_TRUE(WinnerUI::Inst->btnExit.lock()->activeSelf());
 }
 
+// The server may start the next round while the last one's result is still being counted (a
+// short round timer, a client running late): the count neither takes the new hand's cards nor
+// clears the table under the new round when it ends.
+TEST_F(RoundTest, ARoundDealtDuringTheCountKeepsItsHand) {
+    dealAndStart(spreadHand());
+    send("roundResult", {{"pi", {resultEntry(0, "me", false, {30}), resultEntry(1, "p1", true, {0})}}});
+    ASSERT_TRUE(RoundScreen::Inst->isOpen);
+    send("RTS", json::object());
+    send("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
+    app.advance(0.5 + 14 * 0.2 + 0.3 + 2.5);
+    ASSERT_FALSE(play().isDealing);
+    EXPECT_EQ(sortedNames(handNames()), sortedNames(fourteen()));
+    EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
+}
+
 TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
     dealAndStart(spreadHand());
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), resultEntry(1, "p1", false, {30})}}});

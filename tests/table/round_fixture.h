@@ -55,6 +55,11 @@ protected:
         return out;
     }
     std::vector<json> emitted(const std::string& en) { return app.server().requests(en); }
+    // Card names in order, to compare a hand with a deal whatever the hand's order.
+    static std::vector<std::string> sortedNames(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> spreadNames(const PairRend& p) {
         std::vector<std::string> out;
         for (auto& c : p._list) out.push_back(wire(*c));
