@@ -57,6 +57,15 @@ protected:
         start();
     }
 
+    // A restart with "a" and "b" seated: both log in again, and only what comes after is kept.
+    void restartAndLogInAgain() {
+        restart();
+        outbox.sent.clear();
+        ids.clear();
+        login("a", "fb-a");
+        login("b", "fb-b");
+    }
+
     json request(const std::string& sid, const std::string& en, const json& data = json::object()) {
         return sendRequest(*game, outbox, sid, en, data);
     }
@@ -110,6 +119,17 @@ protected:
         while (state(anySid).phase == Phase::CheckPlay)
             ASSERT_EQ(request(sidAt(anySid, state(anySid).turn), "selectPlayCheck", {{"status", "play"}})["status"],
                       "success");
+    }
+    // "a" and "b" at a private express chip table with the gift choice, its countdown over: the
+    // gifts the choice offers.
+    json openGiftChoice() {
+        login("a", "fb-a");
+        login("b", "fb-b");
+        json t = terms("express", "chipsPlay");
+        t["isdrink"] = 1;
+        seatPrivate({"a", "b"}, t);
+        clock->advance(kCountdown);
+        return received("a", "selectingDrink").at(0)["data"]["giftList"];
     }
     // From "RTS" to the end of the round, every human playing simple turns.
     void playRound(const std::string& anySid) {
@@ -416,11 +436,7 @@ TEST_F(RoundTest, AfterARestartMidTurnTheSameGameGoesOn) {
     const json before = toJson(state("a"));
     const std::string tbid = table("a").id();
 
-    restart();
-    outbox.sent.clear();
-    ids.clear();
-    login("a", "fb-a");
-    login("b", "fb-b");
+    restartAndLogInAgain();
     EXPECT_EQ(toJson(state("a")), before) << "hands, pile, spreads and turn are back";
     EXPECT_EQ(chipsOf("a"), 900);
     EXPECT_EQ(received("a", "GL").back()["data"]["tbid"], tbid) << "a returning player is sent back";
@@ -436,15 +452,9 @@ TEST_F(RoundTest, AfterARestartMidTurnTheSameGameGoesOn) {
 }
 
 TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
-    login("a", "fb-a");
-    login("b", "fb-b");
-    json t = terms("express", "chipsPlay");
-    t["isdrink"] = 1;
-    seatPrivate({"a", "b"}, t);
-    clock->advance(kCountdown);
-    const json selecting = received("a", "selectingDrink").at(0)["data"];
-    ASSERT_FALSE(selecting["giftList"].empty());
-    const json gift = selecting["giftList"][1];
+    const json gifts = openGiftChoice();
+    ASSERT_FALSE(gifts.empty());
+    const json gift = gifts[1];
     EXPECT_EQ(request("a", "selectDrink", {{"_id", "nothing"}})["status"], "error");
     request("a", "selectDrink", {{"_id", gift["_id"]}});
     const json chosen = received("b", "selectDrink").at(0)["data"];
@@ -461,13 +471,8 @@ TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
 // who chose cannot pay for a second one (before or after the restart), and the deal adds both
 // boots to both gifts.
 TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
-    login("a", "fb-a");
-    login("b", "fb-b");
-    json t = terms("express", "chipsPlay");
-    t["isdrink"] = 1;
-    seatPrivate({"a", "b"}, t);
-    clock->advance(kCountdown);
-    const json gifts = received("a", "selectingDrink").at(0)["data"]["giftList"];
+    const json gifts = openGiftChoice();
+    ASSERT_GE(gifts.size(), 3u);
     const json first = gifts[1], second = gifts[2];
     const int64_t firstPrice = first["price"].get<int64_t>(), secondPrice = second["price"].get<int64_t>();
     request("a", "selectDrink", {{"_id", first["_id"]}});
@@ -476,11 +481,7 @@ TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
     EXPECT_EQ(state("a").pot, firstPrice) << "a second gift is refused and costs nothing";
     const std::string tbid = table("a").id();
 
-    restart();
-    outbox.sent.clear();
-    ids.clear();
-    login("a", "fb-a");
-    login("b", "fb-b");
+    restartAndLogInAgain();
     EXPECT_EQ(state("a").phase, Phase::Gifts);
     EXPECT_EQ(state("a").pot, firstPrice) << "the gift chosen is still in the pot";
     EXPECT_EQ(chipsOf("a"), 1000 - firstPrice);
