@@ -298,6 +298,9 @@ TEST_F(FaultTest, ConnectionsCutAtRandomMomentsAreResumedAndTheGameFinishes) {
     watchChips();
     EXPECT_GT(largestPot_, 0) << "boots went into a pot";
     expectChipsConserved();
+    std::cout << "cuts: " << cutsDone() << "; logins " << received(players_[0].logFile(), "GL").size() << " and "
+              << received(players_[1].logFile(), "GL").size() << "; games finished " << gamesFinished(players_[0]) << " and "
+              << gamesFinished(players_[1]) << "; largest pot " << largestPot_ << "\n";
 }
 
 TEST_F(FaultTest, AClientKilledMidTurnLogsInByItselfAndRejoins) {
