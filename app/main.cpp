@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         window->pasteSource = [] { return platform::Services::current().clipboard->text(); };
+        window->wakeOn(engine::MainQueue::instance());
         desktopScreen->apply();
         audio = std::make_unique<engine::sdl::SdlAudio>();
         if (!audio->ready()) engine::Log::warning("sound is off: ", audio->error());
@@ -156,12 +157,12 @@ int main(int argc, char** argv) {
         while (running && !stopRequested) {
             double spent = secondsSince(last);
             int waitMs = std::max(0, int((kFrameSeconds - spent) * 1000));
+            // The next frame comes early when the network hands something over, so a reply is
+            // acted on at once instead of at the next frame.
             if (window) {
                 if (window->hidden()) waitMs = 100;
                 running = window->pumpEvents(scene, waitMs);
             } else if (waitMs > 0) {
-                // Without a window the next frame comes early when the network hands something
-                // over, so a bot acts on a reply at once instead of at the next frame.
                 engine::MainQueue::instance().waitFor(std::chrono::milliseconds(waitMs));
             }
             if (!running) break;

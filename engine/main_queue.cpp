@@ -13,6 +13,10 @@ void MainQueue::post(Task task) {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(task));
         wake = waiting_;
+        if (wake_ && !woken_) {
+            woken_ = true;
+            wake_();
+        }
     }
     if (wake) posted_.notify_one();
 }
@@ -30,15 +34,23 @@ size_t MainQueue::drain() {
     {
         std::lock_guard lock(mutex_);
         batch.swap(pending_);
+        woken_ = false;
     }
     for (auto& task : batch) task();
     return batch.size();
+}
+
+void MainQueue::setWake(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+    woken_ = false;
 }
 
 void MainQueue::clear() {
     std::vector<Task> dropped;
     std::lock_guard lock(mutex_);
     dropped.swap(pending_);
+    woken_ = false;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The main thread's inbox: worker threads (network, downloads) post closures here and the frame
 // loop runs them at the start of the next frame, so game state is only ever touched on the main
-// thread.
+// thread. A loop that sleeps elsewhere (the window's event wait) installs a wake so that a post
+// ends its sleep at once.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -32,10 +33,17 @@ public:
     // Drops every pending task without running it (shutdown, test teardown).
     void clear();
 
+    // Called by the first post after each drain (on the posting thread, with the queue locked:
+    // it must not post), so a main thread sleeping outside waitFor wakes for the task. An empty
+    // function removes it; once setWake returns, the old one is no longer called.
+    void setWake(std::function<void()> wake);
+
 private:
     std::mutex mutex_;
     std::condition_variable posted_;
     bool waiting_ = false;  // only then does post() pay for a wake-up
+    std::function<void()> wake_;
+    bool woken_ = false;    // wake_ called since the last drain
     std::vector<Task> pending_;
 };
 

@@ -5,6 +5,9 @@
 // scripts/bench-peers.sh sets it), else a tonk-server started inside this program. The Tls
 // variants run against an in-process tonk-server speaking TLS with a certificate made for the run,
 // trusted through caFile; BM_SessionStart* time connect() to the joined namespace.
+// BM_HeartbeatRoundTripWindow waits as the windowed client does, in the SDL window's event wait
+// for at most a frame (1/60 s), with the main queue waking that wait (/1) or not (/0: the answer
+// waits for the frame's end); SDL_VIDEODRIVER defaults to offscreen.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/main_queue.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_window.h"
 #include "net/transport/socket_client.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
@@ -68,7 +73,9 @@ Dial peerDial(bool tls) {
 
 class Peer {
 public:
-    explicit Peer(const Dial& dial) : client_(transport::makeSocketClient(queue_, dial.options)) {
+    // With a window, answers are awaited in its event wait, a frame at a time.
+    explicit Peer(const Dial& dial, engine::sdl::SdlWindow* window = nullptr)
+        : window_(window), client_(transport::makeSocketClient(queue_, dial.options)) {
         client_->on("open", [this](const json&) { open_ = true; });
         client_->on("hb", [this](const json&) { ++answers_; });
         client_->on("error", [this](const json& e) { failure_ = e.value("message", "error"); });
@@ -90,6 +97,8 @@ public:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
+    engine::MainQueue& queue() { return queue_; }
+
     // Seconds from the emit to the handler, or a negative number when no answer came.
     double roundTrip() {
         const long before = answers_;
@@ -107,10 +116,13 @@ private:
             queue_.drain();
             if (done()) return true;
             if (!failure_.empty() || Clock::now() >= deadline) return false;
-            queue_.waitFor(deadline - Clock::now());
+            if (window_) window_->pumpEvents(scene_, 1000 / 60);
+            else queue_.waitFor(deadline - Clock::now());
         }
     }
 
+    engine::sdl::SdlWindow* window_;
+    engine::Scene scene_;
     engine::MainQueue queue_;
     std::unique_ptr<transport::SocketClient> client_;
     bool open_ = false;
@@ -143,9 +155,9 @@ void measure(benchmark::State& state, Step step) {
     state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
 }
 
-std::unique_ptr<Peer> connectedPeer(benchmark::State& state, bool tls) {
+std::unique_ptr<Peer> connectedPeer(benchmark::State& state, bool tls, engine::sdl::SdlWindow* window = nullptr) {
     try {
-        return std::make_unique<Peer>(peerDial(tls));
+        return std::make_unique<Peer>(peerDial(tls), window);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return nullptr;
@@ -156,6 +168,21 @@ void heartbeatRoundTrip(benchmark::State& state, bool tls) {
     std::unique_ptr<Peer> peer = connectedPeer(state, tls);
     if (!peer) return;
     for (int i = 0; i < 200; ++i) peer->roundTrip();  // warm the connection and both caches
+    measure(state, [&] { return peer->roundTrip(); });
+}
+
+void BM_HeartbeatRoundTripWindow(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = engine::sdl::SdlWindow::open("bench", 1280, 720, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    std::unique_ptr<Peer> peer = connectedPeer(state, false, window.get());
+    if (!peer) return;
+    if (state.range(0)) window->wakeOn(peer->queue());
+    for (int i = 0; i < 20; ++i) peer->roundTrip();
     measure(state, [&] { return peer->roundTrip(); });
 }
 
@@ -171,6 +198,7 @@ void BM_SessionStart(benchmark::State& state) { sessionStart(state, false); }
 void BM_SessionStartTls(benchmark::State& state) { sessionStart(state, true); }
 BENCHMARK(BM_HeartbeatRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeartbeatRoundTripTls)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeartbeatRoundTripWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionStartTls)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

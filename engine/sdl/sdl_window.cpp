@@ -1,6 +1,7 @@
 #include "engine/sdl/sdl_window.h"
 
 #include "engine/camera.h"
+#include "engine/main_queue.h"
 #include "engine/scene.h"
 
 #include <string_view>
@@ -44,6 +45,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 }
 
 SdlWindow::~SdlWindow() {
+    if (wakeQueue_) wakeQueue_->setWake({});
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -57,6 +59,22 @@ void SdlWindow::setIcon(const Bitmap& picture) {
     if (!surface) return;
     SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
     SDL_FreeSurface(surface);
+}
+
+void SdlWindow::wakeOn(MainQueue& queue) {
+    if (wakeQueue_) wakeQueue_->setWake({});
+    wakeQueue_ = nullptr;
+    if (wakeEvent_ == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type == Uint32(-1)) return;  // every user event type taken: frames still drain it
+        wakeEvent_ = type;
+    }
+    wakeQueue_ = &queue;
+    queue.setWake([type = wakeEvent_] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);  // thread-safe; its only effect is to end the wait
+    });
 }
 
 bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace engine {
+class MainQueue;
 class Scene;
 }
 
@@ -32,8 +33,13 @@ public:
     // Where Ctrl+V / Shift+Insert take their text from (the platform clipboard).
     std::function<std::string()> pasteSource;
 
-    // Delivers every waiting event to the scene, waiting up to timeoutMs for the first one.
-    // Returns false once the player closed the window.
+    // From now on a post to this queue ends pumpEvents' wait, so the frame loop runs the task at
+    // once rather than after the frame's remaining sleep. Undone when the window closes (or
+    // wakes on another queue), which the queue must outlive.
+    void wakeOn(MainQueue& queue);
+
+    // Delivers every waiting event to the scene, waiting up to timeoutMs for the first one (or a
+    // post to the queue of wakeOn). Returns false once the player closed the window.
     bool pumpEvents(Scene& scene, int timeoutMs);
     // True while the window is minimised or hidden: the loop may tick slowly.
     bool hidden() const { return hidden_; }
@@ -45,6 +51,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    MainQueue* wakeQueue_ = nullptr;
+    Uint32 wakeEvent_ = 0;  // our own event type: a task is waiting in wakeQueue_
     bool hidden_ = false;
     bool quit_ = false;
 };

@@ -1,11 +1,15 @@
 // SDL events reaching the scene through the window (offscreen driver), and the letterboxed
 // canvas of a window of another size.
+#include "engine/main_queue.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/ui/image.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <unistd.h>
 
@@ -91,6 +95,33 @@ TEST_F(SdlWindowTest, ClosingTheWindowEndsThePump) {
     quit.type = SDL_QUIT;
     push(quit);
     EXPECT_FALSE(window_->pumpEvents(scene_, 0));
+}
+
+TEST_F(SdlWindowTest, APostToTheMainQueueEndsTheWaitForEvents) {
+    using namespace std::chrono_literals;
+    engine::MainQueue queue;
+    window_->wakeOn(queue);
+    bool ran = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(20ms);  // most likely the pump waits by now
+        queue.post([&] { ran = true; });
+    });
+    // Without the wake the pump would sleep the whole minute.
+    EXPECT_TRUE(window_->pumpEvents(scene_, 60'000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    worker.join();
+    EXPECT_FALSE(ran);  // the pump only wakes; the frame's drain runs the task
+    EXPECT_EQ(queue.drain(), 1u);
+    EXPECT_TRUE(ran);
+
+    // A queue the window no longer wakes on pushes no event.
+    engine::MainQueue other;
+    window_->wakeOn(other);
+    queue.post([] {});
+    SDL_Event event;
+    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 0);
+    window_.reset();  // the queues it woke on must outlive it
 }
 
 TEST_F(SdlWindowTest, MinimisingPausesAndRestoringResumes) {

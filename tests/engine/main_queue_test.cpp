@@ -60,5 +60,35 @@ TEST(MainQueueTest, APostFromAnotherThreadEndsTheWait) {
     EXPECT_TRUE(ran);
 }
 
+TEST(MainQueueTest, TheWakeRunsOnceForEachDrainAndStopsWhenRemoved) {
+    MainQueue queue;
+    int wakes = 0;
+    queue.setWake([&] { ++wakes; });
+    queue.post([] {});
+    queue.post([] {});  // the main thread is already woken for the first
+    EXPECT_EQ(wakes, 1);
+    queue.drain();
+    queue.post([] {});
+    EXPECT_EQ(wakes, 2);
+    queue.clear();  // nothing pending after a clear: the next post wakes again
+    queue.post([] {});
+    EXPECT_EQ(wakes, 3);
+    queue.drain();
+    queue.setWake({});
+    queue.post([] {});
+    EXPECT_EQ(wakes, 3);
+    EXPECT_EQ(queue.drain(), 1u);
+}
+
+TEST(MainQueueTest, TheWakeRunsOnThePostingThread) {
+    MainQueue queue;
+    std::thread::id woke;
+    queue.setWake([&] { woke = std::this_thread::get_id(); });
+    std::thread worker([&] { queue.post([] {}); });
+    const auto workerId = worker.get_id();
+    worker.join();
+    EXPECT_EQ(woke, workerId);
+}
+
 }  // namespace
 }  // namespace engine::test
