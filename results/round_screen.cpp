@@ -1,7 +1,9 @@
 #include "results/round_screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "lobby/lobby_style.h"
 #include "results/winner_ui.h"
@@ -10,6 +12,24 @@
 namespace {
 
 constexpr float kFade = 0.4f;
+
+// The count's own pace, in seconds.
+constexpr float kLeadIn = 0.5f;        // before the first seat
+constexpr float kFlight = 0.25f;       // a card's flight to the middle
+constexpr float kCardGap = 0.2f;       // between one card's start and the next
+constexpr float kBeforeFigure = 0.1f;  // after a seat's last card, before the server's figure
+constexpr float kAfterFigure = 0.2f;   // after the figure, before the next seat
+constexpr float kLastLook = 2.0f;      // the last figure stays up before the sheet
+// What the sheet is given, at most, to be read before the countdown closes it.
+constexpr float kSheetSeconds = 3.0f;
+
+// A wait that ends `at` seconds after `start` (real time): steps timed from the count's start
+// lose nothing to frames ending late, so the count takes the time it was planned to take.
+engine::WaitRealSeconds until(double start, double at) {
+    return {static_cast<float>(std::max(0.0, start + at - engine::Time::realtimeSinceStartup()))};
+}
+
+int countdownSeconds() { return (GS::Inst ? GS::Inst->_config.NRT : 12) - 2; }
 
 // A deadwood figure as the server may write it: a number, or a string holding one.
 std::optional<int> figure(const nlohmann::json& v) {
@@ -88,7 +108,7 @@ engine::Routine RoundScreen::OpenWin() {
     reset();
     if (table) table->enableTouches();
     setLocalScale(1);
-    WaitTime = (GS::Inst ? GS::Inst->_config.NRT : 12) - 2;
+    WaitTime = countdownSeconds();
     // The countdown shows from the first moment, not only after its first second.
     if (auto w = waitingLbl.lock()) w->setText(countdownLine(WaitTime));
     if (auto bg = _blurBG.lock()) {
@@ -157,9 +177,31 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
     counting_ = startRoutine(startDedwoodAnim());
 }
 
+float RoundScreen::countSeconds(const std::vector<size_t>& hands) {
+    float seconds = kLeadIn + kLastLook;
+    for (size_t cards : hands) seconds += kCardGap * static_cast<float>(cards) + kBeforeFigure + kAfterFigure;
+    return seconds;
+}
+
+float RoundScreen::countPace(float countSeconds, int countdownSeconds) {
+    const float countdown = static_cast<float>(std::max(countdownSeconds, 0));
+    const float room = countdown - std::min(kSheetSeconds, countdown / 2);
+    if (countSeconds <= room) return 1;
+    return countSeconds > 0 ? room / countSeconds : 1;
+}
+
 engine::Routine RoundScreen::startDedwoodAnim() {
-    co_await engine::WaitRealSeconds{0.5f};
     const auto seats = table ? table->seats() : std::vector<std::shared_ptr<results::ResultSeat>>{};
+    std::vector<size_t> hands;
+    for (const auto& seat : seats)
+        if (seat->seatIndex() != wonIndex)
+            if (const size_t cards = seat->cardViews().size()) hands.push_back(cards);
+    // Every step keeps its share of the count, so a card still lands before its seat's figure.
+    const float pace = countPace(countSeconds(hands), countdownSeconds());
+    const double start = engine::Time::realtimeSinceStartup();
+    double at = kLeadIn * pace;
+    engine::TweenPtr lastFlight;
+    co_await until(start, at);
     for (const auto& seat : seats) {
         if (seat->seatIndex() == wonIndex) continue;
         const auto views = seat->cardViews();
@@ -171,24 +213,49 @@ engine::Routine RoundScreen::startDedwoodAnim() {
             view->setParent(this, true);
             seat->showCardFace(*view);
             auto self = ref<RoundScreen>();
-            engine::Tween::move(view, position(), 0.25f)
-                ->setIgnoreTimeScale()
-                ->onComplete([self, v = engine::Ref<engine::Node>(view), value] {
-                    auto s = self.lock();
-                    auto n = v.lock();
-                    if (s && n) s->onCompleteAnimations(n, value);
-                });
-            engine::Tween::scale(view, 1, 0.25f)->setIgnoreTimeScale();
-            co_await engine::WaitRealSeconds{0.2f};
+            lastFlight = engine::Tween::move(view, position(), kFlight * pace);
+            lastFlight->setIgnoreTimeScale()->onComplete([self, v = engine::Ref<engine::Node>(view), value] {
+                auto s = self.lock();
+                auto n = v.lock();
+                if (s && n) s->onCompleteAnimations(n, value);
+            });
+            engine::Tween::scale(view, 1, kFlight * pace)->setIgnoreTimeScale();
+            at += kCardGap * pace;
+            co_await until(start, at);
         }
-        co_await engine::WaitRealSeconds{0.1f};
+        at += kBeforeFigure * pace;
+        co_await until(start, at);
+        // The figure replaces the count only once the seat's last card has landed and added to it.
+        if (lastFlight) co_await engine::WaitTween{lastFlight};
         if (auto row = _player.lock()) row->UpdateDedwoods(seat->playerRoundDeadwood(), true);
-        co_await engine::WaitRealSeconds{0.2f};
+        at += kAfterFigure * pace;
+        co_await until(start, at);
     }
-    co_await engine::WaitRealSeconds{2};
+    at += kLastLook * pace;
+    co_await until(start, at);
+    handOver();
+}
+
+void RoundScreen::handOver() {
     Hide();
     if (WinnerUI::Inst && !WinnerUI::Inst->_isWinDecaler) WinnerUI::Inst->SetDetail(CRoundData);
     if (table) table->WinDeclare();
+}
+
+void RoundScreen::endNow() {
+    opening_.stop();
+    if (counting_.running()) {
+        counting_.stop();
+        handOver();
+    } else {
+        Hide();
+    }
+}
+
+void RoundScreen::stop() {
+    opening_.stop();
+    counting_.stop();
+    Hide();
 }
 
 void RoundScreen::onCompleteAnimations(const std::shared_ptr<engine::Node>& cell, int value) {

@@ -2,7 +2,8 @@
 // RoundScreen: the end of a round over the table. It names the round's winner, gathers every
 // other seat's cards into the middle while the count adds them up, ends each seat's row on the
 // server's deadwood, then hands over to the winner sheet; meanwhile it counts down to the next
-// round on its own line, on the sheet's and on the table's.
+// round on its own line, on the sheet's and on the table's. A long count (full hands of three
+// losers) runs faster so that the sheet is still read before the next round.
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ public:
     void onCompleteAnimations(const std::shared_ptr<engine::Node>& cell, int value);
     void Hide();
     void reset();
+    // The next round (or another table) begins: nothing of this result may run on over it. The
+    // countdown stops; a count still running hands over at once (the sheet gets the result and
+    // the table is cleared now rather than under the next round's countdown or deal).
+    void endNow();
+    // The player left the table: the count and the countdown stop where they are, nothing is
+    // handed over.
+    void stop();
     bool counting() const { return counting_.running(); }
 
     void onAwake() override;
@@ -48,7 +56,15 @@ public:
     // (a number or a string holding one), else its "deadwood"; nothing when neither is there.
     static std::optional<int> serverDeadwood(const nlohmann::json& entry);
 
+    // How fast the count runs: 1 when a count of `countSeconds` at its own pace ends with time
+    // left to read the sheet before the countdown of `countdownSeconds` closes it (3 s, or half
+    // the countdown when it is shorter), else the share of its pace that ends it then.
+    static float countPace(float countSeconds, int countdownSeconds);
+    // The length at its own pace of a count of these hands (cards of each counted seat).
+    static float countSeconds(const std::vector<size_t>& hands);
+
 private:
     engine::Routine startDedwoodAnim();
+    void handOver();
     engine::RoutineHandle counting_, opening_;
 };

@@ -101,8 +101,11 @@ public:
     std::function<void(const std::string&)> gameOptions;
     // Closes the gift store when it is open (GiftStore::OpenScreen(false)).
     std::function<void()> closeGiftStore;
-    // The round result and the winner screens: hide the one (RoundScreen::Hide), close the other
-    // (WinnerUI::closeScreen) when they exist.
+    // The round result and the winner screens, when they exist. A new round or table ends the
+    // round result at once (RoundScreen::endNow: a count still running hands over now, not over
+    // the new round); leaving the table stops it (RoundScreen::stop); the winner sheet closes
+    // (WinnerUI::closeScreen).
+    std::function<void()> endRoundScreen;
     std::function<void()> hideRoundScreen;
     std::function<void()> closeWinnerScreen;
     // The gift store for the local seat during the gift choice, with its seconds left.

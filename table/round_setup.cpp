@@ -35,8 +35,11 @@ void buildTableRound(GS& gs) {
     play->openGiftStore = [](float seconds) {
         if (PlayUI::Inst) GiftStore::Open(*PlayUI::Inst, static_cast<int>(seconds), false);
     };
+    play->endRoundScreen = [] {
+        if (RoundScreen::Inst) RoundScreen::Inst->endNow();
+    };
     play->hideRoundScreen = [] {
-        if (RoundScreen::Inst) RoundScreen::Inst->Hide();
+        if (RoundScreen::Inst) RoundScreen::Inst->stop();
     };
     play->closeWinnerScreen = [] {
         if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();

@@ -21,7 +21,7 @@ std::string upper(std::string s) {
 }
 
 void clearLastRoundScreens(PlayUI& play) {
-    if (play.hideRoundScreen) play.hideRoundScreen();
+    if (play.endRoundScreen) play.endRoundScreen();
     if (play.closeWinnerScreen) play.closeWinnerScreen();
 }
 

@@ -20,7 +20,7 @@ protected:
         ScreenWorld::SetUp();
         gs->myProfile._id = "me";
         gs->_config.NRT = 12;
-        auto play = scene->root()->addChild<engine::Node>("Play");
+        play = scene->root()->addChild<engine::Node>("Play").get();
         table = std::make_shared<FakeTable>();
         me = seat(*play, 0, "me", "Ada", true);
         bob = seat(*play, 1, "bob", "Bob", false);
@@ -49,6 +49,7 @@ protected:
 
     std::shared_ptr<FakeTable> table;
     std::shared_ptr<FakeSeat> me, bob, cy;
+    engine::Node* play = nullptr;
     RoundScreen* screen = nullptr;
     WinnerUI* winner = nullptr;
 };
@@ -254,6 +255,95 @@ TEST_F(RoundScreenTest, PayloadsWithoutPlayersShowAnEmptyRound) {
         EXPECT_EQ(titleLine(), "Round over");
         advance(3);
     }
+}
+
+TEST(RoundScreenPace, ALongCountRunsFasterToLeaveTheSheetItsTime) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> hands;
+        int countdown;
+        float seconds, pace;
+    };
+    const Case cases[] = {
+        {"one full hand, NRT 12: its own pace", {14}, 10, 5.6f, 1},
+        {"nobody to count", {}, 10, 2.5f, 1},
+        {"exactly 3 s left for the sheet", {6, 6, 6}, 10, 7.0f, 1},
+        {"three full hands, NRT 12: 7 s of the 10", {14, 14, 14}, 10, 11.8f, 7 / 11.8f},
+        {"one full hand, NRT 5: half of the 3 s", {14}, 3, 5.6f, 1.5f / 5.6f},
+        {"NRT 2 or less: no time at all", {3}, 0, 3.4f, 0},
+        {"a countdown below zero counts as none", {3}, -1, 3.4f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float seconds = RoundScreen::countSeconds(c.hands);
+        EXPECT_NEAR(seconds, c.seconds, 1e-4);
+        EXPECT_NEAR(RoundScreen::countPace(seconds, c.countdown), c.pace, 1e-4);
+    }
+}
+
+TEST_F(RoundScreenTest, ThreeFullHandsAreCountedInTimeToReadTheSheet) {
+    auto dee = seat(*play, 3, "dee", "Dee", false);
+    const std::vector<int> hand(14, 10);  // 140 on the cards, 99 from the server
+    for (auto* s : {bob.get(), cy.get(), dee.get()}) s->deal(hand);
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {99}), entry(2, "cy", false, {99}),
+                              entry(3, "dee", false, {99})})}});
+    // Seven of the countdown's ten seconds; every seat still ends on the server's figure.
+    const float pace = 7 / 11.8f;
+    const double lastFigure = (0.5 + 3 * (14 * 0.2 + 0.1) + 2 * 0.2) * pace;
+    advance(lastFigure - 0.3);
+    EXPECT_EQ(screen->_player.lock()->seatName.lock()->text(), "Dee");
+    EXPECT_NE(count(), "= 99") << "still counting the cards";
+    advance(0.35);
+    EXPECT_EQ(count(), "= 99");
+    advance(0.3);
+    EXPECT_EQ(count(), "= 99") << "no card lands after the figure";
+    EXPECT_EQ(table->winDeclared, 0);
+    advance(7 - lastFigure - 0.35);
+    EXPECT_EQ(table->winDeclared, 1) << "the sheet opens at 7 s";
+    winner->OpenScreen();  // as the table does
+    advance(2.9);
+    EXPECT_TRUE(winner->isShown());
+    advance(0.15);
+    EXPECT_FALSE(winner->isShown()) << "the countdown closes it at 10 s";
+}
+
+TEST_F(RoundScreenTest, TheNextRoundEndsTheResultAtOnce) {
+    bob->deal({5, 8, 10});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {25})})}});
+    advance(0.8);  // counting Bob's cards
+    screen->endNow();
+    EXPECT_EQ(table->winDeclared, 1) << "the table is cleared now";
+    EXPECT_EQ(winner->title.lock()->text(), "You wins this round") << "the sheet has the result";
+    EXPECT_FALSE(screen->isOpen);
+    table->SetCountDownWaitLbl("Game Starting in 5 Second..", true);  // the next round's countdown
+    advance(12);
+    EXPECT_EQ(table->winDeclared, 1) << "nothing of the count runs on over the next round";
+    EXPECT_EQ(table->waitingLine, "Game Starting in 5 Second..");
+    EXPECT_TRUE(table->waitingActive);
+    EXPECT_EQ(screen->localScale().x, 0);
+
+    // After the count's own end, the next round only stops the countdown.
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {25})})}});
+    advance(3);
+    EXPECT_EQ(table->winDeclared, 2);
+    screen->endNow();
+    EXPECT_EQ(table->winDeclared, 2);
+    table->SetCountDownWaitLbl("Game Starting in 5 Second..", true);
+    advance(10);
+    EXPECT_EQ(table->waitingLine, "Game Starting in 5 Second..");
+}
+
+TEST_F(RoundScreenTest, LeavingTheTableStopsTheResultWithoutTheSheet) {
+    bob->deal({5, 8, 10});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {25})})}});
+    advance(0.8);
+    screen->stop();
+    table->SetCountDownWaitLbl("", false);
+    advance(12);
+    EXPECT_EQ(table->winDeclared, 0);
+    EXPECT_EQ(table->waitingLine, "");
+    EXPECT_FALSE(screen->isOpen);
+    EXPECT_EQ(screen->localScale().x, 0);
 }
 
 }  // namespace

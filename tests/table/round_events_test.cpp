@@ -149,6 +149,29 @@ TEST_F(RoundTest, ARoundDealtDuringTheCountKeepsItsHand) {
     EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
 }
 
+TEST_F(RoundTest, TheNextRoundDuringALongCountIsNeverClearedByIt) {
+    GS::Inst->_config.NRT = 5;  // the server's pause when its settings name none
+    dealAndStart(spreadHand());
+    json loser = resultEntry(1, "p1", false, {47});
+    loser["cards"] = std::vector<std::string>(14, "1-c-13");
+    send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
+    app.advance(1.2);
+    ASSERT_TRUE(RoundScreen::Inst->counting()) << "a full hand takes longer than the pause";
+    send("RTS", json::object());
+    EXPECT_FALSE(RoundScreen::Inst->counting());
+    EXPECT_FALSE(RoundScreen::Inst->isOpen);
+    EXPECT_FALSE(WinnerUI::Inst->isShown()) << "the round's sheet was handed its result and closed";
+    EXPECT_EQ(waitingText(), "Game Starting in 5 Second..");
+    EXPECT_TRUE(waitingShown());
+    app.advance(1.5);
+    EXPECT_EQ(waitingText(), "Game Starting in 4 Second..") << "the old countdown does not take the line";
+    std::vector<std::string> hidden(14, "hidden");
+    send("SDC", {{"s", {dealEntry(0, spreadHand()), dealEntry(1, hidden)}}});
+    app.advance(12);
+    EXPECT_EQ(hand().size(), 15u) << "the new hand stays on the table";
+    EXPECT_FALSE(WinnerUI::Inst->isShown());
+}
+
 TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
     dealAndStart(spreadHand());
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), resultEntry(1, "p1", false, {30})}}});
