@@ -28,11 +28,14 @@ void CharRend::onAwake() {
 }
 
 void CharRend::Init(const CARD& card) {
-    const auto type = static_cast<size_t>(card.card_type);
+    // A joker keeps its star whatever it stands for, so a run never seems to hold a card nobody
+    // laid; its rank text names the card it stands for once the spread's rules gave it one.
+    const bool joker = card.isJoker();
+    const auto type = static_cast<size_t>(joker ? CardType::j : card.card_type);
     if (auto icon = Icon.lock()) icon->setSprite(type < suitSprites.size() ? suitSprites[type] : nullptr);
     auto text = NumberText.lock();
     if (!text) return;
-    const bool dark = card.card_type == CardType::k || card.card_type == CardType::f;
+    const bool dark = !joker && (card.card_type == CardType::k || card.card_type == CardType::f);
     text->setColor(suitColors[dark ? 0 : 1]);
     std::string shown = "JK";
     if (card.card_type != CardType::j) {

@@ -1,6 +1,6 @@
 #pragma once
 // CharRend: one card of a spread on the table, shown small: the suit picture and the rank in the
-// suit's colour ("JK" for a joker).
+// suit's colour; a joker shows its star, with the rank it stands for in a run and "JK" elsewhere.
 #include <array>
 #include <memory>
 #include <string>

@@ -56,9 +56,18 @@ TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
     };
     const Case cases[] = {{"1-k-13", 0, "K", "k", 0}, {"2-f-10", 0, "10", "f", 0}, {"1-l-1", 0, "A", "l", 1},
                           {"2-c-12", 0, "Q", "c", 1}, {"1-c-1", 14, "A", "c", 1},  // an ace above the king
-                          {"1-j-1", 0, "JK", "j", 1}};
+                          {"1-j-1", 0, "JK", "j", 1},
+                          // a joker standing for the nine of clubs in a run: its rank, its star
+                          {"2-j-2=c-9", 0, "9", "j", 1}};
     for (const auto& c : cases) {
-        auto record = std::make_shared<CARD>(*card(c.name));
+        const auto stands = c.name.find('=');
+        auto record = std::make_shared<CARD>(*card(c.name.substr(0, stands)));
+        if (stands != std::string::npos) {
+            record->card_name = c.name.substr(stands + 1);  // as the run's rules make it stand in
+            record->InitDetail();
+            ASSERT_TRUE(record->isJoker());
+            ASSERT_EQ(record->card_type, CardType::c);
+        }
         if (c.rank) record->card_rank = c.rank;
         p->SPread(record, false);
         auto face = p->faces().back();
