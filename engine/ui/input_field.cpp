@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/event_system.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// The room between the field's edge and its text: a little less in a very small field.
+constexpr float kMargin = 12;
+
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -19,12 +23,10 @@ bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 void InputField::onAwake() {
     setColor(Color::white());
     textNode_ = addChild<Text>("Text");
-    textNode_->fillParent();
     textNode_->setAlignment(TextAlign::MiddleLeft);
     textNode_->setColor(Color::black());
     textNode_->setWrap(multiLine_);
     placeholder_ = addChild<Text>("Placeholder");
-    placeholder_->fillParent();
     placeholder_->setAlignment(TextAlign::MiddleLeft);
     placeholder_->setColor(Color::rgba8(128, 128, 128));
     refreshDisplay();
@@ -198,7 +200,7 @@ bool InputField::onPointerClick(PointerEvent& e) {
 // the point: the line under it, then the closest gap between two characters on that line.
 size_t InputField::caretAt(Vec2 world) {
     std::string shown = shownText();
-    textNode_->fillParent();
+    fitInside(*textNode_);
     textNode_->setText(escapeRichText(shown));
     const auto runs = textNode_->layout();   // a copy: refreshDisplay() relays the text below
     refreshDisplay();
@@ -251,10 +253,19 @@ std::string InputField::shownText() const {
     return text_;
 }
 
+void InputField::fitInside(Node& child) const {
+    const Vec2 field = size(), from = {-pivot().x * field.x, -pivot().y * field.y};
+    const float mx = std::min(kMargin, field.x / 4);
+    const float my = multiLine_ ? std::min(kMargin / 2, field.y / 4) : 0;
+    const Vec2 room = {field.x - 2 * mx, field.y - 2 * my};
+    child.setSize(room);
+    child.setLocalPosition(from.x + mx + child.pivot().x * room.x, from.y + my + child.pivot().y * room.y);
+}
+
 void InputField::refreshDisplay() {
     if (!textNode_) return;
-    textNode_->fillParent();   // the field may have been resized since
-    placeholder_->fillParent();
+    fitInside(*textNode_);   // the field may have been resized since
+    fitInside(*placeholder_);
     std::string shown = shownText();
     size_t caretByte = utf8::offset(shown, caret_);
     std::string display = escapeRichText(std::string_view(shown).substr(0, caretByte));

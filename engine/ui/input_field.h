@@ -1,5 +1,6 @@
 #pragma once
-// Single- or multi-line text entry: a background image with a "Text" and a "Placeholder" child.
+// Single- or multi-line text entry: a background image with a "Text" and a "Placeholder" child,
+// both kept a small margin inside the field's edges.
 // Clicking focuses it; typing, paste, backspace/delete and the arrow, home and end keys edit at
 // the caret (counted in code points). The content filter and the character limit apply to
 // every change, typed, pasted or set. A click on a focused field puts the caret at the nearest
@@ -59,6 +60,8 @@ private:
     size_t caretAt(Vec2 world);
     void changed();
     void refreshDisplay();
+    // Sizes a text child to the field less its inner margin.
+    void fitInside(Node& child) const;
 
     std::string text_;
     size_t caret_ = 0;

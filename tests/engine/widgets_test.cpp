@@ -236,20 +236,51 @@ TEST_F(InputFieldTest, TypingBackspaceAndCaret) {
 
 TEST_F(InputFieldTest, ClickPutsTheCaretAtTheNearestCharacter) {
     scene.textInput("hello");
-    // Font 24: 12 px per character, the text starts at the left edge, x = -200.
-    click(screenOf({-200 + 2 * 12 + 4, 0}));
+    // Font 24: 12 px per character, the text starts 12 px inside the left edge (x = -200).
+    constexpr float left = -200 + 12;
+    click(screenOf({left + 2 * 12 + 4, 0}));
     EXPECT_EQ(field->caret(), 2u);
     click(screenOf({190, 0}));   // past the end
     EXPECT_EQ(field->caret(), 5u);
     field->setMultiLine(true);
     field->setText("ab\ncdef");
     field->setSize(400, 200);
-    click(screenOf({-200 + 3 * 12, -20}));   // the second line, after "cde"
+    click(screenOf({left + 3 * 12, -20}));   // the second line, after "cde"
     EXPECT_EQ(field->caret(), 6u);
-    click(screenOf({-200, 20}));             // start of the first line
+    click(screenOf({left, 20}));             // start of the first line
     EXPECT_EQ(field->caret(), 0u);
     scene.textInput("x");
     EXPECT_EQ(field->text(), "xab\ncdef");
+}
+
+TEST_F(InputFieldTest, TheTextAndItsPlaceholderKeepAMarginInsideTheField) {
+    struct Case {
+        const char* what;
+        Vec2 size, pivot;
+        bool multiLine;
+        Rect inside;  // in the field's own space
+    };
+    const Case cases[] = {
+        {"a form field", {400, 60}, {0.5f, 0.5f}, false, {-188, -30, 376, 60}},
+        {"pinned at its lower left corner", {300, 50}, {0, 0}, false, {12, 0, 276, 50}},
+        {"a narrow field gives a quarter of its width", {32, 40}, {0.5f, 0.5f}, false, {-8, -20, 16, 40}},
+        {"several lines: room above and below too", {400, 200}, {0.5f, 0.5f}, true, {-188, -94, 376, 188}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setMultiLine(c.multiLine);
+        field->setPivot(c.pivot);
+        field->setSize(c.size);
+        field->lateUpdate();
+        for (auto* t : {field->textComponent().get(), field->placeholder().get()}) {
+            const Rect r = t->localRect();
+            const Vec2 at = {t->localPosition().x, t->localPosition().y};
+            EXPECT_FLOAT_EQ(at.x + r.x, c.inside.x);
+            EXPECT_FLOAT_EQ(at.y + r.y, c.inside.y);
+            EXPECT_FLOAT_EQ(r.w, c.inside.w);
+            EXPECT_FLOAT_EQ(r.h, c.inside.h);
+        }
+    }
 }
 
 TEST_F(InputFieldTest, PasteCharacterLimitAndFilters) {
