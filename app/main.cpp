@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     }
 
     auto prefsDir = cl.prefsDir.empty() ? engine::Preferences::defaultFolder() : cl.prefsDir;
-    engine::Preferences::instance().open(prefsDir);
+    // The demonstration table signs in a made-up player ("You"): it keeps preferences of its own,
+    // so that the next real sign-in does not send that name for the player's.
+    engine::Preferences::instance().open(cl.tableDemo ? prefsDir / "table-demo" : prefsDir);
 
     auto toasts = std::make_shared<platform::ToastQueue>();
     auto desktopScreen = std::make_shared<platform::DesktopScreenSleep>();

@@ -1,5 +1,7 @@
 // tonk-client as a player or CI starts it: the command line, bad settings, headless runs and
 // the gallery screenshot.
+#include "engine/preferences.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,11 @@ TEST_F(ClientBinary, GalleryScreenshotIsAFullCanvasPng) {
 }
 
 TEST_F(ClientBinary, TheBotPlaysTheDemonstrationTable) {
+    auto& stored = engine::Preferences::instance();
+    stored.open(prefs());
+    stored.setString("_un", "Ada");  // the player signed in before
+    ASSERT_TRUE(stored.save());
+    stored.reset();
     auto log = dir_ / "demo.log";
     ASSERT_EQ(run({"--table-demo", "2", "--bot", "--headless", "--after", "28", "--prefs-dir", prefs(), "--log-file",
                    log.string()}),
@@ -93,6 +100,9 @@ TEST_F(ClientBinary, TheBotPlaysTheDemonstrationTable) {
     EXPECT_NE(all.find("bot: lays"), std::string::npos);
     EXPECT_NE(all.find("bot: discards"), std::string::npos);
     EXPECT_EQ(all.find("not on offer"), std::string::npos) << "every planned move was accepted";
+    stored.open(prefs());
+    EXPECT_EQ(stored.getString("_un"), "Ada") << "the demonstration's made-up player is not stored as the player";
+    stored.reset();
 }
 
 }  // namespace
