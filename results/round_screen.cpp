@@ -244,12 +244,15 @@ void RoundScreen::handOver() {
 
 void RoundScreen::endNow() {
     opening_.stop();
-    if (counting_.running()) {
-        counting_.stop();
-        handOver();
-    } else {
+    if (!counting_.running()) {
         Hide();
+        return;
     }
+    counting_.stop();
+    handOver();
+    // A round's sheet has nothing left to say once the next round begins; the game's final sheet
+    // stays for the player to answer (play again or leave), as it would at the count's own end.
+    if (WinnerUI::Inst && !WinnerUI::Inst->_isWinDecaler) WinnerUI::Inst->closeScreen();
 }
 
 void RoundScreen::stop() {

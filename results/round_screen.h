@@ -41,7 +41,8 @@ public:
     void reset();
     // The next round (or another table) begins: nothing of this result may run on over it. The
     // countdown stops; a count still running hands over at once (the sheet gets the result and
-    // the table is cleared now rather than under the next round's countdown or deal).
+    // the table is cleared now rather than under the next round's countdown or deal), leaving
+    // the sheet up only when it holds the game's final result.
     void endNow();
     // The player left the table: the count and the countdown stop where they are, nothing is
     // handed over.

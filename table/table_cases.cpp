@@ -21,8 +21,9 @@ std::string upper(std::string s) {
 }
 
 void clearLastRoundScreens(PlayUI& play) {
-    if (play.endRoundScreen) play.endRoundScreen();
+    // The sheet that is up closes first: a count still running then opens the one it owes.
     if (play.closeWinnerScreen) play.closeWinnerScreen();
+    if (play.endRoundScreen) play.endRoundScreen();
 }
 
 void allTurnsOff(PlayUI& play) {

@@ -333,6 +333,23 @@ TEST_F(RoundScreenTest, TheNextRoundEndsTheResultAtOnce) {
     EXPECT_EQ(table->waitingLine, "Game Starting in 5 Second..");
 }
 
+TEST_F(RoundScreenTest, TheNextRoundLeavesOnlyTheGamesFinalSheetUp) {
+    for (bool final : {false, true}) {
+        SCOPED_TRACE(final ? "the game's final sheet" : "a round's sheet");
+        bob->deal({5, 8, 10});
+        open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {25})})}});
+        if (final) winner->showButtons(true);  // "WD" came during the count
+        advance(0.8);
+        winner->OpenScreen();  // as the table does when the count hands over
+        screen->endNow();
+        EXPECT_EQ(winner->isShown(), final);
+        advance(12);
+        EXPECT_EQ(winner->isShown(), final) << "no countdown closes it later either";
+        winner->closeScreen();
+        winner->showButtons(false);
+    }
+}
+
 TEST_F(RoundScreenTest, LeavingTheTableStopsTheResultWithoutTheSheet) {
     bob->deal({5, 8, 10});
     open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {25})})}});

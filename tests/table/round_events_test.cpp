@@ -172,6 +172,23 @@ TEST_F(RoundTest, TheNextRoundDuringALongCountIsNeverClearedByIt) {
     EXPECT_FALSE(WinnerUI::Inst->isShown());
 }
 
+TEST_F(RoundTest, AGamesResultStillCountingWhenTheNextGameBeginsShowsItsSheet) {
+    dealAndStart(spreadHand());
+    json loser = resultEntry(1, "p1", false, {47});
+    loser["cards"] = std::vector<std::string>(14, "1-c-13");
+    send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
+    json winner = resultEntry(0, "me", true, {0});
+    winner["w"] = true;
+    send("WD", {{"pi", {winner, resultEntry(1, "p1", false, {101})}}});
+    app.advance(1.2);
+    ASSERT_TRUE(RoundScreen::Inst->counting());
+    send("RTS", json::object());  // a client running late: the server's pause is over
+    EXPECT_FALSE(RoundScreen::Inst->counting());
+    EXPECT_TRUE(WinnerUI::Inst->isShown()) << "the player still sees who won the game";
+    EXPECT_TRUE(WinnerUI::Inst->btnExit.lock()->activeSelf());
+    EXPECT_EQ(waitingText(), "Game Starting in 5 Second..");
+}
+
 TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
     dealAndStart(spreadHand());
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), resultEntry(1, "p1", false, {30})}}});
