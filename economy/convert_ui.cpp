@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "economy/economy_style.h"
-#include "engine/tween.h"
 #include "lobby/preloader.h"
 #include "state/gs.h"
 
@@ -15,8 +14,7 @@ void ConvertUI::onAwake() {
     setSize(1280, 720);
     auto bg = economy::addDimmedGroup(*this, "BlurBG");
     _blurBG = bg;
-    auto obj = bg->addChild<engine::Node>("Obj");
-    obj->setLocalPosition(0, -450);
+    auto obj = economy::addRisingPart(*bg);
     _Obj = obj;
     auto click = [self = ref<ConvertUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
@@ -54,10 +52,7 @@ void ConvertUI::onStart() {
         s->setValueWithoutNotify(1);
     }
     OnSliderValueChange();
-    if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, 0, 0}, 0.5f)->setEasing(engine::Trans::Bounce, engine::Ease::Out);
-    engine::Tween::value(shared_from_this(), 0, 1, 0.5f, [this](float v) {
-        if (auto bg = _blurBG.lock()) bg->setAlpha(v);
-    });
+    economy::riseIn(*this, _blurBG, _Obj);
 }
 
 void ConvertUI::onDestroy() {
@@ -92,11 +87,7 @@ void ConvertUI::OnUIClick(const std::string& str) {
         GS::Inst->SocketHandler_OnSocketEmit("DTOC", {{"Coins", _diamond}});
     } else if (str == "no") {
         closing_ = true;
-        if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, -450, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
-        engine::Tween::value(shared_from_this(), 1, 0, 0.4f, [this](float v) {
-            if (auto bg = _blurBG.lock()) bg->setAlpha(v);
-        });
-        invoke("Close", 0.3f, [this] { CloseScreen(); });
+        economy::sinkOut(*this, _blurBG, _Obj, [this] { CloseScreen(); });
     }
 }
 

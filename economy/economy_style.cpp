@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "state/gs.h"
 
@@ -42,6 +43,37 @@ std::shared_ptr<engine::Image> addWindow(engine::Node& parent, std::string name,
                                   lobby::palette::red, onClose, 30);
     close->setCornerRadius(30);
     return window;
+}
+
+namespace {
+
+constexpr float kParkedY = -450;
+
+void fadeGroup(engine::Node& screen, const engine::Ref<engine::Image>& group, float from, float to, float seconds) {
+    engine::Tween::value(screen.shared_from_this(), from, to, seconds, [group](float v) {
+        if (auto g = group.lock()) g->setAlpha(v);
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Node> addRisingPart(engine::Node& group) {
+    auto part = group.addChild<engine::Node>("Obj");
+    part->setLocalPosition(0, kParkedY);
+    return part;
+}
+
+void riseIn(engine::Node& screen, const engine::Ref<engine::Image>& group, const engine::Ref<engine::Node>& part) {
+    if (auto p = part.lock()) engine::Tween::localMove(p, {0, 0, 0}, 0.5f)->setEasing(engine::Trans::Bounce, engine::Ease::Out);
+    fadeGroup(screen, group, 0, 1, 0.5f);
+}
+
+void sinkOut(engine::Node& screen, const engine::Ref<engine::Image>& group, const engine::Ref<engine::Node>& part,
+             std::function<void()> closed) {
+    if (auto p = part.lock())
+        engine::Tween::localMove(p, {0, kParkedY, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
+    fadeGroup(screen, group, 1, 0, 0.4f);
+    screen.invoke("Close", 0.3f, std::move(closed));
 }
 
 void applyWalletTotals(const nlohmann::json& data) {

@@ -2,7 +2,6 @@
 
 #include "economy/admob_managar.h"
 #include "economy/economy_style.h"
-#include "engine/tween.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> FreechipUI::Create(engine::Node& parent) { return parent.addChild<FreechipUI>("FreechipUI"); }
@@ -12,8 +11,7 @@ void FreechipUI::onAwake() {
     setSize(1280, 720);
     auto bg = economy::addDimmedGroup(*this, "BlurBG");
     _blurBG = bg;
-    auto obj = bg->addChild<engine::Node>("Obj");
-    obj->setLocalPosition(0, -450);
+    auto obj = economy::addRisingPart(*bg);
     _Obj = obj;
     auto click = [self = ref<FreechipUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
@@ -25,10 +23,7 @@ void FreechipUI::onAwake() {
 }
 
 void FreechipUI::onStart() {
-    if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, 0, 0}, 0.5f)->setEasing(engine::Trans::Bounce, engine::Ease::Out);
-    engine::Tween::value(shared_from_this(), 0, 1, 0.5f, [this](float v) {
-        if (auto bg = _blurBG.lock()) bg->setAlpha(v);
-    });
+    economy::riseIn(*this, _blurBG, _Obj);
 }
 
 void FreechipUI::onDestroy() {
@@ -46,10 +41,6 @@ void FreechipUI::OnUIClick(const std::string& str) {
         }
     } else if (str == "close") {
         closing_ = true;
-        if (auto o = _Obj.lock()) engine::Tween::localMove(o, {0, -450, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
-        engine::Tween::value(shared_from_this(), 1, 0, 0.4f, [this](float v) {
-            if (auto bg = _blurBG.lock()) bg->setAlpha(v);
-        });
-        invoke("Close", 0.3f, [this] { destroy(); });
+        economy::sinkOut(*this, _blurBG, _Obj, [this] { destroy(); });
     }
 }

@@ -88,9 +88,7 @@ PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
                 .bind(2, *c.spinPrize)
                 .bind(3, c.now)
                 .run();
-            Statement last = db_.prepare("SELECT last_insert_rowid()");
-            last.step();
-            spinId = last.integer(0);
+            spinId = db_.lastInsertId();
         }
         Statement insert = db_.prepare(
             "INSERT INTO purchases (order_id, token, player_id, sku, pack_id, chips, diamonds, gift_bonus, spin_id,"
@@ -180,22 +178,27 @@ VideoOutcome EconomyStore::grantVideo(const std::string& playerId, VideoKind kin
     });
 }
 
+int64_t EconomyStore::addPaymentRequest(const std::string& playerId, const char* kind, bool crypto, int64_t amount,
+                                        const std::string& code, const std::string& address, int64_t now) {
+    db_.prepare(
+           "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
+           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, playerId)
+        .bind(2, kind)
+        .bind(3, crypto ? "crypto" : "mobile")
+        .bind(4, amount)
+        .bind(5, code)
+        .bind(6, address)
+        .bind(7, now)
+        .run();
+    return db_.lastInsertId();
+}
+
 int64_t EconomyStore::addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,
                                  int64_t now) {
     return onDisk([&]() -> int64_t {
         Transaction tx(db_);
-        db_.prepare(
-               "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
-               " VALUES (?1, 'deposit', ?2, ?3, ?4, '', ?5)")
-            .bind(1, playerId)
-            .bind(2, crypto ? "crypto" : "mobile")
-            .bind(3, amount)
-            .bind(4, code)
-            .bind(5, now)
-            .run();
-        Statement last = db_.prepare("SELECT last_insert_rowid()");
-        last.step();
-        const int64_t id = last.integer(0);
+        const int64_t id = addPaymentRequest(playerId, "deposit", crypto, amount, code, "", now);
         tx.commit();
         return id;
     });
@@ -208,18 +211,7 @@ WithdrawalOutcome EconomyStore::addWithdrawal(const std::string& playerId, bool 
         WithdrawalOutcome out;
         out.wallet = readWallet(playerId);
         if (out.wallet.chips < amount) return out;
-        db_.prepare(
-               "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
-               " VALUES (?1, 'withdraw', ?2, ?3, '', ?4, ?5)")
-            .bind(1, playerId)
-            .bind(2, crypto ? "crypto" : "mobile")
-            .bind(3, amount)
-            .bind(4, address)
-            .bind(5, now)
-            .run();
-        Statement last = db_.prepare("SELECT last_insert_rowid()");
-        last.step();
-        out.requestId = last.integer(0);
+        out.requestId = addPaymentRequest(playerId, "withdraw", crypto, amount, "", address, now);
         move(playerId, -amount, 0);
         out.wallet = readWallet(playerId);
         tx.commit();

@@ -98,6 +98,9 @@ private:
     void migrate();
     Wallet readWallet(const std::string& playerId);
     void move(const std::string& playerId, int64_t chips, int64_t diamonds);
+    // A deposit or withdrawal request for the operator, inside the caller's transaction; its number.
+    int64_t addPaymentRequest(const std::string& playerId, const char* kind, bool crypto, int64_t amount,
+                              const std::string& code, const std::string& address, int64_t now);
     template <typename Step>
     auto onDisk(Step step);
     store::Database& db_;

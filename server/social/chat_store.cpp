@@ -43,9 +43,7 @@ ChatLine ChatStore::add(const std::string& tableId, const std::string& userId,
         .bind(4, msg)
         .bind(5, line.time)
         .run();
-    store::Statement last = db_.prepare("SELECT last_insert_rowid()");
-    last.step();
-    line.id = last.integer(0);
+    line.id = db_.lastInsertId();
     db_.prepare(
            "DELETE FROM table_chat WHERE table_id = ?1 AND id <= ?2 - ?3 AND id NOT IN"
            " (SELECT id FROM table_chat WHERE table_id = ?1 ORDER BY id DESC LIMIT ?3)")

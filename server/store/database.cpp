@@ -41,6 +41,8 @@ Statement Database::prepare(std::string_view sql) { return Statement(*this, sql)
 
 int64_t Database::changes() const { return sqlite3_changes(db_); }
 
+int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
 void Database::groupCommits(bool on) {
     if (!on) commitGroup();
     grouping_ = on;

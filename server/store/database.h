@@ -30,6 +30,8 @@ public:
     void exec(const char* sql);
     Statement prepare(std::string_view sql);
     int64_t changes() const;
+    // The rowid of the last row this connection inserted.
+    int64_t lastInsertId() const;
 
     sqlite3* handle() const { return db_; }
 

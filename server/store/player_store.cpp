@@ -136,9 +136,7 @@ int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& 
         .bind(1, fromId)
         .bind(2, toId)
         .run();
-    Statement last = db_.prepare("SELECT last_insert_rowid()");
-    last.step();
-    const int64_t requestId = last.integer(0);
+    const int64_t requestId = db_.lastInsertId();
     tx.commit();
     return requestId;
 }
