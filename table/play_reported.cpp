@@ -217,12 +217,22 @@ void PlayUI::TableCard(HUDPlayer& _player, const json& hit) {
 engine::Routine PlayUI::HitONTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlayerIndex, std::string HitCardName,
                                    std::vector<std::string> hitcards) {
     ClearhitIndicator();
+    auto seat = seatRef.lock();
+    if (!seat) co_return;
+    // The server took the card: it leaves the hand (or the group's slots) now and only flies to
+    // its spread after the pause, so a discard or a re-lay of the hand meanwhile cannot bring it back.
+    auto view = takeReportedCard(*seat, HitCardName);
+    if (seat->isLocalUser())
+        if (auto temp = TempCardParent.lock()) view->setParent(temp, true);
+    seat.reset();
     const int clears = clears_;
     co_await engine::WaitRealSeconds{0.4f};
-    auto seat = seatRef.lock();
-    // A cleared table holds neither the card nor the spread any more (a new round may be dealt).
-    if (!seat || clears_ != clears) co_return;
-    auto view = takeReportedCard(*seat, HitCardName);
+    seat = seatRef.lock();
+    // A cleared table holds the spread no more (a new round may be dealt): the card goes too.
+    if (!seat || clears_ != clears) {
+        view->destroy();
+        co_return;
+    }
     if (GS::Inst) GS::Inst->startRoutine(HitCardTable(seatRef, _GrpPlayerIndex, view, std::move(hitcards)));
     if (seat->isLocalUser()) RePosCards(0.3f, false);
 }

@@ -66,6 +66,28 @@ TEST_F(RoundTest, TheLocalHitTakesThePickedCard) {
     EXPECT_FALSE(cardNamed("1-j-1"));
 }
 
+// The hit card flies to its spread a moment after the server took it. A discard dropped in that
+// moment puts a group still on its slots back in the hand first: the hit card must not be in it.
+TEST_F(RoundTest, TheHitCardLeavesTheHandWhenTheServerTakesIt) {
+    dealAndStart(spreadHand());
+    send("SPRD", {{"si", 1}, {"meld", {"1-c-8", "1-c-9", "1-c-10"}}, {"hitIndex", 0}});
+    app.advance(1);
+    play().OnGamesOptions("spread");
+    pick({"1-j-1"});
+    app.tap(screenOf(*spreads()[0]));
+    ASSERT_EQ(emitted("HIT").size(), 1u);
+    send("HIT", {{"si", 0}, {"c", "1-j-1"}, {"hitIndex", 0}, {"hitcards", {"1-c-8", "1-c-9", "1-c-10", "1-j-1"}}});
+    EXPECT_TRUE(play()._tmpGrpList.empty());
+    cardNamed("1-f-13")->ThrowCard();
+    EXPECT_FALSE(cardNamed("1-j-1")) << "the hit card came back to the hand with the group";
+    for (auto& c : seatAt(0)->playerCardList()) EXPECT_NE(c->_card->card_name, "1-j-1");
+    send("TCD", {{"si", 0}, {"c", "1-f-13"}});
+    app.advance(1.2);
+    EXPECT_EQ(spreads()[0]->_list.size(), 4u);
+    EXPECT_FALSE(cardNamed("1-j-1"));
+    EXPECT_EQ(hand().size(), 13u);
+}
+
 TEST_F(RoundTest, AHitOntoASpreadTheTableDoesNotShowIsLaidFromTheServersList) {
     dealAndStart(spreadHand());
     send("HIT", {{"si", 1}, {"c", "2-c-9"}, {"hitIndex", 3}, {"hitcards", {"2-c-7", "2-c-8", "2-c-9"}}});
