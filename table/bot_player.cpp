@@ -209,6 +209,13 @@ void BotPlayer::playTurn(PlayUI& play) {
         return;
     }
     if (play.isSpreadCard) return continueSpreadMode(play);
+    if (auto target = hitTarget_.lock(); target && hitCard_ && !refusedThisTurn_ &&
+        std::find(target->_list.begin(), target->_list.end(), hitCard_) == target->_list.end() &&
+        ++waitedForHit_ < kHitWaits)
+        return;
+    hitTarget_ = nullptr;
+    hitCard_.reset();
+    waitedForHit_ = 0;
     // Cards on the group's slots out of spread mode: an accepted move still flying onto the
     // table, or a refused one (its cards go back with the discard).
     if (!play._tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
@@ -240,6 +247,7 @@ void BotPlayer::playTurn(PlayUI& play) {
                 action_ = Action::Hit;
                 toPick_ = {cells[hit->first]};
                 hitTarget_ = spreads[hit->second];
+                hitCard_ = hand[hit->first];
                 engine::Log::info("bot: hits ", hand[hit->first]->card_name, " onto spread ", spreads[hit->second]->_seatIndex);
                 play.OnGamesOptions("spread");
                 return;
@@ -275,6 +283,7 @@ void BotPlayer::continueSpreadMode(PlayUI& play) {
     // The move did not come together as planned: the picks go back and the turn ends.
     engine::Log::info("bot: the planned move is not on offer; it discards instead");
     action_ = Action::None;
+    hitCard_.reset();
     refusedThisTurn_ = true;
     play.OnGamesOptions("cancel");
 }

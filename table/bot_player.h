@@ -66,6 +66,11 @@ private:
     Action action_ = Action::None;
     std::vector<engine::Ref<CardCell>> toPick_;
     engine::Ref<PairRend> hitTarget_;
+    // A hit the server took joins its spread a moment after the reply: the next plan waits for
+    // the spread to show it (a bounded number of steps), or it would plan on the spread as it was.
+    CardRef hitCard_;
+    static constexpr int kHitWaits = 10;
+    int waitedForHit_ = 0;
     bool refusedThisTurn_ = false;
     static constexpr int kGroupWaits = 4;
     int waitedForGroup_ = 0;

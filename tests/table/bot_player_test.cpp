@@ -103,6 +103,25 @@ TEST_F(BotTest, ItHitsWhereTheRulesAllowBeforeItDiscards) {
     EXPECT_EQ(spreadNames(*spreads().front()), (std::vector<std::string>{"1-k-5", "1-k-6", "1-k-7", "1-k-8"}));
 }
 
+// The spread takes a hit's card a moment after the server's reply: the next plan waits for it,
+// or a second eight would go onto a run that already ends in one.
+TEST_F(BotTest, ItPlansTheNextHitOnTheSpreadAsTheServerHoldsIt) {
+    seat(2, 0, {1});
+    json pi = json::array();
+    pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0},
+                  {"cards", {"1-k-8", "2-k-8", "2-c-13", "1-f-3"}}, {"hit", json::array()}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
+                  {"hit", json::array()}});
+    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
+                                     {"hitCards", {{"1-k-5", "1-k-6", "1-k-7"}}}}));
+    app.advance(0.2);
+    app.server().clearEmitted();
+    startBot();
+    const auto seen = serveTurn();
+    EXPECT_EQ(seen, (std::vector<std::string>{"HIT", "TCD"}));
+    EXPECT_EQ(spreads().front()->_list.size(), 4u);
+}
+
 TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
     struct Case {
         const char* top;
