@@ -298,6 +298,7 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     const std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     FrameOutcome outcome = eio_.onFrame(frame);
+    if (outcome.pong && !finished_) schedulePing();  // also lets go of the wait for this pong
     for (std::string& reply : outcome.replies) send(std::move(reply));
     if (!outcome.problem.empty()) server_.log(eio_.sid() + ": " + outcome.problem);
     if (!server_.stopping()) {
@@ -357,15 +358,12 @@ void WsSession<Stream>::onPingDue(beast::error_code ec) {
 
 template <class Stream>
 void WsSession<Stream>::onPongDue(beast::error_code ec) {
-    if (ec || finished_) return;
-    if (eio_.pongOverdue()) {
-        finish("no pong within pingTimeout");
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-        return;
-    }
-    schedulePing();
+    // A pong that came in as this wait ended has scheduled the next ping already.
+    if (ec || finished_ || !eio_.pongOverdue()) return;
+    finish("no pong within pingTimeout");
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
 }
 
 template <class Stream>

@@ -49,6 +49,7 @@ FrameOutcome EngineIoSession::onFrame(std::string_view frame) {
     }
     switch (packet->type) {
         case eio::PacketType::Pong:
+            out.pong = awaitingPong_;
             awaitingPong_ = false;
             break;
         case eio::PacketType::Close:

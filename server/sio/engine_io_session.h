@@ -15,6 +15,7 @@ struct FrameOutcome {
     bool close = false;                // end the connection after the replies
     bool connected = false;            // the main namespace was joined just now
     bool disconnected = false;         // the client left the namespace
+    bool pong = false;                 // the client answered the outstanding ping
     std::optional<transport::sio::Event> event;
     std::string problem;  // why a frame was refused, for the log
 };
@@ -30,7 +31,9 @@ public:
     std::string openFrame() const;
     FrameOutcome onFrame(std::string_view frame);
 
-    // Heartbeat bookkeeping: the server pings, the client must pong before the next check.
+    // Heartbeat bookkeeping: the server pings, the client must pong before the next check; the
+    // next ping follows pingInterval after the pong, so the client, which waits pingInterval +
+    // pingTimeout for a sign of life, hears one with pingTimeout to spare.
     std::string ping();
     bool pongOverdue() const { return awaitingPong_; }
 

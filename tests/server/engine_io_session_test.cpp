@@ -80,8 +80,9 @@ TEST(EngineIoSession, PongClearsTheOutstandingPing) {
     EXPECT_FALSE(session.pongOverdue());
     EXPECT_EQ(session.ping(), "2");
     EXPECT_TRUE(session.pongOverdue());
-    session.onFrame("3");
+    EXPECT_TRUE(session.onFrame("3").pong) << "the answer to the ping (the next one is due from now)";
     EXPECT_FALSE(session.pongOverdue());
+    EXPECT_FALSE(session.onFrame("3").pong) << "a pong nobody asked for schedules nothing";
 }
 
 }  // namespace

@@ -148,5 +148,19 @@ TEST_F(OwnClientTest, StaysConnectedThroughManyServerPings) {
     EXPECT_FALSE(a->closed);
 }
 
+// A client that hears nothing for pingInterval + pingTimeout takes the server for gone. The server
+// must therefore ping every pingInterval (counted from the answer to its last ping), well inside
+// that window, or an idle connection (waiting at a table, say) is dropped as soon as one ping
+// comes a little late.
+TEST_F(OwnClientTest, AnIdleConnectionOutlivesManyHeartbeatWindows) {
+    settings.pingIntervalMs = 100;
+    settings.pingTimeoutMs = 400;
+    startServer();
+    auto a = player();
+    test::pumpUntil(queue, [&] { return a->closed; }, std::chrono::seconds(3));  // six windows, no traffic
+    EXPECT_FALSE(a->closed) << a->error;
+    EXPECT_TRUE(a->client().isConnected());
+}
+
 }  // namespace
 }  // namespace server

@@ -19,9 +19,10 @@ namespace server::test {
 
 using nlohmann::json;
 
-// Drains the queue until the condition holds, for at most 10 s of real time.
-inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Drains the queue until the condition holds, for at most `limit` of real time.
+inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         queue.drain();
         if (done()) return true;
