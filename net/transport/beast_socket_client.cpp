@@ -19,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -103,7 +104,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
                                       websocket::stream<beast::tcp_stream>>;
 
 public:
-    WsSession(asio::any_io_executor executor, std::shared_ptr<ConnectionMutex> mutex, ssl::context& tlsContext,
+    // `tlsContext`: only for wss:// sessions (nullptr otherwise).
+    WsSession(asio::any_io_executor executor, std::shared_ptr<ConnectionMutex> mutex, ssl::context* tlsContext,
               SocketUrl url, const SocketOptions& options, Deliver deliver)
         : Session(executor, std::move(mutex), std::move(deliver)),
           resolver_(executor),
@@ -159,8 +161,8 @@ private:
     std::shared_ptr<WsSession> self() { return this->shared_from_this(); }
     std::shared_ptr<Session> keepAlive() override { return self(); }
 
-    static Stream makeStream(const asio::any_io_executor& executor, ssl::context& tlsContext) {
-        if constexpr (Tls) return Stream(executor, tlsContext);
+    static Stream makeStream(const asio::any_io_executor& executor, ssl::context* tlsContext) {
+        if constexpr (Tls) return Stream(executor, *tlsContext);
         else return Stream(executor);
     }
 
@@ -393,16 +395,7 @@ public:
     BeastSocketClient(engine::MainQueue& queue, SocketOptions options)
         : queue_(queue),
           options_(std::move(options)),
-          tls_(ssl::context::tls_client),
           work_(asio::make_work_guard(ioc_)) {
-        beast::error_code ec;
-        tls_.set_default_verify_paths(ec);
-        if (ec) tlsError_ = "TLS: cannot load the system certificate store: " + ec.message();
-        if (!options_.caFile.empty()) {
-            tls_.load_verify_file(options_.caFile, ec);
-            if (ec) tlsError_ = "TLS: cannot load the authority file " + options_.caFile + ": " + ec.message();
-        }
-        tls_.set_verify_mode(ssl::verify_peer);
         worker_ = std::thread([this] {
             // A handler that throws loses only its own step; the thread serves on until stopped.
             for (;;) {
@@ -445,6 +438,7 @@ public:
             deliver("error", json{{"message", url.error()}}, true);
             return;
         }
+        if (url->tls && !tls_) makeTlsContext();
         if (url->tls && !tlsError_.empty()) {
             session_.reset();
             deliver("error", json{{"message", tlsError_}}, true);
@@ -453,8 +447,8 @@ public:
         auto mutex = std::make_shared<ConnectionMutex>();
         asio::any_io_executor executor = LockedExecutor(ioc_.get_executor(), mutex);
         std::shared_ptr<Session> session;
-        if (url->tls) session = std::make_shared<WsSession<true>>(executor, mutex, tls_, url.value(), options_, deliver);
-        else session = std::make_shared<WsSession<false>>(executor, mutex, tls_, url.value(), options_, deliver);
+        if (url->tls) session = std::make_shared<WsSession<true>>(executor, mutex, &*tls_, url.value(), options_, deliver);
+        else session = std::make_shared<WsSession<false>>(executor, mutex, nullptr, url.value(), options_, deliver);
         session_ = session;
         session->later([session] { session->start(); });
     }
@@ -491,13 +485,27 @@ public:
     }
 
 private:
+    // Made for the first wss:// session: reading the system store takes milliseconds and about a
+    // megabyte, which a client of ws:// addresses never needs.
+    void makeTlsContext() {
+        ssl::context& tls = tls_.emplace(ssl::context::tls_client);
+        beast::error_code ec;
+        tls.set_default_verify_paths(ec);
+        if (ec) tlsError_ = "TLS: cannot load the system certificate store: " + ec.message();
+        if (!options_.caFile.empty()) {
+            tls.load_verify_file(options_.caFile, ec);
+            if (ec) tlsError_ = "TLS: cannot load the authority file " + options_.caFile + ": " + ec.message();
+        }
+        tls.set_verify_mode(ssl::verify_peer);
+    }
+
     engine::MainQueue& queue_;
     SocketOptions options_;
     std::string url_;
     std::string tlsError_;
     std::shared_ptr<Dispatch> dispatch_ = std::make_shared<Dispatch>();
     std::shared_ptr<Session> session_;
-    ssl::context tls_;
+    std::optional<ssl::context> tls_;  // outlives the sessions that use it (declared before ioc_)
     asio::io_context ioc_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::thread worker_;

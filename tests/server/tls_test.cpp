@@ -144,6 +144,21 @@ TEST_F(TlsTest, WithoutACertificateThePortStaysPlain) {
     EXPECT_FALSE(get("https://127.0.0.1:" + std::to_string(port) + "/config", certs.pem("good")).ok());
 }
 
+// The client reads its authorities when it first dials wss://: an unreadable authority file is
+// reported there, and a client that only dials ws:// never needs it.
+TEST_F(TlsTest, AnUnreadableAuthorityFileFailsTheWssConnectOnly) {
+    transport::SocketOptions options;
+    options.caFile = dir.file("no-such-authority.pem");
+    const uint16_t plainPort = startServer("");
+    test::SocketPlayer plain(queue, socketAddress("ws", "127.0.0.1", plainPort), options);
+    EXPECT_TRUE(plain.opened) << plain.error;
+    const uint16_t tlsPort = startServer("good");
+    test::SocketPlayer secure(queue, socketAddress("wss", "127.0.0.1", tlsPort), options);
+    EXPECT_FALSE(secure.opened);
+    EXPECT_NE(secure.error.find("cannot load the authority file " + options.caFile), std::string::npos)
+        << secure.error;
+}
+
 TEST_F(TlsTest, AnUnusableCertificateOrKeyStopsTheStartNamingTheFile) {
     const std::string locked = dir.file("locked.key");
     const std::string lock = "openssl pkey -in " + certs.key("good") + " -aes128 -passout pass:s3cret -out " +
