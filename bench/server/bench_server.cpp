@@ -127,6 +127,7 @@ public:
     bool runGroup(std::vector<Handled>& handled) {
         if (timers_.empty()) return false;
         std::vector<double> dues;
+        double started = 0;
         do {
             auto first = timers_.begin();
             const double due = first->first.first;
@@ -134,10 +135,13 @@ public:
             due_.erase(first->first.second);
             timers_.erase(first);
             now_ = std::max(now_, due);
+            if (dues.empty()) started = now_;
             timed(task);
             dues.push_back(due);
         } while (!timers_.empty() && timers_.begin()->first.first <= now_ &&
-                 dues.size() < static_cast<size_t>(game::GameLoop::kGroupTasks));
+                 !game::GameLoop::groupComplete(static_cast<int>(dues.size()),
+                                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(now_ - started))));
         const double before = now_;
         timed(groupEnd_);
         longestGroupEnd_ = std::max(longestGroupEnd_, now_ - before);

@@ -30,7 +30,7 @@ void GameLoop::runOrPost(Task task) {
     // Whoever holds the loop runs what is queued before letting go of it.
     if (taken_ || stopping_) return;
     taken_ = true;
-    while (!queue_.empty() && grouped_ < kGroupTasks) runQueued(lock);
+    while (!queue_.empty() && !groupComplete()) runQueued(lock);
     // A group end that waits for the disk is the game thread's: this thread serves connections.
     if (!groupEndWaits_ || !groupEndWaits_()) endGroup(lock);
     taken_ = false;
@@ -48,6 +48,7 @@ void GameLoop::runQueued(std::unique_lock<std::mutex>& lock) {
 }
 
 void GameLoop::runTask(std::unique_lock<std::mutex>& lock, Task task) {
+    if (grouped_ == 0) groupStarted_ = Clock::now();
     lock.unlock();
     try {
         task();
@@ -159,7 +160,7 @@ void GameLoop::run() {
             endGroup(lock);
             continue;
         }
-        if (grouped_ >= kGroupTasks || !flushed_.empty()) endGroup(lock);
+        if (groupComplete() || !flushed_.empty()) endGroup(lock);
     }
     if (grouped_ > 0 || !flushed_.empty()) endGroup(lock);
 }

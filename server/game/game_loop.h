@@ -4,7 +4,9 @@
 // (runOrPost), which spares the wake-up of the game thread. Whoever holds the loop is the only one
 // touching game state. Tasks that run back to back form a group; after each group the group-end
 // hook runs (the server commits the group's writes there, then sends what they produced), so a
-// burst of work costs one sync of the database, not one per task.
+// burst of work costs one sync of the database, not one per task. A group takes whatever is ready
+// until it has run for kGroupTime: under a backlog (say, the tasks that queued up during the last
+// sync) groups grow, and so does the share of time spent on work rather than on syncs.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -20,8 +22,15 @@ namespace server::game {
 
 class GameLoop final : public Scheduler {
 public:
-    // A group ends when no task is ready any more, or after this many tasks.
-    static constexpr int kGroupTasks = 64;
+    // A group ends when no task is ready any more, once its tasks have run for kGroupTime (from
+    // the start of its first task), or after kGroupTasks tasks, whichever comes first.
+    static constexpr std::chrono::milliseconds kGroupTime{25};
+    static constexpr int kGroupTasks = 1024;
+    // Whether a group of `tasks` that has run for `elapsed` is complete (also for simulations of
+    // the loop).
+    static bool groupComplete(int tasks, std::chrono::steady_clock::duration elapsed) {
+        return tasks >= kGroupTasks || (tasks > 0 && elapsed >= kGroupTime);
+    }
 
     GameLoop();
     // Stops the thread; tasks still queued are dropped. No other thread may be in runOrPost.
@@ -54,6 +63,7 @@ private:
     // With the lock held and the loop taken: run the first queued task, or this one.
     void runQueued(std::unique_lock<std::mutex>& lock);
     void runTask(std::unique_lock<std::mutex>& lock, Task task);
+    bool groupComplete() const { return groupComplete(grouped_, Clock::now() - groupStarted_); }
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -65,6 +75,7 @@ private:
     Task groupEnd_;
     std::function<bool()> groupEndWaits_;
     int grouped_ = 0;  // tasks run since the last group end (whoever holds the loop)
+    Clock::time_point groupStarted_;  // when the first of them started
     bool taken_ = false;       // a thread runs tasks or a group end now
     bool threadWaits_ = false;  // the game thread waits for another thread to give the loop back
     std::vector<std::promise<void>*> flushed_;  // flush() callers waiting for the group end

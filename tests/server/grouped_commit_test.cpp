@@ -94,18 +94,39 @@ TEST(GroupedCommits, HeldMessagesGoOutAfterTheirGroupEndsAndFlushWaitsForIt) {
             << "a group end comes between the task and its message";
     }
 
-    // A long burst is cut into groups, so messages never wait for an endless queue.
-    std::atomic<int> ends{0};
-    loop.setGroupEnd([&] { ++ends; });
-    std::atomic<bool> go{false};
-    loop.post([&] {
-        while (!go) {
+    // A backlog shares its syncs: hundreds of quick tasks queued while the loop was busy end in a
+    // few groups. A long burst of work is still cut into groups by time, so messages never wait
+    // for an endless queue.
+    struct Burst {
+        int tasks;
+        std::chrono::microseconds each;  // how long each task works
+        int fewestEnds;
+        int mostEnds;  // 0: no bound
+    };
+    const auto groupTime = std::chrono::duration_cast<std::chrono::microseconds>(game::GameLoop::kGroupTime);
+    for (const Burst& burst : {Burst{640, std::chrono::microseconds(0), 1, 4},
+                               Burst{40, groupTime / 8, 40 / 8, 0}}) {
+        SCOPED_TRACE(std::to_string(burst.tasks) + " tasks of " + std::to_string(burst.each.count()) + " us");
+        std::atomic<int> ends{0};
+        loop.setGroupEnd([&] { ++ends; });
+        std::atomic<bool> go{false};
+        loop.post([&] {
+            while (!go) {
+            }
+        });
+        for (int i = 0; i < burst.tasks; ++i)
+            loop.post([each = burst.each] {
+                const auto until = std::chrono::steady_clock::now() + each;
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            });
+        go = true;
+        loop.flush();
+        EXPECT_GE(ends.load(), burst.fewestEnds);
+        if (burst.mostEnds > 0) {
+            EXPECT_LE(ends.load(), burst.mostEnds);
         }
-    });
-    for (int i = 0; i < 3 * game::GameLoop::kGroupTasks; ++i) loop.post([] {});
-    go = true;
-    loop.flush();
-    EXPECT_GE(ends.load(), 3);
+    }
 }
 
 }  // namespace
