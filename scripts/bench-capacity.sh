@@ -4,6 +4,7 @@
 # latency, then the largest crowd served with p99 <= 50 ms. Loopback only, bounded in time.
 #   STEPS ("500 1000 2000 3000")  crowd sizes       DURATION (60)  seconds of measured play each
 #   THINK (1.5)  seconds a player thinks per move    CPUS ("0,1")  the server's cores
+#   LOAD_CPUS (every other core)  tonk-load's cores, so that its threads never take the server's
 #   DB_DIR (a temporary folder)  where the database lives: its disk's fsync is part of the figure
 set -euo pipefail
 source "$(dirname "$0")/server-port.sh"
@@ -12,6 +13,17 @@ steps=${STEPS:-500 1000 2000 3000}
 seconds=${DURATION:-60}
 think=${THINK:-1.5}
 cpus=${CPUS:-0,1}
+# Expands "0,1" or "0-3,8" into one core number a line.
+cores() {
+  local part
+  for part in ${1//,/ }; do
+    if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+  done
+}
+others=$(comm -23 <(seq 0 $(($(nproc) - 1)) | sort) <(cores "$cpus" | sort) | sort -n | paste -sd, -)
+load_cpus=${LOAD_CPUS:-$others}
+load=("$build/bin/tonk-load")
+[ -n "$load_cpus" ] && load=(taskset -c "$load_cpus" "${load[@]}")  # none left: share the cores
 db_dir=$(mktemp -d -p "${DB_DIR:-${TMPDIR:-/tmp}}" tonk-capacity-XXXXXX)
 log=$(mktemp)
 server=
@@ -28,7 +40,7 @@ for players in $steps; do
   taskset -c "$cpus" "$build/bin/tonk-server" --db "$db_dir/capacity.db" --port 0 2>"$log" &
   server=$!
   port=$(server_port "$log")
-  result=$(timeout $((seconds + 120 + players / 100)) "$build/bin/tonk-load" \
+  result=$(timeout $((seconds + 120 + players / 100)) "${load[@]}" \
     "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think") ||
     result="{\"players\":$players,\"failed\":\"tonk-load did not finish in time\"}"
   cpu=$(ps -o time= -p "$server" | tr -d ' ')
@@ -39,4 +51,4 @@ for players in $steps; do
   ok=$(node -p 'const r = JSON.parse(process.argv[1]); !r.failed && r.p99_ms <= 50 && r.seated === r.players && r.lost === 0' "$result")
   [ "$ok" = true ] && best=$players
 done
-echo "largest crowd with p99 <= 50 ms on cores $cpus: $best"
+echo "largest crowd with p99 <= 50 ms on cores $cpus (tonk-load on ${load_cpus:-the same}): $best"

@@ -240,37 +240,38 @@ void BM_WholeBotGame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeBotGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// N bot tables on one game thread for three simulated minutes (their games start at random
-// moments within the first 10 s, then follow each other): how late each event is handled, how
-// many were later than 50 ms and the longest group end (commit and sync). The goal is every event
-// within 50 ms at 500 tables.
-void BM_ConcurrentBotTables(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    constexpr double kWarmUp = 20;
-    constexpr double kLength = 180;
+// N bot tables on one game thread, their games started at random moments within `startWindow`
+// seconds, then following each other, for `length` simulated seconds of which the first `warmUp`
+// are not counted: how late each event is handled, how many were later than 50 ms and the longest
+// group end (commit and sync).
+void runBotTables(benchmark::State& state, int count, bool checkpointThread, double startWindow, double warmUp,
+                  double length) {
     for (auto _ : state) {
-        BotTables f(state.range(1) != 0);
+        BotTables f(checkpointThread);
         std::mt19937 rng(5);
-        std::uniform_real_distribution<double> startAt(0, 10);
+        std::uniform_real_distribution<double> startAt(0, startWindow);
         for (int i = 0; i < count; ++i) {
             game::Table* table = &f.open();
             f.thread.after(startAt(rng), [&f, table] { f.start(*table); });
         }
         std::vector<SimulatedThread::Handled> handled;
         double busyAtWarmUp = 0;
-        while (f.thread.nextDue() < kLength) {
-            const bool counted = f.thread.nextDue() >= kWarmUp;
+        int64_t groups = 0;
+        while (f.thread.nextDue() < length) {
+            const bool counted = f.thread.nextDue() >= warmUp;
             f.thread.runGroup(handled);
             if (!counted) busyAtWarmUp = f.thread.busy();
+            else ++groups;
         }
         std::vector<double> delays;
         for (const SimulatedThread::Handled& h : handled)
-            if (h.due >= kWarmUp) delays.push_back(h.delay);
+            if (h.due >= warmUp) delays.push_back(h.delay);
         std::sort(delays.begin(), delays.end());
         const auto at = [&](double q) { return delays.empty() ? 0 : delays[static_cast<size_t>(q * (delays.size() - 1))]; };
         state.SetIterationTime(f.thread.busy());
-        state.counters["events/s"] = static_cast<double>(delays.size()) / (kLength - kWarmUp);
-        state.counters["busy%"] = 100 * (f.thread.busy() - busyAtWarmUp) / (kLength - kWarmUp);
+        state.counters["events/s"] = static_cast<double>(delays.size()) / (length - warmUp);
+        state.counters["busy%"] = 100 * (f.thread.busy() - busyAtWarmUp) / (length - warmUp);
+        state.counters["groups"] = static_cast<double>(groups);
         state.counters["p50ms"] = 1000 * at(0.5);
         state.counters["p99ms"] = 1000 * at(0.99);
         state.counters["maxms"] = 1000 * at(1.0);
@@ -282,9 +283,24 @@ void BM_ConcurrentBotTables(benchmark::State& state) {
         state.counters["over50ms"] = static_cast<double>(delays.end() - std::lower_bound(delays.begin(), delays.end(), 0.05));
     }
 }
+
+// Games starting within the first 10 s, three simulated minutes, the first 20 s not counted: the
+// steady state. The goal is every event within 50 ms at 500 tables.
+void BM_ConcurrentBotTables(benchmark::State& state) {
+    runBotTables(state, static_cast<int>(state.range(0)), state.range(1) != 0, 10, 20, 180);
+}
 BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
     ->ArgNames({"tables", "checkpointThread"})
     ->Args({100, 1})->Args({150, 1})->Args({200, 1})->Args({250, 1})->Args({500, 1})->Args({750, 1})
     ->Args({1000, 1})->Args({500, 0})->Args({1000, 0});
+
+// Every game starting within the same second (a crowd seated at once), the first 30 s counted:
+// the bursts of writes at the start of each phase (deal, play-or-check, first turn) share the
+// thread's syncs.
+void BM_BotTablesStartingTogether(benchmark::State& state) {
+    runBotTables(state, static_cast<int>(state.range(0)), true, 1, 0, 30);
+}
+BENCHMARK(BM_BotTablesStartingTogether)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
+    ->ArgName("tables")->Arg(250)->Arg(500)->Arg(1000);
 
 }  // namespace
