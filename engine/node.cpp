@@ -14,6 +14,7 @@ float safeDiv(float a, float b) { return b == 0 ? a : a / b; }
 }  // namespace
 
 Node::~Node() {
+    ++treeRevision_;
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -32,6 +33,7 @@ bool Node::activeInHierarchy() const {
 void Node::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++treeRevision_;
     refreshEnabled();
 }
 
@@ -126,6 +128,7 @@ bool Node::interactableInHierarchy() const {
 
 void Node::attachChild(const NodePtr& child, size_t index) {
     child->parent_ = this;
+    ++treeRevision_;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
 }
@@ -136,6 +139,7 @@ void Node::detachFromParent() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& p) { return p.get() == this; });
     if (it != siblings.end()) siblings.erase(it);
     parent_ = nullptr;
+    ++treeRevision_;
 }
 
 void Node::setParent(Node* parent, bool keepWorldPosition) {
@@ -228,6 +232,7 @@ void Node::destroy() {
         return;
     }
     pendingDestroy_ = true;
+    ++treeRevision_;
     scene->scheduleDestroy(shared_from_this());
 }
 
@@ -246,6 +251,7 @@ void Node::destroyTree() {
         onDisable();
     }
     destroyed_ = true;
+    ++treeRevision_;
     if (Scene* scene = Scene::current()) {
         auto& s = scene->scheduler();
         s.killTweensOf(this);

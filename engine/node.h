@@ -14,6 +14,7 @@
 // position, placed by `pivot` (0.5, 0.5 = centred). The local transform is
 // translate(position) * rotateZ * scale, where a y rotation squashes x by cos(y) (the card flip)
 // and an x rotation squashes y by cos(x).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +155,12 @@ public:
     void destroyImmediate();
     bool isDestroyed() const { return destroyed_; }
     bool isPendingDestroy() const { return pendingDestroy_; }
+    // Counts the changes, in any tree, that can make a node start or stop taking part in the frame
+    // (activated or deactivated, attached or detached, destroyed or marked for it): whoever keeps
+    // such an answer knows it still holds while this has not moved.
+    static std::uint64_t treeRevision() { return treeRevision_; }
+    // False once the base fixedUpdate ran: the node has nothing to do in fixed steps.
+    bool takesFixedSteps() const { return !fixedStepless_; }
 
     // ---- routines (see routine.h), invokes and tweens; all die with the node
     RoutineHandle startRoutine(Routine routine);
@@ -174,7 +181,9 @@ public:
     virtual void onDisable() {}
     virtual void onStart() {}
     virtual void update() {}
-    virtual void fixedUpdate() {}
+    // The base has no work and marks the node, so the frame loop stops calling it (an override
+    // never calls this one).
+    virtual void fixedUpdate() { fixedStepless_ = true; }
     virtual void lateUpdate() {}
     virtual void onPause() {}
     virtual void onResume() {}
@@ -233,6 +242,9 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool fixedStepless_ = false;
+
+    static inline std::uint64_t treeRevision_ = 0;
 };
 
 }  // namespace engine

@@ -32,6 +32,54 @@ void collect(const NodePtr& n, std::vector<NodePtr>& out) {
     for (size_t i = 0; i < n->childCount(); ++i) collect(n->children()[i], out);
 }
 
+// The nodes of one frame, each visited only while live. A node's answer is kept until the tree
+// changes (Node::treeRevision): asking every node's way up to the root for every callback of every
+// fixed step cost most of a frame, and most callbacks change nothing in the tree.
+class FrameNodes {
+public:
+    FrameNodes(std::vector<NodePtr> nodes, const Node* root)
+        : nodes_(std::move(nodes)), root_(root), live_(nodes_.size()), revision_(nodes_.size(), Node::treeRevision()) {
+        // Collected from the root through active nodes only: live unless on their way out.
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            live_[i] = !nodes_[i]->isDestroyed() && !nodes_[i]->isPendingDestroy();
+    }
+
+    template <class Visit> void forEachLive(Visit visit) {
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            if (isLive(i)) visit(*nodes_[i]);
+    }
+
+    // One fixed step for the nodes that take them; a node found to have no fixed-step work is
+    // left out of the frame's later steps (a long frame has up to fifty).
+    void fixedStep() {
+        if (!fixedListed_) {
+            for (size_t i = 0; i < nodes_.size(); ++i)
+                if (nodes_[i]->takesFixedSteps()) fixed_.push_back(i);
+            fixedListed_ = true;
+        }
+        for (size_t i : fixed_)
+            if (isLive(i)) nodes_[i]->fixedUpdate();
+        std::erase_if(fixed_, [this](size_t i) { return !nodes_[i]->takesFixedSteps(); });
+    }
+
+private:
+    bool isLive(size_t i) {
+        const std::uint64_t now = Node::treeRevision();
+        if (revision_[i] != now) {
+            live_[i] = live(*nodes_[i], root_);
+            revision_[i] = now;
+        }
+        return live_[i];
+    }
+
+    std::vector<NodePtr> nodes_;
+    const Node* root_;
+    std::vector<char> live_;
+    std::vector<std::uint64_t> revision_;
+    std::vector<size_t> fixed_;
+    bool fixedListed_ = false;
+};
+
 struct Painter {
     Renderer& renderer;
     Affine toScreen;
@@ -100,11 +148,10 @@ void Scene::tick(double realDeltaSeconds) {
     MainQueue::instance().drain();
     Time::beginFrame(static_cast<float>(realDeltaSeconds));
     Input::beginFrame();
-    const Node* root = root_.get();
-
-    auto nodes = activeNodes();
-    for (auto& n : nodes)
-        if (!n->started() && live(*n, root)) n->runStart();
+    FrameNodes nodes(activeNodes(), root_.get());
+    nodes.forEachLive([](Node& n) {
+        if (!n.started()) n.runStart();
+    });
 
     fixedAccumulator_ += Time::deltaTime();
     int steps = 0;
@@ -115,20 +162,17 @@ void Scene::tick(double realDeltaSeconds) {
         }
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         Time::setInFixedStep(true);
-        for (auto& n : nodes)
-            if (live(*n, root)) n->fixedUpdate();
+        nodes.fixedStep();
         Time::setInFixedStep(false);
         scheduler_.countPhysicsStep();
         scheduler_.advancePhysicsRoutines();
     }
 
-    for (auto& n : nodes)
-        if (live(*n, root)) n->update();
+    nodes.forEachLive([](Node& n) { n.update(); });
     scheduler_.advanceTweens(Time::deltaTime(), Time::unscaledDeltaTime(), Time::frameCount());
     scheduler_.advanceInvokes();
     scheduler_.advanceRoutines();
-    for (auto& n : nodes)
-        if (live(*n, root)) n->lateUpdate();
+    nodes.forEachLive([](Node& n) { n.lateUpdate(); });
     destroyPending();
     Input::endFrame();
 }
