@@ -19,6 +19,11 @@ public:
     };
 
     explicit NullRenderer(bool record = false) : record_(record) {}
+    // Starts or stops recording (stopping forgets what was recorded).
+    void setRecording(bool record) {
+        record_ = record;
+        if (!record_) calls_.clear();
+    }
 
     void beginFrame(Color) override;
     void endFrame() override {}

@@ -9,19 +9,21 @@
 //               case added later is reached without anyone listing it here
 //   #json       a "res" payload as it is, envelope or not
 //   *X Y        a tap at canvas pixel (X, Y)
-//   ~S          S seconds pass (at most 30), in steps of 0.1 s
+//   ~S          S seconds pass (at most 30), in frames of 0.5 s
 //   -           the connection drops; the client's reconnection and login follow
 // Data whose JSON does not parse goes out as a string (null if not even UTF-8). A frame runs after
 // every step, so whatever a reply changed is drawn too.
 //
 // One client serves the whole run (building one costs more than a thousand inputs), so an input
-// meets the timers and screens earlier inputs left behind; the snapshot at its start puts the
-// table itself back.
+// meets the timers and screens earlier inputs left behind; at its start the message boxes they
+// left open close and the snapshot puts the table itself back, and an input that dropped the
+// connection ends only once the client has logged in again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@
 #include "engine/preferences.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_lines.h"
+#include "lobby/alert_ui.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 
@@ -43,7 +46,7 @@ using fuzz::dataOf;
 using fuzz::isUtf8;
 
 constexpr double kLongestStep = 30;
-constexpr double kStepSeconds = 0.1;
+constexpr double kStepSeconds = 0.5;
 
 json playerInfo(const std::string& id, int si) {
     return {{"_id", id}, {"un", "Player " + id}, {"si", si}, {"chips", 1000}, {"pp", "3"}, {"s", "p"}};
@@ -68,6 +71,7 @@ class Client {
 public:
     Client() : app_(support::HeadlessApp::directToScriptedServer()) {
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});  // the fuzzer's own output stays readable
+        app_.renderer().setRecording(false);  // frames are drawn in full; nobody reads them back
         // A returning player: after a lost connection the client logs in again by itself.
         auto& prefs = engine::Preferences::instance();
         prefs.setString("_un", "Me");
@@ -80,7 +84,7 @@ public:
     }
 
     void startInput() {
-        if (!app_.server().clientConnected() || GS::Inst->currentState == UIState::Login) signIn();
+        closeBoxes();
         app_.server().clearEmitted();
         respond("GT", tableSnapshot());
         app_.frame();
@@ -122,9 +126,29 @@ public:
         app_.frame();
     }
 
+    // After a dropped connection the client must come back and log in again; it does so within
+    // the input that dropped it, so the next input starts signed in like every other.
+    void finishInput() {
+        if (!app_.server().clientConnected() || GS::Inst->currentState == UIState::Login) signIn();
+    }
+
 private:
-    // Time passes in steps of a tenth of a second, drawn once at the end, as after a stall: a
-    // minute of frames at 60 a second would make each input take a second.
+    // Message boxes an earlier input left open close, as a player taps them away: nobody taps
+    // them in a run, and a run of error replies would pile up hundreds (each box is a dozen nodes
+    // that every later frame walks and draws).
+    void closeBoxes() {
+        std::vector<std::shared_ptr<AlertUI>> boxes;
+        std::function<void(const engine::NodePtr&)> look = [&](const engine::NodePtr& node) {
+            if (auto box = std::dynamic_pointer_cast<AlertUI>(node)) boxes.push_back(box);
+            for (size_t i = 0; i < node->childCount(); ++i) look(node->children()[i]);
+        };
+        look(app_.scene().root());
+        for (auto& box : boxes) box->CloseScreen();
+    }
+
+    // Time passes in frames of half a second, drawn once at the end, as after a stall: half a
+    // minute of frames at 60 a second would make each input take a second (the fixed steps of
+    // game time still run every 0.02 s).
     void skip(double seconds) {
         for (; seconds > 0; seconds -= kStepSeconds) app_.scene().tick(std::min(seconds, kStepSeconds));
     }
@@ -134,12 +158,14 @@ private:
         app_.server().respond(code, data, status, message);
     }
 
-    // Waits for the client's connection (its reconnection routine after a drop) and answers its login.
+    // Waits for the client's connection (its reconnection routine after a drop) and answers its
+    // login. The waits pass as time skipped, drawn once at the end.
     void signIn() {
-        for (int i = 0; i < 40 && !app_.server().clientConnected(); ++i) app_.advance(0.5);
+        for (int i = 0; i < 40 && !app_.server().clientConnected(); ++i) skip(0.5);
         FUZZ_CHECK(app_.server().clientConnected());
         respond("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
-        app_.advance(0.5);
+        skip(0.5);
+        app_.frame();
         FUZZ_CHECK(GS::Inst && GS::Inst->currentState != UIState::Login);
         app_.server().clearEmitted();
     }
@@ -160,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         client.step(input.substr(0, end));
         input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
     }
+    client.finishInput();
     return 0;
 }

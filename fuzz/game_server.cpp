@@ -16,13 +16,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_lines.h"
+#include "server/economy/economy_store.h"
 #include "server/game/game_server.h"
+#include "server/game/table_store.h"
 #include "tests/server/manual_scheduler.h"
 
 namespace {
@@ -80,6 +82,7 @@ server::ServerSettings fuzzSettings() {
     s.botWaitSeconds = 2;
     s.seatHoldSeconds = 5;
     s.config = {{"AV", "0"}, {"IV", "0"}};
+    s.shuffleSeed = 1;  // the same deals every time an input runs
     return s;
 }
 
@@ -94,27 +97,31 @@ std::string substitute(std::string text, const Names& names) {
     return text;
 }
 
-void copyDatabase(sqlite3* from, sqlite3* to) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    FUZZ_CHECK(backup != nullptr);
-    FUZZ_CHECK(sqlite3_backup_step(backup, -1) == SQLITE_DONE);
-    FUZZ_CHECK(sqlite3_backup_finish(backup) == SQLITE_OK);
-}
-
-// One in-memory store for the whole run, set back to its empty state before every input (opening
-// and migrating a new one would cost more than the input itself).
+// One in-memory store for the whole run, emptied before every input: its schema stays, so SQLite
+// keeps what it compiled (opening and migrating a new one, or copying an empty one over it, would
+// cost more than the input itself). The rows go and the AUTOINCREMENT counters start again, so an
+// input replays alone as it ran in the run.
 server::store::PlayerStore& freshStore() {
     static server::store::PlayerStore store(":memory:");
-    static sqlite3* const empty = [] {
-        sqlite3* copy = nullptr;
-        FUZZ_CHECK(sqlite3_open(":memory:", &copy) == SQLITE_OK);
-        // The other stores create their tables on first use; make them part of the empty state.
+    static const std::vector<std::string> emptying = [] {
+        // The other stores create their tables on first use; make them part of the schema.
         server::social::ChatStore chat(store.database());
         server::social::MaintenanceStore maintenance(store.database());
-        copyDatabase(store.database().handle(), copy);
-        return copy;
+        server::economy::EconomyStore economy(store.database());
+        server::game::TableStore tables(store.database());
+        std::vector<std::string> statements;
+        server::store::Statement names = store.database().prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (names.step()) statements.push_back("DELETE FROM \"" + names.text(0) + "\"");
+        FUZZ_CHECK(!statements.empty());
+        statements.push_back("DELETE FROM sqlite_sequence");
+        return statements;
     }();
-    copyDatabase(empty, store.database().handle());
+    server::store::Database& db = store.database();
+    server::store::Transaction tx(db);
+    db.exec("PRAGMA defer_foreign_keys = ON");  // the rows go in any order
+    for (const std::string& statement : emptying) db.prepare(statement).run();
+    tx.commit();
     return store;
 }
 
@@ -192,8 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         world.step(input.substr(0, end));
         input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
     }
-    // Every timer still armed runs once more. Not longer: an hour of the clock plays game after
-    // game at the table, hundreds of turns, and the fuzzer would manage a few inputs a second.
-    world.clock.advance(kLongestStep);
+    // Every timer still armed runs once more (with what it arms for no later than the last of them).
+    // Not longer: an hour of the clock plays game after game at the table, hundreds of turns, and
+    // the fuzzer would manage a few inputs a second; a `~` line plays on when an input wants it.
+    world.clock.advance(std::min(world.clock.lastDue() - world.clock.now(), kLongestStep));
     return 0;
 }

@@ -34,6 +34,8 @@ public:
         now_ = end;
     }
     size_t pending() const { return timers_.size(); }
+    // When the last armed timer is due (now when none is).
+    double lastDue() const { return timers_.empty() ? now_ : timers_.rbegin()->first.first; }
     double now() const override { return now_; }
 
 private:
