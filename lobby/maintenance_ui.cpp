@@ -47,7 +47,7 @@ void MaintenanceUI::Restart() {
 
 engine::Routine MaintenanceUI::countdown() {
     if (!GS::Inst) co_return;
-    double s = std::chrono::duration<double>(GS::Inst->_config.MMED - std::chrono::system_clock::now()).count();
+    double s = GS::Inst->_config.secondsUntilMaintenanceEnds(std::chrono::system_clock::now());
     if (s < 0) {
         // An end already past, or one that could not be read: nothing to wait for.
         engine::Log::warning("maintenance screen: the announced end is past or unreadable");

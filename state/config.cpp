@@ -136,6 +136,14 @@ std::optional<DateTime> toInstant(const Fields& f) {
     return DateTime{seconds{local}} + milliseconds{f.millis};
 }
 
+// In seconds since the epoch, each on its own: the clock's nanoseconds cannot hold the distance
+// to a date centuries away, and rounding now to the date's milliseconds would cut the fraction a
+// countdown shows.
+double secondsFrom(std::chrono::system_clock::time_point now, DateTime then) {
+    using Seconds = std::chrono::duration<double>;
+    return Seconds(then.time_since_epoch()).count() - Seconds(now.time_since_epoch()).count();
+}
+
 }  // namespace
 
 DateTime Config::minDateTime() {
@@ -185,9 +193,11 @@ DateTime Config::GetParsingDate(const nlohmann::json& obj, const std::string& ke
 }
 
 double Config::secondsUntilMaintenance(std::chrono::system_clock::time_point now) const {
-    // In milliseconds: the clock's own nanoseconds cannot hold dates centuries away.
-    const auto nowMs = std::chrono::time_point_cast<std::chrono::milliseconds>(now);
-    return std::chrono::duration<double>(MMSD - nowMs).count();
+    return secondsFrom(now, MMSD);
+}
+
+double Config::secondsUntilMaintenanceEnds(std::chrono::system_clock::time_point now) const {
+    return secondsFrom(now, MMED);
 }
 
 void Config::updateMMConfig(const nlohmann::json& obj) {

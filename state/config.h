@@ -53,7 +53,9 @@ struct Config {
     static std::optional<DateTime> parseDateTime(const std::string& text);
     static DateTime minDateTime();
 
-    // Seconds from `now` to the start of maintenance (negative once it has begun). Exact for any
-    // date the reader gives, from minDateTime() to the year 9999.
+    // Seconds from `now` to the start of maintenance (negative once it has begun), and to its end
+    // (negative once it is over). Exact for any date the reader gives, from minDateTime() to the
+    // year 9999.
     double secondsUntilMaintenance(std::chrono::system_clock::time_point now) const;
+    double secondsUntilMaintenanceEnds(std::chrono::system_clock::time_point now) const;
 };

@@ -156,6 +156,11 @@ TEST_F(MaintenanceTest, AnEndAlreadyPastLeavesNoScreenAndASecondWindowReusesTheO
     MaintenanceUI::Create(*scene->root());
     advance(0.1);
     EXPECT_FALSE(screen());
+    // An end that could not be read is the year 1, farther back than the clock's nanoseconds go.
+    gs->_config.MMED = Config::minDateTime();
+    MaintenanceUI::Create(*scene->root());
+    advance(0.1);
+    EXPECT_FALSE(screen());
 
     endIn(seconds(100));
     auto first = MaintenanceUI::Create(*scene->root());

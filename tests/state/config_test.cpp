@@ -125,6 +125,27 @@ TEST(Config, UnreadableDateIsMinimum) {
     EXPECT_EQ(c.MMED, Config::minDateTime());
 }
 
+// Start and end of the window counted from now, for near dates and for the farthest a document
+// can give: the clock's nanoseconds reach only about 292 years either way.
+TEST(Config, SecondsToTheWindowsStartAndEnd) {
+    const auto now = system_clock::now();
+    const double nowSeconds = duration<double>(now.time_since_epoch()).count();
+    const double yearOne = -62135596800.0;  // 0001-01-01T00:00:00Z, what an unreadable date gives
+    const double lastDay = 253402214400.0;  // 9999-12-31T00:00:00Z
+    struct Case {
+        double start, end;  // seconds since the epoch
+    };
+    for (const Case& w : {Case{nowSeconds + 90, nowSeconds + 7290}, Case{yearOne, yearOne}, Case{lastDay, lastDay},
+                          Case{yearOne, lastDay}}) {
+        Config c;
+        c.MMSD = DateTime{milliseconds{static_cast<int64_t>(w.start * 1000)}};
+        c.MMED = DateTime{milliseconds{static_cast<int64_t>(w.end * 1000)}};
+        EXPECT_NEAR(c.secondsUntilMaintenance(now), w.start - nowSeconds, 0.01) << w.start;
+        EXPECT_NEAR(c.secondsUntilMaintenanceEnds(now), w.end - nowSeconds, 0.01) << w.end;
+    }
+    EXPECT_EQ(Config::minDateTime(), DateTime{seconds{static_cast<int64_t>(yearOne)}});
+}
+
 struct DateCase {
     const char* text;
     bool ok;
