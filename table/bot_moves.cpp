@@ -45,9 +45,11 @@ std::optional<std::pair<size_t, size_t>> firstHit(const CardList& hand, const st
     for (size_t c = 0; c < hand.size(); ++c) {
         if (!hand[c] || hand[c]->setNumber == 0) continue;
         for (size_t s = 0; s < spreads.size(); ++s) {
+            // Judged as tonk-server judges it: each card in its own identity (the table's
+            // records carry the cards its jokers stand for).
             CardList spread;
             for (const auto& card : spreads[s])
-                if (card) spread.push_back(std::make_shared<CARD>(*card));
+                if (card) spread.push_back(freshCopy(*card));
             if (rules.isLegalHit(spread, freshCopy(*hand[c]))) return std::pair{c, s};
         }
     }

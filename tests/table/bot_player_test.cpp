@@ -122,6 +122,24 @@ TEST_F(BotTest, ItPlansTheNextHitOnTheSpreadAsTheServerHoldsIt) {
     EXPECT_EQ(spreads().front()->_list.size(), 4u);
 }
 
+// The server judges a hit on the spread's cards as named, each joker as itself; the table's
+// records carry the cards its jokers stand for. The bot judges as the server does: no nine of
+// diamonds onto two jokers, a king and an ace.
+TEST_F(BotTest, ItHitsOnlyWhatTheServerWouldTake) {
+    seat(2, 0, {1});
+    json pi = json::array();
+    pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0},
+                  {"cards", {"2-f-9", "2-c-4", "1-l-6"}}, {"hit", json::array()}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
+                  {"hit", json::array()}});
+    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
+                                     {"hitCards", {{"1-j-1", "2-j-2", "2-f-13", "2-f-1"}}}}));
+    app.advance(0.2);
+    app.server().clearEmitted();
+    startBot();
+    EXPECT_EQ(serveTurn(), (std::vector<std::string>{"TCD"}));
+}
+
 TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
     struct Case {
         const char* top;
