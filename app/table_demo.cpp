@@ -60,7 +60,7 @@ public:
         json deal = json::array();
         for (int si = 0; si < seats_; ++si) {
             // Seat 1 starts the round with fifteen cards.
-            for (int k = 0; k < (si == 1 ? 15 : 14); ++k) hands_[si].push_back(draw());
+            for (int k = 0; k < (si == 1 ? 15 : 14); ++k) hands_[si].push_back(takeFromDeck());
             deal.push_back({{"si", si}, {"cards", hands_[si]}});
         }
         at(kGiftSeconds + 1.5, "SDC", {{"s", deal}});
@@ -78,7 +78,7 @@ public:
             at(0.1, "GL", profile());
         } else if (en == "PPC" && turn_ == 0 && !drawn_) {
             drawn_ = true;
-            const std::string c = draw();
+            const std::string c = takeFromDeck();
             hands_[0].push_back(c);
             at(0.1, "PPC", {{"si", 0}, {"c", c}});
         } else if (en == "PTC" && turn_ == 0 && !drawn_ && !pile_.empty()) {
@@ -169,7 +169,7 @@ private:
 
     bool drawnOrFirst() const { return drawn_ || hands_[0].size() == 15; }
 
-    std::string draw() {
+    std::string takeFromDeck() {
         if (deck_.empty()) deck_ = shuffledDeck(static_cast<unsigned>(now_ * 1000));
         std::string c = deck_.back();
         deck_.pop_back();
@@ -243,7 +243,7 @@ private:
         if (si == 0) return;
         double t = delay;
         if (!first) {
-            const std::string c = draw();
+            const std::string c = takeFromDeck();
             hands_[si].push_back(c);
             t += 1.4;
             at(t, "PPC", {{"si", si}, {"c", c}});

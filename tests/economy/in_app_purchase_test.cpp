@@ -258,8 +258,12 @@ TEST_F(PurchaseTest, EachKindOfCreditIsShownByItsOwnScreen) {
         advance(1);
         EXPECT_EQ(RouleteUI::Inst != nullptr, c.roulette);
         EXPECT_EQ(ExtraGiftUI::Inst != nullptr, c.gift);
-        if (c.roulette) EXPECT_EQ(gs->dailySpinBonus, 1000);
-        if (!c.alertHas.empty()) EXPECT_NE(lastAlertText().find(c.alertHas), std::string::npos) << lastAlertText();
+        if (c.roulette) {
+            EXPECT_EQ(gs->dailySpinBonus, 1000);
+        }
+        if (!c.alertHas.empty()) {
+            EXPECT_NE(lastAlertText().find(c.alertHas), std::string::npos) << lastAlertText();
+        }
         if (c.gift) {
             EXPECT_EQ(ExtraGiftUI::Inst->_mainGiftText.lock()->text(),
                       "Congratulations, You got 12,000 chips. And get extra gift");

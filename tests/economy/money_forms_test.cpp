@@ -172,7 +172,9 @@ TEST_F(MoneyFormTest, ConversionNeedsMoreThanFourDiamonds) {
         ChipStoreUI::Inst->OnUIBtnClick("convert");
         advance(0.1);
         EXPECT_EQ(ConvertUI::Inst != nullptr, diamonds == 5) << diamonds;
-        if (diamonds == 4) EXPECT_EQ(lastAlertText(), "You don't have enough diamond to convert!");
+        if (diamonds == 4) {
+            EXPECT_EQ(lastAlertText(), "You don't have enough diamond to convert!");
+        }
     }
 }
 

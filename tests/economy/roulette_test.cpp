@@ -162,7 +162,9 @@ TEST_F(RouletteTest, TheWheelComesUpAfterALoginWithASpinDue) {
         answerLogin(c.login);
         advance(1);
         EXPECT_EQ(RouleteUI::Inst != nullptr, c.offered);
-        if (c.offered) EXPECT_EQ(gs->dailySpinBonus, 750);
+        if (c.offered) {
+            EXPECT_EQ(gs->dailySpinBonus, 750);
+        }
     }
 }
 

@@ -215,10 +215,11 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
                 for (const json& e : gt["pi"])
                     if (e.value("si", -1) == si) hand = e["cards"];
                 EXPECT_TRUE(hand.is_array()) << gt.dump();
-                if (si >= 0 && hand.is_array())
+                if (si >= 0 && hand.is_array()) {
                     EXPECT_EQ(sorted(hand.get<std::vector<std::string>>()),
                               sorted(game["seats"][si]["hand"].get<std::vector<std::string>>()))
                         << p.name;
+                }
                 const bool same = gt.value("tos", -1) == game["turn"].get<int>() && gt["thc"] == game["openPile"] &&
                                   gt["hitCards"] == spreads && gt["pv"] == game["pot"];
                 sameTable += same;

@@ -86,8 +86,11 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
     // Play or check, in turn from the starter: the player chooses to play.
     ASSERT_TRUE(runUntil([this] { return play().PlayerSelectionsPopup->activeSelf(); }, 30));
     runUntil([] { return false; }, 1);
-    for (auto& r : play().UserCards)
-        if (auto c = r.lock()) EXPECT_TRUE(c->showsFace()) << "the own hand is open";
+    for (auto& r : play().UserCards) {
+        if (auto c = r.lock()) {
+            EXPECT_TRUE(c->showsFace()) << "the own hand is open";
+        }
+    }
     ASSERT_TRUE(app->tap("PlayBtn"));
     ASSERT_TRUE(runUntil([this] { return !play().PlayerSelectionsPopup->activeSelf(); }, 5));
 
