@@ -29,7 +29,12 @@ bool drawsOpenCard(const CardList& hand, const CardRef& top, int threshold) {
     if (!top || hand.size() >= rules::kMaxFinderHand) return false;
     CardList with = hand;
     with.push_back(top);
-    return planPoints(with, threshold) > planPoints(hand, threshold);
+    const int before = planPoints(hand, threshold);
+    if (planPoints(with, threshold) <= before) return false;
+    // The gain has to outlive this turn's discard: a card taken only to throw it or its twin back
+    // changes nothing, and two players doing so would pass one card between them for ever.
+    with.erase(with.begin() + static_cast<std::ptrdiff_t>(discardChoice(with, threshold)));
+    return planPoints(with, threshold) > before;
 }
 
 std::optional<rules::SpreadPlan> spreadsToLay(const CardList& hand, int laid, int threshold) {

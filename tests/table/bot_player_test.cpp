@@ -144,14 +144,19 @@ TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
     struct Case {
         const char* top;
         const char* draw;
+        std::vector<std::string> hand;
     };
-    for (const auto& c : {Case{"2-l-5", "PTC"}, Case{"2-c-2", "PPC"}}) {
+    const std::vector<std::string> hand = {"1-l-3", "1-l-4", "1-k-9", "2-c-13", "1-f-11", "2-f-8", "1-k-1",
+                                           "2-k-6", "1-c-10", "2-l-12", "1-f-6", "2-c-4", "1-l-9", "2-k-11"};
+    // A card whose twin it would throw back at once gains nothing: two bots holding the twins of
+    // one card passed them to each other and never drew again, so the game never ended.
+    const std::vector<std::string> twins = {"2-f-6", "2-f-5", "2-f-7", "1-f-4", "1-l-3",
+                                            "1-f-3", "2-f-3", "2-f-8", "2-c-3", "2-k-3"};
+    for (const auto& c : {Case{"2-l-5", "PTC", hand}, Case{"2-c-2", "PPC", hand}, Case{"1-k-3", "PPC", twins}}) {
         SCOPED_TRACE(c.top);
         seat(2, 0, {1});
         json pi = json::array();
-        pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0},
-                      {"cards", {"1-l-3", "1-l-4", "1-k-9", "2-c-13", "1-f-11", "2-f-8", "1-k-1", "2-k-6", "1-c-10",
-                                 "2-l-12", "1-f-6", "2-c-4", "1-l-9", "2-k-11"}}});
+        pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"cards", c.hand}});
         pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(14, "hidden")}});
         send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {c.top}}}));
         app.advance(0.2);
