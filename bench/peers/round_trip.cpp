@@ -172,9 +172,12 @@ void heartbeatRoundTrip(benchmark::State& state, bool tls) {
 }
 
 void BM_HeartbeatRoundTripWindow(benchmark::State& state) {
+    // One window for the whole run: SDL's X11 driver does not start again in a process once its
+    // video was shut down, so the second variant would find no display.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    auto window = engine::sdl::SdlWindow::open("bench", 1280, 720, error);
+    static std::string error;
+    static const std::unique_ptr<engine::sdl::SdlWindow> window =
+        engine::sdl::SdlWindow::open("bench", 1280, 720, error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
