@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -61,11 +62,11 @@ struct GamesRun {
     std::string serverLog;
 };
 
-// One server and `humans` headless bot clients at one two-seat table, with short timers: the
-// server's bots take the seats left over at once; with two humans none is needed (nor waited for).
-GamesRun playGames(const Games& g) {
+// One server and `humans` headless bot clients at one two-seat table, with short timers, their
+// files in `dir`: the server's bots take the seats left over at once; with two humans none is
+// needed (nor waited for).
+GamesRun playGames(const server::test::TempDir& dir, const Games& g) {
     GamesRun run;
-    server::test::TempDir dir;
     const json serverSettings = {{"host", "127.0.0.1"},
                                  {"EncKeyString", server::test::kKey},
                                  {"EncIvString", server::test::kIv},
@@ -154,8 +155,26 @@ bool isGiftPrice(long long price) {
     return false;
 }
 
-TEST(BotGame, AHeadlessBotPlaysAnExpressGameAgainstTheServersBotAndLeaves) {
-    const GamesRun run = playGames({{"FreePlay", "2", "express", "bet0"}});
+// Each game's files (settings, the server's and the clients' logs, the clients' output, the
+// database) are kept when the test fails.
+class BotGame : public ::testing::Test {
+protected:
+    GamesRun play(const Games& g) { return playGames(newDir(), g); }
+    const server::test::TempDir& newDir() {
+        std::lock_guard lock(mutex_);
+        return *dirs_.emplace_back(std::make_unique<server::test::TempDir>());
+    }
+    void TearDown() override {
+        for (auto& dir : dirs_) dir->keepIfFailed();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<server::test::TempDir>> dirs_;
+};
+
+TEST_F(BotGame, AHeadlessBotPlaysAnExpressGameAgainstTheServersBotAndLeaves) {
+    const GamesRun run = play({{"FreePlay", "2", "express", "bet0"}});
     ASSERT_EQ(run.bots.size(), 1u);
     const BotRun& bot = run.bots[0];
     ASSERT_EQ(bot.exitCode, 0) << "the bot ends by itself once its game is over\n" << run.serverLog;
@@ -171,12 +190,12 @@ TEST(BotGame, AHeadlessBotPlaysAnExpressGameAgainstTheServersBotAndLeaves) {
 // and the database ends where each client's wallet does. One game against the server's bot, and
 // one between two clients, where every chip is in the database: none is made or lost. The two
 // games run side by side, each with its own server.
-TEST(BotGame, ChipGamesWithGiftsFromTheLobbyGiveTheWholePotToTheWinner) {
+TEST_F(BotGame, ChipGamesWithGiftsFromTheLobbyGiveTheWholePotToTheWinner) {
     const std::vector<std::string> script = {"Premium", "2", "express", "gifts", "bet0"};
     Games pair{script};
     pair.humans = 2;
-    auto againstServerBot = std::async(std::launch::async, [&] { return playGames(Games{script}); });
-    auto betweenTwo = std::async(std::launch::async, [&] { return playGames(pair); });
+    auto againstServerBot = std::async(std::launch::async, [&] { return play(Games{script}); });
+    auto betweenTwo = std::async(std::launch::async, [&] { return play(pair); });
     const long long gift = cheapestDrink();
 
     const GamesRun one = againstServerBot.get();
@@ -218,10 +237,10 @@ TEST(BotGame, ChipGamesWithGiftsFromTheLobbyGiveTheWholePotToTheWinner) {
 
 // A normal game goes on until one player is left under 101 points: several minutes, so it runs
 // from scripts/bot-games.sh, not in the suite.
-TEST(BotGame, DISABLED_AHeadlessBotPlaysANormalGameToTheEnd) {
+TEST_F(BotGame, DISABLED_AHeadlessBotPlaysANormalGameToTheEnd) {
     Games g{{"FreePlay", "2", "normal", "bet0"}};
     g.seconds = 900;
-    const GamesRun run = playGames(g);
+    const GamesRun run = play(g);
     ASSERT_EQ(run.bots.size(), 1u);
     const BotRun& bot = run.bots[0];
     ASSERT_EQ(bot.exitCode, 0) << run.serverLog;

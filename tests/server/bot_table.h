@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -183,11 +182,7 @@ protected:
 
     // A failed run keeps its folder (settings, debug logs, standard error, the server's log and
     // database) and says where it is; a passing run's goes.
-    void TearDown() override {
-        if (!HasFailure()) return;
-        dir_.keep();
-        std::cout << "the failed run's files are kept in " << dir_.path() << std::endl;
-    }
+    void TearDown() override { dir_.keepIfFailed(); }
 
     // `publicPort` (0: its own) is where the configuration document sends the clients' sockets.
     void writeServerSettings(int publicPort) {

@@ -1,8 +1,11 @@
 #pragma once
 // A fresh directory for one test's files, removed with everything in it afterwards unless the
 // test asks to keep it (a failed run's files, for a look afterwards).
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace server::test {
@@ -24,6 +27,12 @@ public:
     const std::string& path() const { return path_; }
     // The directory outlives this object, with everything in it.
     void keep() { kept_ = true; }
+    // A failed test's directory is kept, and its path printed, for a look afterwards.
+    void keepIfFailed() {
+        if (!::testing::Test::HasFailure()) return;
+        keep();
+        std::cout << "the failed run's files are kept in " << path_ << std::endl;
+    }
 
 private:
     std::string path_;
