@@ -44,3 +44,10 @@ void CARD::setJokerDefaultDetail() {
     card_value = _jokerNo;
     InitDetail();
 }
+
+CardRef ownIdentity(const CARD& card) {
+    auto copy = std::make_shared<CARD>(card);
+    if (copy->isJoker()) copy->setJokerDefaultDetail();
+    else if (copy->setNumber != 0) copy->setCardDetail();
+    return copy;
+}

@@ -45,3 +45,7 @@ public:
 
 using CardRef = std::shared_ptr<CARD>;
 using CardList = std::vector<CardRef>;
+
+// A copy of `card` in its own identity, whatever the meld rules last wrote into the record: a
+// joker in its default state, any other card as its name makes it (an ace low).
+CardRef ownIdentity(const CARD& card);

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "rules/robot_move.h"
+#include "rules/hit_judge.h"
 
 namespace table::bot {
 
 namespace {
-
-// A copy in the card's own identity (a joker as itself), so a check's marks stay off the table's
-// records.
-CardRef freshCopy(const CARD& card) {
-    auto copy = std::make_shared<CARD>(card);
-    if (copy->isJoker()) copy->setJokerDefaultDetail();
-    else if (copy->setNumber != 0) copy->setCardDetail();
-    return copy;
-}
 
 int planPoints(const CardList& hand, int threshold) {
     auto plan = rules::findBestSpreads(hand, threshold);
@@ -46,17 +37,11 @@ std::optional<rules::SpreadPlan> spreadsToLay(const CardList& hand, int laid, in
 
 std::optional<std::pair<size_t, size_t>> firstHit(const CardList& hand, const std::vector<CardList>& spreads) {
     if (hand.size() < 2) return std::nullopt;
-    RobotMove rules;
     for (size_t c = 0; c < hand.size(); ++c) {
         if (!hand[c] || hand[c]->setNumber == 0) continue;
-        for (size_t s = 0; s < spreads.size(); ++s) {
-            // Judged as tonk-server judges it: each card in its own identity (the table's
-            // records carry the cards its jokers stand for).
-            CardList spread;
-            for (const auto& card : spreads[s])
-                if (card) spread.push_back(freshCopy(*card));
-            if (rules.isLegalHit(spread, freshCopy(*hand[c]))) return std::pair{c, s};
-        }
+        // Judged as tonk-server judges it (the table's records carry the cards its jokers stand for).
+        for (size_t s = 0; s < spreads.size(); ++s)
+            if (rules::judgeHit(spreads[s], *hand[c])) return std::pair{c, s};
     }
     return std::nullopt;
 }
@@ -65,7 +50,7 @@ size_t discardChoice(const CardList& hand, int threshold) {
     std::set<size_t> laid;
     if (auto plan = rules::findBestSpreadsKeepingOne(hand, threshold))
         for (const auto& s : plan->spreads) laid.insert(s.cards.begin(), s.cards.end());
-    auto value = [&](size_t i) { return hand[i] ? freshCopy(*hand[i])->deadwoodValue() : 0; };
+    auto value = [&](size_t i) { return hand[i] ? ownIdentity(*hand[i])->deadwoodValue() : 0; };
     std::optional<size_t> best;
     for (size_t i = 0; i < hand.size(); ++i)
         if (!laid.count(i) && (!best || value(i) > value(*best))) best = i;

@@ -4,6 +4,7 @@
 
 #include "cards/card_sort.h"
 #include "engine/tween.h"
+#include "rules/hit_judge.h"
 #include "rules/spread_points.h"
 #include "table/card_wire_name.h"
 #include "table/play_preloader.h"
@@ -174,9 +175,11 @@ void PlayUI::ShowPossibleHitOptions(bool isAllClear) {
     if (isAllClear || _tmpGrpList.size() != 1) return;
     auto hit = _tmpGrpList.front().lock();
     if (!hit || !hit->_card) return;
+    // Judged as the server judges it: the spread's records carry the cards its jokers stand for
+    // (the faces show them), the server takes every joker as itself.
     for (auto& r : _spreadLists) {
         auto spread = r.lock();
-        if (!spread || !_roboMove.isLegalHit(spread->_list, hit->_card)) continue;
+        if (!spread || !rules::judgeHit(spread->_list, *hit->_card)) continue;
         _tmpHitList.push_back(spread);
         spread->EnableDisable(true);
     }
@@ -188,7 +191,7 @@ void PlayUI::UserHitCard(PairRend& _indicate) {
     if (!hit || !hit->_card) return;
     CARD& h = *hit->_card;
     if (h.isJoker()) h.setJokerDefaultDetail();
-    const bool first = _roboMove.isAddFirstImpureSequenceForHit(_indicate._list, h);
+    const bool first = rules::judgeHit(_indicate._list, h).value_or(false);
     nlohmann::json hitcards = nlohmann::json::array();
     if (first) hitcards.push_back(table::wireName(h));
     for (const auto& c : _indicate._list)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cards/card_sort.h"
+#include "rules/hit_judge.h"
 #include "rules/robot_move.h"
 #include "rules/spread_points.h"
 #include "server/game/card_faces.h"
@@ -58,13 +59,8 @@ std::optional<JudgedMeld> judgeMeld(const std::vector<std::string>& names) {
 }
 
 std::optional<bool> judgeHit(const std::vector<std::string>& spread, const std::string& card) {
-    if (!isCardName(card) || spread.empty()) return std::nullopt;
-    // The spread is judged as every client sees it: fresh records, jokers in their own identity.
-    const CardList cards = freshCards(spread);
-    const CardRef hitCard = freshCard(card);
-    const RobotMove rules;
-    if (!rules.isLegalHit(cards, hitCard)) return std::nullopt;
-    return rules.isAddFirstImpureSequenceForHit(cards, *hitCard);
+    if (!isCardName(card)) return std::nullopt;
+    return rules::judgeHit(freshCards(spread), *freshCard(card));
 }
 
 TurnJudge::TurnJudge(GameState& state, int threshold, bool showOtherHands, Effects& fx)

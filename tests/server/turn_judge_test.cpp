@@ -209,6 +209,9 @@ TEST(TurnJudge, HitsGoToTheEndTheRulesGive) {
         {{"1-j-1", "1-l-5", "1-l-6"}, "1-l-3", true},
         {{"1-k-11", "1-k-12", "1-k-13"}, "2-k-1", false},
         {{"1-k-11", "1-k-12", "1-k-13"}, "not-a-card", std::nullopt},
+        // Jokers count as themselves, not as the jack and queen they stand for in the run.
+        {{"1-j-1", "2-j-2", "2-f-13", "2-f-1"}, "1-f-10", true},
+        {{"1-j-1", "2-j-2", "2-f-13", "2-f-1"}, "2-f-9", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(judgeHit(c.spread, c.card), c.front) << c.card;
 }

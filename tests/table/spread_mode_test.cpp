@@ -65,10 +65,7 @@ TEST_F(RoundTest, FinishSendsTheSpreadWithTheJokerUnderItsOwnName) {
 
 TEST_F(RoundTest, TheThresholdCountsWhatTheServerTook) {
     dealAndStart(spreadHand());
-    play().OnGamesOptions("spread");
-    pick({"1-l-10", "1-l-11", "1-l-12"});
-    play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"1-l-10", "1-l-11", "1-l-12"}}, {"points", 30}, {"hitIndex", 0}, {"manna_points", 30}});
+    laySpread({"1-l-10", "1-l-11", "1-l-12"}, 30);
     EXPECT_EQ(play().manna_points, 30);
     EXPECT_TRUE(play().layoffPopup->activeSelf());
     EXPECT_EQ(play().layoffText->text(), "Need to layoff another 21 points cards");
@@ -241,6 +238,29 @@ TEST_F(RoundTest, HitsAreOfferedForOneCardWhileNothingIsLaidOrTheThresholdIsReac
     play().OnGamesOptions("spread");
     pick({"2-k-12"});
     EXPECT_TRUE(play()._tmpHitList.empty());
+}
+
+// tonk-server judges a hit on the spread's cards as named, each joker as itself; the table's
+// records carry the cards its jokers stand for (the spread's faces show them). The offer follows
+// the server: a ten of diamonds goes in front of joker, joker, king, ace of diamonds, a nine not.
+TEST_F(RoundTest, AHitIsOfferedOnlyWhereTheServerTakesIt) {
+    dealAndStart({"2-f-9", "1-f-10", "1-l-10", "1-l-11", "1-l-12", "2-l-1", "2-l-2", "2-l-3", "1-k-5", "1-k-7",
+                  "1-c-7", "2-f-7", "1-f-2", "2-c-9", "2-k-12"});
+    send("SPRD", {{"si", 1}, {"meld", {"1-j-1", "2-j-2", "2-f-13", "2-f-1"}}, {"hitIndex", 0}});
+    app.advance(1);
+    ASSERT_EQ(spreads().size(), 1u);
+    play().OnGamesOptions("spread");
+    pick({"2-f-9"});
+    EXPECT_TRUE(play()._tmpHitList.empty()) << "the server refuses the nine";
+    EXPECT_FALSE(spreads()[0]->_isEnable);
+    play().OnGamesOptions("cancel");
+    play().OnGamesOptions("spread");
+    pick({"1-f-10"});
+    ASSERT_TRUE(spreads()[0]->_isEnable);
+    app.tap(screenOf(*spreads()[0]));
+    const auto sent = emitted("HIT");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["hitcards"], json({"1-f-10", "1-j-1", "2-j-2", "2-f-13", "2-f-1"})) << "in front, as the server puts it";
 }
 
 TEST_F(RoundTest, APressOnAnOfferedSpreadSendsTheHitWithTheCardInItsPlace) {
