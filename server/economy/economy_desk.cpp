@@ -10,6 +10,7 @@
 
 namespace server::economy {
 
+using game::fieldError;
 using game::RequestError;
 using nlohmann::json;
 
@@ -20,7 +21,7 @@ constexpr size_t kMaxCodeBytes = 64;
 // An amount as the forms send it: digits only, no sign, spaces or separators, 1 to 2147483647.
 int64_t requireAmount(const json& data) {
     auto it = data.find("amount");
-    if (it == data.end() || it->is_null()) throw RequestError("\"amount\" is missing");
+    if (it == data.end() || it->is_null()) throw fieldError("amount", "is missing");
     if (it->is_number_integer()) {
         const int64_t v = it->get<int64_t>();
         if (v >= 1 && v <= 2147483647) return v;
@@ -37,7 +38,7 @@ int64_t requireAmount(const json& data) {
 
 bool requireFlag(const json& data, const char* key) {
     const int64_t v = game::requireInt(data, key);
-    if (v != 0 && v != 1) throw RequestError(std::string("\"") + key + "\" must be 0 or 1");
+    if (v != 0 && v != 1) throw fieldError(key, "must be 0 or 1");
     return v == 1;
 }
 
@@ -146,7 +147,7 @@ void EconomyDesk::onDiamondStore(const std::string&, const json&, const Link& li
 
 void EconomyDesk::onPurchase(const std::string& playerId, const json& data, const Link& link) {
     auto purchaseField = data.find("Purchase");
-    if (purchaseField == data.end() || !purchaseField->is_object()) throw RequestError("\"Purchase\" is missing");
+    if (purchaseField == data.end() || !purchaseField->is_object()) throw fieldError("Purchase", "is missing");
     const json& purchase = *purchaseField;
     const std::string originalJson = game::requireString(purchase, "originalJson");
     const std::string signature = game::requireString(purchase, "signature");
@@ -226,7 +227,7 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
 
 void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, const Link& link) {
     auto share = data.find("fbshare");
-    if (share != data.end() && !share->is_boolean() && !share->is_null()) throw RequestError("\"fbshare\" must be true or false");
+    if (share != data.end() && !share->is_boolean() && !share->is_null()) throw fieldError("fbshare", "must be true or false");
     const bool shared = share != data.end() && share->is_boolean() && share->get<bool>();
     // A share cannot be proved from here: its bonus is small and comes at most once per spin.
     const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0);

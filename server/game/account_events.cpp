@@ -51,8 +51,8 @@ std::string trimmed(const std::string& text) {
 
 void GameServer::onLogin(const std::string& sid, Session& session, const json& data) {
     const std::string fid = trimmed(requireString(data, "fid"));
-    if (fid.empty()) throw RequestError("\"fid\" is missing");
-    if (fid.size() > kMaxFidBytes) throw RequestError("\"fid\" is too long");
+    if (fid.empty()) throw fieldError("fid", "is missing");
+    if (fid.size() > kMaxFidBytes) throw fieldError("fid", "is too long");
     store::NewPlayer fresh;
     fresh.fid = fid;
     // Names are shown on every seat and list: keep them to a size the screens can hold.

@@ -18,10 +18,10 @@ constexpr size_t kMaxChatBytes = 120;
 std::vector<std::string> requireNames(const json& data, const char* key) {
     auto it = data.find(key);
     if (it == data.end() || !it->is_array())
-        throw RequestError(std::string("\"") + key + "\" must be a list of cards");
+        throw fieldError(key, "must be a list of cards");
     std::vector<std::string> names;
     for (const json& v : *it) {
-        if (!v.is_string()) throw RequestError(std::string("\"") + key + "\" must be a list of cards");
+        if (!v.is_string()) throw fieldError(key, "must be a list of cards");
         names.push_back(v.get<std::string>());
     }
     return names;
@@ -104,7 +104,7 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
     RoundFlow flow(table, rules_, random_, fx);
     if (en == "COR") {
         std::string text = requireString(data, "text");
-        if (text.empty()) throw RequestError("\"text\" is empty");
+        if (text.empty()) throw fieldError("text", "is empty");
         if (text.size() > kMaxChatBytes) {
             size_t end = kMaxChatBytes;
             while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -120,7 +120,7 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
     } else if (en == "selectPlayCheck") {
         const std::string status = requireString(data, "status");
         if (status != "play" && status != "check")
-            throw RequestError("\"status\" must be \"play\" or \"check\"");
+            throw fieldError("status", "must be play or check");
         flow.choosePlayCheck(si, status == "play");
     } else {
         TurnJudge judge = flow.judge();

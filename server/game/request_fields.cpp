@@ -9,8 +9,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string quoted(const char* key) { return std::string("\"") + key + "\""; }
-
 const json* find(const json& data, const char* key) {
     if (!data.is_object()) return nullptr;
     auto it = data.find(key);
@@ -36,16 +34,20 @@ std::optional<int64_t> parseInteger(const json& value) {
 
 }  // namespace
 
+RequestError fieldError(const std::string& key, const std::string& what) {
+    return RequestError("The field " + key + " " + what + ".");
+}
+
 std::optional<std::string> optionalString(const json& data, const char* key) {
     const json* value = find(data, key);
     if (!value) return std::nullopt;
-    if (!value->is_string()) throw RequestError(quoted(key) + " must be a text");
+    if (!value->is_string()) throw fieldError(key, "must be a text");
     return value->get<std::string>();
 }
 
 std::string requireString(const json& data, const char* key) {
     std::optional<std::string> value = optionalString(data, key);
-    if (!value) throw RequestError(quoted(key) + " is missing");
+    if (!value) throw fieldError(key, "is missing");
     return *value;
 }
 
@@ -53,13 +55,13 @@ std::optional<int64_t> optionalInt(const json& data, const char* key) {
     const json* value = find(data, key);
     if (!value) return std::nullopt;
     std::optional<int64_t> parsed = parseInteger(*value);
-    if (!parsed) throw RequestError(quoted(key) + " must be a whole number");
+    if (!parsed) throw fieldError(key, "must be a whole number");
     return parsed;
 }
 
 int64_t requireInt(const json& data, const char* key) {
     std::optional<int64_t> value = optionalInt(data, key);
-    if (!value) throw RequestError(quoted(key) + " is missing");
+    if (!value) throw fieldError(key, "is missing");
     return *value;
 }
 

@@ -18,6 +18,10 @@ struct NotEnoughChips : RequestError {
     using RequestError::RequestError;
 };
 
+// The refusal of a field of the request: "The field fid is missing." for ("fid", "is missing").
+// Messages are read as text and shown as they are, so a field is named bare, never quoted.
+RequestError fieldError(const std::string& key, const std::string& what);
+
 // A string field. Numbers are not accepted as strings.
 std::string requireString(const nlohmann::json& data, const char* key);
 std::optional<std::string> optionalString(const nlohmann::json& data, const char* key);

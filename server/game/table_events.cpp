@@ -14,17 +14,17 @@ namespace {
 constexpr std::array<const char*, 12> kBotNames = {"Ava",  "Leo",  "Mia",  "Noah", "Zoe", "Eli",
                                                    "Ruby", "Owen", "Ivy",  "Jude", "Nia", "Theo"};
 
-void requireOneOf(int64_t value, std::initializer_list<int64_t> allowed, const char* message) {
+void requireOneOf(int64_t value, std::initializer_list<int64_t> allowed, const char* key, const char* what) {
     for (int64_t a : allowed)
         if (value == a) return;
-    throw RequestError(message);
+    throw fieldError(key, what);
 }
 
-void requireOneOf(const std::string& value, std::initializer_list<const char*> allowed,
-                  const char* message) {
+void requireOneOf(const std::string& value, std::initializer_list<const char*> allowed, const char* key,
+                  const char* what) {
     for (const char* a : allowed)
         if (value == a) return;
-    throw RequestError(message);
+    throw fieldError(key, what);
 }
 
 }  // namespace
@@ -32,20 +32,19 @@ void requireOneOf(const std::string& value, std::initializer_list<const char*> a
 TableTerms GameServer::readTerms(const json& data, const store::PlayerRecord& player) const {
     TableTerms terms;
     terms.bv = requireInt(data, "bv");
-    if (terms.bv < 1) throw RequestError("\"bv\" must be at least 1");
+    if (terms.bv < 1) throw fieldError("bv", "must be at least 1");
     const int64_t ms = requireInt(data, "ms");
-    requireOneOf(ms, {2, 4}, "\"ms\" must be 2 or 4");
+    requireOneOf(ms, {2, 4}, "ms", "must be 2 or 4");
     terms.ms = static_cast<int>(ms);
     terms.mode = requireString(data, "mode");
-    requireOneOf(terms.mode, {"normal", "express"}, "\"mode\" must be \"normal\" or \"express\"");
+    requireOneOf(terms.mode, {"normal", "express"}, "mode", "must be normal or express");
     const int64_t manaa = requireInt(data, "manaa");
-    requireOneOf(manaa, {51, 81}, "\"manaa\" must be 51 or 81");
+    requireOneOf(manaa, {51, 81}, "manaa", "must be 51 or 81");
     terms.manaa = static_cast<int>(manaa);
     terms.gameType = requireString(data, "gameType");
-    requireOneOf(terms.gameType, {"freePlay", "chipsPlay"},
-                 "\"gameType\" must be \"freePlay\" or \"chipsPlay\"");
+    requireOneOf(terms.gameType, {"freePlay", "chipsPlay"}, "gameType", "must be freePlay or chipsPlay");
     const int64_t isdrink = optionalInt(data, "isdrink").value_or(0);
-    requireOneOf(isdrink, {0, 1}, "\"isdrink\" must be 0 or 1");
+    requireOneOf(isdrink, {0, 1}, "isdrink", "must be 0 or 1");
     terms.isdrink = static_cast<int>(isdrink);
     if (terms.gameType == "chipsPlay" && player.chips < terms.bv)
         throw NotEnoughChips("You need at least " + std::to_string(terms.bv) +

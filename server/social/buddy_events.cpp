@@ -17,8 +17,8 @@ constexpr size_t kMaxIdBytes = 64;
 
 std::string requireId(const json& data, const char* key) {
     std::string id = requireString(data, key);
-    if (id.empty()) throw RequestError(std::string("\"") + key + "\" is missing");
-    if (id.size() > kMaxIdBytes) throw RequestError(std::string("\"") + key + "\" is too long");
+    if (id.empty()) throw fieldError(key, "is missing");
+    if (id.size() > kMaxIdBytes) throw fieldError(key, "is too long");
     return id;
 }
 
@@ -48,7 +48,7 @@ void GameServer::onAddBuddy(const std::string& sid, Session& session, const json
 
 void GameServer::onAnswerBuddyRequest(const std::string& sid, Session& session, const json& data) {
     const int64_t accepted = requireInt(data, "accepted");
-    if (accepted != 0 && accepted != 1) throw RequestError("\"accepted\" must be 0 or 1");
+    if (accepted != 0 && accepted != 1) throw fieldError("accepted", "must be 0 or 1");
     const std::string s = requireString(data, "s");
     const std::string from = requireId(data, "_id");
     int64_t requestId = 0;
@@ -79,7 +79,7 @@ void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, 
     const std::string joinCode = requireString(data, "joinCode");
     requireString(data, "gameType");  // the table says what kind it is, not the request
     auto ids = data.find("BuId");
-    if (ids == data.end() || !ids->is_array()) throw RequestError("\"BuId\" must be a list of players");
+    if (ids == data.end() || !ids->is_array()) throw fieldError("BuId", "must be a list of players");
     if (ids->size() > kMaxInvitees) throw RequestError("Too many buddies in one invitation.");
     Table* table = tables_.tableOf(session.playerId);
     if (!table || table->id() != tableId) throw RequestError("You are not seated at this table.");
@@ -89,7 +89,7 @@ void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, 
     // Only buddies are invited, each once, and never someone already at the table.
     std::vector<std::string> invited;
     for (const json& id : *ids) {
-        if (!id.is_string()) throw RequestError("\"BuId\" must be a list of players");
+        if (!id.is_string()) throw fieldError("BuId", "must be a list of players");
         const std::string buddy = id.get<std::string>();
         if (std::find(invited.begin(), invited.end(), buddy) != invited.end()) continue;
         if (buddy == session.playerId || table->seatOf(buddy)) continue;

@@ -23,7 +23,7 @@ void GameServer::onChatHistory(const std::string& sid, Session& session, const j
     int64_t before = 0;
     if (!lastId.empty()) {
         before = social::chatLineId(lastId);
-        if (before <= 0) throw RequestError("\"lastId\" is not a chat line.");
+        if (before <= 0) throw fieldError("lastId", "is not a chat line");
     }
     const Table* table = tables_.tableOf(session.playerId);
     if (!table) throw RequestError("You are not at a table.");

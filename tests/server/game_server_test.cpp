@@ -11,6 +11,16 @@ namespace {
 
 using nlohmann::json;
 
+// The client reads a refusal's message as text, which trims a double quote at either end: a
+// message that starts or ends with one would lose it on screen.
+void expectShownWhole(const json& message) {
+    ASSERT_TRUE(message.is_string());
+    const std::string text = message.get<std::string>();
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.front(), '"') << text;
+    EXPECT_NE(text.back(), '"') << text;
+}
+
 class GameServerTest : public testing::Test {
 protected:
     explicit GameServerTest(ServerSettings s = testSettings())
@@ -77,9 +87,9 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
         {json::object(), "", "no event code"},
         {{{"en", ""}}, "", "no event code"},
         {{{"en", "GL"}, {"data", "x"}}, "GL", "must be an object"},
-        {{{"en", "GL"}, {"data", json::object()}}, "GL", "\"fid\" is missing"},
-        {{{"en", "GL"}, {"data", {{"fid", "   "}}}}, "GL", "\"fid\" is missing"},
-        {{{"en", "GL"}, {"data", {{"fid", 12}}}}, "GL", "\"fid\" must be a text"},
+        {{{"en", "GL"}, {"data", json::object()}}, "GL", "The field fid is missing."},
+        {{{"en", "GL"}, {"data", {{"fid", "   "}}}}, "GL", "The field fid is missing."},
+        {{{"en", "GL"}, {"data", {{"fid", 12}}}}, "GL", "The field fid must be a text."},
         {{{"en", "STAJ"}, {"data", kJoin}}, "STAJ", "log in first"},
         {{{"en", "NOPE"}, {"data", json::object()}}, "NOPE", "Unknown request"},
         {{{"en", "PPC"}, {"data", json::object()}}, "PPC", "log in first"},
@@ -93,6 +103,7 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
         EXPECT_EQ(reply["en"], c.en) << c.arg.dump();
         EXPECT_NE(reply["message"].get<std::string>().find(c.message), std::string::npos)
             << c.arg.dump() << " -> " << reply["message"];
+        expectShownWhole(reply["message"]);
     }
 
     login("s", "fb-1");
@@ -119,6 +130,7 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
         EXPECT_EQ(reply["status"], "error") << en << " " << data.dump();
         EXPECT_EQ(reply["en"], en);
         EXPECT_FALSE(reply["message"].get<std::string>().empty());
+        expectShownWhole(reply["message"]);
     }
     EXPECT_EQ(game.tables().size(), 0u);
     EXPECT_EQ(request("s", "LB", {{"type", "global"}})["status"], "success");
