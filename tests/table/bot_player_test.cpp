@@ -52,6 +52,21 @@ protected:
         }
         return seen;
     }
+
+    // A rejoin in the middle of a round: `spread` on the table (a run of spades 5-6-7 unless
+    // told), the local turn with `hand`, drawn.
+    void seatForHit(const std::vector<std::string>& hand,
+                    const std::vector<std::string>& spread = {"1-k-5", "1-k-6", "1-k-7"}) {
+        seat(2, 0, {1});
+        json pi = json::array();
+        pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0}, {"cards", hand}, {"hit", json::array()}});
+        pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
+                      {"hit", json::array()}});
+        send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
+                                         {"hitCards", json::array({spread})}}));
+        app.advance(0.2);
+        app.server().clearEmitted();
+    }
 };
 
 TEST_F(BotTest, ItLaysTheBestSpreadsOnceTheyPassAndDiscardsItsHighestLooseCard) {
@@ -81,17 +96,7 @@ TEST_F(BotTest, BelowTheThresholdItLaysNothingAndKeepsItsSpreadsCards) {
 }
 
 TEST_F(BotTest, ItHitsWhereTheRulesAllowBeforeItDiscards) {
-    seat(2, 0, {1});
-    // A rejoin in the middle of a round: a run of spades on the table, the local turn, drawn.
-    json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0},
-                  {"cards", {"1-k-8", "2-c-13", "1-f-3"}}, {"hit", json::array()}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
-                  {"hit", json::array()}});
-    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
-                                     {"hitCards", {{"1-k-5", "1-k-6", "1-k-7"}}}}));
-    app.advance(0.2);
-    app.server().clearEmitted();
+    seatForHit({"1-k-8", "2-c-13", "1-f-3"});
     startBot();
     const auto seen = serveTurn();
     app.advance(1);
@@ -106,16 +111,7 @@ TEST_F(BotTest, ItHitsWhereTheRulesAllowBeforeItDiscards) {
 // The spread takes a hit's card a moment after the server's reply: the next plan waits for it,
 // or a second eight would go onto a run that already ends in one.
 TEST_F(BotTest, ItPlansTheNextHitOnTheSpreadAsTheServerHoldsIt) {
-    seat(2, 0, {1});
-    json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0},
-                  {"cards", {"1-k-8", "2-k-8", "2-c-13", "1-f-3"}}, {"hit", json::array()}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
-                  {"hit", json::array()}});
-    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
-                                     {"hitCards", {{"1-k-5", "1-k-6", "1-k-7"}}}}));
-    app.advance(0.2);
-    app.server().clearEmitted();
+    seatForHit({"1-k-8", "2-k-8", "2-c-13", "1-f-3"});
     startBot();
     const auto seen = serveTurn();
     EXPECT_EQ(seen, (std::vector<std::string>{"HIT", "TCD"}));
@@ -126,16 +122,7 @@ TEST_F(BotTest, ItPlansTheNextHitOnTheSpreadAsTheServerHoldsIt) {
 // records carry the cards its jokers stand for. The bot judges as the server does: no nine of
 // diamonds onto two jokers, a king and an ace.
 TEST_F(BotTest, ItHitsOnlyWhatTheServerWouldTake) {
-    seat(2, 0, {1});
-    json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0},
-                  {"cards", {"2-f-9", "2-c-4", "1-l-6"}}, {"hit", json::array()}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
-                  {"hit", json::array()}});
-    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
-                                     {"hitCards", {{"1-j-1", "2-j-2", "2-f-13", "2-f-1"}}}}));
-    app.advance(0.2);
-    app.server().clearEmitted();
+    seatForHit({"2-f-9", "2-c-4", "1-l-6"}, {"1-j-1", "2-j-2", "2-f-13", "2-f-1"});
     startBot();
     EXPECT_EQ(serveTurn(), (std::vector<std::string>{"TCD"}));
 }

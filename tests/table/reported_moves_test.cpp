@@ -19,10 +19,7 @@ TEST_F(RoundTest, AnotherSeatsSpreadComesOutOfItsFaceDownCards) {
 
 TEST_F(RoundTest, TheLocalSpreadTakesTheGroupToTheTable) {
     dealAndStart(spreadHand());
-    play().OnGamesOptions("spread");
-    pick({"1-k-5", "1-j-1", "1-k-7"});
-    play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"1-k-5", "1-j-1", "1-k-7"}}, {"points", 18}, {"hitIndex", 0}, {"manna_points", 18}});
+    laySpread({"1-k-5", "1-j-1", "1-k-7"}, 18);
     app.advance(1);
     ASSERT_EQ(spreads().size(), 1u);
     auto faces = spreads()[0]->faces();
@@ -104,15 +101,9 @@ TEST_F(RoundTest, AHitOntoASpreadTheTableDoesNotShowIsLaidFromTheServersList) {
 
 TEST_F(RoundTest, ReleasedSpreadsComeBackToTheHandOnePerFrame) {
     dealAndStart(spreadHand());
-    play().OnGamesOptions("spread");
-    pick({"1-l-10", "1-l-11", "1-l-12"});
-    play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"1-l-10", "1-l-11", "1-l-12"}}, {"points", 30}, {"hitIndex", 0}, {"manna_points", 30}});
+    laySpread({"1-l-10", "1-l-11", "1-l-12"}, 30);
     app.advance(1);
-    play().OnGamesOptions("layoff");
-    pick({"2-l-1", "2-l-2", "2-l-3"});
-    play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"2-l-1", "2-l-2", "2-l-3"}}, {"points", 6}, {"hitIndex", 1}, {"manna_points", 36}});
+    laySpread({"2-l-1", "2-l-2", "2-l-3"}, 6);
     app.advance(1);
     ASSERT_EQ(hand().size(), 9u);
     play().OnGamesOptions("cancellayoff");
@@ -139,10 +130,7 @@ TEST_F(RoundTest, ReleasedSpreadsComeBackToTheHandOnePerFrame) {
 // released cards belong to the round that ended, not to the new hand.
 TEST_F(RoundTest, ReleasedSpreadsOfAnEndedRoundStayOutOfTheNextHand) {
     dealAndStart(spreadHand());
-    play().OnGamesOptions("spread");
-    pick({"1-l-10", "1-l-11", "1-l-12"});
-    play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"1-l-10", "1-l-11", "1-l-12"}}, {"points", 30}, {"hitIndex", 0}, {"manna_points", 30}});
+    laySpread({"1-l-10", "1-l-11", "1-l-12"}, 30);
     app.advance(1);
     app.server().respond("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}}}, {"manna_points", 0}});
     app.server().respond("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});

@@ -48,6 +48,16 @@ protected:
     void pick(std::initializer_list<const char*> names) {
         for (const char* n : names) tapCard(n);
     }
+    // The local player lays `cards` through spread mode and the server takes them for `points`,
+    // under the next spread number and with the round's points laid so far.
+    void laySpread(std::initializer_list<const char*> cards, int points) {
+        const int laid = play().manna_points + points;
+        play().OnGamesOptions("spread");
+        pick(cards);
+        play().OnGamesOptions("finish");
+        send("SPRD", {{"si", 0}, {"meld", std::vector<std::string>(cards.begin(), cards.end())}, {"points", points},
+                      {"hitIndex", play()._spreadLists.size()}, {"manna_points", laid}});
+    }
     std::vector<std::string> groupNames() {
         std::vector<std::string> out;
         for (auto& r : play()._tmpGrpList)
