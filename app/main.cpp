@@ -25,7 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60;
-// A frame longer than this (a debugger stop, a suspended laptop) counts as this long.
+// A frame longer than this (a debugger stop, a suspended laptop, a starved process) moves game
+// time by this much only; real time follows the clock.
 constexpr double kLongestFrame = 0.25;
 
 std::atomic<bool> stopRequested{false};
@@ -169,9 +170,9 @@ int main(int argc, char** argv) {
             }
             if (!running) break;
             auto now = Clock::now();
-            double delta = std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
+            const double delta = std::chrono::duration<double>(now - last).count();
             last = now;
-            scene.tick(delta);
+            scene.tick(delta, kLongestFrame);
             scene.render(renderer);
             if (parts.bot && parts.bot->finished()) running = false;
             if (cl.after && start && secondsSince(*start) >= *cl.after) {

@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <algorithm>
+
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
@@ -144,9 +146,9 @@ std::vector<NodePtr> Scene::activeNodes() const {
     return out;
 }
 
-void Scene::tick(double realDeltaSeconds) {
+void Scene::tick(double realDeltaSeconds, double longestFrame) {
     MainQueue::instance().drain();
-    Time::beginFrame(static_cast<float>(realDeltaSeconds));
+    Time::beginFrame(realDeltaSeconds, std::min(realDeltaSeconds, longestFrame));
     Input::beginFrame();
     FrameNodes nodes(activeNodes(), root_.get());
     nodes.forEachLive([](Node& n) {

@@ -6,6 +6,11 @@
 // tick(realDelta): drain the MainQueue, advance Time, onStart for nodes not started yet, fixed
 // steps (0.02 s of game time each, several in a long frame, none at time scale 0), update,
 // tweens, invokes, routines, lateUpdate, then destruction of nodes marked by destroy().
+// A frame longer than `longestFrame` (a debugger stop, a suspended laptop, a starved process)
+// moves game time and the frame's unscaled delta by `longestFrame` only, so nothing animates in
+// one jump; real time since start follows the clock whatever the frame's length, so real-time
+// waits keep in step with the world outside (a server's pause, say).
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -31,7 +36,7 @@ public:
     // The canvas: 1280x720, centred on the world origin.
     const NodePtr& root() const { return root_; }
 
-    void tick(double realDeltaSeconds);
+    void tick(double realDeltaSeconds, double longestFrame = std::numeric_limits<double>::infinity());
     void render(Renderer& renderer);
     Color clearColor = Color::black();
 

@@ -10,10 +10,11 @@ void Time::reset() {
     inFixedStep_ = false;
 }
 
-void Time::beginFrame(float realDelta) {
+void Time::beginFrame(double realDelta, double frameDelta) {
     if (!(realDelta >= 0)) realDelta = 0;   // also rejects NaN from a broken clock
-    unscaledDeltaTime_ = realDelta;
-    deltaTime_ = realDelta * timeScale_;
+    if (!(frameDelta >= 0) || frameDelta > realDelta) frameDelta = realDelta;
+    unscaledDeltaTime_ = static_cast<float>(frameDelta);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
     realtime_ += realDelta;
     time_ += deltaTime_;
     ++frameCount_;

@@ -22,7 +22,9 @@ public:
 
     // Used by the scene only.
     static void reset();
-    static void beginFrame(float realDelta);
+    // `realDelta` moves real time since start; `frameDelta` (at most `realDelta`) is the frame's
+    // unscaled delta, and scaled, the game time's.
+    static void beginFrame(double realDelta, double frameDelta);
     static void setInFixedStep(bool on) { inFixedStep_ = on; }
 
 private:

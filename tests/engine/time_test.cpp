@@ -62,6 +62,28 @@ TEST_F(TimeTest, TimeScaleZeroFreezesGameTimeWhileRealTimeRunsOn) {
     EXPECT_TRUE(invoked);
 }
 
+// A stalled frame moves game time by the longest frame only, real time by the whole stall: a
+// real-time wait that the stall outlasted is over, a game-time wait is not.
+TEST_F(TimeTest, ALongFrameIsCappedForGameTimeButNotForRealTime) {
+    auto n = scene.root()->addChild("n");
+    auto tween = Tween::localMove(n, {100, 0, 0}, 1)->setTrans(Trans::Linear)->setIgnoreTimeScale();
+    bool gameWait = false, realWait = false;
+    n->startRoutine(waitGame(&gameWait));
+    n->startRoutine(waitReal(&realWait));
+    scene.tick(2, 0.25);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.25f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.25f);
+    EXPECT_NEAR(Time::time(), 0.25, 1e-6);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2, 1e-6);
+    EXPECT_TRUE(realWait);
+    EXPECT_FALSE(gameWait);
+    EXPECT_NEAR(n->localPosition().x, 25, 0.5) << "a tween goes on from where it was, without a jump";
+    EXPECT_FALSE(tween->isDone());
+    scene.tick(0.1, 0.25);  // a frame under the cap counts whole
+    EXPECT_NEAR(Time::time(), 0.35, 1e-6);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.1, 1e-6);
+}
+
 TEST_F(TimeTest, InvokeCancelAndRepeat) {
     auto n = scene.root()->addChild("n");
     int a = 0, b = 0, r = 0;

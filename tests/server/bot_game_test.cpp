@@ -88,8 +88,9 @@ GamesRun playGames(const server::test::TempDir& dir, const Games& g) {
     std::vector<std::unique_ptr<server::test::ClientProcess>> clients;
     for (int i = 1; i <= g.humans; ++i) {
         const std::string n = std::to_string(i);
-        const json clientSettings =
+        json clientSettings =
             server::test::botClientSettings(srv.port(), "Soak Bot " + n, "soak" + n + "@example.org", g.lobbyScript);
+        clientSettings["isDebugLog"] = true;  // every message in the log, for a failed run's look
         std::ofstream(dir.file("client" + n + ".json")) << clientSettings.dump();
         clients.push_back(std::make_unique<server::test::ClientProcess>(
             std::vector<std::string>{"--headless", "--bot", "--games", std::to_string(g.games), "--bot-think", "0.1",
