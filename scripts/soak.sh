@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The soak: tonk-server and PLAYERS headless bot players at two-seat tables for MINUTES
-# minutes, on loopback only; at the end no crash, no refused request, chips conserved (wallets
-# plus pots), every process's resident memory flat. The test suite runs 8 players for a minute
-# under the sanitizers. Bounded: at most 200 players and 120 minutes. A failed run keeps its
+# minutes, on loopback only, the pairs spread over chip tables (with and without the gift choice,
+# one round a game and games to 101) and free tables. Every 50 ms the database must hold every
+# chip (wallets plus pots) and each pot its game's boots and gifts; at the end no crash, no
+# refused request, chips conserved, every process's resident memory flat. The test suite runs 8
+# players for a minute under the sanitizers. Bounded: at most 200 players and 120 minutes. A failed run keeps its
 # folder (settings, debug logs, standard error, the server's log and database) and prints where.
 #   scripts/soak.sh [PLAYERS] [MINUTES] [build]     defaults 100, 30, build/release (make release)
 set -euo pipefail

@@ -9,11 +9,10 @@
 //   TONK_FAULT_MODE ("express": one round a game; "normal" plays to 101).
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <random>
 
-#include "server/game/gift_catalogue.h"
 #include "tests/server/bot_table.h"
+#include "tests/server/chip_watch.h"
 #include "tests/transport/node_peer.h"
 
 namespace server::test {
@@ -34,33 +33,6 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// What a pot must hold: at a chip table the boot of every seat in the game for each round dealt,
-// and the price of each gift chosen for the game; nothing once the game is over (its winner took
-// it) and nothing at a free table. Two-seat tables nobody leaves, so every seat of the game is
-// dealt into every round.
-long long expectedPot(const json& table) {
-    static const std::map<std::string, long long> prices = [] {
-        std::map<std::string, long long> byName;
-        for (const game::Gift& g : game::giftCatalogue()) byName[g.name()] = g.price;
-        return byName;
-    }();
-    const json& game = table["game"];
-    if (table["terms"]["gameType"] != "chipsPlay") return 0;
-    long long pot = 0;
-    bool running = false;
-    for (size_t si = 0; si < game["seats"].size(); ++si) {
-        const json& seat = game["seats"][si];
-        running = running || seat["inGame"].get<bool>();
-        if (!seat["playedGame"].get<bool>()) continue;
-        pot += table["terms"]["bv"].get<long long>() * game["round"].get<long long>();
-        if (seat["choseGift"].get<bool>()) {
-            const auto price = prices.find(table["seats"][si].value("drink", ""));
-            pot += price == prices.end() ? -1000000 : price->second;  // a gift the catalogue lacks: a mismatch
-        }
-    }
-    return running ? pot : 0;
-}
-
 class FaultTest : public BotTable {
 protected:
     // tonk-server again, its configuration document now sending the players' sockets through a
@@ -75,40 +47,9 @@ protected:
         ASSERT_TRUE(server_->started()) << server_->log();
     }
 
-    // One look into the database: the wallets and pots hold what the players started with, each
-    // pot what its game put in, each seat's chips as the wallet says. The first mismatch fails
-    // the test with the table as it was.
-    void watchChips() {
-        const Database::Snapshot now = Database(dir_.file("players.db")).snapshot();
-        long long total = 0;
-        for (const auto& [id, chips] : now.wallets) total += chips;
-        for (const json& t : now.tables) {
-            if (!t.is_object()) continue;
-            const long long pot = t["game"]["pot"].get<long long>();
-            total += pot;
-            largestPot_ = std::max(largestPot_, pot);
-            std::string fault;
-            if (pot != expectedPot(t)) fault = "the pot is " + std::to_string(pot) + ", its boots and gifts " + std::to_string(expectedPot(t));
-            for (const json& seat : t["seats"])
-                if (seat.is_object() && !seat["isBot"].get<bool>() && now.wallets.count(seat["id"]) &&
-                    now.wallets.at(seat["id"]) != seat["chips"].get<long long>())
-                    fault = seat.value("name", "") + " has " + seat["chips"].dump() + " at the table and " +
-                            std::to_string(now.wallets.at(seat["id"])) + " in the wallet";
-            if (!fault.empty() && !chipFault_) {
-                chipFault_ = true;
-                json shown = t;
-                shown["game"].erase("closedDeck");
-                ADD_FAILURE() << fault << "\n" << shown.dump();
-            }
-        }
-        if (total != kNewPlayerChips * static_cast<long long>(now.wallets.size()) && !chipFault_) {
-            chipFault_ = true;
-            ADD_FAILURE() << "wallets and pots hold " << total << " chips of " << kNewPlayerChips * static_cast<long long>(now.wallets.size());
-        }
-    }
     bool waitWatching(double seconds, const std::function<bool()>& done) {
         return waitUntil(seconds, [&] {
-            watchChips();
+            watch_.look();
             return done();
         });
     }
@@ -121,8 +62,7 @@ protected:
     }
 
     std::unique_ptr<transport::test::NodePeer> relay_;
-    long long largestPot_ = 0;
-    bool chipFault_ = false;
+    ChipWatch watch_{dir_.file("players.db")};
 };
 
 // How long one player took to come back after a restart, from the relay's record of what passed
@@ -176,7 +116,7 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         // What the clients were last told is what the database holds: nothing is sent before it is saved.
         before = tableInTurns();
         ASSERT_TRUE(before.has_value());
-        watchChips();
+        watch_.look();
         startServer(port_);
         ASSERT_TRUE(server_->started()) << server_->log();
         const double restartedAt = wallMs();
@@ -261,7 +201,7 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         playOnAWhile();
     }
     expectEveryGameFinished(600);
-    watchChips();
+    watch_.look();
     expectChipsConserved();
 }
 
@@ -296,12 +236,12 @@ TEST_F(FaultTest, ConnectionsCutAtRandomMomentsAreResumedAndTheGameFinishes) {
     for (size_t i = 0; i < players_.size(); ++i)
         EXPECT_TRUE(waitWatching(600, [&] { return gamesFinished(players_[i]) > before[i]; })) << players_[i].name;
     for (Player& p : players_) p.process->kill9();
-    watchChips();
-    EXPECT_GT(largestPot_, 0) << "boots went into a pot";
+    watch_.look();
+    EXPECT_GT(watch_.largestPot(), 0) << "boots went into a pot";
     expectChipsConserved();
     std::cout << "cuts: " << cutsDone() << "; logins " << received(players_[0].logFile(), "GL").size() << " and "
               << received(players_[1].logFile(), "GL").size() << "; games finished " << gamesFinished(players_[0]) << " and "
-              << gamesFinished(players_[1]) << "; largest pot " << largestPot_ << "\n";
+              << gamesFinished(players_[1]) << "; largest pot " << watch_.largestPot() << "\n";
 }
 
 TEST_F(FaultTest, AClientKilledMidTurnLogsInByItselfAndRejoins) {
@@ -327,8 +267,8 @@ TEST_F(FaultTest, AClientKilledMidTurnLogsInByItselfAndRejoins) {
         playOnAWhile();
     }
     expectEveryGameFinished(600);
-    watchChips();
-    EXPECT_GT(largestPot_, 0) << "boots went into a pot";
+    watch_.look();
+    EXPECT_GT(watch_.largestPot(), 0) << "boots went into a pot";
     expectChipsConserved();
 }
 
