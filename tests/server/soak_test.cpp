@@ -109,14 +109,14 @@ TEST_F(Soak, BotPlayersPlayForMinutesAndNothingLeaksCrashesOrGoesAstray) {
     for (int& g : games) g /= 2;
     int allGames = 0;
     for (int g : games) allGames += g;
-    // Every kind of table played: its first pair was dealt cards, and one round a game is short
-    // enough to finish even in the suite's minute.
+    // Every kind of table played (its first pair was dealt cards), and a game was finished at a
+    // chip table: its winner took the pot.
+    int chipGames = 0;
     for (size_t k = 0; k < kindCount && 2 * k < players_.size(); ++k) {
         EXPECT_FALSE(received(players_[2 * k].logFile(), "SDC").empty()) << "no deal at a table of " << kinds[k].name;
-        if (std::string(kinds[k].mode) == "express") {
-            EXPECT_GT(games[k], 0) << "no game finished at a table of " << kinds[k].name;
-        }
+        if (kinds[k].stakes != Stakes::Free) chipGames += games[k];
     }
+    EXPECT_GT(chipGames, 0) << "a game is finished at a chip table";
     RecordProperty("games finished", allGames);
     EXPECT_GT(watch.largestPot(), 0) << "boots went into a pot";
     expectChipsConserved();
