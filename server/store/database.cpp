@@ -9,6 +9,9 @@ namespace {
     throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+// A statement of transaction control, compiled once like any other.
+void run(Database& db, std::string_view sql) { db.prepare(sql).run(); }
+
 }  // namespace
 
 Database::Database(const std::string& path) {
@@ -26,7 +29,10 @@ Database::Database(const std::string& path) {
     exec("PRAGMA foreign_keys=ON");
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (const auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
 
 void Database::exec(const char* sql) {
     char* error = nullptr;
@@ -52,10 +58,10 @@ void Database::commitGroup() {
     // No transaction open: nothing was written since the last group (or SQLite gave it up).
     if (!groupOpen()) return;
     try {
-        exec("COMMIT");
+        run(*this, "COMMIT");
     } catch (const StoreError&) {
         try {
-            exec("ROLLBACK");
+            run(*this, "ROLLBACK");
         } catch (const StoreError&) {
             // SQLite has already undone what it could.
         }
@@ -65,27 +71,51 @@ void Database::commitGroup() {
 
 bool Database::groupOpen() const { return grouping_ && !sqlite3_get_autocommit(db_); }
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db.handle()) {
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK)
-        fail(db_, "prepare");
+Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
+    auto idle = db.idle_.find(sql);
+    if (idle == db.idle_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK)
+            fail(db.db_, "prepare");
+        try {
+            idle = db.idle_.emplace(std::string(sql), stmt).first;
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+    }
+    compiled_ = db.idle_.extract(idle);
+    stmt_ = compiled_.mapped();
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (compiled_.empty()) return;
+    // Whatever this use left (a row half read, a failed step) goes with the reset.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (db_->idle_.size() < Database::kIdleStatements) {
+        auto kept = db_->idle_.insert(std::move(compiled_));
+        if (kept.inserted) return;
+        compiled_ = std::move(kept.node);  // another of the same text came back first
+    }
+    sqlite3_finalize(stmt_);
+}
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), compiled_(std::move(other.compiled_)), stmt_(other.stmt_) {
     other.stmt_ = nullptr;
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
     if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(db_, "bind");
+        fail(db_->db_, "bind");
     return *this;
 }
 
 Statement& Statement::bind(int index, int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_, "bind");
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_->db_, "bind");
     return *this;
 }
 
@@ -93,7 +123,7 @@ bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    fail(db_, "step");
+    fail(db_->db_, "step");
 }
 
 void Statement::run() {
@@ -112,11 +142,11 @@ int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_
 
 Transaction::Transaction(Database& db) : db_(db) {
     if (!db_.grouping_) {
-        db_.exec("BEGIN IMMEDIATE");
+        run(db_, "BEGIN IMMEDIATE");
         return;
     }
-    if (sqlite3_get_autocommit(db_.handle())) db_.exec("BEGIN IMMEDIATE");
-    db_.exec("SAVEPOINT step");
+    if (sqlite3_get_autocommit(db_.handle())) run(db_, "BEGIN IMMEDIATE");
+    run(db_, "SAVEPOINT step");
     savepoint_ = true;
 }
 
@@ -124,10 +154,10 @@ Transaction::~Transaction() {
     if (done_) return;
     try {
         if (savepoint_) {
-            db_.exec("ROLLBACK TO step");
-            db_.exec("RELEASE step");
+            run(db_, "ROLLBACK TO step");
+            run(db_, "RELEASE step");
         } else {
-            db_.exec("ROLLBACK");
+            run(db_, "ROLLBACK");
         }
     } catch (const StoreError&) {
         // Nothing more can be done in a destructor; SQLite has already undone what it could.
@@ -135,7 +165,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.exec(savepoint_ ? "RELEASE step" : "COMMIT");
+    run(db_, savepoint_ ? "RELEASE step" : "COMMIT");
     done_ = true;
 }
 

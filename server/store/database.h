@@ -2,6 +2,8 @@
 // A thin RAII layer over SQLite: one connection, prepared statements with bound parameters only,
 // and transactions that roll back unless committed. Failures throw StoreError.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ public:
 
     // Runs SQL without parameters (schema, pragmas). Never pass outside input here.
     void exec(const char* sql);
+    // A statement of one SQL text. Compiled once per connection: a Statement hands its compiled
+    // form back when it goes (reset, its bindings cleared), and the next prepare() of the same
+    // text takes it up again. Statements of one text in use at the same time each have their own.
     Statement prepare(std::string_view sql);
     int64_t changes() const;
     // The rowid of the last row this connection inserted.
@@ -45,11 +50,19 @@ public:
     // Whether a group holds writes that commitGroup() has yet to commit (and sync).
     bool groupOpen() const;
 
+    // At most this many compiled statements wait for reuse; past it a Statement's own is freed.
+    static constexpr size_t kIdleStatements = 256;
+
 private:
+    friend class Statement;
     friend class Transaction;
+    using IdleStatements = std::map<std::string, sqlite3_stmt*, std::less<>>;
 
     sqlite3* db_ = nullptr;
     bool grouping_ = false;
+    // Compiled statements not in use, by their SQL text. Used on the connection's thread only, as
+    // the connection itself is.
+    IdleStatements idle_;
 };
 
 class Statement {
@@ -74,7 +87,10 @@ public:
     int64_t integer(int column) const;
 
 private:
-    sqlite3* db_;
+    Database* db_;
+    // The SQL text and its compiled statement, out of the database's idle ones while in use here
+    // (empty once moved from).
+    Database::IdleStatements::node_type compiled_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
