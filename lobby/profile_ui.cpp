@@ -211,10 +211,12 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
 // The answer to a buddy request sent from this card: refused, the buttons come back as they
 // were; accepted at once (the other player had asked first), the card shows the buddy.
 void ProfileUI::onServerMessage(const nlohmann::json& message) {
-    if (pendingRequest_.empty() || !message.is_object() || message.value("en", "") != pendingRequest_) return;
+    if (pendingRequest_.empty() || !message.is_object() ||
+        GS::STRING_ParseAndGetValue(message, "en", "") != pendingRequest_)
+        return;
     const std::string request = pendingRequest_;
     pendingRequest_.clear();
-    if (message.value("status", "error") == "error") {
+    if (GS::STRING_ParseAndGetValue(message, "status", "error") == "error") {
         showBuddyButtons(addShownBefore_, removeShownBefore_);
         return;
     }

@@ -26,7 +26,10 @@ void PlayUI::onEnable() {
     MainScreen::onEnable();
     // A refused discard comes back as an error reply, which no table case sees.
     GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
-        if (obj.is_object() && obj.value("en", "") == "TCD" && obj.value("status", "") == "error") DiscardRefused();
+        // Read as the dispatcher reads them: a code or status that is not text is no refusal.
+        if (obj.is_object() && GS::STRING_ParseAndGetValue(obj, "en", "") == "TCD" &&
+            GS::STRING_ParseAndGetValue(obj, "status", "") == "error")
+            DiscardRefused();
     });
 }
 

@@ -96,6 +96,23 @@ TEST_F(ProfileTest, AddingAPlayerWhoAskedFirstShowsTheBuddy) {
     EXPECT_TRUE(shown("RemoveBuddyBtn"));
 }
 
+// A message whose code is not text (a number, a list, null, an object) answers no request: the
+// card waits on for its answer (it used to throw out of the message handler and end the client).
+TEST_F(ProfileTest, AMessageWhoseCodeIsNotTextAnswersNoRequest) {
+    reply("MP", other(0));
+    advance(0.6);
+    tap("AddBuddyBtn", card().get());
+    ASSERT_EQ(sentWith("addBuddy").size(), 1u);
+    for (const json& en : {json(5000), json::array({"addBuddy"}), json(nullptr), json{{"en", "addBuddy"}}}) {
+        SCOPED_TRACE(en.dump());
+        push({{"en", en}, {"status", "error"}, {"message", "odd"}, {"data", json::object()}});
+        EXPECT_FALSE(shown("AddBuddyBtn")) << "no refusal was heard";
+    }
+    reply("addBuddy", {{"BuId", "u7"}, {"accepted", 0}});
+    ASSERT_FALSE(fakes.toast->shown.empty());
+    EXPECT_EQ(fakes.toast->shown.back().text, "Buddy request sent.");
+}
+
 TEST_F(ProfileTest, ADoubleTapOpensOneCardAndCloseScalesItAway) {
     tap("profileBtn", DashboardUI::Inst);
     tap("profileBtn", DashboardUI::Inst);

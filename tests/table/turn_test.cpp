@@ -269,6 +269,28 @@ TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
     EXPECT_EQ(hand()[14]->position().xy(), play().userCardRef[14]->position().xy());
 }
 
+// A message whose code or status is not text (a number, a list, null) is no refused discard: the
+// discard waits on for its answer (such a message used to throw out of the table's listener and
+// end the client).
+TEST_F(TurnTest, AMessageWhoseCodeOrStatusIsNotTextIsNoRefusedDiscard) {
+    dealTwo();
+    myTurn(true);
+    auto card = hand()[6];
+    app.drag(screenOf(*card), pileScreen());
+    app.frame();
+    ASSERT_EQ(app.server().requests("TCD").size(), 1u);
+    const json odd[] = {{{"en", 5000}, {"status", "error"}},
+                        {{"en", json::array({"TCD"})}, {"status", "error"}},
+                        {{"en", nullptr}, {"status", "error"}},
+                        {{"en", "TCD"}, {"status", json::array({"error"})}}};
+    for (const json& message : odd) {
+        SCOPED_TRACE(message.dump());
+        app.server().push("res", message);
+        app.advance(1.2);
+        EXPECT_FALSE(play().userTurn) << "the discard still waits for its answer";
+    }
+}
+
 TEST_F(TurnTest, ARefusedDiscardGivesTheTurnAndTheCardBack) {
     dealTwo();
     myTurn(true);
