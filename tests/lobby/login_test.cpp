@@ -20,6 +20,18 @@ protected:
         gs->OpenScreenUI("LoginUI");
     }
     float alphaOf(const char* panel) { return node(panel)->alpha(); }
+    // Once connected, the overlay lifts over the first-login panel (faded in meanwhile) and
+    // nothing is sent before the tap.
+    void expectFirstLoginOnceConnected() {
+        connected = true;
+        advance(2.1);
+        EXPECT_FALSE(Preloader::Inst->isShowing());
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(gs->currentState, UIState::Login);
+        EXPECT_FLOAT_EQ(alphaOf("UI"), 1);
+        EXPECT_FLOAT_EQ(alphaOf("Login"), 1);
+        EXPECT_FLOAT_EQ(alphaOf("Login1"), 0);
+    }
 };
 
 TEST_F(LoginTest, FirstStartWaitsForTheConnectionThenForTheTap) {
@@ -31,16 +43,18 @@ TEST_F(LoginTest, FirstStartWaitsForTheConnectionThenForTheTap) {
         const std::string text = Preloader::Inst->loadTxt->text();
         EXPECT_TRUE(text == strings[0] || text == strings[1]) << text;
     }
-    connected = true;
-    advance(2.1);
-    EXPECT_FALSE(Preloader::Inst->isShowing());
-    EXPECT_TRUE(sent.empty());
-    // The first-login panel faded in meanwhile; the returning-player panel stays transparent.
-    EXPECT_EQ(gs->currentState, UIState::Login);
-    EXPECT_FLOAT_EQ(alphaOf("UI"), 1);
-    EXPECT_FLOAT_EQ(alphaOf("Login"), 1);
-    EXPECT_FLOAT_EQ(alphaOf("Login1"), 0);
+    expectFirstLoginOnceConnected();
     EXPECT_TRUE(gs->isFromSplash);
+}
+
+// A returning player is one with a stored login (the session a login reply stores), not one with
+// a stored name: after a log-out the name and the social id stay, and the first-login panel
+// waits for the tap.
+TEST_F(LoginTest, AStoredNameWithoutASessionWaitsForTheTap) {
+    storeReturningPlayer();
+    engine::Preferences::instance().setInt("session", 0);
+    start();
+    expectFirstLoginOnceConnected();
 }
 
 TEST_F(LoginTest, AReturningPlayerIsLoggedInWithoutATapAndTheOverlayWaitsForTheReply) {
