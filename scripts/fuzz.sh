@@ -8,6 +8,7 @@
 #   FUZZ_FORK=N      each target in N short-lived processes sharing one corpus
 #   FUZZ_WORKERS=N   each target in N long-lived processes sharing one corpus (for a target that is
 #                    slow to start, like the dispatcher: a process builds the client once)
+#   FUZZ_FLAGS="..." further libFuzzer flags for every process, e.g. "-entropic=0"
 # New inputs that reach new code go to build/fuzz/corpus/<target> (never into the repository's
 # seeds); a crash, leak or sanitizer report stops the target, leaves the input in
 # build/fuzz/findings/ and makes the script fail.
@@ -19,6 +20,7 @@ seconds=${FUZZ_SECONDS:-0}
 jobs=${FUZZ_JOBS:-1}
 fork=${FUZZ_FORK:-0}
 workers=${FUZZ_WORKERS:-0}
+read -r -a flags <<<"${FUZZ_FLAGS:-}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -31,6 +33,7 @@ run_one() {
   if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); else limit=(-runs="$runs"); fi
   [ -f "fuzz/$t.dict" ] && limit+=(-dict="fuzz/$t.dict")
   [ "$fork" -gt 0 ] && limit+=(-fork="$fork")
+  limit+=("${flags[@]}")
   local start=$SECONDS status=0 root=$PWD
   if [ "$workers" -gt 0 ]; then
     # Each worker writes its own fuzz-N.log in the working folder; each stops at its share of runs.
