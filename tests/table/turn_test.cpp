@@ -19,6 +19,19 @@ protected:
         EXPECT_EQ(card->position().xy(), play().userCardRef[slot]->position().xy());
     }
     std::shared_ptr<CardCell> pileTop() { return play().openDeckCard.empty() ? nullptr : play().openDeckCard.back().lock(); }
+    void dropOnThePile(const std::shared_ptr<CardCell>& card) {
+        app.drag(screenOf(*card), pileScreen());
+        app.frame();
+    }
+    // The local player's turn with the draw done, and the seventh card dropped on the open pile:
+    // the discard is sent and waits for its answer.
+    std::shared_ptr<CardCell> discardTheSeventh() {
+        dealTwo();
+        myTurn(true);
+        auto card = hand()[6];
+        dropOnThePile(card);
+        return card;
+    }
 };
 
 TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
@@ -48,8 +61,7 @@ TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
     // Drop the third card on the open pile: one "TCD", the turn ends at once.
     auto card = hand()[2];
     const std::string name = card->_card->card_name;
-    app.drag(screenOf(*card), pileScreen());
-    app.frame();
+    dropOnThePile(card);
     EXPECT_EQ(app.server().requests("TCD"), (std::vector<json>{{{"c", name}}}));
     EXPECT_FALSE(play().userTurn);
     send("TCD", {{"si", 0}, {"c", name}});
@@ -88,9 +100,7 @@ TEST_F(TurnTest, TheFirstTurnNeedsNoDrawAndATapOnThePileAfterTheDrawDiscards) {
     app.tap(deckScreen());
     app.frame();
     EXPECT_TRUE(app.server().requests("PPC").empty());
-    auto card = hand()[0];
-    app.drag(screenOf(*card), pileScreen());
-    app.frame();
+    dropOnThePile(hand()[0]);
     EXPECT_EQ(app.server().requests("TCD").size(), 1u);
 }
 
@@ -273,11 +283,7 @@ TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
 // discard waits on for its answer (such a message used to throw out of the table's listener and
 // end the client).
 TEST_F(TurnTest, AMessageWhoseCodeOrStatusIsNotTextIsNoRefusedDiscard) {
-    dealTwo();
-    myTurn(true);
-    auto card = hand()[6];
-    app.drag(screenOf(*card), pileScreen());
-    app.frame();
+    discardTheSeventh();
     ASSERT_EQ(app.server().requests("TCD").size(), 1u);
     const json odd[] = {{{"en", 5000}, {"status", "error"}},
                         {{"en", json::array({"TCD"})}, {"status", "error"}},
@@ -292,11 +298,7 @@ TEST_F(TurnTest, AMessageWhoseCodeOrStatusIsNotTextIsNoRefusedDiscard) {
 }
 
 TEST_F(TurnTest, ARefusedDiscardGivesTheTurnAndTheCardBack) {
-    dealTwo();
-    myTurn(true);
-    auto card = hand()[6];
-    app.drag(screenOf(*card), pileScreen());
-    app.frame();
+    auto card = discardTheSeventh();
     ASSERT_EQ(app.server().requests("TCD").size(), 1u);
     EXPECT_FALSE(play().userTurn);
     app.server().respond("TCD", json::object(), "error", "Not your turn.");
@@ -306,8 +308,7 @@ TEST_F(TurnTest, ARefusedDiscardGivesTheTurnAndTheCardBack) {
     // The server's message is shown over the table; once read, the player discards again.
     ASSERT_TRUE(app.tap("PlayUI/AlertUI/Rect/Button2"));
     app.advance(1);
-    app.drag(screenOf(*card), pileScreen());
-    app.frame();
+    dropOnThePile(card);
     EXPECT_EQ(app.server().requests("TCD").size(), 2u);
 }
 
