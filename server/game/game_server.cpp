@@ -15,6 +15,7 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       log_(std::move(log)),
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
       economy_(settings.economy, settings.config, store.database(), log_),
+      wrongCodes_(settings.joinCodeFailures, settings.joinCodeWindowSeconds),
       play_(settings, tables_, scheduler, store,
             [this](const std::string& id, const std::string& en, const json& data) {
                 pushToPlayer(id, en, data);
@@ -25,7 +26,9 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
     for (Table* table : tables_.all()) armBotTimer(table->id());
 }
 
-void GameServer::onConnect(const std::string& sid) { sessions_[sid] = Session{}; }
+void GameServer::onConnect(const std::string& sid, const std::string& address) {
+    sessions_[sid] = Session{"", address};
+}
 
 void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
     if (!sessions_.count(sid)) return;  // an event racing its own disconnect
@@ -102,6 +105,7 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
                     outbox_.emit(sid, "res", codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
+            if (Table* table = tables_.tableOf(session.playerId)) play_.walletChanged(*table, session.playerId);
         } else {
             (this->*handler->second)(sid, session, request.data);
         }
