@@ -48,8 +48,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         if (path == "/") return sio::HttpReply{200, "text/plain; charset=utf-8", "tonk-server\n"};
         return sio::HttpReply{404, "text/plain; charset=utf-8", "Not found.\n"};
     };
-    hooks.onConnect = [this](const std::string& sid) {
-        loop_->runOrPost([this, sid] { game_->onConnect(sid); });
+    hooks.onConnect = [this](const std::string& sid, const std::string& address) {
+        loop_->runOrPost([this, sid, address] { game_->onConnect(sid, address); });
     };
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {

@@ -12,6 +12,7 @@
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"
+#include "server/game/table_join_limiter.h"
 #include "server/game/table_registry.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
@@ -27,7 +28,9 @@ public:
     GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
                Scheduler& scheduler, Log log);
 
-    void onConnect(const std::string& sid);
+    // `address` is the peer's network address (no port): wrong join codes are counted per address
+    // as well as per player.
+    void onConnect(const std::string& sid, const std::string& address);
     // One socket.io event with its arguments (a JSON array).
     void onEvent(const std::string& sid, const std::string& event, const nlohmann::json& args);
     void onDisconnect(const std::string& sid);
@@ -42,6 +45,7 @@ public:
 private:
     struct Session {
         std::string playerId;  // empty until "GL"
+        std::string address;
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
 
@@ -85,6 +89,9 @@ private:
     void armBotTimer(const std::string& tableId);
     void fillSeatWithBot(const std::string& tableId);
     void holdSeat(const std::string& playerId);
+    // Refuses "JPR" while the player or their address has sent too many wrong codes; records one.
+    void checkJoinAttempts(const Session& session);
+    void wrongJoinCode(const Session& session);
 
     const ServerSettings& settings_;
     store::PlayerStore& store_;
@@ -94,6 +101,7 @@ private:
     EnvelopeCodec codec_;
     economy::EconomyDesk economy_;
     TableRegistry tables_;
+    TableJoinLimiter wrongCodes_;
     std::map<std::string, Session> sessions_;          // sid -> session
     std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
     std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
