@@ -17,6 +17,7 @@
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
+#include "server/store/player_reader.h"
 #include "server/store/player_store.h"
 
 namespace server::game {
@@ -35,6 +36,12 @@ public:
     void onEvent(const std::string& sid, const std::string& event, const nlohmann::json& args);
     void onDisconnect(const std::string& sid);
 
+    // From now on the read-only requests ("LB", "MP") are answered on `reader`, beside the game
+    // thread; their answers come back through the reader's post to this server's loop. Without
+    // one they are answered on the game thread. `reader` must outlive this object or be stopped
+    // first.
+    void readBeside(store::PlayerReader& reader) { reader_ = &reader; }
+
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
 
@@ -46,10 +53,18 @@ private:
     struct Session {
         std::string playerId;  // empty until "GL"
         std::string address;
+        int pendingReads = 0;  // requests handed to the reader and not yet answered
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
 
     void dispatch(const std::string& sid, const Request& request);
+    // Runs one request's work and turns a failure into the refusal the client expects.
+    void answerGuarded(const std::string& sid, const std::string& en, const std::function<void()>& work);
+    // A read-only question about players: answered with what `read` returns (its failures as
+    // refusals), beside the game thread when there is a reader. `read` may run on another thread:
+    // whatever it needs of the game's state goes into it by value.
+    using Read = std::function<nlohmann::json(store::PlayerQueries&)>;
+    void answerRead(const std::string& sid, Session& session, const std::string& en, Read read);
     void reply(const std::string& sid, const std::string& en, const nlohmann::json& data);
     void replyError(const std::string& sid, const std::string& en, const std::string& message);
     void pushToPlayer(const std::string& playerId, const std::string& en,
@@ -84,6 +99,7 @@ private:
 
     TableTerms readTerms(const nlohmann::json& data, const store::PlayerRecord& player) const;
     store::PlayerRecord currentPlayer(const Session& session);
+    static store::PlayerRecord accountOf(store::PlayerQueries& players, const std::string& playerId);
     void seatAt(const std::string& sid, Table& table, const store::PlayerRecord& player);
     void leaveTable(Table& table, const std::string& playerId);
     void armBotTimer(const std::string& tableId);
@@ -111,6 +127,7 @@ private:
     int64_t maintenanceRevision_ = 0;
     double maintenancePoll_ = 5;
     PlayDirector play_;
+    store::PlayerReader* reader_ = nullptr;
 };
 
 }  // namespace server::game
