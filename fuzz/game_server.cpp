@@ -142,7 +142,7 @@ struct World {
     }
 
     World() {
-        for (const char* sid : kSids) game.onConnect(sid);
+        for (const char* sid : kSids) game.onConnect(sid, "127.0.0.1");
         for (int who = 0; who < 3; ++who)
             request(who, "GL", {{"fid", "fuzz-" + std::to_string(who)}, {"un", "P" + std::to_string(who)},
                                 {"email", ""}, {"ult", "FB"}});
@@ -169,7 +169,7 @@ struct World {
                 return;
             }
             case '!': game.onDisconnect(kSids[who]); return;
-            case '+': game.onConnect(kSids[who]); return;
+            case '+': game.onConnect(kSids[who], "127.0.0.1"); return;
             case '#': {
                 const auto space = line.find(' ');
                 const std::string event(line.substr(1, space == std::string_view::npos ? line.npos : space - 1));

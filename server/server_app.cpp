@@ -10,6 +10,7 @@
 #include "server/game/held_outbox.h"
 #include "server/sio/socket_io_server.h"
 #include "server/store/checkpointer.h"
+#include "server/store/player_reader.h"
 #include "server/store/player_store.h"
 
 namespace server {
@@ -48,8 +49,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         if (path == "/") return sio::HttpReply{200, "text/plain; charset=utf-8", "tonk-server\n"};
         return sio::HttpReply{404, "text/plain; charset=utf-8", "Not found.\n"};
     };
-    hooks.onConnect = [this](const std::string& sid) {
-        loop_->runOrPost([this, sid] { game_->onConnect(sid); });
+    hooks.onConnect = [this](const std::string& sid, const std::string& address) {
+        loop_->runOrPost([this, sid, address] { game_->onConnect(sid, address); });
     };
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {
@@ -63,12 +64,16 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     // The game thread commits each group of steps with one sync, then sends what they produced.
     held_ = std::make_unique<game::HeldOutbox>(*network_);
     game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
+    reader_ = std::make_unique<store::PlayerReader>(
+        databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
+    game_->readBeside(*reader_);
     loop_->setGroupEnd([this] {
         try {
             store_->database().commitGroup();
         } catch (const store::StoreError& e) {
             logLine(std::string("could not save the last steps: ") + e.what());
         }
+        reader_->startHeld();  // the group's questions read what it wrote
         held_->release();
     }, [this] { return store_->database().groupOpen(); });
     // A new maintenance window reaches new clients through the document too.
@@ -104,6 +109,7 @@ uint16_t ServerApp::start() {
 
 void ServerApp::stop() {
     if (network_) network_->stop();
+    if (reader_) reader_->stop();  // before the loop: no answer is posted to a loop that is gone
     if (loop_) loop_->flush();
 }
 

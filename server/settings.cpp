@@ -37,6 +37,9 @@ std::string checkRanges(const ServerSettings& s) {
     if (!(s.botWaitSeconds >= 0 && s.botWaitSeconds <= kDay) ||
         !(s.seatHoldSeconds >= 0 && s.seatHoldSeconds <= kDay))
         return "\"botWaitSeconds\" and \"seatHoldSeconds\" must be between 0 and 86400";
+    if (s.joinCodeFailures < 1 || s.joinCodeFailures > 1000 ||
+        !(s.joinCodeWindowSeconds >= 0 && s.joinCodeWindowSeconds <= kDay))
+        return "\"joinCodeFailures\" must be between 1 and 1000 and \"joinCodeWindowSeconds\" between 0 and 86400";
     if (!(s.choiceSeconds >= 0 && s.choiceSeconds <= kDay) ||
         !(s.dealCardSeconds >= 0 && s.dealCardSeconds <= 10) ||
         !(s.botMoveSeconds >= 0 && s.botMoveSeconds <= 600))
@@ -107,6 +110,8 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "avatarCount", s.avatarCount, isInteger, "an integer"),
         readKey(doc, "botWaitSeconds", s.botWaitSeconds, isNumber, "a number"),
         readKey(doc, "seatHoldSeconds", s.seatHoldSeconds, isNumber, "a number"),
+        readKey(doc, "joinCodeFailures", s.joinCodeFailures, isInteger, "an integer"),
+        readKey(doc, "joinCodeWindowSeconds", s.joinCodeWindowSeconds, isNumber, "a number"),
         readKey(doc, "choiceSeconds", s.choiceSeconds, isNumber, "a number"),
         readKey(doc, "checkPenalty", s.checkPenalty, isInteger, "an integer"),
         readKey(doc, "dealCardSeconds", s.dealCardSeconds, isNumber, "a number"),

@@ -32,6 +32,10 @@ struct ServerSettings {
     double botWaitSeconds = 10;
     // How long a disconnected player keeps a seat, so a reconnecting client can rejoin.
     double seatHoldSeconds = 60;
+    // Wrong private-table join codes a player, or an address, may send within the window before
+    // "JPR" is refused until the window passes (a window of 0 turns the limit off).
+    int joinCodeFailures = 5;
+    double joinCodeWindowSeconds = 60;
 
     // The game: the gift and play-or-check choice (the client shows a fixed 15 s), the penalty of a
     // seat that checks, the pause per dealt card while clients animate the deal, a bot's thinking

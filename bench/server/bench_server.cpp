@@ -37,7 +37,7 @@ struct Fixture {
         settings.config = {{"AV", "0"}, {"IV", "0"}};
         game = std::make_unique<game::GameServer>(settings, store, outbox, clock,
                                                   [](const std::string&) {});
-        game->onConnect("s");
+        game->onConnect("s", "127.0.0.1");
     }
     json wrap(const json& envelope) const {
         if (!settings.isEncrypt) return json::array({envelope});

@@ -115,22 +115,24 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
             return;
         }
     }
-    std::optional<store::PlayerRecord> player = store_.findById(uid);
-    if (!player) throw RequestError("This player was not found.");
-    const bool isSelf = uid == session.playerId;
-    reply(sid, "MP",
-          {{"_id", player->id},
-           {"un", player->name},
-           {"Chips", player->chips},
-           {"hw", player->hw},
-           {"thp", player->thp},
-           {"pp", player->pp},
-           {"if", (!isSelf && store_.areBuddies(session.playerId, uid)) ? 1 : 0},
-           {"rank", store_.chipsRank(uid)},
-           {"tonkcount", player->tonkcount},
-           {"lvc", player->lvc},
-           {"ulp", player->ulp},
-           {"tlp", social::levelProgress(player->lvc, player->ulp).tlp}});
+    const std::string asker = session.playerId;
+    answerRead(sid, session, "MP", [uid, asker](store::PlayerQueries& players) -> json {
+        std::optional<store::PlayerRecord> player = players.findById(uid);
+        if (!player) throw RequestError("This player was not found.");
+        const bool isSelf = uid == asker;
+        return {{"_id", player->id},
+                {"un", player->name},
+                {"Chips", player->chips},
+                {"hw", player->hw},
+                {"thp", player->thp},
+                {"pp", player->pp},
+                {"if", (!isSelf && players.areBuddies(asker, uid)) ? 1 : 0},
+                {"rank", players.chipsRank(uid)},
+                {"tonkcount", player->tonkcount},
+                {"lvc", player->lvc},
+                {"ulp", player->ulp},
+                {"tlp", social::levelProgress(player->lvc, player->ulp).tlp}};
+    });
 }
 
 void GameServer::onBuddyList(const std::string& sid, Session& session, const json&) {
@@ -157,21 +159,24 @@ void GameServer::onBuddyNotification(const std::string& sid, Session& session, c
 
 void GameServer::onLeaderboard(const std::string& sid, Session& session, const json& data) {
     const std::string type = requireString(data, "type");
-    json rows = json::array();
-    if (type == "global") {
-        for (const store::PlayerRecord& p : store_.richest(kLeaderboardRows))
-            rows.push_back(leaderboardRow(p));
-    } else if (type == "friends") {
-        // The player and their buddies, richest first.
-        std::vector<store::PlayerRecord> circle = store_.buddiesOf(session.playerId);
-        circle.push_back(currentPlayer(session));
-        std::stable_sort(circle.begin(), circle.end(),
-                         [](const auto& a, const auto& b) { return a.chips > b.chips; });
-        for (const store::PlayerRecord& p : circle) rows.push_back(leaderboardRow(p));
-    } else {
+    if (type != "global" && type != "friends")
         throw RequestError("Unknown leaderboard type \"" + type + "\".");
-    }
-    reply(sid, "LB", rows);
+    const std::string playerId = session.playerId;
+    answerRead(sid, session, "LB", [type, playerId](store::PlayerQueries& players) {
+        json rows = json::array();
+        std::vector<store::PlayerRecord> listed;
+        if (type == "global") {
+            listed = players.richest(kLeaderboardRows);
+        } else {
+            // The player and their buddies, richest first.
+            listed = players.buddiesOf(playerId);
+            listed.push_back(accountOf(players, playerId));
+            std::stable_sort(listed.begin(), listed.end(),
+                             [](const auto& a, const auto& b) { return a.chips > b.chips; });
+        }
+        for (const store::PlayerRecord& p : listed) rows.push_back(leaderboardRow(p));
+        return rows;
+    });
 }
 
 }  // namespace server::game

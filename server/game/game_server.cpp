@@ -1,10 +1,17 @@
 #include "server/game/game_server.h"
 
+#include <exception>
+
 #include "server/game/request_fields.h"
 
 namespace server::game {
 
 using nlohmann::json;
+
+namespace {
+// Read-only requests of one connection the reader may hold at once; a client asks for a few.
+constexpr int kMaxPendingReads = 32;
+}  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
                        Scheduler& scheduler, Log log)
@@ -15,6 +22,7 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       log_(std::move(log)),
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
       economy_(settings.economy, settings.config, store.database(), log_),
+      wrongCodes_(settings.joinCodeFailures, settings.joinCodeWindowSeconds),
       play_(settings, tables_, scheduler, store,
             [this](const std::string& id, const std::string& en, const json& data) {
                 pushToPlayer(id, en, data);
@@ -25,7 +33,9 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
     for (Table* table : tables_.all()) armBotTimer(table->id());
 }
 
-void GameServer::onConnect(const std::string& sid) { sessions_[sid] = Session{}; }
+void GameServer::onConnect(const std::string& sid, const std::string& address) {
+    sessions_[sid] = Session{"", address};
+}
 
 void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
     if (!sessions_.count(sid)) return;  // an event racing its own disconnect
@@ -90,7 +100,7 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         replyError(sid, request.en, "Please log in first.");
         return;
     }
-    try {
+    answerGuarded(sid, request.en, [&] {
         if (play) {
             onPlay(sid, session, request);
         } else if (economy) {
@@ -102,23 +112,61 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
                     outbox_.emit(sid, "res", codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
+            if (Table* table = tables_.tableOf(session.playerId)) play_.walletChanged(*table, session.playerId);
         } else {
             (this->*handler->second)(sid, session, request.data);
         }
+    });
+}
+
+void GameServer::answerGuarded(const std::string& sid, const std::string& en,
+                               const std::function<void()>& work) {
+    try {
+        work();
     } catch (const NotEnoughChips& e) {
         // The store first: the refusal's alert then stands over it, and closing the alert shows
         // where chips come from.
         reply(sid, "CS", economy_.chipStoreList());
-        replyError(sid, request.en, e.what());
+        replyError(sid, en, e.what());
     } catch (const RequestError& e) {
-        replyError(sid, request.en, e.what());
+        replyError(sid, en, e.what());
     } catch (const store::StoreError& e) {
-        log_("store error in \"" + request.en + "\": " + e.what());
-        replyError(sid, request.en, "The server could not save your data. Please try again.");
+        log_("store error in \"" + en + "\": " + e.what());
+        replyError(sid, en, "The server could not save your data. Please try again.");
     } catch (const std::exception& e) {
-        log_("failed \"" + request.en + "\": " + e.what());
-        replyError(sid, request.en, "The server could not handle this request.");
+        log_("failed \"" + en + "\": " + e.what());
+        replyError(sid, en, "The server could not handle this request.");
     }
+}
+
+void GameServer::answerRead(const std::string& sid, Session& session, const std::string& en, Read read) {
+    if (!reader_) {
+        reply(sid, en, read(store_.queries()));
+        return;
+    }
+    // One connection's flood waits at the door instead of filling the reader's queue.
+    if (session.pendingReads >= kMaxPendingReads)
+        throw RequestError("Too many requests at once. Please wait for the answers.");
+    ++session.pendingReads;
+    reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
+        json answer;
+        std::exception_ptr failure;
+        try {
+            answer = read(players);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Back on the game loop: sent through the outbox like every other reply.
+        return store::PlayerReader::Task([this, sid, en, answer = std::move(answer), failure] {
+            auto session = sessions_.find(sid);
+            if (session == sessions_.end()) return;  // the asker is gone
+            --session->second.pendingReads;
+            answerGuarded(sid, en, [&] {
+                if (failure) std::rethrow_exception(failure);
+                reply(sid, en, answer);
+            });
+        });
+    });
 }
 
 void GameServer::reply(const std::string& sid, const std::string& en, const json& data) {
@@ -141,7 +189,11 @@ bool GameServer::isOnline(const std::string& playerId) const {
 }
 
 store::PlayerRecord GameServer::currentPlayer(const Session& session) {
-    std::optional<store::PlayerRecord> player = store_.findById(session.playerId);
+    return accountOf(store_.queries(), session.playerId);
+}
+
+store::PlayerRecord GameServer::accountOf(store::PlayerQueries& players, const std::string& playerId) {
+    std::optional<store::PlayerRecord> player = players.findById(playerId);
     if (!player) throw RequestError("Your account was not found. Please log in again.");
     return *player;
 }

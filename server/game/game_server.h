@@ -12,10 +12,12 @@
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"
+#include "server/game/table_join_limiter.h"
 #include "server/game/table_registry.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
+#include "server/store/player_reader.h"
 #include "server/store/player_store.h"
 
 namespace server::game {
@@ -27,10 +29,18 @@ public:
     GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
                Scheduler& scheduler, Log log);
 
-    void onConnect(const std::string& sid);
+    // `address` is the peer's network address (no port): wrong join codes are counted per address
+    // as well as per player.
+    void onConnect(const std::string& sid, const std::string& address);
     // One socket.io event with its arguments (a JSON array).
     void onEvent(const std::string& sid, const std::string& event, const nlohmann::json& args);
     void onDisconnect(const std::string& sid);
+
+    // From now on the read-only requests ("LB", "MP") are answered on `reader`, beside the game
+    // thread; their answers come back through the reader's post to this server's loop. Without
+    // one they are answered on the game thread. `reader` must outlive this object or be stopped
+    // first.
+    void readBeside(store::PlayerReader& reader) { reader_ = &reader; }
 
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
@@ -42,10 +52,19 @@ public:
 private:
     struct Session {
         std::string playerId;  // empty until "GL"
+        std::string address;
+        int pendingReads = 0;  // requests handed to the reader and not yet answered
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
 
     void dispatch(const std::string& sid, const Request& request);
+    // Runs one request's work and turns a failure into the refusal the client expects.
+    void answerGuarded(const std::string& sid, const std::string& en, const std::function<void()>& work);
+    // A read-only question about players: answered with what `read` returns (its failures as
+    // refusals), beside the game thread when there is a reader. `read` may run on another thread:
+    // whatever it needs of the game's state goes into it by value.
+    using Read = std::function<nlohmann::json(store::PlayerQueries&)>;
+    void answerRead(const std::string& sid, Session& session, const std::string& en, Read read);
     void reply(const std::string& sid, const std::string& en, const nlohmann::json& data);
     void replyError(const std::string& sid, const std::string& en, const std::string& message);
     void pushToPlayer(const std::string& playerId, const std::string& en,
@@ -80,11 +99,15 @@ private:
 
     TableTerms readTerms(const nlohmann::json& data, const store::PlayerRecord& player) const;
     store::PlayerRecord currentPlayer(const Session& session);
+    static store::PlayerRecord accountOf(store::PlayerQueries& players, const std::string& playerId);
     void seatAt(const std::string& sid, Table& table, const store::PlayerRecord& player);
     void leaveTable(Table& table, const std::string& playerId);
     void armBotTimer(const std::string& tableId);
     void fillSeatWithBot(const std::string& tableId);
     void holdSeat(const std::string& playerId);
+    // Refuses "JPR" while the player or their address has sent too many wrong codes; records one.
+    void checkJoinAttempts(const Session& session);
+    void wrongJoinCode(const Session& session);
 
     const ServerSettings& settings_;
     store::PlayerStore& store_;
@@ -94,6 +117,7 @@ private:
     EnvelopeCodec codec_;
     economy::EconomyDesk economy_;
     TableRegistry tables_;
+    TableJoinLimiter wrongCodes_;
     std::map<std::string, Session> sessions_;          // sid -> session
     std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
     std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
@@ -103,6 +127,7 @@ private:
     int64_t maintenanceRevision_ = 0;
     double maintenancePoll_ = 5;
     PlayDirector play_;
+    store::PlayerReader* reader_ = nullptr;
 };
 
 }  // namespace server::game

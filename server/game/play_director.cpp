@@ -300,12 +300,17 @@ void PlayDirector::botActs(const std::string& tableId) {
     }
 }
 
+void PlayDirector::walletChanged(Table& table, const std::string& playerId) {
+    if (std::optional<int> si = table.seatOf(playerId)) refreshWallet(*table.player(*si));
+}
+
 void PlayDirector::refreshWallets(Table& table) {
-    for (int si = 0; si < table.terms().ms; ++si) {
-        SeatedPlayer* p = table.player(si);
-        if (!p || p->isBot) continue;
-        if (std::optional<store::PlayerRecord> record = players_.findById(p->id)) p->chips = record->chips;
-    }
+    for (int si = 0; si < table.terms().ms; ++si)
+        if (SeatedPlayer* p = table.player(si); p && !p->isBot) refreshWallet(*p);
+}
+
+void PlayDirector::refreshWallet(SeatedPlayer& player) {
+    if (std::optional<store::PlayerRecord> record = players_.findById(player.id)) player.chips = record->chips;
 }
 
 }  // namespace server::game

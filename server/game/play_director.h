@@ -44,6 +44,9 @@ public:
     // Before the player's seat is emptied.
     void leaving(Table& table, const std::string& playerId);
     void tableClosed(const std::string& tableId);
+    // After the player's wallet changed beside the game (a purchase, a conversion, a
+    // withdrawal): the seat's chips follow, so what the table says of the wallet stays true.
+    void walletChanged(Table& table, const std::string& playerId);
 
     // "GT" as this player sees the table.
     nlohmann::json snapshotFor(const Table& table, const std::string& playerId) const;
@@ -63,6 +66,7 @@ private:
     void phaseTimerRanOut(const std::string& tableId);
     void botActs(const std::string& tableId);
     void refreshWallets(Table& table);
+    void refreshWallet(SeatedPlayer& player);
 
     const ServerSettings& settings_;
     PlayRules rules_;

@@ -1,5 +1,7 @@
 // Finding, creating, joining and leaving tables, and the bots that fill empty public seats.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
@@ -76,8 +78,12 @@ void GameServer::onMakePrivate(const std::string& sid, Session& session, const j
 void GameServer::onJoinPrivate(const std::string& sid, Session& session, const json& data) {
     const std::string code = requireString(data, "joinCode");
     const store::PlayerRecord player = currentPlayer(session);
+    checkJoinAttempts(session);
     Table* table = tables_.byJoinCode(code);
-    if (!table) throw RequestError("No private table has this join code.");
+    if (!table) {
+        wrongJoinCode(session);
+        throw RequestError("No private table has this join code.");
+    }
     Table* current = tables_.tableOf(player.id);
     if (current == table) {
         reply(sid, "GT", play_.snapshotFor(*table, player.id));
@@ -171,6 +177,32 @@ void GameServer::fillSeatWithBot(const std::string& tableId) {
     for (const std::string& id : table->humanIds()) pushToPlayer(id, "JT", joined);
     play_.seatsChanged(*table);
     armBotTimer(tableId);
+}
+
+namespace {
+
+// The keys wrong codes are counted under: the player, and the address the player came from.
+std::vector<std::string> joinKeys(const std::string& playerId, const std::string& address) {
+    std::vector<std::string> keys = {"player " + playerId};
+    if (!address.empty()) keys.push_back("address " + address);
+    return keys;
+}
+
+}  // namespace
+
+void GameServer::checkJoinAttempts(const Session& session) {
+    double wait = 0;
+    for (const std::string& key : joinKeys(session.playerId, session.address))
+        wait = std::max(wait, wrongCodes_.waitFor(key, scheduler_.now()));
+    if (wait <= 0) return;
+    const int minutes = static_cast<int>(std::ceil(wait / 60));
+    throw RequestError("Too many wrong codes. Try again in " +
+                       (minutes <= 1 ? std::string("a minute") : std::to_string(minutes) + " minutes") + ".");
+}
+
+void GameServer::wrongJoinCode(const Session& session) {
+    for (const std::string& key : joinKeys(session.playerId, session.address))
+        wrongCodes_.failed(key, scheduler_.now());
 }
 
 void GameServer::holdSeat(const std::string& playerId) {

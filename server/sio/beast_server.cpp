@@ -303,7 +303,11 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     if (!outcome.problem.empty()) server_.log(eio_.sid() + ": " + outcome.problem);
     if (!server_.stopping()) {
         const SocketIoHooks& hooks = server_.hooks();
-        if (outcome.connected && hooks.onConnect) hooks.onConnect(eio_.sid());
+        if (outcome.connected && hooks.onConnect) {
+            beast::error_code unknown;  // a peer already gone: no address, and the hook still runs
+            const auto peer = beast::get_lowest_layer(ws_).socket().remote_endpoint(unknown);
+            hooks.onConnect(eio_.sid(), unknown ? std::string() : peer.address().to_string());
+        }
         if (outcome.event && hooks.onEvent)
             hooks.onEvent(eio_.sid(), outcome.event->name, outcome.event->args);
         if (outcome.disconnected && hooks.onDisconnect) hooks.onDisconnect(eio_.sid());

@@ -33,7 +33,8 @@ struct SocketIoOptions {
 struct SocketIoHooks {
     // Answers a GET for any path outside /socket.io/; called on a network thread.
     std::function<HttpReply(const std::string& path)> http;
-    std::function<void(const std::string& sid)> onConnect;
+    // `address`: the peer's IP address, without the port.
+    std::function<void(const std::string& sid, const std::string& address)> onConnect;
     std::function<void(const std::string& sid, const std::string& event, const nlohmann::json& args)>
         onEvent;
     std::function<void(const std::string& sid)> onDisconnect;

@@ -14,8 +14,10 @@ void run(Database& db, std::string_view sql) { db.prepare(sql).run(); }
 
 }  // namespace
 
-Database::Database(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+Database::Database(const std::string& path, Access access) {
+    const bool readOnly = access == Access::ReadOnly;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = "cannot open database " + path;
         if (db_) message += std::string(": ") + sqlite3_errmsg(db_);
@@ -24,6 +26,7 @@ Database::Database(const std::string& path) {
         throw StoreError(message);
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (readOnly) return;  // the writer has set the journal up; a reader may not change it
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");

@@ -21,9 +21,11 @@ class Statement;
 
 class Database {
 public:
+    enum class Access { ReadWrite, ReadOnly };
     // Opens (creating if needed) the file in WAL mode with full syncs: a committed transaction
-    // survives a crash of the process or the machine.
-    explicit Database(const std::string& path);
+    // survives a crash of the process or the machine. ReadOnly opens a file another connection
+    // keeps in WAL mode, to read what it has committed while it writes; every write fails.
+    explicit Database(const std::string& path, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

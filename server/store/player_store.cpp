@@ -3,41 +3,7 @@
 #include "server/random_ids.h"
 
 namespace server::store {
-namespace {
 
-constexpr const char* kPlayerColumns =
-    "id, fid, name, email, pp, chips, diamonds, lvc, ulp, tlp, tonkcount, hw, thp";
-
-PlayerRecord readPlayer(const Statement& row, int first = 0) {
-    PlayerRecord p;
-    p.id = row.text(first + 0);
-    p.fid = row.text(first + 1);
-    p.name = row.text(first + 2);
-    p.email = row.text(first + 3);
-    p.pp = row.text(first + 4);
-    p.chips = row.integer(first + 5);
-    p.diamonds = row.integer(first + 6);
-    p.lvc = row.integer(first + 7);
-    p.ulp = row.integer(first + 8);
-    p.tlp = row.integer(first + 9);
-    p.tonkcount = row.integer(first + 10);
-    p.hw = row.integer(first + 11);
-    p.thp = row.integer(first + 12);
-    return p;
-}
-
-std::string selectPlayers(const char* tail) {
-    return std::string("SELECT ") + kPlayerColumns + " FROM players " + tail;
-}
-
-std::optional<PlayerRecord> findOne(Database& db, const char* where, const std::string& key) {
-    Statement q = db.prepare(selectPlayers(where));
-    q.bind(1, key);
-    if (!q.step()) return std::nullopt;
-    return readPlayer(q);
-}
-
-}  // namespace
 
 PlayerStore::PlayerStore(const std::string& path) : db_(path) { migrate(); }
 
@@ -62,7 +28,7 @@ void PlayerStore::migrate() {
 
 PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     Transaction tx(db_);
-    if (std::optional<PlayerRecord> known = findOne(db_, "WHERE fid = ?1", fresh.fid)) {
+    if (std::optional<PlayerRecord> known = queries_.findByFid(fresh.fid)) {
         const bool renamed = !fresh.name.empty() && fresh.name != known->name;
         const bool newMail = !fresh.email.empty() && fresh.email != known->email;
         if (!renamed && !newMail) return *known;  // nothing to write, so no sync to wait for
@@ -100,30 +66,6 @@ PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     return p;
 }
 
-std::optional<PlayerRecord> PlayerStore::findById(const std::string& id) {
-    return findOne(db_, "WHERE id = ?1", id);
-}
-
-std::optional<PlayerRecord> PlayerStore::findByFid(const std::string& fid) {
-    return findOne(db_, "WHERE fid = ?1", fid);
-}
-
-int64_t PlayerStore::chipsRank(const std::string& id) {
-    Statement q = db_.prepare(
-        "SELECT 1 + (SELECT COUNT(*) FROM players o WHERE o.chips > p.chips)"
-        " FROM players p WHERE p.id = ?1");
-    q.bind(1, id);
-    return q.step() ? q.integer(0) : 0;
-}
-
-std::vector<PlayerRecord> PlayerStore::richest(int limit) {
-    Statement q = db_.prepare(selectPlayers("ORDER BY chips DESC, rowid LIMIT ?1"));
-    q.bind(1, int64_t{limit});
-    std::vector<PlayerRecord> rows;
-    while (q.step()) rows.push_back(readPlayer(q));
-    return rows;
-}
-
 int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& toId) {
     if (fromId == toId) return 0;
     Transaction tx(db_);
@@ -157,41 +99,6 @@ bool PlayerStore::answerBuddyRequest(int64_t requestId, const std::string& toId,
     const bool changed = db_.changes() > 0;
     tx.commit();
     return changed;
-}
-
-bool PlayerStore::areBuddies(const std::string& a, const std::string& b) {
-    Statement q = db_.prepare(
-        "SELECT 1 FROM buddies WHERE accepted = 1 AND"
-        " ((from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1))");
-    q.bind(1, a).bind(2, b);
-    return q.step();
-}
-
-std::vector<PlayerRecord> PlayerStore::buddiesOf(const std::string& id) {
-    Statement q = db_.prepare(
-        selectPlayers("WHERE id IN (SELECT to_id FROM buddies WHERE accepted = 1 AND from_id = ?1"
-                      " UNION SELECT from_id FROM buddies WHERE accepted = 1 AND to_id = ?1)"
-                      " ORDER BY name, id"));
-    q.bind(1, id);
-    std::vector<PlayerRecord> rows;
-    while (q.step()) rows.push_back(readPlayer(q));
-    return rows;
-}
-
-std::vector<BuddyRequest> PlayerStore::pendingRequestsTo(const std::string& id) {
-    std::string sql = "SELECT b.id, ";
-    for (const char* column : {"p.id", "p.fid", "p.name", "p.email", "p.pp", "p.chips",
-                               "p.diamonds", "p.lvc", "p.ulp", "p.tlp", "p.tonkcount", "p.hw"}) {
-        sql += column;
-        sql += ", ";
-    }
-    sql += "p.thp FROM buddies b JOIN players p ON p.id = b.from_id"
-           " WHERE b.to_id = ?1 AND b.accepted = 0 ORDER BY b.id";
-    Statement q = db_.prepare(sql);
-    q.bind(1, id);
-    std::vector<BuddyRequest> rows;
-    while (q.step()) rows.push_back({q.integer(0), readPlayer(q, 1)});
-    return rows;
 }
 
 bool PlayerStore::removeBuddy(const std::string& a, const std::string& b) {

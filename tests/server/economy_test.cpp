@@ -93,7 +93,7 @@ protected:
         return out;
     }
     json login(const std::string& sid, const std::string& fid) {
-        game.onConnect(sid);
+        game.onConnect(sid, "127.0.0.1");
         json reply = request(sid, "GL", {{"fid", fid}, {"un", fid}});
         EXPECT_EQ(reply["status"], "success") << reply.dump();
         return reply["data"];
@@ -417,7 +417,7 @@ TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
 }
 
 TEST_F(EconomyServerTest, EconomyRequestsNeedALogin) {
-    game.onConnect("s9");
+    game.onConnect("s9", "127.0.0.1");
     for (const char* en : {"CS", "HP", "CSB", "VB", "videoBonus", "deposit", "withdraw", "DTOC"})
         EXPECT_EQ(request("s9", en)["message"], "Please log in first.") << en;
 }

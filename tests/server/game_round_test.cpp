@@ -73,7 +73,7 @@ protected:
         return receivedBy(outbox, sid, en);
     }
     std::string login(const std::string& sid, const std::string& fid) {
-        game->onConnect(sid);
+        game->onConnect(sid, "127.0.0.1");
         json reply = request(sid, "GL", {{"fid", fid}, {"un", fid}});
         EXPECT_EQ(reply["status"], "success") << reply.dump();
         ids[sid] = reply["data"]["_id"];
@@ -206,6 +206,37 @@ TEST_F(RoundTest, TwoPlayersPlayAnExpressGameForChips) {
     // After the pause the next game starts at the full table.
     clock->advance(kNextRound);
     EXPECT_EQ(received("a", "RTS").size(), 2u);
+}
+
+// A wallet that changes in the middle of a game (diamonds into chips, a withdrawal) is still the
+// wallet the game pays into: the end's "UC" and the table's seats say what the database holds.
+TEST_F(RoundTest, AWalletChangedMidGameIsTheWalletTheTableShows) {
+    login("a", "fb-a");
+    login("b", "fb-b");
+    seatPrivate({"a", "b"}, terms("express", "chipsPlay"));
+    clock->advance(kCountdown);
+    answerPlay("a");
+    ASSERT_EQ(state("a").phase, Phase::Turns);
+    ASSERT_EQ(request("a", "DTOC", {{"Coins", 7}})["status"], "success");  // +700
+    ASSERT_EQ(request("b", "withdraw", {{"crypto", 0}, {"mobilenumber", "+254700333444"}, {"amount", "300"}})["status"],
+              "success");
+    EXPECT_EQ(chipsOf("a"), 900 + 700);
+    EXPECT_EQ(chipsOf("b"), 900 - 300);
+    while (state("a").phase == Phase::Turns) playSimpleTurn("a");
+    ASSERT_FALSE(received("a", "WD").empty());
+
+    const std::string tbid = table("a").id();
+    for (const std::string sid : {"a", "b"}) {
+        EXPECT_EQ(chipsOf("a") + chipsOf("b"), 2000 + 700 - 300) << "chips are conserved";
+        ASSERT_FALSE(received(sid, "UC").empty());
+        EXPECT_EQ(received(sid, "UC").back()["data"]["Chips"], chipsOf(sid)) << sid;
+        const json gt = request(sid, "RJT", {{"tbid", tbid}});
+        ASSERT_EQ(gt["en"], "GT") << gt.dump();
+        for (const json& seat : gt["data"]["pi"]) {
+            const std::string owner = seat["ui"]["_id"] == ids["a"] ? "a" : "b";
+            EXPECT_EQ(seat["ui"]["chips"], chipsOf(owner)) << sid << " sees " << owner;
+        }
+    }
 }
 
 TEST_F(RoundTest, AFinishedGameCountsOnBothProfilesAndEarnsLevelPoints) {

@@ -28,7 +28,7 @@ protected:
           store(dir.file("players.db")),
           game(settings, store, outbox, clock, [this](const std::string& l) { logs.push_back(l); }) {}
 
-    void connect(const std::string& sid) { game.onConnect(sid); }
+    void connect(const std::string& sid, const std::string& address = "127.0.0.1") { game.onConnect(sid, address); }
 
     json request(const std::string& sid, const std::string& en, const json& data = json::object()) {
         return sendRequest(game, outbox, sid, en, data);
@@ -362,6 +362,65 @@ TEST_F(GameServerTest, ProfilesBuddiesAndLeaderboard) {
     EXPECT_EQ(global["data"][0]["rank"], "student");
     json friends = request("a", "LB", {{"type", "friends"}});
     EXPECT_EQ(friends["data"].size(), 2u);
+}
+
+// Join codes cannot be tried one after another: a few wrong ones per player and per address,
+// then "JPR" waits for the window, the right code included.
+class JoinCodeLimitTest : public GameServerTest {
+protected:
+    static ServerSettings limited() {
+        ServerSettings s = testSettings();
+        s.joinCodeFailures = 3;
+        s.joinCodeWindowSeconds = 60;
+        return s;
+    }
+    JoinCodeLimitTest() : GameServerTest(limited()) {}
+
+    void loginFrom(const std::string& sid, const std::string& fid, const std::string& address) {
+        connect(sid, address);
+        ASSERT_EQ(request(sid, "GL", {{"fid", fid}, {"un", fid}})["status"], "success");
+    }
+    // The message of a refused "JPR", or "joined" when it seated the player.
+    std::string join(const std::string& sid, const std::string& code) {
+        const json reply = request(sid, "JPR", {{"joinCode", code}});
+        if (reply["en"] == "GT") return "joined";
+        EXPECT_EQ(reply["status"], "error") << reply.dump();
+        return reply.value("message", "");
+    }
+};
+
+TEST_F(JoinCodeLimitTest, WrongCodesArePerPlayerAndPerAddressUntilTheWindowPasses) {
+    const std::string wrong = "No private table has this join code.";
+    const std::string wait = "Too many wrong codes. Try again in a minute.";
+    login("a", "fb-a");
+    json four = kJoin;
+    four["ms"] = 4;
+    const std::string code = request("a", "MPR", four)["data"]["joinCode"];
+    std::string other = code;
+    other[0] = other[0] == 'A' ? 'B' : 'A';
+
+    loginFrom("b", "fb-b", "10.0.0.2");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(join("b", other), wrong) << i;
+    EXPECT_EQ(join("b", code), wait) << "the right code waits too";
+    // The same player on a new connection from elsewhere is still the same player.
+    loginFrom("b2", "fb-b", "10.0.0.9");
+    EXPECT_EQ(join("b2", code), wait);
+
+    // Two players behind one address share its count; a third address is not held up.
+    loginFrom("c", "fb-c", "10.0.0.3");
+    loginFrom("d", "fb-d", "10.0.0.3");
+    EXPECT_EQ(join("c", other), wrong);
+    EXPECT_EQ(join("c", other), wrong);
+    EXPECT_EQ(join("d", other), wrong);
+    EXPECT_EQ(join("d", code), wait);
+    loginFrom("e", "fb-e", "10.0.0.4");
+    EXPECT_EQ(join("e", code), "joined");
+
+    clock.advance(59.5);
+    EXPECT_EQ(join("b2", code), wait) << "the window runs from the first wrong code";
+    clock.advance(0.5);
+    EXPECT_EQ(join("b2", code), "joined");
+    EXPECT_EQ(join("d", code), "joined");
 }
 
 class EncryptedGameServerTest : public GameServerTest {

@@ -70,6 +70,9 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "tlsKey": ["a"]})", "tlsKey"},
         {"{" + keys + ", " + config + R"(, "botWaitSeconds": -1})", "botWaitSeconds"},
         {"{" + keys + ", " + config + R"(, "seatHoldSeconds": 1e300})", "seatHoldSeconds"},
+        {"{" + keys + ", " + config + R"(, "joinCodeFailures": 0})", "joinCodeFailures"},
+        {"{" + keys + ", " + config + R"(, "joinCodeFailures": 2.5})", "joinCodeFailures"},
+        {"{" + keys + ", " + config + R"(, "joinCodeWindowSeconds": -1})", "joinCodeWindowSeconds"},
         {"{" + keys + ", " + config + R"(, "avatarCount": 0})", "avatarCount"},
         {"{" + keys + R"(, "config": "AV"})", "config"},
     };

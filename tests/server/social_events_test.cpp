@@ -35,7 +35,7 @@ protected:
 
     // Logs a player in on its own connection (named like the player) and returns the id.
     std::string join(const std::string& who) {
-        game.onConnect(who);
+        game.onConnect(who, "127.0.0.1");
         ids[who] = ask(who, "GL", {{"fid", "fb-" + who}, {"un", who}})["data"]["_id"];
         return ids[who];
     }
