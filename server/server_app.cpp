@@ -38,6 +38,11 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     options.maxPayload = settings_.maxPayload;
     options.tlsCertFile = settings_.tlsCert;
     options.tlsKeyFile = settings_.tlsKey;
+    options.maxRequestsInFlight = settings_.maxRequestsInFlight;
+    options.maxWriteQueueBytes = settings_.maxWriteQueueBytes;
+    options.maxConnections = settings_.maxConnections;
+    options.maxConnectionsPerAddress = settings_.maxConnectionsPerAddress;
+    options.logLinesPerSecond = settings_.logLinesPerSecond;
 
     sio::SocketIoHooks hooks;
     hooks.http = [this](const std::string& path) {
@@ -53,7 +58,10 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     };
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {
-        loop_->runOrPost([this, sid, event, args] { game_->onEvent(sid, event, args); });
+        loop_->runOrPost([this, sid, event, args] {
+            game_->onEvent(sid, event, args);
+            network_->requestDone(sid);  // lets the network read the connection's next event
+        });
     };
     hooks.onDisconnect = [this](const std::string& sid) {
         loop_->runOrPost([this, sid] { game_->onDisconnect(sid); });

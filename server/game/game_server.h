@@ -13,6 +13,7 @@
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"
 #include "server/game/table_registry.h"
+#include "server/log_limiter.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
@@ -91,6 +92,7 @@ private:
     Outbox& outbox_;
     Scheduler& scheduler_;
     Log log_;
+    LogLimiter eventLog_;  // each connection's share of the lines about what it sends
     EnvelopeCodec codec_;
     economy::EconomyDesk economy_;
     TableRegistry tables_;
