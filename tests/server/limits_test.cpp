@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/main_queue.h"
+#include "server/store/player_store.h"
 #include "tests/server/node_scene.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/server_process.h"
@@ -30,7 +31,7 @@ using namespace std::chrono_literals;
 // what an unbounded queue reaches in the same seconds. The sanitizer's quarantine of freed memory
 // (256 MB unless told) would fill with the flood's garbage and hide the difference, so it is kept
 // small; the option means nothing to a build without it.
-constexpr long kMemoryGrowthKiB = 150 * 1024;
+constexpr long kMemoryGrowthKiB = 100 * 1024;
 std::vector<std::string> serverEnvironment() {
     const char* options = std::getenv("ASAN_OPTIONS");
     return {std::string("ASAN_OPTIONS=") + (options && *options ? std::string(options) + ":" : "") +
@@ -55,13 +56,23 @@ protected:
         baselineKiB_ = server_->residentKiB();
     }
     void TearDown() override { dir_.keepIfFailed(); }
+    // Players enough for a full leaderboard, so that each "LB" costs the game thread what it
+    // costs on a real server.
+    void seedPlayers(int count) {
+        store::PlayerStore players(dir_.file("players.db"));
+        for (int i = 0; i < count; ++i)
+            players.loginOrCreate({"seed" + std::to_string(i), "Seed " + std::to_string(i), "", "1", 1000 + i, 0});
+    }
 
     // How long the player waits for the answer to one request (10 s when none comes).
-    static Clock::duration timeToAnswer(SocketPlayer& player, const std::string& en, const nlohmann::json& data) {
+    static Clock::duration timeToAnswer(SocketPlayer& player, const std::string& en, const nlohmann::json& data,
+                                        nlohmann::json* answer = nullptr) {
         const auto asked = Clock::now();
-        const nlohmann::json answer = player.ask(en, data);
-        EXPECT_EQ(answer.value("status", ""), "success") << en << ": " << answer.dump();
-        return Clock::now() - asked;
+        const nlohmann::json reply = player.ask(en, data);
+        const Clock::duration waited = Clock::now() - asked;
+        EXPECT_TRUE(reply.is_object() && reply.value("status", "") == "success") << en << ": " << reply.dump();
+        if (answer) *answer = reply;
+        return waited;
     }
     // An honest player logs in and asks for its profile and the leaderboard, again and again
     // until `until`; the slowest answer.
@@ -70,9 +81,9 @@ protected:
         SocketPlayer player(queue, server_->port());
         EXPECT_TRUE(player.opened) << player.error;
         if (!player.opened) return 10s;
-        const auto asked = Clock::now();
-        const std::string id = player.login(fid, fid);
-        Clock::duration worst = Clock::now() - asked;
+        nlohmann::json login;
+        Clock::duration worst = timeToAnswer(player, "GL", {{"fid", fid}, {"un", fid}, {"ult", "FB"}}, &login);
+        const std::string id = login.is_object() && login["data"].is_object() ? login["data"].value("_id", "") : "";
         do {
             worst = std::max(worst, timeToAnswer(player, "MP", {{"uid", id}}));
             worst = std::max(worst, timeToAnswer(player, "LB", {{"type", "global"}}));
@@ -109,7 +120,8 @@ protected:
 };
 
 TEST_F(LimitsTest, ARequestFloodCostsAFixedAmountAndOthersAreServedMeanwhile) {
-    start({{"maxRequestsInFlight", 4}});
+    seedPlayers(100);
+    ASSERT_NO_FATAL_FAILURE(start({{"maxRequestsInFlight", 4}}));
     RawWebSocket flood(server_->port());
     ASSERT_TRUE(flood.open() && flood.join());
     const std::string requests = burst(1000);
@@ -117,8 +129,8 @@ TEST_F(LimitsTest, ARequestFloodCostsAFixedAmountAndOthersAreServedMeanwhile) {
     std::atomic<long> sent{0};
     // The flood reads what it is sent (a client that does not is dropped, see below), so only
     // the requests in flight hold it back.
-    std::thread reader([&] { flood.discardUntil(floodEnds + 500ms); });
-    std::thread writer([&] {
+    std::jthread reader([&] { flood.discardUntil(floodEnds + 500ms); });
+    std::jthread writer([&] {
         flood.sendAll(login("flood"), floodEnds);
         while (Clock::now() < floodEnds && flood.sendAll(requests, floodEnds)) sent += 1000;
     });
@@ -138,7 +150,7 @@ TEST_F(LimitsTest, ARequestFloodCostsAFixedAmountAndOthersAreServedMeanwhile) {
 }
 
 TEST_F(LimitsTest, AClientThatNeverReadsIsDroppedOnceItsRepliesPassTheCap) {
-    start({{"maxWriteQueueBytes", 64 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(start({{"maxWriteQueueBytes", 64 * 1024}}));
     RawWebSocket silent(server_->port());
     ASSERT_TRUE(silent.open() && silent.join());
     const std::string requests = burst(1000);
@@ -162,7 +174,7 @@ TEST_F(LimitsTest, AClientThatNeverReadsIsDroppedOnceItsRepliesPassTheCap) {
 }
 
 TEST_F(LimitsTest, ConnectionsBeyondTheLimitsAreClosedAtOnceAndOtherAddressesStillPlay) {
-    start({{"maxConnectionsPerAddress", 3}, {"maxConnections", 6}});
+    ASSERT_NO_FATAL_FAILURE(start({{"maxConnectionsPerAddress", 3}, {"maxConnections", 6}}));
     const uint16_t port = server_->port();
     // A connection that never sends a request holds a place as much as a WebSocket does.
     const int idle = connectFrom(port, "127.0.0.1");
@@ -204,7 +216,7 @@ TEST_F(LimitsTest, ConnectionsBeyondTheLimitsAreClosedAtOnceAndOtherAddressesSti
 
 TEST_F(LimitsTest, ABurstOfJunkWritesABoundedNumberOfShortLines) {
     constexpr int kLinesPerSecond = 3;
-    start({{"logLinesPerSecond", kLinesPerSecond}});
+    ASSERT_NO_FATAL_FAILURE(start({{"logLinesPerSecond", kLinesPerSecond}}));
     RawWebSocket junk(server_->port());
     ASSERT_TRUE(junk.open() && junk.join());
     const std::string longName(2000, 'x');
