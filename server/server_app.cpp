@@ -59,8 +59,14 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {
         loop_->runOrPost([this, sid, event, args] {
-            game_->onEvent(sid, event, args);
-            network_->requestDone(sid);  // lets the network read the connection's next event
+            // Done either way, or the connection, its budget spent, would never be read again.
+            try {
+                game_->onEvent(sid, event, args);
+            } catch (...) {
+                network_->requestDone(sid);
+                throw;
+            }
+            network_->requestDone(sid);
         });
     };
     hooks.onDisconnect = [this](const std::string& sid) {

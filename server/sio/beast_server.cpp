@@ -124,7 +124,6 @@ public:
     };
 
     ConnectionCounts(int total, int perAddress) : total_(total), perAddress_(perAddress) {}
-    int total() const { return total_; }
 
     // A slot for a connection from `address`, or null and why not.
     std::unique_ptr<Slot> take(const net::ip::address& address, std::string& refusal) {
