@@ -26,18 +26,25 @@ load=("$build/bin/tonk-load")
 [ -n "$load_cpus" ] && load=(taskset -c "$load_cpus" "${load[@]}")  # none left: share the cores
 db_dir=$(mktemp -d -p "${DB_DIR:-${TMPDIR:-/tmp}}" tonk-capacity-XXXXXX)
 log=$(mktemp)
+settings=$(mktemp --suffix=.json)
 server=
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$db_dir" "$log"
+  rm -rf "$db_dir" "$log" "$settings"
 }
 trap cleanup EXIT
 ulimit -n 65536 2>/dev/null || true
+# The whole crowd comes from 127.0.0.1: the shipped settings with the per-address limit, meant for
+# strangers, raised to let the largest crowd in (the total still follows the descriptor limit).
+most=$(printf '%s\n' $steps | sort -n | tail -1)
+node -e 'const fs = require("fs"); const s = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
+  s.maxConnectionsPerAddress = Number(process.argv[3]); fs.writeFileSync(process.argv[2], JSON.stringify(s))' \
+  "$(dirname "$0")/../server/settings.default.json" "$settings" $((most + 100))
 
 best=0
 for players in $steps; do
   rm -f "$db_dir"/*
-  taskset -c "$cpus" "$build/bin/tonk-server" --db "$db_dir/capacity.db" --port 0 2>"$log" &
+  taskset -c "$cpus" "$build/bin/tonk-server" --settings "$settings" --db "$db_dir/capacity.db" --port 0 2>"$log" &
   server=$!
   port=$(server_port "$log")
   result=$(timeout $((seconds + 120 + players / 100)) "${load[@]}" \

@@ -39,6 +39,11 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     options.maxPayload = settings_.maxPayload;
     options.tlsCertFile = settings_.tlsCert;
     options.tlsKeyFile = settings_.tlsKey;
+    options.maxRequestsInFlight = settings_.maxRequestsInFlight;
+    options.maxWriteQueueBytes = settings_.maxWriteQueueBytes;
+    options.maxConnections = settings_.maxConnections;
+    options.maxConnectionsPerAddress = settings_.maxConnectionsPerAddress;
+    options.logLinesPerSecond = settings_.logLinesPerSecond;
 
     sio::SocketIoHooks hooks;
     hooks.http = [this](const std::string& path) {
@@ -54,7 +59,16 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     };
     hooks.onEvent = [this](const std::string& sid, const std::string& event,
                            const nlohmann::json& args) {
-        loop_->runOrPost([this, sid, event, args] { game_->onEvent(sid, event, args); });
+        loop_->runOrPost([this, sid, event, args] {
+            // Done either way, or the connection, its budget spent, would never be read again.
+            try {
+                game_->onEvent(sid, event, args);
+            } catch (...) {
+                network_->requestDone(sid);
+                throw;
+            }
+            network_->requestDone(sid);
+        });
     };
     hooks.onDisconnect = [this](const std::string& sid) {
         loop_->runOrPost([this, sid] { game_->onDisconnect(sid); });

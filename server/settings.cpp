@@ -54,6 +54,12 @@ std::string checkRanges(const ServerSettings& s) {
     if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1)
         return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
     if (s.maxPayload < 1024) return "\"maxPayload\" must be at least 1024";
+    if (s.maxRequestsInFlight < 1 || s.maxRequestsInFlight > 1000)
+        return "\"maxRequestsInFlight\" must be between 1 and 1000";
+    if (s.maxWriteQueueBytes < 1024) return "\"maxWriteQueueBytes\" must be at least 1024";
+    if (s.maxConnections < 0) return "\"maxConnections\" must not be negative";
+    if (s.maxConnectionsPerAddress < 1) return "\"maxConnectionsPerAddress\" must be at least 1";
+    if (s.logLinesPerSecond < 1) return "\"logLinesPerSecond\" must be at least 1";
     // The client refuses a configuration without these two, so a server without them is useless.
     if (!s.config.contains("AV") || !s.config.contains("IV"))
         return "\"config\" must hold \"AV\" and \"IV\"";
@@ -94,6 +100,7 @@ SettingsResult parseSettings(const std::string& text) {
     int port = s.port;
     int publicPort = s.publicPort;
     int64_t maxPayload = static_cast<int64_t>(s.maxPayload);
+    int64_t maxWriteQueueBytes = static_cast<int64_t>(s.maxWriteQueueBytes);
     const std::string errors[] = {
         readKey(doc, "host", s.host, isString, "a string"),
         readKey(doc, "port", port, isInteger, "an integer"),
@@ -121,6 +128,11 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "pingIntervalMs", s.pingIntervalMs, isInteger, "an integer"),
         readKey(doc, "pingTimeoutMs", s.pingTimeoutMs, isInteger, "an integer"),
         readKey(doc, "maxPayload", maxPayload, isInteger, "an integer"),
+        readKey(doc, "maxRequestsInFlight", s.maxRequestsInFlight, isInteger, "an integer"),
+        readKey(doc, "maxWriteQueueBytes", maxWriteQueueBytes, isInteger, "an integer"),
+        readKey(doc, "maxConnections", s.maxConnections, isInteger, "an integer"),
+        readKey(doc, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, isInteger, "an integer"),
+        readKey(doc, "logLinesPerSecond", s.logLinesPerSecond, isInteger, "an integer"),
         readKey(doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
     };
     for (const std::string& e : errors) {
@@ -137,6 +149,8 @@ SettingsResult parseSettings(const std::string& text) {
     s.publicPort = static_cast<uint16_t>(publicPort);
     if (maxPayload < 0) maxPayload = 0;
     s.maxPayload = static_cast<size_t>(maxPayload);
+    if (maxWriteQueueBytes < 0) maxWriteQueueBytes = 0;
+    s.maxWriteQueueBytes = static_cast<size_t>(maxWriteQueueBytes);
     result.error = checkRanges(s);
     if (result.ok() && doc.contains("economy")) result.error = economy::parseEconomySettings(doc["economy"], s.economy);
     return result;

@@ -52,6 +52,17 @@ struct ServerSettings {
     int pingTimeoutMs = 20000;
     size_t maxPayload = 1000000;
 
+    // What one connection may hold of the server. Requests handed to the game and not yet run:
+    // at this many the server stops reading the connection until one is done. Bytes of replies
+    // waiting to be written: past this the client is not reading and is dropped. Connections in
+    // all (0: the descriptor limit less a reserve) and from one address (players behind one
+    // carrier NAT share an address). Log lines a second per connection, the rest counted.
+    int maxRequestsInFlight = 4;
+    size_t maxWriteQueueBytes = 1 << 20;
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 256;
+    int logLinesPerSecond = 5;
+
     // The "config" object of the configuration document, passed on as written.
     nlohmann::json config = nlohmann::json::object();
     // Packs, the store key, prizes and limits of the economy ("economy").

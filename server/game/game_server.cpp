@@ -20,6 +20,7 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       outbox_(outbox),
       scheduler_(scheduler),
       log_(std::move(log)),
+      eventLog_(settings.logLinesPerSecond),
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
       economy_(settings.economy, settings.config, store.database(), log_),
       wrongCodes_(settings.joinCodeFailures, settings.joinCodeWindowSeconds),
@@ -44,7 +45,8 @@ void GameServer::onEvent(const std::string& sid, const std::string& event, const
         return;
     }
     if (event != "req") {
-        log_("ignored socket event \"" + event + "\" from " + sid);
+        // A client may send any number of these, with names of any length.
+        eventLog_.log(sid, "ignored socket event \"" + LogLimiter::clip(event) + "\" from " + sid, log_);
         return;
     }
     std::string en;

@@ -14,6 +14,7 @@
 #include "server/game/scheduler.h"
 #include "server/game/table_join_limiter.h"
 #include "server/game/table_registry.h"
+#include "server/log_limiter.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
@@ -114,6 +115,7 @@ private:
     Outbox& outbox_;
     Scheduler& scheduler_;
     Log log_;
+    LogLimiter eventLog_;  // each connection's share of the lines about what it sends
     EnvelopeCodec codec_;
     economy::EconomyDesk economy_;
     TableRegistry tables_;

@@ -3,6 +3,12 @@
 // handlers run under its own mutex (LockedExecutor); whoever runs the game (the game thread, or a
 // network thread running a request at once) takes that mutex to start a write itself, so a reply
 // leaves without waiting for a network thread to wake up.
+// What a connection can make the server hold is bounded: its events handed to the game and not
+// yet run (reading stops at the budget, so TCP pushes back on the sender), the replies waiting to
+// be written (a client that does not read is dropped), the connections in all and per address,
+// and its share of the log.
+#include <sys/resource.h>
+
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -29,6 +35,7 @@
 
 #include "net/transport/locked_executor.h"
 #include "net/transport/socket_io.h"
+#include "server/log_limiter.h"
 #include "server/random_ids.h"
 #include "server/sio/engine_io_session.h"
 #include "server/sio/socket_io_server.h"
@@ -48,6 +55,12 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr size_t kHttpRequestLimit = 16 * 1024;
+// Descriptors kept for the database, its log, the listener and the runtime when the connection
+// limit is derived from the process's descriptor limit.
+constexpr int kDescriptorReserve = 128;
+// How long the accept loop rests when it cannot take a connection (no descriptor left, or the
+// server full): the waiting connection stays queued, so trying again at once would spin.
+constexpr auto kAcceptPause = std::chrono::milliseconds(50);
 
 class BeastServer;
 
@@ -84,6 +97,79 @@ std::string peerOf(const tcp::socket& socket) {
     beast::error_code ec;
     const tcp::endpoint peer = socket.remote_endpoint(ec);
     return ec ? std::string() : peer.address().to_string() + ":" + std::to_string(peer.port());
+}
+
+// The peer's address without the port: the source of its log lines before it has a sid.
+std::string addressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? std::string("unknown peer") : peer.address().to_string();
+}
+
+// The connections open now, in all and per address. A Slot is one of them, from its accept until
+// the session holding it goes away with its socket.
+class ConnectionCounts : public std::enable_shared_from_this<ConnectionCounts> {
+public:
+    class Slot {
+    public:
+        Slot(std::shared_ptr<ConnectionCounts> counts, net::ip::address address)
+            : counts_(std::move(counts)), address_(std::move(address)) {}
+        ~Slot() { counts_->release(address_); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+    private:
+        std::shared_ptr<ConnectionCounts> counts_;
+        net::ip::address address_;
+    };
+
+    ConnectionCounts(int total, int perAddress) : total_(total), perAddress_(perAddress) {}
+
+    // A slot for a connection from `address`, or null and why not.
+    std::unique_ptr<Slot> take(const net::ip::address& address, std::string& refusal) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (open_ >= total_) {
+            refusal = "the server holds its limit of " + std::to_string(total_) + " connections";
+            return nullptr;
+        }
+        int& fromAddress = byAddress_[address];
+        if (fromAddress >= perAddress_) {
+            refusal = "its address holds its limit of " + std::to_string(perAddress_) + " connections";
+            return nullptr;
+        }
+        ++fromAddress;
+        ++open_;
+        return std::make_unique<Slot>(shared_from_this(), address);
+    }
+    bool full() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open_ >= total_;
+    }
+
+private:
+    void release(const net::ip::address& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --open_;
+        auto it = byAddress_.find(address);
+        if (it != byAddress_.end() && --it->second <= 0) byAddress_.erase(it);
+    }
+
+    const int total_;
+    const int perAddress_;
+    std::mutex mutex_;
+    int open_ = 0;
+    std::map<net::ip::address, int> byAddress_;
+};
+using Slot = ConnectionCounts::Slot;
+
+// The connection limit when none is set: what the descriptor limit leaves after the reserve.
+int derivedConnectionLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    const rlim_t usable = limit.rlim_cur > static_cast<rlim_t>(2 * kDescriptorReserve)
+                              ? limit.rlim_cur - kDescriptorReserve
+                              : limit.rlim_cur / 2;
+    return static_cast<int>(std::min<rlim_t>(usable, 1 << 20));
 }
 
 // Reads the server's certificate chain and private key. A key with a pass phrase is refused
@@ -127,12 +213,15 @@ public:
     virtual void sendFromOutside(std::string frame) = 0;
     // Only when no network thread runs any more (server stop).
     virtual void forceClose() = 0;
+    // From any thread: the game has run one of the connection's events.
+    virtual void requestDone() = 0;
 };
 
 template <class Stream>
 class WsSession final : public Connection, public std::enable_shared_from_this<WsSession<Stream>> {
 public:
-    WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server);
+    WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, std::unique_ptr<Slot> slot,
+              BeastServer& server);
     void run(http::request<http::string_body> request);
     // With the connection's mutex held (every handler of the connection holds it).
     void send(std::string frame);
@@ -146,20 +235,29 @@ public:
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
+    void requestDone() override;
 
 private:
     std::shared_ptr<WsSession> self() { return this->shared_from_this(); }
     void onAccept(beast::error_code ec);
     void doRead();
+    // Reads on unless the connection's budget of events is with the game; requestDone() resumes.
+    void readNext();
+    void resumeRead();
     void onRead(beast::error_code ec, size_t bytes);
     void doWrite();
+    // The client does not read what it is sent: drop it and what waits for it.
+    void dropSlowReader();
     void onWrite(beast::error_code ec, size_t bytes);
     void schedulePing();
     void onPingDue(beast::error_code ec);
     void onPongDue(beast::error_code ec);
     void closeGracefully();
     void finish(const std::string& reason);
+    void closeSocket();
+    void log(const std::string& line);
 
+    std::unique_ptr<Slot> slot_;  // first, so it is given back after the socket is closed
     websocket::stream<Stream> ws_;
     std::shared_ptr<ConnectionMutex> mutex_;
     transport::OutsideWriter writer_;
@@ -168,6 +266,9 @@ private:
     http::request<http::string_body> request_;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
+    size_t queuedBytes_ = 0;
+    std::atomic<int> inFlight_{0};  // events handed to the game and not yet run
+    bool readPaused_ = false;
     net::steady_timer pingTimer_;
     bool finished_ = false;
     bool closeAfterWrites_ = false;
@@ -177,9 +278,9 @@ template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     template <class... TlsContext>
-    HttpSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server,
-                TlsContext&... tls)
-        : stream_(std::move(socket), tls...), mutex_(std::move(mutex)), server_(server) {}
+    HttpSession(tcp::socket&& socket, std::shared_ptr<ConnectionMutex> mutex, std::unique_ptr<Slot> slot,
+                BeastServer& server, TlsContext&... tls)
+        : slot_(std::move(slot)), stream_(std::move(socket), tls...), mutex_(std::move(mutex)), server_(server) {}
     void run();
 
 private:
@@ -192,6 +293,7 @@ private:
     // Ends the connection from our side: TLS says goodbye first, plain TCP just stops sending.
     void closeStream();
 
+    std::unique_ptr<Slot> slot_;  // first, so it is given back after the socket is closed; handed on to its WebSocket
     Stream stream_;
     std::shared_ptr<ConnectionMutex> mutex_;  // the connection's, handed on to its WebSocket
     BeastServer& server_;
@@ -204,19 +306,29 @@ private:
 class BeastServer final : public SocketIoServer {
 public:
     BeastServer(SocketIoOptions options, SocketIoHooks hooks)
-        : options_(options), hooks_(std::move(hooks)), acceptor_(ioc_) {}
+        : options_(options),
+          hooks_(std::move(hooks)),
+          connectionLog_(options.logLinesPerSecond),
+          acceptor_(ioc_),
+          acceptPause_(ioc_) {}
     ~BeastServer() override { stop(); }
 
     uint16_t start(const std::string& host, uint16_t port) override;
     void stop() override;
     void emit(const std::string& sid, const std::string& event,
               const nlohmann::json& payload) override;
+    void requestDone(const std::string& sid) override;
 
     const SocketIoOptions& options() const { return options_; }
     const SocketIoHooks& hooks() const { return hooks_; }
     bool stopping() const { return stopping_.load(); }
     void log(const std::string& line) const {
         if (hooks_.log) hooks_.log(line);
+    }
+    // A line caused by one connection (or one address, before a connection has a sid), within
+    // that source's share of the log.
+    void logFrom(const std::string& source, const std::string& line) {
+        if (hooks_.log) connectionLog_.log(source, line, hooks_.log);
     }
 
     void add(const std::string& sid, const std::shared_ptr<Connection>& session) {
@@ -229,14 +341,23 @@ public:
     }
 
 private:
+    std::shared_ptr<Connection> find(const std::string& sid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sessions_.find(sid);
+        return it == sessions_.end() ? nullptr : it->second.lock();
+    }
     void doAccept();
+    void pauseAccept();
     void onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_code ec, tcp::socket socket);
 
     SocketIoOptions options_;
     SocketIoHooks hooks_;
+    LogLimiter connectionLog_;
+    std::shared_ptr<ConnectionCounts> counts_;  // set by start()
     std::optional<ssl::context> tls_;  // set by start() when a certificate is configured
     net::io_context ioc_;
     tcp::acceptor acceptor_;
+    net::steady_timer acceptPause_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
@@ -246,8 +367,10 @@ private:
 // ---- WsSession ----
 
 template <class Stream>
-WsSession<Stream>::WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, BeastServer& server)
-    : ws_(std::move(stream)),
+WsSession<Stream>::WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, std::unique_ptr<Slot> slot,
+                             BeastServer& server)
+    : slot_(std::move(slot)),
+      ws_(std::move(stream)),
       mutex_(std::move(mutex)),
       server_(server),
       eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs,
@@ -269,7 +392,8 @@ void WsSession<Stream>::run(http::request<http::string_body> request) {
 template <class Stream>
 void WsSession<Stream>::onAccept(beast::error_code ec) {
     if (ec) {
-        server_.log("websocket handshake failed: " + ec.message());
+        const tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+        server_.logFrom(addressOf(socket), "websocket handshake with " + peerOf(socket) + " failed: " + ec.message());
         return;
     }
     server_.add(eio_.sid(), self());
@@ -291,8 +415,8 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     }
     if (!ws_.got_text()) {
         buffer_.consume(buffer_.size());
-        server_.log(eio_.sid() + ": binary frame ignored");
-        doRead();
+        log("binary frame ignored");
+        readNext();
         return;
     }
     const std::string frame = beast::buffers_to_string(buffer_.data());
@@ -300,7 +424,7 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     FrameOutcome outcome = eio_.onFrame(frame);
     if (outcome.pong && !finished_) schedulePing();  // also lets go of the wait for this pong
     for (std::string& reply : outcome.replies) send(std::move(reply));
-    if (!outcome.problem.empty()) server_.log(eio_.sid() + ": " + outcome.problem);
+    if (!outcome.problem.empty()) log(LogLimiter::clip(outcome.problem));
     if (!server_.stopping()) {
         const SocketIoHooks& hooks = server_.hooks();
         if (outcome.connected && hooks.onConnect) {
@@ -308,22 +432,61 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
             const auto peer = beast::get_lowest_layer(ws_).socket().remote_endpoint(unknown);
             hooks.onConnect(eio_.sid(), unknown ? std::string() : peer.address().to_string());
         }
-        if (outcome.event && hooks.onEvent)
+        if (outcome.event && hooks.onEvent) {
+            ++inFlight_;  // before the hook: the game may have run the event when it returns
             hooks.onEvent(eio_.sid(), outcome.event->name, outcome.event->args);
+        }
         if (outcome.disconnected && hooks.onDisconnect) hooks.onDisconnect(eio_.sid());
     }
     if (outcome.close) {
         closeGracefully();
         return;
     }
+    readNext();
+}
+
+template <class Stream>
+void WsSession<Stream>::readNext() {
+    if (inFlight_.load() >= server_.options().maxRequestsInFlight) {
+        readPaused_ = true;  // TCP pushes back on the sender meanwhile
+        return;
+    }
+    doRead();
+}
+
+template <class Stream>
+void WsSession<Stream>::requestDone() {
+    // Only the event that brings the count back under the budget can have paused the reading.
+    if (inFlight_.fetch_sub(1) < server_.options().maxRequestsInFlight) return;
+    net::post(ws_.get_executor(), [self = self()] { self->resumeRead(); });
+}
+
+template <class Stream>
+void WsSession<Stream>::resumeRead() {
+    if (!readPaused_ || finished_ || inFlight_.load() >= server_.options().maxRequestsInFlight) return;
+    readPaused_ = false;
     doRead();
 }
 
 template <class Stream>
 void WsSession<Stream>::send(std::string frame) {
     if (finished_) return;
+    const bool writing = !queue_.empty();
+    queuedBytes_ += frame.size();
     queue_.push_back(std::move(frame));
-    if (queue_.size() == 1) doWrite();
+    if (queuedBytes_ > server_.options().maxWriteQueueBytes) return dropSlowReader();
+    if (!writing) doWrite();
+}
+
+template <class Stream>
+void WsSession<Stream>::dropSlowReader() {
+    // The frame being written stays until its write ends (the write refers to it); the rest goes now.
+    const bool writing = queue_.size() > 1;
+    queue_.erase(queue_.begin() + (writing ? 1 : 0), queue_.end());
+    queuedBytes_ = queue_.empty() ? 0 : queue_.front().size();
+    finish("not reading: over " + std::to_string(server_.options().maxWriteQueueBytes) +
+           " bytes waiting to be written");
+    closeSocket();
 }
 
 template <class Stream>
@@ -338,6 +501,7 @@ void WsSession<Stream>::onWrite(beast::error_code ec, size_t) {
         finish("write: " + ec.message());
         return;
     }
+    queuedBytes_ -= queue_.front().size();
     queue_.pop_front();
     if (!queue_.empty()) {
         doWrite();
@@ -365,9 +529,19 @@ void WsSession<Stream>::onPongDue(beast::error_code ec) {
     // A pong that came in as this wait ended has scheduled the next ping already.
     if (ec || finished_ || !eio_.pongOverdue()) return;
     finish("no pong within pingTimeout");
+    closeSocket();
+}
+
+template <class Stream>
+void WsSession<Stream>::closeSocket() {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+template <class Stream>
+void WsSession<Stream>::log(const std::string& line) {
+    server_.logFrom(eio_.sid(), eio_.sid() + ": " + line);
 }
 
 template <class Stream>
@@ -386,7 +560,7 @@ void WsSession<Stream>::finish(const std::string& reason) {
     finished_ = true;
     pingTimer_.cancel();
     server_.remove(eio_.sid());
-    if (!reason.empty()) server_.log(eio_.sid() + ": closed (" + reason + ")");
+    if (!reason.empty()) log("closed (" + reason + ")");
     if (eio_.isConnected() && !server_.stopping() && server_.hooks().onDisconnect)
         server_.hooks().onDisconnect(eio_.sid());
 }
@@ -410,8 +584,8 @@ template <class Stream>
 void HttpSession<Stream>::onTlsHandshake(beast::error_code ec) {
     if (ec) {
         // A client that does not trust the certificate ends here, as does plain HTTP on this port.
-        server_.log("TLS handshake with " + peerOf(beast::get_lowest_layer(stream_).socket()) +
-                    " failed: " + ec.message());
+        const tcp::socket& socket = beast::get_lowest_layer(stream_).socket();
+        server_.logFrom(addressOf(socket), "TLS handshake with " + peerOf(socket) + " failed: " + ec.message());
         return;
     }
     doRead();
@@ -447,7 +621,8 @@ void HttpSession<Stream>::onRead(beast::error_code ec, size_t) {
             return respond(http::status::bad_request, "application/json",
                            R"({"code":0,"message":"Transport unknown"})");
         beast::get_lowest_layer(stream_).expires_never();
-        std::make_shared<WsSession<Stream>>(std::move(stream_), mutex_, server_)->run(std::move(request_));
+        std::make_shared<WsSession<Stream>>(std::move(stream_), mutex_, std::move(slot_), server_)
+            ->run(std::move(request_));
         return;
     }
     if (request_.method() != http::verb::get && request_.method() != http::verb::head)
@@ -504,6 +679,10 @@ uint16_t BeastServer::start(const std::string& host, uint16_t port) {
     if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
                                      ": " + ec.message());
     const uint16_t bound = acceptor_.local_endpoint().port();
+    const int total = options_.maxConnections > 0 ? options_.maxConnections : derivedConnectionLimit();
+    counts_ = std::make_shared<ConnectionCounts>(total, options_.maxConnectionsPerAddress);
+    log("accepting up to " + std::to_string(total) + " connections, " +
+        std::to_string(options_.maxConnectionsPerAddress) + " from one address");
     doAccept();
     for (int i = 0; i < std::max(1, options_.threads); ++i) threads_.emplace_back([this] { ioc_.run(); });
     return bound;
@@ -516,6 +695,7 @@ void BeastServer::stop() {
     threads_.clear();
     beast::error_code ignored;
     acceptor_.close(ignored);
+    acceptPause_.cancel();
     // No thread runs the sessions now, so their sockets can be closed from here.
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [sid, weak] : sessions_)
@@ -525,12 +705,7 @@ void BeastServer::stop() {
 
 void BeastServer::emit(const std::string& sid, const std::string& event,
                        const nlohmann::json& payload) {
-    std::shared_ptr<Connection> session;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = sessions_.find(sid);
-        if (it != sessions_.end()) session = it->second.lock();
-    }
+    std::shared_ptr<Connection> session = find(sid);
     if (!session) return;  // the connection is gone; the game learns it from onDisconnect
     std::string frame;
     try {
@@ -542,24 +717,49 @@ void BeastServer::emit(const std::string& sid, const std::string& event,
     session->sendFromOutside(std::move(frame));
 }
 
+void BeastServer::requestDone(const std::string& sid) {
+    if (std::shared_ptr<Connection> session = find(sid)) session->requestDone();
+}
+
 void BeastServer::doAccept() {
     auto mutex = std::make_shared<ConnectionMutex>();
     acceptor_.async_accept(net::any_io_executor(transport::LockedExecutor(ioc_.get_executor(), mutex)),
                            beast::bind_front_handler(&BeastServer::onAccept, this, mutex));
 }
 
+void BeastServer::pauseAccept() {
+    acceptPause_.expires_after(kAcceptPause);
+    acceptPause_.async_wait([this](beast::error_code ec) {
+        if (!ec && !stopping()) doAccept();
+    });
+}
+
 void BeastServer::onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_code ec, tcp::socket socket) {
-    if (ec == net::error::operation_aborted) return;
-    if (!ec) {
-        // Game messages are small and come in bursts (a discard, then the next turn): without
-        // this, each second message of a burst waits for the peer's delayed acknowledgement.
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        if (tls_)
-            std::make_shared<HttpSession<TlsStream>>(std::move(socket), std::move(mutex), *this, *tls_)->run();
-        else
-            std::make_shared<HttpSession<PlainStream>>(std::move(socket), std::move(mutex), *this)->run();
+    if (ec == net::error::operation_aborted || stopping()) return;
+    if (ec) {
+        // Out of descriptors, mostly (EMFILE, ENFILE).
+        logFrom("accept", "cannot accept a connection: " + ec.message());
+        return pauseAccept();
     }
+    beast::error_code ignored;
+    const tcp::endpoint peer = socket.remote_endpoint(ignored);
+    if (ignored) return doAccept();  // gone before we looked
+    std::string refusal;
+    std::unique_ptr<Slot> slot = counts_->take(peer.address(), refusal);
+    if (!slot) {
+        socket.close(ignored);
+        logFrom("accept", "refused " + peer.address().to_string() + ":" + std::to_string(peer.port()) +
+                              ": " + refusal);
+        return counts_->full() ? pauseAccept() : doAccept();
+    }
+    // Game messages are small and come in bursts (a discard, then the next turn): without
+    // this, each second message of a burst waits for the peer's delayed acknowledgement.
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (tls_)
+        std::make_shared<HttpSession<TlsStream>>(std::move(socket), std::move(mutex), std::move(slot), *this, *tls_)
+            ->run();
+    else
+        std::make_shared<HttpSession<PlainStream>>(std::move(socket), std::move(mutex), std::move(slot), *this)->run();
     doAccept();
 }
 

@@ -24,6 +24,14 @@ struct SocketIoOptions {
     long pingTimeoutMs = 20000;
     size_t maxPayload = 1000000;
     int threads = 2;
+    // Bounds on what one connection holds (ServerSettings says why): events handed to onEvent
+    // and not yet answered by requestDone(), bytes waiting to be written, connections in all
+    // (0: derived from the descriptor limit) and from one address, log lines a second each.
+    int maxRequestsInFlight = 4;
+    size_t maxWriteQueueBytes = 1 << 20;
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 256;
+    int logLinesPerSecond = 5;
     // PEM files: the certificate chain and its private key. Both set: the port speaks TLS only
     // (https://, wss://); both empty: plain HTTP and WebSocket. Only the paths are ever logged.
     std::string tlsCertFile;
@@ -50,6 +58,9 @@ public:
     virtual uint16_t start(const std::string& host, uint16_t port) = 0;
     // Closes every connection and joins the threads. No hook runs after it returns.
     virtual void stop() = 0;
+    // Each onEvent is answered by one call of this, from any thread, once the game has run the
+    // event: a connection with maxRequestsInFlight events unanswered is not read meanwhile.
+    virtual void requestDone(const std::string& sid) = 0;
 };
 
 }  // namespace server::sio

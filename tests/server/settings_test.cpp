@@ -29,6 +29,8 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
         "EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210",
         "port": 0, "isEncrypt": true, "botWaitSeconds": 1.5, "newPlayerChips": 700,
         "publicHost": "game.example", "publicPort": 443, "tlsCert": "/etc/tonk/cert.pem", "tlsKey": "/etc/tonk/key.pem",
+        "maxRequestsInFlight": 2, "maxWriteQueueBytes": 4096, "maxConnections": 50,
+        "maxConnectionsPerAddress": 3, "logLinesPerSecond": 7,
         "config": {"AV": "1", "IV": "1", "STT": 12}})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
@@ -43,6 +45,11 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.settings.config["STT"], 12);
     EXPECT_EQ(r.settings.host, "127.0.0.1");
     EXPECT_EQ(r.settings.pingIntervalMs, 25000);
+    EXPECT_EQ(r.settings.maxRequestsInFlight, 2);
+    EXPECT_EQ(r.settings.maxWriteQueueBytes, 4096u);
+    EXPECT_EQ(r.settings.maxConnections, 50);
+    EXPECT_EQ(r.settings.maxConnectionsPerAddress, 3);
+    EXPECT_EQ(r.settings.logLinesPerSecond, 7);
 }
 
 TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
@@ -74,6 +81,11 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "joinCodeFailures": 2.5})", "joinCodeFailures"},
         {"{" + keys + ", " + config + R"(, "joinCodeWindowSeconds": -1})", "joinCodeWindowSeconds"},
         {"{" + keys + ", " + config + R"(, "avatarCount": 0})", "avatarCount"},
+        {"{" + keys + ", " + config + R"(, "maxRequestsInFlight": 0})", "maxRequestsInFlight"},
+        {"{" + keys + ", " + config + R"(, "maxWriteQueueBytes": 100})", "maxWriteQueueBytes"},
+        {"{" + keys + ", " + config + R"(, "maxConnections": -1})", "maxConnections"},
+        {"{" + keys + ", " + config + R"(, "maxConnectionsPerAddress": 0})", "maxConnectionsPerAddress"},
+        {"{" + keys + ", " + config + R"(, "logLinesPerSecond": 0})", "logLinesPerSecond"},
         {"{" + keys + R"(, "config": "AV"})", "config"},
     };
     for (const Case& c : cases) {
