@@ -24,7 +24,7 @@ bool drawsOpenCard(const CardList& hand, const CardRef& top, int threshold) {
     if (planPoints(with, threshold) <= before) return false;
     // The gain has to outlive this turn's discard: a card taken only to throw it or its twin back
     // changes nothing, and two players doing so would pass one card between them for ever.
-    with.erase(with.begin() + static_cast<std::ptrdiff_t>(discardChoice(with, threshold)));
+    with.erase(with.begin() + static_cast<std::ptrdiff_t>(discardChoice(with, threshold, with.size() - 1)));
     return planPoints(with, threshold) > before;
 }
 
@@ -46,19 +46,21 @@ std::optional<std::pair<size_t, size_t>> firstHit(const CardList& hand, const st
     return std::nullopt;
 }
 
-size_t discardChoice(const CardList& hand, int threshold) {
+size_t discardChoice(const CardList& hand, int threshold, std::optional<size_t> taken) {
     std::set<size_t> laid;
     if (auto plan = rules::findBestSpreadsKeepingOne(hand, threshold))
         for (const auto& s : plan->spreads) laid.insert(s.cards.begin(), s.cards.end());
     auto value = [&](size_t i) { return hand[i] ? ownIdentity(*hand[i])->deadwoodValue() : 0; };
+    // Thrown straight back, the taken card would lie on top again for the next player, or for
+    // this one, to take again.
+    auto mayGo = [&](size_t i) { return i != taken || hand.size() == 1; };
     std::optional<size_t> best;
     for (size_t i = 0; i < hand.size(); ++i)
-        if (!laid.count(i) && (!best || value(i) > value(*best))) best = i;
+        if (mayGo(i) && !laid.count(i) && (!best || value(i) > value(*best))) best = i;
     if (best) return *best;
-    size_t highest = 0;
-    for (size_t i = 1; i < hand.size(); ++i)
-        if (value(i) > value(highest)) highest = i;
-    return highest;
+    for (size_t i = 0; i < hand.size(); ++i)
+        if (mayGo(i) && (!best || value(i) > value(*best))) best = i;
+    return best.value_or(0);
 }
 
 }  // namespace table::bot

@@ -25,7 +25,8 @@ std::optional<rules::SpreadPlan> spreadsToLay(const CardList& hand, int laid, in
 std::optional<std::pair<size_t, size_t>> firstHit(const CardList& hand, const std::vector<CardList>& spreads);
 
 // The hand position of the card to discard: the highest deadwood among the cards the best spreads
-// leave, else the highest of the hand. The hand must not be empty.
-size_t discardChoice(const CardList& hand, int threshold);
+// leave, else the highest of the hand; never `taken` (the card just taken from the open pile) while
+// another card is left. The hand must not be empty.
+size_t discardChoice(const CardList& hand, int threshold, std::optional<size_t> taken = std::nullopt);
 
 }  // namespace table::bot

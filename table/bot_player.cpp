@@ -145,6 +145,7 @@ void BotPlayer::step() {
         turnSeen_ = true;
         refusedThisTurn_ = false;
         waitedForGroup_ = 0;
+        takenCard_.reset();
     }
     playTurn(*play);
 }
@@ -201,6 +202,7 @@ void BotPlayer::playTurn(PlayUI& play) {
         if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
         if (top && top->_card && table::bot::drawsOpenCard(hand, top->_card, threshold)) {
             engine::Log::info("bot: takes ", top->_card->card_name, " from the open pile");
+            takenCard_ = top->_card;
             top->OnCardButtonClick();
         } else {
             engine::Log::info("bot: draws from the deck");
@@ -293,8 +295,11 @@ void BotPlayer::discard(PlayUI& play) {
     std::vector<std::shared_ptr<CardCell>> cells;
     CardList hand = recordsOf(play.UserCards, cells);
     if (hand.empty()) return;
+    std::optional<size_t> taken;
+    if (auto it = std::find(hand.begin(), hand.end(), takenCard_); takenCard_ && it != hand.end())
+        taken = static_cast<size_t>(it - hand.begin());
     // The drop on the open pile.
-    const size_t choice = table::bot::discardChoice(hand, threshold);
+    const size_t choice = table::bot::discardChoice(hand, threshold, taken);
     engine::Log::info("bot: discards ", hand[choice]->card_name);
     cells[choice]->ThrowCard();
 }

@@ -75,4 +75,5 @@ private:
     static constexpr int kGroupWaits = 4;
     int waitedForGroup_ = 0;
     bool turnSeen_ = false;
+    CardRef takenCard_;  // taken from the open pile this turn: not the card to throw back
 };

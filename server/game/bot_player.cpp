@@ -1,6 +1,8 @@
 #include "server/game/bot_player.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "rules/spread_finder.h"
 #include "server/game/card_faces.h"
@@ -56,14 +58,38 @@ Layout layoutKeepingOne(const std::vector<std::string>& hand, int threshold) {
     return best;
 }
 
+// The highest card the best spreads leave out, else the highest card; never the card just taken
+// from the open pile while another is left. A card thrown back at once, or one its spreads need,
+// would be worth taking again from the top of the pile next turn, and the bot would pass cards
+// between its hand and the pile for ever instead of drawing.
+std::string discardChoice(const SeatGame& seat, int threshold) {
+    std::set<std::string> inSpreads;
+    for (const auto& spread : layoutKeepingOne(seat.hand, threshold).spreads)
+        inSpreads.insert(spread.begin(), spread.end());
+    auto rank = [&](const std::string& card) { return std::pair{inSpreads.count(card) == 0, cardValue(card)}; };
+    const std::string* best = nullptr;
+    for (const std::string& card : seat.hand) {
+        if (card == seat.takenFromPile && seat.hand.size() > 1) continue;
+        if (!best || rank(card) > rank(*best)) best = &card;
+    }
+    return best ? *best : std::string();
+}
+
 }  // namespace
 
 bool botTakesOpenCard(const GameState& state, int si, int threshold) {
     if (state.openPile.empty()) return false;
-    std::vector<std::string> hand = state.seats.at(static_cast<size_t>(si)).hand;
-    const int now = planPoints(hand, threshold);
-    hand.push_back(state.openPile.back());
-    return planPoints(hand, threshold) > now;
+    SeatGame taking = state.seats.at(static_cast<size_t>(si));
+    const int now = planPoints(taking.hand, threshold);
+    taking.takenFromPile = state.openPile.back();
+    taking.hand.push_back(taking.takenFromPile);
+    if (planPoints(taking.hand, threshold) <= now) return false;
+    // The gain has to outlive this turn's discard: a card that only completes spreads the discard
+    // then breaks (a third ace to a hand of two) would be taken, another ace thrown, and two bots
+    // would pass aces between them for ever instead of drawing.
+    const std::string thrown = discardChoice(taking, threshold);
+    taking.hand.erase(std::find(taking.hand.begin(), taking.hand.end(), thrown));
+    return planPoints(taking.hand, threshold) > now;
 }
 
 TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int threshold) {
@@ -90,10 +116,7 @@ TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int thre
                     }
         }
     }
-    const std::string discard = *std::max_element(
-        seat.hand.begin(), seat.hand.end(),
-        [](const std::string& a, const std::string& b) { return cardValue(a) < cardValue(b); });
-    return judge.discard(si, discard);
+    return judge.discard(si, discardChoice(seat, threshold));
 }
 
 std::string botGift(int64_t chips, const cards::UniformRandom& random) {

@@ -1,8 +1,9 @@
 #pragma once
 // How a bot plays its turn with the table's own rules: it takes the open pile's top card when that
-// makes its best spreads worth more, lays the spread finder's spreads once they reach the threshold
-// (or at once after it), hits what the rules allow, and discards its highest card. Its moves go
-// through the same judge as a player's requests.
+// makes its best spreads worth more, still after the discard it would then make, lays the spread
+// finder's spreads once they reach the threshold (or at once after it), hits what the rules allow,
+// and discards the highest card its best spreads leave out, never the one it just took from the
+// open pile while it holds another. Its moves go through the same judge as a player's requests.
 #include <string>
 
 #include "cards/deck.h"

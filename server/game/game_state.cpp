@@ -44,7 +44,7 @@ Phase phaseFromSaved(const std::string& name) {
 
 json seatJson(const SeatGame& s) {
     return {{"inGame", s.inGame},   {"inRound", s.inRound}, {"asked", s.asked}, {"checked", s.checked},
-            {"choseGift", s.choseGift}, {"drawn", s.drawn}, {"hand", s.hand},
+            {"choseGift", s.choseGift}, {"drawn", s.drawn}, {"takenFromPile", s.takenFromPile}, {"hand", s.hand},
             {"manna", s.manna},     {"passed", s.passed},   {"points", s.points},
             {"total", s.total},     {"playedGame", s.playedGame}, {"leftGame", s.leftGame}};
 }
@@ -57,6 +57,8 @@ SeatGame seatFromJson(const json& j) {
     s.checked = j.at("checked").get<bool>();
     s.choseGift = j.at("choseGift").get<bool>();
     s.drawn = j.at("drawn").get<bool>();
+    // Tables saved before the field existed restore with no card taken.
+    s.takenFromPile = j.value("takenFromPile", std::string());
     s.hand = j.at("hand").get<std::vector<std::string>>();
     s.manna = j.at("manna").get<int>();
     s.passed = j.at("passed").get<bool>();

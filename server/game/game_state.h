@@ -30,6 +30,7 @@ struct SeatGame {
     bool checked = false;   // sits this round out
     bool choseGift = false;
     bool drawn = false;     // has drawn this turn (a 15-card first turn counts as drawn)
+    std::string takenFromPile;  // the card this turn's draw took from the open pile, else ""
     std::vector<std::string> hand;
     int manna = 0;          // points of this round's spreads still lying toward the threshold
     bool passed = false;    // reached the threshold this round

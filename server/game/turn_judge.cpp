@@ -91,6 +91,7 @@ void TurnJudge::draw(int si, bool fromDeck) {
     source.pop_back();
     seat.hand.push_back(card);
     seat.drawn = true;
+    seat.takenFromPile = fromDeck ? "" : card;
     const char* en = fromDeck ? "PPC" : "PTC";
     const int deckCount = static_cast<int>(state_.closedDeck.size());
     fx_.toSeat(si, en, {{"si", si}, {"c", card}, {"deckCount", deckCount}});
@@ -137,7 +138,7 @@ void TurnJudge::spread(int si, const std::vector<std::string>& meld,
                        {"manna_points", seat.manna}});
 }
 
-void TurnJudge::hit(int si, const std::string& card, int spreadNumber) {
+void TurnJudge::hit(int si, std::string card, int spreadNumber) {
     SeatGame& seat = turnHolder(si, true);
     if (!holds(seat.hand, card)) throw RequestError("The card " + card + " is not in your hand.");
     if (seat.hand.size() < 2) throw RequestError("At least one card must stay in your hand.");
@@ -181,7 +182,7 @@ void TurnJudge::release(int si) {
     fx_.toAll("CANCEL_LAYOFF", {{"si", si}, {"release_layoff", std::move(released)}, {"manna_points", 0}});
 }
 
-TurnEnd TurnJudge::discard(int si, const std::string& card) {
+TurnEnd TurnJudge::discard(int si, std::string card) {
     SeatGame& seat = turnHolder(si, true);
     if (!holds(seat.hand, card)) throw RequestError("The card " + card + " is not in your hand.");
     const bool below = seat.manna > 0 && !seat.passed;
@@ -191,6 +192,7 @@ TurnEnd TurnJudge::discard(int si, const std::string& card) {
     takeOut(seat.hand, card);
     state_.openPile.push_back(card);
     seat.drawn = false;
+    seat.takenFromPile.clear();
     fx_.toAll("TCD", {{"si", si}, {"c", card}});
     if (seat.hand.empty()) return TurnEnd::Won;
     if (below) release(si);
@@ -211,6 +213,7 @@ void TurnJudge::timeOut() {
         state_.openPile.push_back(card);
     }
     seat.drawn = false;
+    seat.takenFromPile.clear();
     fx_.toAll("TUT", {{"si", si}, {"ctth", card}});
     if (seat.manna > 0 && !seat.passed) release(si);
 }

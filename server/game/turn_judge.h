@@ -38,9 +38,11 @@ public:
     void draw(int si, bool fromDeck);
     // `claimedPoints`: what the client counted, which must match; nothing for the server's bots.
     void spread(int si, const std::vector<std::string>& meld, std::optional<int> claimedPoints);
-    void hit(int si, const std::string& card, int spreadNumber);
+    // `hit` and `discard` take their card by value: a caller may name it by a reference into the
+    // very hand the move takes it out of, and that reference would then name the next card.
+    void hit(int si, std::string card, int spreadNumber);
     void cancelLayoff(int si);
-    TurnEnd discard(int si, const std::string& card);
+    TurnEnd discard(int si, std::string card);
     // The turn holder's time ran out.
     void timeOut();
 

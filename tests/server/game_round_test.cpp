@@ -1,6 +1,7 @@
 // Whole games played through GameServer's requests on a manual clock: the round's course, the
-// chips, time-outs, the snapshot in every state, bots, a restart in the middle of a turn, and
-// random requests that must never lose a card or a chip.
+// chips, time-outs, the snapshot in every state, bots, a restart in the middle of a turn, random
+// requests that must never lose a card or a chip, and bots' own turns that must never lose a card
+// nor leave a spread that is no meld.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "rules/robot_move.h"
 #include "server/game/card_faces.h"
 #include "server/game/game_server.h"
 #include "tests/server/game_test_support.h"
@@ -593,6 +595,132 @@ TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
     EXPECT_GE(state("a").round, 1);
     EXPECT_GE(restarts, 1);
 }
+
+// A public table of `seats` where "a" sits and never moves (each of its turns times out) and the
+// server's bots fill the other seats; the shuffle and the bots follow the test's seed.
+class SeededBotTable : public RoundTest, public testing::WithParamInterface<int> {
+protected:
+    SeededBotTable() {
+        settings.shuffleSeed = static_cast<uint64_t>(GetParam());
+        restart();
+    }
+
+    void seatWithBots(int seats, const std::string& mode) {
+        login("a", "fb-a");
+        ASSERT_EQ(request("a", "STAJ", terms(mode, "freePlay", seats, 10))["en"], "GT");
+        clock->advance(settings.botWaitSeconds * seats);
+        ASSERT_EQ(received("a", "JT").size(), static_cast<size_t>(seats - 1));
+    }
+    // The messages "a" received from `from` on, in order.
+    std::vector<json> repliesSince(size_t from) const {
+        std::vector<json> out;
+        for (size_t i = from; i < outbox.sent.size(); ++i)
+            if (outbox.sent[i].sid == "a" && outbox.sent[i].event == "res") out.push_back(outbox.sent[i].payload);
+        return out;
+    }
+    void expectNoBotMoveRefused() const {
+        for (const std::string& line : logs) EXPECT_EQ(line.find("bot"), std::string::npos) << line;
+    }
+};
+
+// Whether the rules allow `names` on the table: a meld as laid, or one grown by hits the rules'
+// hit judge accepts, each at the end it gives. (A long run grown by hits may be one the meld check
+// alone refuses: an ace low with a natural queen reads high there.)
+bool isRulesSpread(const std::vector<std::string>& names) {
+    if (std::set<std::string>(names.begin(), names.end()).size() != names.size()) return false;
+    CardList cards = freshCards(names);
+    if (RobotMove().classify(cards) != GroupType::None) return true;
+    if (names.size() <= 3) return false;
+    const std::vector<std::string> withoutFirst(names.begin() + 1, names.end());
+    const std::vector<std::string> withoutLast(names.begin(), names.end() - 1);
+    return (judgeHit(withoutFirst, names.front()) == true && isRulesSpread(withoutFirst)) ||
+           (judgeHit(withoutLast, names.back()) == false && isRulesSpread(withoutLast));
+}
+
+std::string shown(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += n + " ";
+    return text;
+}
+
+// Game after game of bots at four seats, looked at after every move (bot moves are a second
+// apart, the clock moves half a second at a time): each of the 106 cards lies in exactly one
+// place, every spread on the table is a meld by the rules, and every hit reported joins the card
+// it names to a spread that stays a meld.
+TEST_P(SeededBotTable, BotTurnsNeverLoseACardNorSpoilASpread) {
+    seatWithBots(4, "normal");
+    const std::vector<std::string> deck = doubleDeckNames();
+    const std::multiset<std::string> everyCard(deck.begin(), deck.end());
+    constexpr int kGames = 2;
+    size_t looked = outbox.sent.size();
+    int hits = 0;
+    int games = 0;
+    for (int step = 0; step < 40000 && games < kGames; ++step) {
+        clock->advance(0.5);
+        const GameState& s = state("a");
+        if (s.round == 0 || outbox.sent.size() == looked) continue;  // nothing moved
+        const std::vector<std::string> cards = s.allCards();
+        ASSERT_EQ(std::multiset<std::string>(cards.begin(), cards.end()), everyCard) << "step " << step;
+        for (size_t k = 0; k < s.spreads.size(); ++k)
+            if (s.spreads[k]) {
+                ASSERT_TRUE(isRulesSpread(s.spreads[k]->cards)) << "step " << step << ": " << shown(s.spreads[k]->cards);
+            }
+        for (const json& m : repliesSince(looked)) {
+            games += m["en"] == "WD";
+            if (m["en"] != "HIT") continue;
+            ++hits;
+            const auto onTable = m["data"]["hitcards"].get<std::vector<std::string>>();
+            EXPECT_NE(std::find(onTable.begin(), onTable.end(), m["data"]["c"]), onTable.end()) << m.dump();
+            EXPECT_TRUE(isRulesSpread(onTable)) << m.dump();
+        }
+        looked = outbox.sent.size();
+    }
+    EXPECT_EQ(games, kGames) << "the games reached their end";
+    EXPECT_GT(hits, 0) << "the bots hit spreads";
+    expectNoBotMoveRefused();
+}
+
+// A bot at a two-seat table took the open pile's card and threw it straight back, turn after
+// turn: beside a player who never moved, the game never ended. Here "a" first stays away for a
+// game, then plays the next ones with simple turns, whose discards the bot may take.
+TEST_P(SeededBotTable, ABotNeverThrowsBackTheCardItTookFromTheOpenPile) {
+    seatWithBots(2, "express");
+    const size_t from = outbox.sent.size();
+    const int human = *table("a").seatOf(ids["a"]);
+    for (size_t games = 0; games < 6; ++games) {
+        const bool plays = games > 0;
+        for (int step = 0; step < 5000 && received("a", "WD").size() == games; ++step) {
+            if (plays && state("a").phase == Phase::Turns && state("a").turn == human)
+                playSimpleTurn("a");
+            else
+                clock->advance(1);
+        }
+        ASSERT_EQ(received("a", "WD").size(), games + 1) << (plays ? "playing" : "away") << ": the game reached its end";
+    }
+    const int bot = 1 - human;
+    const std::vector<json> replies = repliesSince(from);
+    std::string taken;
+    int takes = 0;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const json& d = replies[i]["data"];
+        if (!d.is_object() || d.value("si", -1) != bot) continue;
+        const std::string en = replies[i]["en"];
+        if (en == "PPC" || en == "PTC") taken = en == "PTC" ? d["c"].get<std::string>() : "";
+        takes += en == "PTC";
+        if (en != "TCD") continue;
+        // Only a card that is the last of the hand may go back: the bot goes out with it.
+        const bool wins = i + 1 < replies.size() && replies[i + 1]["en"] == "roundResult" &&
+                          replies[i + 1]["data"]["winnerSi"] == bot;
+        if (!wins) {
+            EXPECT_NE(d["c"], taken) << "message " << i;
+        }
+        taken.clear();
+    }
+    EXPECT_GT(takes, 0) << "the bot took cards from the open pile";
+    expectNoBotMoveRefused();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededBotTable, testing::Values(1, 2, 3, 4, 5, 6));
 
 }  // namespace
 }  // namespace server::game

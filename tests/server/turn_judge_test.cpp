@@ -5,6 +5,7 @@
 #include "server/game/request_fields.h"
 #include "server/game/table_snapshot.h"
 #include "server/game/turn_judge.h"
+#include "tests/server/turn_state.h"
 
 namespace server::game {
 namespace {
@@ -13,21 +14,6 @@ using nlohmann::json;
 using Names = std::vector<std::string>;
 
 constexpr int kThreshold = 51;
-
-// Two seats in a running round, seat 0 to play.
-GameState turnState(Names hand0, Names hand1 = {"2-f-2", "2-f-3", "2-f-4"}) {
-    GameState state(2);
-    state.phase = Phase::Turns;
-    state.turn = 0;
-    state.closedDeck = {"1-c-9", "2-k-13"};
-    state.openPile = {"1-f-8"};
-    for (int si = 0; si < 2; ++si) {
-        state.seats[si].inGame = state.seats[si].inRound = state.seats[si].playedGame = true;
-    }
-    state.seats[0].hand = std::move(hand0);
-    state.seats[1].hand = std::move(hand1);
-    return state;
-}
 
 const GameMessage* find(const Effects& fx, const std::string& en, int onlySeat = -1) {
     for (const GameMessage& m : fx.messages)
@@ -132,6 +118,51 @@ TEST(TurnJudge, ACardFromTheClosedDeckIsNamedOnlyToTheDrawer) {
     TurnJudge(open, kThreshold, false, fx2).draw(0, false);
     EXPECT_EQ(fx2.messages.at(1).data["c"], "1-f-8") << "the open pile's card was seen by all";
     EXPECT_TRUE(open.openPile.empty());
+}
+
+// A caller may name the card by the hand's own entry, which the move takes out of that hand: the
+// card named is the one that moves, and the card behind it stays.
+TEST(TurnJudge, AMoveOfACardNamedByItsPlaceInTheHandMovesThatCard) {
+    GameState state = turnState({"2-l-7", "1-k-13", "1-c-2", "1-f-5"});
+    state.seats[0].drawn = true;
+    state.spreads.push_back(Spread{1, {"1-l-4", "1-l-5", "1-l-6"}, 15, false});
+    const Names hand = state.seats[0].hand;
+    Effects fx;
+    TurnJudge judge(state, kThreshold, false, fx);
+
+    judge.hit(0, state.seats[0].hand[0], 0);
+    EXPECT_EQ(state.spreads[0]->cards, (Names{"1-l-4", "1-l-5", "1-l-6", "2-l-7"}));
+    EXPECT_EQ(fx.messages.back().data["c"], "2-l-7");
+    EXPECT_EQ(state.seats[0].hand, (Names{"1-k-13", "1-c-2", "1-f-5"}));
+
+    EXPECT_EQ(judge.discard(0, state.seats[0].hand[0]), TurnEnd::Goes);
+    EXPECT_EQ(state.openPile.back(), "1-k-13");
+    EXPECT_EQ(fx.messages.back().data["c"], "1-k-13");
+    EXPECT_EQ(state.seats[0].hand, (Names{"1-c-2", "1-f-5"}));
+}
+
+// The bot must know which card its draw took from the open pile, also after a restart, until its
+// turn ends.
+TEST(TurnJudge, TheCardTakenFromTheOpenPileIsKnownUntilTheTurnEnds) {
+    GameState state = turnState({"1-k-5", "2-c-9"});
+    Effects fx;
+    TurnJudge judge(state, kThreshold, false, fx);
+    judge.draw(0, false);
+    EXPECT_EQ(state.seats[0].takenFromPile, "1-f-8");
+    EXPECT_EQ(gameStateFromJson(toJson(state)).seats[0].takenFromPile, "1-f-8") << "saved with the table";
+    judge.discard(0, "2-c-9");
+    EXPECT_EQ(state.seats[0].takenFromPile, "");
+
+    judge.draw(0, false);
+    judge.timeOut();
+    EXPECT_EQ(state.seats[0].takenFromPile, "") << "a time-out ends the turn too";
+    state.seats[0].takenFromPile = "2-c-9";  // left by a round that ended in the middle of a turn
+    judge.draw(0, true);
+    EXPECT_EQ(state.seats[0].takenFromPile, "") << "a card from the closed deck";
+
+    json saved = toJson(state);
+    saved["seats"][0].erase("takenFromPile");
+    EXPECT_EQ(gameStateFromJson(saved).seats[0].takenFromPile, "") << "a table saved before the record";
 }
 
 TEST(TurnJudge, SpreadsBelowTheThresholdComeBackWhenTheTurnEnds) {

@@ -158,6 +158,26 @@ TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
     }
 }
 
+// The king is taken for the run J-Q-K of diamonds, then the jack goes onto the jacks on the table:
+// the king, now the highest loose card, would go straight back onto the pile it came from.
+TEST_F(BotTest, ItNeverThrowsBackTheCardItTookFromTheOpenPile) {
+    seat(2, 0, {1});
+    json pi = json::array();
+    pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"cards", {"1-c-11", "1-c-12", "2-f-2", "1-l-3", "2-k-4"}},
+                  {"hit", json::array()}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(11, "hidden")},
+                  {"hit", json::array()}});
+    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"1-c-13"}},
+                                     {"hitCards", json::array({json({"1-l-11", "1-k-11", "1-f-11"})})}}));
+    app.advance(0.2);
+    app.server().clearEmitted();
+    startBot();
+    EXPECT_EQ(serveTurn(), (std::vector<std::string>{"PTC", "HIT", "TCD"}));
+    ASSERT_EQ(emitted("HIT").size(), 1u);
+    EXPECT_EQ(emitted("HIT")[0]["c"], "1-c-11");
+    EXPECT_EQ(emitted("TCD").back()["c"], "1-c-12") << "the queen goes; the king it took stays";
+}
+
 TEST_F(BotTest, ItAnswersTheChoicesAndPicksTheCheapestGift) {
     startBot();
     seat(2, 0, {1});
