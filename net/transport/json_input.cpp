@@ -12,6 +12,7 @@ bool nestsDeeperThan(std::string_view text, std::size_t limit) {
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\0') return false;  // the parser reads a NUL byte as the end of the text
         if (inString) {
             if (c == '\\') ++i;  // the escaped character cannot end the string
             else if (c == '"') inString = false;

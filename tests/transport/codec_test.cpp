@@ -41,6 +41,8 @@ TEST(JsonInput, NestingUpToTheLimitIsReadAndOneLevelMoreIsRefused) {
              {"mixed one past", "[" + nested(limit / 2, R"({"k":[)", "", "]}") + "]", false, true},
              {"brackets inside a string do not count", "[\"" + brackets + "\"]", true, false},
              {"an escaped quote does not end the string", R"(["\")" + brackets + "\"]", true, false},
+             // The parser stops at a NUL byte; what follows it is never built, however deep.
+             {"a NUL byte ends the text", std::string("[1]") + '\0' + nestedArrays(limit + 1), true, false},
              {"garbled text", "[1,", false, false},
              {"two documents", "{} {}", false, false},
              {"deep and garbled", nestedArrays(limit + 1) + ",", false, true},
