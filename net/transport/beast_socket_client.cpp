@@ -236,7 +236,8 @@ private:
         if constexpr (Tls) {
             const long verdict = SSL_get_verify_result(ws_.next_layer().native_handle());
             if (verdict != X509_V_OK) {
-                message += std::string("certificate problem: ") + X509_verify_cert_error_string(verdict);
+                message += std::string("certificate verify failed (SSL certificate problem: ") +
+                           X509_verify_cert_error_string(verdict) + ")";
                 engine::Log::warning("socket: ", message);
                 return fail(std::move(message));
             }

@@ -407,8 +407,9 @@ TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
         } else {
             const std::string error = rec.last("error").value("message", "");
             EXPECT_NE(error.find("TLS"), std::string::npos) << error;
-            EXPECT_NE(error.find("certificate problem: " + c.why), std::string::npos) << error;
-            EXPECT_TRUE(log.mentions("certificate problem: " + c.why)) << "the refusal is logged with its reason";
+            // Worded as the configuration fetch's refusal is, so one search of the log finds both.
+            EXPECT_NE(error.find("SSL certificate problem: " + c.why), std::string::npos) << error;
+            EXPECT_TRUE(log.mentions("SSL certificate problem: " + c.why)) << "the refusal is logged with its reason";
         }
     }
 }
