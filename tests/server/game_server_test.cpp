@@ -494,5 +494,18 @@ TEST_F(EncryptedGameServerTest, RequestsAndRepliesTravelEncrypted) {
     }
 }
 
+TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsRead) {
+    connect("s");
+    // Inside the cipher text, where the codec's own limit never looked.
+    const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    auto cipherText = transport::aesEncrypt(deep, settings.EncKeyString, settings.EncIvString);
+    ASSERT_TRUE(cipherText);
+    game.onEvent("s", "req", json::array({{{"data", cipherText.value()}}}));
+    ASSERT_EQ(outbox.sent.size(), 1u);
+    const json reply = open(outbox.sent[0].payload);
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_EQ(reply["message"], "The request is nested too deeply.");
+}
+
 }  // namespace
 }  // namespace server::game
