@@ -22,7 +22,7 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
             transport::aesDecrypt(cipherText->get_ref<const std::string&>(), key_, iv_);
         if (!plain) return Result<Request>::failure("The request could not be decrypted.");
         Result<json> parsed = transport::parseJsonInput(plain.value());
-        if (!parsed && parsed.hostile()) return Result<Request>::failure("The request is nested too deeply.", true);
+        if (!parsed && parsed.hostile()) return Result<Request>::failure("The request is nested too deeply.");
         if (!parsed || !parsed->is_object()) return Result<Request>::failure("The request is not a JSON object.");
         envelope = std::move(parsed).value();
     }
