@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/json_depth.h"
 #include "net/socket_address.h"
+#include "net/transport/json_input.h"
 #include "net/transport/socket_url.h"
 #include "state/config.h"
 
@@ -19,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     if (auto date = Config::parseDateTime(text)) FUZZ_CHECK(*date >= Config::minDateTime());
 
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) return 0;
+    const auto parsed = transport::parseJsonInput(text);
+    if (!parsed) return 0;
+    const nlohmann::json& document = parsed.value();
+    FUZZ_CHECK(fuzz::depthOf(document) <= transport::kMaxJsonDepth);
     std::string error;
     auto config = Config::fromDocument(document, error);
     FUZZ_CHECK(config.has_value() == error.empty());

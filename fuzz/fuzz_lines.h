@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/transport/json_input.h"
+
 namespace fuzz {
 
 // Names and messages reach a peer inside JSON text, so they are always UTF-8.
@@ -18,10 +20,11 @@ inline bool isUtf8(const std::string& text) {
 }
 
 // Data whose JSON does not parse still goes out, as a string (null if not even UTF-8), so the
-// receiver sees broken data too.
+// receiver sees broken data too. Data nested past the limit goes the same way: the codec refuses
+// it before any receiver could see it as a tree.
 inline nlohmann::json dataOf(std::string_view text) {
-    auto data = nlohmann::json::parse(text, nullptr, false);
-    if (!data.is_discarded()) return data;
+    auto data = transport::parseJsonInput(text);
+    if (data) return std::move(data).value();
     std::string raw(text);
     return isUtf8(raw) ? nlohmann::json(raw) : nlohmann::json();
 }

@@ -1,14 +1,17 @@
 // What tonk-server does with the frames of one connection before the game sees them: the
 // Engine.IO / Socket.IO session state, then the "req" envelope, plain and encrypted. The input is
-// a sequence of frames, one per line. Every reply must be a frame a client can decode.
+// a sequence of frames, one per line. Every reply must be a frame a client can decode; no event
+// holds a tree deeper than the limit, and a frame refused for its depth ends the connection.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/json_depth.h"
 #include "net/transport/cipher.h"
 #include "net/transport/engine_io.h"
+#include "net/transport/json_input.h"
 #include "net/transport/socket_io.h"
 #include "server/game/envelope.h"
 #include "server/sio/engine_io_session.h"
@@ -49,6 +52,13 @@ void checkRequest(const nlohmann::json& arg) {
     checkReply(transport::sio::eventFrame("res", encrypted.success(request->en, request->data)));
 }
 
+bool refusedAsHostile(std::string_view frame) {
+    auto packet = transport::eio::decode(frame);
+    if (!packet || packet->type != transport::eio::PacketType::Message) return false;
+    auto message = transport::sio::decode(packet->data);
+    return !message && message.hostile();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -66,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         FUZZ_CHECK(!(out.connected && out.disconnected));
         FUZZ_CHECK(!out.event || (wasConnected && session.isConnected()));
         if (out.disconnected) FUZZ_CHECK(wasConnected && !session.isConnected());
+        // The arguments are the EVENT array less its name: as deep as the array itself.
+        if (out.event) FUZZ_CHECK(fuzz::depthOf(out.event->args) <= transport::kMaxJsonDepth);
+        if (refusedAsHostile(frame)) FUZZ_CHECK(out.close && !session.isConnected());
         if (out.event && out.event->name == "req" && !out.event->args.empty())
             checkRequest(out.event->args[0]);
         if (out.close) break;

@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "lobby/login_ui.h"
 #include "lobby/preloader.h"
+#include "net/transport/json_input.h"
 #include "state/gs.h"
 
 namespace {
@@ -70,13 +71,14 @@ void MyFacebookInit::UserDetailCallback(const platform::SocialGraphResult& resul
         return;
     }
     emptyAnswers_ = 0;
-    const auto doc = nlohmann::json::parse(result.rawResult, nullptr, false);
-    if (!doc.is_object() || !doc.contains("id") || !doc.contains("name")) {
+    const auto parsed = transport::parseJsonInput(result.rawResult);
+    if (!parsed || !parsed->is_object() || !parsed->contains("id") || !parsed->contains("name")) {
         // The attempt ends here; the overlay lifts at its own limit.
         engine::Log::warning("social profile without id or name");
         return;
     }
     if (!GS::Inst) return;
+    const nlohmann::json& doc = parsed.value();
     auto& me = GS::Inst->myProfile;
     me.fb_id = GS::STRING_ParseAndGetValue(doc, "id", "");
     me.username = GS::STRING_ParseAndGetValue(doc, "name", "");

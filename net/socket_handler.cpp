@@ -7,6 +7,7 @@
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
+#include "net/transport/json_input.h"
 #include "platform/services.h"
 #include "state/gs.h"
 
@@ -155,13 +156,13 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
         engine::Log::error("SocketHandler: a reply could not be decrypted: ", plain.error());
         return;
     }
-    auto obj = nlohmann::json::parse(plain.value(), nullptr, false);
-    if (obj.is_discarded()) {
-        engine::Log::error("SocketHandler: a decrypted reply is not JSON");
+    auto obj = transport::parseJsonInput(plain.value());
+    if (!obj) {
+        engine::Log::error("SocketHandler: a decrypted reply is ", obj.error());
         return;
     }
-    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(obj).dump());
-    gs->OnReceiveData(obj);
+    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(obj.value()).dump());
+    gs->OnReceiveData(obj.value());
 }
 
 void SocketHandler::TestPong(const nlohmann::json&) {
@@ -262,13 +263,13 @@ void SocketHandler::useConfigurationBody(const std::string& body) {
         tellUnreachable(gs, kUnreadable);
         return;
     }
-    auto data = nlohmann::json::parse(plain.value(), nullptr, false);
-    if (data.is_discarded()) {
-        engine::Log::error("SocketHandler: the decrypted configuration is not JSON");
+    auto data = transport::parseJsonInput(plain.value());
+    if (!data) {
+        engine::Log::error("SocketHandler: the decrypted configuration is ", data.error());
         tellUnreachable(gs, kUnreadable);
         return;
     }
-    DataSplit(data);
+    DataSplit(data.value());
 }
 
 void SocketHandler::DataSplit(const nlohmann::json& data) {

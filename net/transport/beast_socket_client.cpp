@@ -26,6 +26,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "engine/log.h"
 #include "engine/main_queue.h"
 #include "net/transport/engine_io.h"
 #include "net/transport/locked_executor.h"
@@ -216,7 +217,7 @@ private:
 
     void onTlsHandshake(beast::error_code ec) {
         if (down_) return;
-        if (ec) return fail("TLS handshake with " + url_.hostHeader() + " failed: " + ec.message());
+        if (ec) return failTls(ec);
         websocket::stream_base::timeout timeouts{};
         timeouts.handshake_timeout = options_.connectTimeout;
         timeouts.idle_timeout = websocket::stream_base::none();  // the Engine.IO heartbeat watches silence
@@ -225,6 +226,23 @@ private:
         ws_.read_message_max(options_.maxIncomingMessage);
         ws_.async_handshake(url_.hostHeader(), url_.target,
                             [self = self()](beast::error_code ec) { self->onWsHandshake(ec); });
+    }
+
+    // A refused certificate is a set-up fault (a missing authority file, a wrong host name) that
+    // the game's own reconnection cannot mend, so its reason goes to the log even without debug
+    // logging, as the configuration fetch's does.
+    void failTls(beast::error_code ec) {
+        std::string message = "TLS handshake with " + url_.hostHeader() + " failed: ";
+        if constexpr (Tls) {
+            const long verdict = SSL_get_verify_result(ws_.next_layer().native_handle());
+            if (verdict != X509_V_OK) {
+                message += std::string("certificate verify failed (SSL certificate problem: ") +
+                           X509_verify_cert_error_string(verdict) + ")";
+                engine::Log::warning("socket: ", message);
+                return fail(std::move(message));
+            }
+        }
+        fail(message + ec.message());
     }
 
     void onWsHandshake(beast::error_code ec) {

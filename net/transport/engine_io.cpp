@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/transport/json_input.h"
+
 namespace transport::eio {
 
 std::string encode(PacketType type, std::string_view data) {
@@ -34,8 +36,10 @@ std::string encodeOpen(const OpenInfo& info) {
 
 Result<OpenInfo> decodeOpen(std::string_view json) {
     using R = Result<OpenInfo>;
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return R::failure("engine.io: open packet is not a JSON object");
+    auto parsed = parseJsonInput(json);
+    if (!parsed) return R::failure("engine.io: open packet is " + parsed.error(), parsed.hostile());
+    const nlohmann::json& j = parsed.value();
+    if (!j.is_object()) return R::failure("engine.io: open packet is not a JSON object");
     OpenInfo info;
     auto sid = j.find("sid");
     if (sid == j.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty())

@@ -45,7 +45,8 @@ std::string encode(PacketType type, std::string_view data = {});
 Result<Packet> decode(std::string_view frame);
 
 std::string encodeOpen(const OpenInfo& info);
-// Fails on bad JSON, a missing "sid", or timings / sizes that are missing, negative or not numbers.
+// Fails on bad JSON (hostile() when nested too deep), a missing "sid", or timings / sizes that are
+// missing, negative or not numbers.
 Result<OpenInfo> decodeOpen(std::string_view json);
 
 }  // namespace transport::eio

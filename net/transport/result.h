@@ -11,9 +11,12 @@ class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
 
-    static Result failure(std::string message) {
+    // `hostile`: the input was built to harm its reader (nested past any real message), not just
+    // garbled; a server ends the connection it came on.
+    static Result failure(std::string message, bool hostile = false) {
         Result r;
         r.error_ = std::move(message);
+        r.hostile_ = hostile;
         return r;
     }
 
@@ -29,11 +32,13 @@ public:
 
     // Empty when ok().
     const std::string& error() const { return error_; }
+    bool hostile() const { return hostile_; }
 
 private:
     Result() = default;
     std::optional<T> value_;
     std::string error_;
+    bool hostile_ = false;
 };
 
 }  // namespace transport

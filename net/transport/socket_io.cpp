@@ -3,13 +3,16 @@
 #include <charconv>
 
 #include "net/transport/engine_io.h"
+#include "net/transport/json_input.h"
 
 namespace transport::sio {
 namespace {
 
 bool mainNamespace(std::string_view nsp) { return nsp.empty() || nsp == "/"; }
 
-Result<Packet> fail(std::string why) { return Result<Packet>::failure("socket.io: " + std::move(why)); }
+Result<Packet> fail(std::string why, bool hostile = false) {
+    return Result<Packet>::failure("socket.io: " + std::move(why), hostile);
+}
 
 // Compact JSON; text that is not valid UTF-8 goes out with U+FFFD instead of throwing.
 std::string compact(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
@@ -58,9 +61,9 @@ Result<Packet> decode(std::string_view text) {
     }
 
     if (!rest.empty()) {
-        auto j = nlohmann::json::parse(rest, nullptr, false);
-        if (j.is_discarded()) return fail("payload is not JSON");
-        p.data = std::move(j);
+        auto j = parseJsonInput(rest);
+        if (!j) return fail("payload is " + j.error(), j.hostile());
+        p.data = std::move(j).value();
     }
 
     switch (p.type) {

@@ -45,7 +45,8 @@ std::string encode(const Packet& packet);
 // Tolerant of nothing: anything that does not parse as a whole packet is an error value.
 // Checks the shapes the protocol fixes: CONNECT data is an object, EVENT data a non-empty array
 // starting with a string, ACK data an array, CONNECT_ERROR data an object or a string.
-// Binary packets are refused (this game never sends attachments).
+// Binary packets are refused (this game never sends attachments). A payload nested deeper than
+// kMaxJsonDepth (json_input.h) is a hostile() error: its sender is not read any further.
 Result<Packet> decode(std::string_view text);
 
 // Helpers for the common frames; the results include the Engine.IO '4'.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "net/transport/json_input.h"
 #include "server/economy/purchase_verifier.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"
@@ -164,8 +165,10 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
         return refuse("The purchase could not be verified.", error);
 
     // From here on only the signed text counts; the record's other fields prove nothing.
-    const json record = json::parse(originalJson, nullptr, false);
-    if (!record.is_object()) return refuse("The purchase could not be verified.", "the signed text is not an object");
+    const transport::Result<json> parsed = transport::parseJsonInput(originalJson);
+    if (!parsed || !parsed->is_object())
+        return refuse("The purchase could not be verified.", "the signed text is not an object");
+    const json& record = parsed.value();
     orderId = record.value("orderId", "");
     const std::string token = record.value("purchaseToken", "");
     const std::string sku = record.value("productId", "");

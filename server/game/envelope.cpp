@@ -1,6 +1,7 @@
 #include "server/game/envelope.h"
 
 #include "net/transport/cipher.h"
+#include "net/transport/json_input.h"
 
 namespace server::game {
 
@@ -20,9 +21,10 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
         Result<std::string> plain =
             transport::aesDecrypt(cipherText->get_ref<const std::string&>(), key_, iv_);
         if (!plain) return Result<Request>::failure("The request could not be decrypted.");
-        envelope = json::parse(plain.value(), nullptr, false);
-        if (envelope.is_discarded() || !envelope.is_object())
-            return Result<Request>::failure("The request is not a JSON object.");
+        Result<json> parsed = transport::parseJsonInput(plain.value());
+        if (!parsed && parsed.hostile()) return Result<Request>::failure("The request is nested too deeply.");
+        if (!parsed || !parsed->is_object()) return Result<Request>::failure("The request is not a JSON object.");
+        envelope = std::move(parsed).value();
     }
     auto en = envelope.find("en");
     if (en == envelope.end() || !en->is_string() || en->get_ref<const std::string&>().empty())

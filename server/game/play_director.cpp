@@ -1,6 +1,7 @@
 #include "server/game/play_director.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "server/game/bot_player.h"
@@ -127,10 +128,10 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
         if (en == "PPC" || en == "PTC") {
             judge.draw(si, en == "PPC");
         } else if (en == "SPRD") {
-            judge.spread(si, requireNames(data, "meld"), static_cast<int>(requireInt(data, "points")));
+            judge.spread(si, requireNames(data, "meld"), requireIntWithin(data, "points", 0, std::numeric_limits<int>::max()));
         } else if (en == "HIT") {
             const std::string card = requireString(data, "c");
-            judge.hit(si, card, static_cast<int>(requireInt(data, "hitIndex")));
+            judge.hit(si, card, requireIntWithin(data, "hitIndex", 0, std::numeric_limits<int>::max()));
         } else if (en == "CANCEL_LAYOFF") {
             judge.cancelLayoff(si);
         } else if (en == "TCD") {

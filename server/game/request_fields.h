@@ -30,4 +30,9 @@ std::optional<std::string> optionalString(const nlohmann::json& data, const char
 int64_t requireInt(const nlohmann::json& data, const char* key);
 std::optional<int64_t> optionalInt(const nlohmann::json& data, const char* key);
 
+// An integer field the game keeps in an int, which must lie within [low, high]: anything outside
+// is refused ("The field hitIndex must be a whole number from 0 to 2147483647.") rather than
+// wrapped into a number the player never sent.
+int requireIntWithin(const nlohmann::json& data, const char* key, int low, int high);
+
 }  // namespace server::game

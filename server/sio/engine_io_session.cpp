@@ -73,6 +73,14 @@ FrameOutcome EngineIoSession::onFrame(std::string_view frame) {
 FrameOutcome EngineIoSession::onMessage(std::string_view text) {
     FrameOutcome out;
     transport::Result<tsio::Packet> packet = tsio::decode(text);
+    if (!packet && packet.hostile()) {
+        // A garbled frame may be a client's mistake; this one was built to crash its reader.
+        out.problem = packet.error() + "; connection closed";
+        out.close = true;
+        out.disconnected = connected_;
+        connected_ = false;
+        return out;
+    }
     if (!packet) {
         out.problem = packet.error();
         return out;

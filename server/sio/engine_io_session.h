@@ -12,7 +12,7 @@ namespace server::sio {
 
 struct FrameOutcome {
     std::vector<std::string> replies;  // frames to send back, in order
-    bool close = false;                // end the connection after the replies
+    bool close = false;                // end the connection after the replies (also for hostile input)
     bool connected = false;            // the main namespace was joined just now
     bool disconnected = false;         // the client left the namespace
     bool pong = false;                 // the client answered the outstanding ping

@@ -1,7 +1,8 @@
 // The client's connection against tonk-server, run in process on a loopback port: configuration
 // document, login with the stored identity, joining a table, losing the connection, reconnecting
-// on the client's schedule, logging in again and rejoining the held seat with "RJT"; and the same
-// over https:// and wss:// with a certificate made for the run, trusted through "caFile" alone.
+// on the client's schedule, logging in again and rejoining the held seat with "RJT"; the same
+// over https:// and wss:// with a certificate made for the run, trusted through "caFile" alone;
+// and a stranger's frame built to crash the server, which ends only the stranger's connection.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "net/client_link.h"
 #include "net/socket_handler.h"
 #include "server/server_app.h"
+#include "tests/net/stranger_socket.h"
 #include "tests/server/temp_dir.h"
 #include "tests/transport/test_cert.h"
 #include "tests/state/gs_world.h"
@@ -46,7 +48,8 @@ protected:
             s.tlsKey = certs.key("good");
         }
         app = std::make_unique<server::ServerApp>(s, dir.file("players.db"));
-        const std::string base = (trusted ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(app->start());
+        port = app->start();
+        const std::string base = (trusted ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port);
 
         auto& prefs = engine::Preferences::instance();
         prefs.setInt("session", 2);
@@ -90,6 +93,7 @@ protected:
     transport::test::TestCerts certs;
     server::test::TempDir dir;
     std::unique_ptr<server::ServerApp> app;
+    std::uint16_t port = 0;
     SocketHandler* handler = nullptr;
     std::vector<std::string> tables;
 };
@@ -119,6 +123,37 @@ TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
     EXPECT_FALSE(gs->isSocketDisconnect);
     EXPECT_FALSE(gs->onceTry);
     EXPECT_FALSE(gs->isReloginCalled);
+}
+
+TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
+    start(false);
+    ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
+    LoginUI::Inst->LoginUser();
+    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+
+    auto deep = [](std::size_t levels, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string frame = R"(42["req",)";
+        for (std::size_t i = 0; i < levels; ++i) frame += open;
+        frame += inner;
+        for (std::size_t i = 0; i < levels; ++i) frame += close;
+        return frame + "]";
+    };
+    // Each once overflowed a network thread's stack: the whole server went down before any login.
+    for (const std::string& frame : {deep(131000, "[", "", "]"), deep(53000, R"({"a":)", "1", "}")}) {
+        const net::test::StrangerOutcome stranger = net::test::sendAsStranger(port, frame);
+        EXPECT_TRUE(stranger.joined);
+        EXPECT_TRUE(stranger.closedByServer) << stranger.error;
+    }
+
+    // The player who was already there is still served.
+    EXPECT_TRUE(handler->isSocketConnected());
+    gs->SocketHandler_OnSocketEmit("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
+                                            {"gameType", "freePlay"}, {"isdrink", 0}});
+    ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
+    EXPECT_FALSE(tables[0].empty());
+    EXPECT_TRUE(net::test::sendAsStranger(port, R"(42["hb",{}])", std::chrono::seconds(1)).error.find("time limit") !=
+                std::string::npos)
+        << "an ordinary frame keeps a stranger's connection open";
 }
 
 TEST_F(ServerE2eTest, EncryptedLogin) {

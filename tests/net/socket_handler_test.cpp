@@ -144,6 +144,8 @@ protected:
         if (kind == "wrong key") return "AAAAAAAAAAAAAAAAAAAAAA==";
         if (kind == "plain json") return doc.dump();
         if (kind == "not json") return gs->AESEncrypt("not json").value();
+        if (kind == "nested too deep")
+            return gs->AESEncrypt(R"({"config":)" + std::string(100000, '[') + std::string(100000, ']') + "}").value();
         if (kind == "no AV") doc["config"].erase("AV");
         if (kind == "no IV") doc["config"].erase("IV");
         if (kind == "AV text") doc["config"]["AV"] = "new";
@@ -164,7 +166,7 @@ TEST_P(UnusableDocumentTest, StopsTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, UnusableDocumentTest,
-                         ::testing::Values("not base64", "wrong key", "plain json", "not json",
+                         ::testing::Values("not base64", "wrong key", "plain json", "not json", "nested too deep",
                                            "no AV", "no IV", "AV text", "no host", "bad port"));
 
 struct VersionCase {
@@ -273,10 +275,12 @@ TEST_F(SocketHandlerTest, ReceivePlainAndEncrypted) {
     // Replies that cannot be read are dropped; the connection stays up.
     fake->push("res", {{"data", "garbage"}});
     fake->push("res", {{"data", gs->AESEncrypt("{broken").value()}});
+    fake->push("res", {{"data", gs->AESEncrypt(std::string(100000, '[') + std::string(100000, ']')).value()}});
     fake->push("res", json::object());
     GS::OnSocketResponse.remove(this);
     ASSERT_EQ(got.size(), 3u);
     for (const auto& g : got) EXPECT_EQ(g, msg);
+    EXPECT_TRUE(logged("a decrypted reply is nested deeper than 64 levels"));
     EXPECT_TRUE(sock.connected);
     EXPECT_EQ(sock.closeCalls, 0);
 }

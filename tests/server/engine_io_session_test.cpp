@@ -19,6 +19,11 @@ TEST(EngineIoSession, OpenFrameAnnouncesTheHeartbeatAndPayloadLimit) {
     EXPECT_EQ(info->maxPayload, 5000u);
 }
 
+// An event frame whose argument is `levels` arrays deep, so the whole EVENT array is one more.
+std::string nestedEventFrame(std::size_t levels) {
+    return "42[\"req\"," + std::string(levels, '[') + std::string(levels, ']') + "]";
+}
+
 TEST(EngineIoSession, FramesAndWhatTheyDo) {
     struct Case {
         const char* name;
@@ -45,6 +50,12 @@ TEST(EngineIoSession, FramesAndWhatTheyDo) {
         {"unknown type", {}, "9", "", false, false, false, false, true},
         {"binary event refused", joined, "451-[\"req\",{\"_placeholder\":true,\"num\":0}]", "",
          false, false, false, false, true},
+        {"nested to the limit", joined, nestedEventFrame(63), "", false, false, false, true, false},
+        {"nested past the limit ends the connection", joined, nestedEventFrame(64), "", false, true, true,
+         false, true},
+        {"nested past the limit before join", {}, nestedEventFrame(64), "", false, false, true, false, true},
+        {"the frame that crashed the server", joined, nestedEventFrame(131000), "", false, true, true, false,
+         true},
     };
     for (const Case& c : cases) {
         EngineIoSession session("sid", 25000, 20000, 1000000);
@@ -63,6 +74,17 @@ TEST(EngineIoSession, FramesAndWhatTheyDo) {
         EXPECT_EQ(out.event.has_value(), c.event);
         EXPECT_EQ(!out.problem.empty(), c.problem) << out.problem;
     }
+}
+
+TEST(EngineIoSession, ARefusalForNestingSaysWhyInOneShortLine) {
+    EngineIoSession session("sid", 25000, 20000, 1000000);
+    session.onFrame("40");
+    FrameOutcome out = session.onFrame(nestedEventFrame(131000));
+    EXPECT_TRUE(out.close);
+    EXPECT_FALSE(session.isConnected());
+    EXPECT_NE(out.problem.find("nested deeper than 64 levels"), std::string::npos) << out.problem;
+    EXPECT_NE(out.problem.find("connection closed"), std::string::npos) << out.problem;
+    EXPECT_LT(out.problem.size(), 120u) << "the log gets the reason, never the frame";
 }
 
 TEST(EngineIoSession, EventCarriesNameAndArguments) {

@@ -2,6 +2,7 @@
 
 #include "net/transport/cipher.h"
 #include "server/game/game_server.h"
+#include "server/game/request_fields.h"
 #include "tests/server/game_test_support.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
@@ -153,6 +154,96 @@ TEST_F(GameServerTest, NumbersSentAsTextAreAccepted) {
     data["bv"] = "10";
     data["ms"] = "2";
     EXPECT_EQ(request("s", "STAJ", data)["en"], "GT");
+}
+
+// The message a field refusal carries, or "" when the reader took the value.
+template <class Read>
+std::string refusalOf(Read read) {
+    try {
+        read();
+        return "";
+    } catch (const RequestError& e) {
+        return e.what();
+    }
+}
+
+TEST(RequestFields, NumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
+    const std::string range = "The field hitIndex must be a whole number from 0 to 2147483647.";
+    const std::string notWhole = "The field hitIndex must be a whole number.";
+    struct Case {
+        json value;
+        int expected;         // when taken
+        std::string refusal;  // "" when taken
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {2147483647, 2147483647, ""},
+        {"12", 12, ""},
+        {12.0, 12, ""},
+        {2147483648, 0, range},
+        {-1, 0, range},
+        {"-1", 0, range},
+        {json(9223372036854776000ULL), 0, range},  // was read as spread 192
+        {json(18446744073709551615ULL), 0, range},
+        {"9223372036854775808", 0, range},
+        {"99999999999999999999999", 0, range},
+        {1e19, 0, range},
+        {-1e19, 0, range},
+        {4294967296.0, 0, range},
+        {1.5, 0, notWhole},
+        {"1.5", 0, notWhole},
+        {"", 0, notWhole},
+        {true, 0, notWhole},
+        {json::array({1}), 0, notWhole},
+    };
+    for (const Case& c : cases) {
+        const json data = {{"hitIndex", c.value}};
+        int got = -1;
+        EXPECT_EQ(refusalOf([&] { got = requireIntWithin(data, "hitIndex", 0, 2147483647); }), c.refusal)
+            << c.value.dump();
+        if (c.refusal.empty()) {
+            EXPECT_EQ(got, c.expected) << c.value.dump();
+        }
+    }
+    EXPECT_EQ(refusalOf([] { requireIntWithin(json::object(), "hitIndex", 0, 1); }), "The field hitIndex is missing.");
+
+    // The 64-bit readers take the whole signed range and refuse what lies past it.
+    const std::string wide = "The field bv must be a whole number from -9223372036854775808 to 9223372036854775807.";
+    const std::pair<json, std::string> wideCases[] = {
+        {json(9223372036854775807LL), ""},
+        {json(-9223372036854775807LL - 1), ""},
+        {json(9223372036854775808ULL), wide},  // wrapped to the most negative number before
+        {"-9223372036854775809", wide},
+        {9223372036854775808.0, wide},
+    };
+    for (const auto& [value, refusal] : wideCases)
+        EXPECT_EQ(refusalOf([&] { requireInt(json{{"bv", value}}, "bv"); }), refusal) << value.dump();
+}
+
+TEST_F(GameServerTest, PlayNumbersOutsideTheirRangeGetAnErrorReply) {
+    login("s", "fb-1");
+    ASSERT_EQ(request("s", "STAJ", kJoin)["en"], "GT");
+    struct Case {
+        std::string en;
+        json data;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"HIT", {{"c", "AS"}, {"hitIndex", json(9223372036854776000ULL)}},
+         "The field hitIndex must be a whole number from 0 to 2147483647."},
+        {"HIT", {{"c", "AS"}, {"hitIndex", -3}}, "The field hitIndex must be a whole number from 0 to 2147483647."},
+        // 2^32 + 15 cut to 32 bits is a claim of 15 points.
+        {"SPRD", {{"meld", {"AS", "2S", "3S"}}, {"points", 4294967311LL}},
+         "The field points must be a whole number from 0 to 2147483647."},
+        {"SPRD", {{"meld", {"AS", "2S", "3S"}}, {"points", "-15"}},
+         "The field points must be a whole number from 0 to 2147483647."},
+    };
+    for (const Case& c : cases) {
+        json reply = request("s", c.en, c.data);
+        EXPECT_EQ(reply["status"], "error") << c.data.dump();
+        EXPECT_EQ(reply["message"], c.message) << c.data.dump();
+        expectShownWhole(reply["message"]);
+    }
 }
 
 TEST_F(GameServerTest, HeartbeatIsAnsweredWithAnEmptyObject) {
@@ -460,6 +551,19 @@ TEST_F(EncryptedGameServerTest, RequestsAndRepliesTravelEncrypted) {
         ASSERT_EQ(outbox.sent.size(), 1u);
         EXPECT_EQ(open(outbox.sent[0].payload)["status"], "error") << arg.dump();
     }
+}
+
+TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsRead) {
+    connect("s");
+    // Inside the cipher text, where the codec's own limit never looked.
+    const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    auto cipherText = transport::aesEncrypt(deep, settings.EncKeyString, settings.EncIvString);
+    ASSERT_TRUE(cipherText);
+    game.onEvent("s", "req", json::array({{{"data", cipherText.value()}}}));
+    ASSERT_EQ(outbox.sent.size(), 1u);
+    const json reply = open(outbox.sent[0].payload);
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_EQ(reply["message"], "The request is nested too deeply.");
 }
 
 }  // namespace

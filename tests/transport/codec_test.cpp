@@ -1,12 +1,61 @@
 #include <gtest/gtest.h>
 
 #include "net/transport/engine_io.h"
+#include "net/transport/json_input.h"
 #include "net/transport/socket_io.h"
 
 namespace transport {
 namespace {
 
 using nlohmann::json;
+
+// Text nested `levels` deep: `open` that many times, then `inner`, then `close` as often. Built as
+// text, since a tree that deep is what the parser must never build.
+std::string nested(std::size_t levels, std::string_view open, std::string_view inner, std::string_view close) {
+    std::string text;
+    text.reserve(levels * (open.size() + close.size()) + inner.size());
+    for (std::size_t i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (std::size_t i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+std::string nestedArrays(std::size_t levels) { return nested(levels, "[", "", "]"); }
+std::string nestedObjects(std::size_t levels) { return nested(levels, R"({"a":)", "1", "}"); }
+
+TEST(JsonInput, NestingUpToTheLimitIsReadAndOneLevelMoreIsRefused) {
+    struct Case {
+        std::string name;
+        std::string text;
+        bool ok;
+        bool hostile;
+    };
+    const std::size_t limit = kMaxJsonDepth;
+    const std::string brackets(200, '[');
+    for (const auto& c : std::vector<Case>{
+             {"arrays at the limit", nestedArrays(limit), true, false},
+             {"objects at the limit", nestedObjects(limit), true, false},
+             {"mixed at the limit", nested(limit / 2, R"([{"k":)", "null", "}]"), true, false},
+             {"arrays one past", nestedArrays(limit + 1), false, true},
+             {"objects one past", nestedObjects(limit + 1), false, true},
+             {"mixed one past", "[" + nested(limit / 2, R"({"k":[)", "", "]}") + "]", false, true},
+             {"brackets inside a string do not count", "[\"" + brackets + "\"]", true, false},
+             {"an escaped quote does not end the string", R"(["\")" + brackets + "\"]", true, false},
+             // The parser stops at a NUL byte; what follows it is never built, however deep.
+             {"a NUL byte ends the text", std::string("[1]") + '\0' + nestedArrays(limit + 1), true, false},
+             {"garbled text", "[1,", false, false},
+             {"two documents", "{} {}", false, false},
+             {"deep and garbled", nestedArrays(limit + 1) + ",", false, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto parsed = parseJsonInput(c.text);
+        EXPECT_EQ(parsed.ok(), c.ok) << parsed.error();
+        EXPECT_EQ(parsed.hostile(), c.hostile);
+        if (c.hostile) {
+            EXPECT_EQ(parsed.error(), "nested deeper than 64 levels");
+        }
+    }
+}
 
 TEST(EngineIo, DecodesEveryPacketType) {
     struct Case {
@@ -118,6 +167,47 @@ TEST(SocketIo, EventFramesCarryTheEngineIoMessageDigit) {
 TEST(SocketIo, InvalidUtf8IsReplacedNotThrown) {
     EXPECT_EQ(sio::eventFrame("req", json{{"pn", "a\xff"}}), "42[\"req\",{\"pn\":\"a\xef\xbf\xbd\"}]");
     EXPECT_FALSE(sio::decode("2[\"res\",\"a\xff\"]"));
+}
+
+TEST(SocketIo, PayloadsNestedPastTheLimitAreRefusedAsHostile) {
+    struct Case {
+        std::string name;
+        std::string payload;  // what follows the event name in the EVENT array
+        bool ok;
+    };
+    // The EVENT array itself is the first level.
+    const std::size_t inside = kMaxJsonDepth - 1;
+    for (const auto& c : std::vector<Case>{
+             {"arrays at the limit", nestedArrays(inside), true},
+             {"objects at the limit", nestedObjects(inside), true},
+             {"arrays one past", nestedArrays(inside + 1), false},
+             {"objects one past", nestedObjects(inside + 1), false},
+             // What crashed the server: ~262 KB and ~320 KB, both under the 1 MB frame limit.
+             {"131,000 arrays", nestedArrays(131000), false},
+             {"53,000 objects", nestedObjects(53000), false},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "2[\"hb\"," + c.payload + "]";
+        auto packet = sio::decode(text);
+        ASSERT_EQ(packet.ok(), c.ok) << packet.error();
+        if (!c.ok) {
+            EXPECT_TRUE(packet.hostile());
+            EXPECT_NE(packet.error().find("nested deeper than 64 levels"), std::string::npos) << packet.error();
+            continue;
+        }
+        auto event = sio::toEvent(packet.value());
+        ASSERT_TRUE(event) << event.error();
+        EXPECT_EQ(sio::encode(packet.value()), text);
+    }
+    EXPECT_FALSE(sio::decode("2not json").hostile()) << "a garbled packet is only refused";
+}
+
+TEST(EngineIo, OpenPacketNestedPastTheLimitIsRefusedAsHostile) {
+    auto info = eio::decodeOpen(R"({"sid":"a","upgrades":)" + nestedArrays(131000) +
+                                R"(,"pingInterval":1,"pingTimeout":1,"maxPayload":1})");
+    ASSERT_FALSE(info);
+    EXPECT_TRUE(info.hostile());
+    EXPECT_FALSE(eio::decodeOpen("{not json").hostile());
 }
 
 TEST(SocketIo, EventGivesNameAndArguments) {

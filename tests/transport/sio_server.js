@@ -36,6 +36,10 @@ io.on("connection", (socket) => {
       case "drop": socket.disconnect(true); break;
       case "closeEio": socket.conn.sendPacket("close"); break;
       case "badJson": socket.conn.send("2not json"); break;
+      // An event nested c.levels deep: c.open that many times, c.inner, then c.close as often.
+      case "deep":
+        socket.conn.send('2["res",' + c.open.repeat(c.levels) + (c.inner || "") + c.close.repeat(c.levels) + "]");
+        break;
       case "kill": process.exit(0); break;
       case "stopPing": {
         // The server goes quiet but keeps the connection: no more pings, no timeout on our side.

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <mutex>
 #include <thread>
+
+#include "engine/log.h"
 
 #include "engine/main_queue.h"
 #include "tests/transport/node_peer.h"
@@ -177,6 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"HalfOpenConnection", R"({"pingInterval":100,"pingTimeout":100})", {{"do", "freeze"}, {"ms", 1500}},
                  "error", "no heartbeat"},
         DropCase{"NonJsonEvent", "{}", {{"do", "badJson"}}, "error", "not JSON"},
+        // Nested deep enough to overflow the stack of whoever copies the tree.
+        DropCase{"DeepArrayEvent", "{}", {{"do", "deep"}, {"levels", 131000}, {"open", "["}, {"close", "]"}}, "error",
+                 "nested deeper than 64 levels"},
+        DropCase{"DeepObjectEvent", "{}",
+                 {{"do", "deep"}, {"levels", 53000}, {"open", "{\"a\":"}, {"inner", "1"}, {"close", "}"}}, "error",
+                 "nested deeper than 64 levels"},
         DropCase{"FrameOverOurLimit", "{}", {{"do", "big"}, {"bytes", 5000}}, "error", "over 1000 bytes", 1000}),
     [](const auto& info) { return info.param.name; });
 
@@ -338,18 +348,49 @@ protected:
     static inline std::unique_ptr<test::TestCerts> certs_;
 };
 
+// What the process logged while it lives; the socket logs from its worker thread.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::Log::setSink([this](engine::LogLevel, std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+        });
+    }
+    ~LogCapture() { engine::Log::setSink(nullptr); }
+
+    bool mentions(const std::string& text) const {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
 TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
     struct Case {
         std::string cert, trusted, host;
         bool opens;
+        std::string why;  // what the error and the log say of a refused certificate
     };
-    for (const auto& c : std::vector<Case>{{"good", "good", "127.0.0.1", true},
-                                           {"good", "good", "localhost", true},
-                                           {"good", "", "127.0.0.1", false},
-                                           {"other", "other", "127.0.0.1", false}}) {
+    LogCapture log;
+    for (const auto& c : std::vector<Case>{{"good", "good", "127.0.0.1", true, ""},
+                                           {"good", "good", "localhost", true, ""},
+                                           {"good", "", "127.0.0.1", false, "self-signed certificate"},
+                                           {"other", "other", "127.0.0.1", false, "IP address mismatch"},
+                                           {"other", "other", "localhost", false, "hostname mismatch"}}) {
+        SCOPED_TRACE(c.cert + " " + c.host);
         NodePeer peer("sio_server.js", certs_->peerOptions(c.cert));
         ASSERT_TRUE(peer.running()) << peer.failure();
         rec.events.clear();
+        log.clear();
         SocketOptions options;
         if (!c.trusted.empty()) options.caFile = certs_->pem(c.trusted);
         auto client = makeSocketClient(queue, options);
@@ -357,13 +398,18 @@ TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
         client->setAddress(address(peer.port(), "wss", c.host));
         client->connect();
         ASSERT_TRUE(pumpUntil(queue, [&] { return rec.count("open") + rec.ends() > 0; }));
-        EXPECT_EQ(rec.count("open"), c.opens ? 1 : 0) << c.cert << " " << c.host << " " << rec.last("error").dump();
+        EXPECT_EQ(rec.count("open"), c.opens ? 1 : 0) << rec.last("error").dump();
         if (c.opens) {
             client->emit("req", json{{"en", "TLS"}});
             ASSERT_TRUE(pumpUntil(queue, [&] { return rec.count("res") > 0; }));
             EXPECT_EQ(rec.last("res")["en"], "TLS");
+            EXPECT_FALSE(log.mentions("certificate problem"));
         } else {
-            EXPECT_NE(rec.last("error").value("message", "").find("TLS"), std::string::npos);
+            const std::string error = rec.last("error").value("message", "");
+            EXPECT_NE(error.find("TLS"), std::string::npos) << error;
+            // Worded as the configuration fetch's refusal is, so one search of the log finds both.
+            EXPECT_NE(error.find("SSL certificate problem: " + c.why), std::string::npos) << error;
+            EXPECT_TRUE(log.mentions("SSL certificate problem: " + c.why)) << "the refusal is logged with its reason";
         }
     }
 }
