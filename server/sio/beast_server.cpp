@@ -424,7 +424,9 @@ void WsSession<Stream>::onRead(beast::error_code ec, size_t) {
     FrameOutcome outcome = eio_.onFrame(frame);
     if (outcome.pong && !finished_) schedulePing();  // also lets go of the wait for this pong
     for (std::string& reply : outcome.replies) send(std::move(reply));
-    if (!outcome.problem.empty()) log(LogLimiter::clip(outcome.problem));
+    // Our own reasons, which quote at most a character or two of the frame: a longer clip keeps
+    // them whole and still bounds the line.
+    if (!outcome.problem.empty()) log(LogLimiter::clip(outcome.problem, 2 * LogLimiter::kClipLength));
     if (!server_.stopping()) {
         const SocketIoHooks& hooks = server_.hooks();
         if (outcome.connected && hooks.onConnect) {

@@ -14,7 +14,7 @@
 #include "net/client_link.h"
 #include "net/socket_handler.h"
 #include "server/server_app.h"
-#include "tests/net/stranger_socket.h"
+#include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
 #include "tests/transport/test_cert.h"
 #include "tests/state/gs_world.h"
@@ -139,10 +139,14 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
         return frame + "]";
     };
     // Each once overflowed a network thread's stack: the whole server went down before any login.
+    using server::test::RawWebSocket;
+    auto later = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
     for (const std::string& frame : {deep(131000, "[", "", "]"), deep(53000, R"({"a":)", "1", "}")}) {
-        const net::test::StrangerOutcome stranger = net::test::sendAsStranger(port, frame);
-        EXPECT_TRUE(stranger.joined);
-        EXPECT_TRUE(stranger.closedByServer) << stranger.error;
+        RawWebSocket stranger(port);
+        ASSERT_TRUE(stranger.open());
+        ASSERT_TRUE(stranger.join());
+        ASSERT_TRUE(stranger.sendAll(RawWebSocket::frame(frame), later(10)));
+        EXPECT_TRUE(stranger.closedByServer(std::chrono::seconds(10)));
     }
 
     // The player who was already there is still served.
@@ -151,9 +155,10 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
                                             {"gameType", "freePlay"}, {"isdrink", 0}});
     ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
     EXPECT_FALSE(tables[0].empty());
-    EXPECT_TRUE(net::test::sendAsStranger(port, R"(42["hb",{}])", std::chrono::seconds(1)).error.find("time limit") !=
-                std::string::npos)
-        << "an ordinary frame keeps a stranger's connection open";
+    RawWebSocket stranger(port);
+    ASSERT_TRUE(stranger.join());
+    ASSERT_TRUE(stranger.sendAll(RawWebSocket::frame(R"(42["hb",{}])"), later(10)));
+    EXPECT_FALSE(stranger.closedByServer(std::chrono::seconds(1))) << "an ordinary frame keeps a stranger's connection open";
 }
 
 TEST_F(ServerE2eTest, EncryptedLogin) {

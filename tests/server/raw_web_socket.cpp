@@ -29,6 +29,30 @@ bool waitFor(int fd, short events, Deadline until) {
     return false;
 }
 
+// The server's frame at the start of `bytes` (no mask; the length in 7 bits, or 16 or 64 after
+// them): its opcode, where its payload starts and how long it is; nothing until all of it is there.
+struct ServerFrame {
+    unsigned opcode;
+    size_t header;
+    size_t length;
+};
+std::optional<ServerFrame> frameAt(const std::string& bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    ServerFrame frame{byte(0) & 0x0Fu, 2, byte(1) & 0x7Fu};
+    if (frame.length >= 126) {
+        const size_t extra = frame.length == 126 ? 2 : 8;
+        if (bytes.size() < 2 + extra) return std::nullopt;
+        frame.length = 0;
+        for (size_t i = 0; i < extra; ++i) frame.length = (frame.length << 8) | byte(2 + i);
+        frame.header += extra;
+    }
+    if (bytes.size() - frame.header < frame.length) return std::nullopt;
+    return frame;
+}
+
+constexpr unsigned kCloseFrame = 0x8;
+
 }  // namespace
 
 int connectFrom(uint16_t port, const std::string& from) {
@@ -122,38 +146,31 @@ bool RawWebSocket::receive(Deadline until) {
 std::optional<std::string> RawWebSocket::readText(std::chrono::milliseconds timeout) {
     const Deadline until = Clock::now() + timeout;
     for (;;) {
-        // A server's frame: no mask; the length in 7 bits, or 16 or 64 after them.
-        if (buffer_.size() >= 2) {
-            const auto byte = [&](size_t i) { return static_cast<unsigned char>(buffer_[i]); };
-            const unsigned opcode = byte(0) & 0x0F;
-            size_t header = 2;
-            uint64_t length = byte(1) & 0x7F;
-            if (length >= 126) {
-                const size_t extra = length == 126 ? 2 : 8;
-                if (buffer_.size() >= 2 + extra) {
-                    length = 0;
-                    for (size_t i = 0; i < extra; ++i) length = (length << 8) | byte(2 + i);
-                }
-                header += extra;
-            }
-            if (buffer_.size() >= header && buffer_.size() - header >= length) {
-                std::string payload = buffer_.substr(header, length);
-                buffer_.erase(0, header + length);
-                if (opcode == 0x8) return std::nullopt;  // the server closes
-                if (opcode == 0x1) return payload;
-                continue;  // a control frame
-            }
+        if (const std::optional<ServerFrame> frame = frameAt(buffer_)) {
+            std::string payload = buffer_.substr(frame->header, frame->length);
+            buffer_.erase(0, frame->header + frame->length);
+            if (frame->opcode == kCloseFrame) return std::nullopt;
+            if (frame->opcode == 0x1) return payload;
+            continue;  // a control frame
         }
         if (Clock::now() >= until || !receive(until)) return std::nullopt;
     }
 }
 
 bool RawWebSocket::discardUntil(Deadline until) {
+    // Its own buffer, so it can run beside sendAll; a close frame ends the connection as surely as
+    // the end of the stream does (the server then only waits for our answer to it).
+    std::string pending;
     char chunk[65536];
     while (Clock::now() < until) {
         if (!waitFor(fd_, POLLIN, until)) continue;
         const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
+        if (got > 0) pending.append(chunk, static_cast<size_t>(got));
+        while (const std::optional<ServerFrame> frame = frameAt(pending)) {
+            if (frame->opcode == kCloseFrame) return false;
+            pending.erase(0, frame->header + frame->length);
+        }
     }
     return true;
 }

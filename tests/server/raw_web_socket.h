@@ -42,7 +42,8 @@ public:
     bool sendAll(std::string_view bytes, Deadline until);
     // The next text frame's payload, or nothing once `timeout` passes or the connection ends.
     std::optional<std::string> readText(std::chrono::milliseconds timeout);
-    // Reads and throws away what arrives until `until`; false when the server closed meanwhile.
+    // Reads and throws away what arrives until `until`; false when the server closed meanwhile
+    // (its close frame or the end of the stream).
     // Safe beside sendAll on another thread.
     bool discardUntil(Deadline until);
     // Whether the server ends the connection within `timeout` (what it had sent is thrown away).
