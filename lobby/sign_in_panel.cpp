@@ -45,13 +45,14 @@ platform::DesktopSocialLogin::Prompt SignInPanel::PromptUnder(engine::Ref<engine
 
 void SignInPanel::onAwake() {
     setSize(1280, 720);
-    screens::addPopup(*this, {.dim = 0.75f});
-    auto box = screens::addPanel(*this, "Box", 0, 0, 620, 470, screens::palette::panel, 26);
+    // A blue bar with a white title, and no close button: Cancel is the way out.
+    constexpr screens::PanelLook look{26, "Bar", 70, screens::palette::blue, screens::palette::text, 32, 60, 60,
+                                      "", 0, 0, 0, 0, false};
+    auto box = screens::addPopup(*this, {.dim = 0.75f, .panel = "Box", .title = "Sign in", .w = 620, .h = 470,
+                                         .look = look})
+                   .panel;
     box->setLocalScale(0.6f);
     box_ = box;
-    screens::addPanel(*box, "Bar", 0, 200, 620, 70, screens::palette::blue, 26);
-    auto title = screens::addLabel(*box, "Title", "Sign in", 0, 200, 560, 60, 32);
-    title->setBold(true);
     nameField = addField(*box, "Name", "Display name", "How other players see you", 90, engine::ContentType::Standard, 32);
     emailField = addField(*box, "Email", "E-mail (optional)", "you@example.org", -20, engine::ContentType::EmailAddress, 100);
     auto err = screens::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, screens::palette::red);

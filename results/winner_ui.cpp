@@ -19,11 +19,14 @@ void WinnerUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
     setLocalScale(0);
-    screens::addPopup(*this, {.backdrop = "Backdrop", .dim = 0.55f});
-    auto box = screens::addPanel(*this, "Rect", 0, 0, kBoxW, kBoxH, screens::palette::panel, 26);
-    screens::addPanel(*box, "TitleBar", 0, kBoxH / 2 - 44, kBoxW, 88, screens::palette::panelLight, 26);
-    auto t = screens::addLabel(*box, "Title", "", 0, kBoxH / 2 - 44, kBoxW - 60, 70, 38, screens::palette::gold);
-    t->setBold(true);
+    // A score sheet's heading: a taller bar and a larger title, and no close button (the sheet
+    // has its own way out).
+    constexpr screens::PanelLook look{26, "TitleBar", 88, screens::palette::panelLight, screens::palette::gold, 38, 70,
+                                      60, "", 0, 0, 0, 0, false};
+    auto shell = screens::addPopup(*this, {.backdrop = "Backdrop", .dim = 0.55f, .panel = "Rect", .w = kBoxW,
+                                           .h = kBoxH, .look = look});
+    auto box = shell.panel;
+    auto t = shell.title;
     t->setRichText(false);
     title = t;
 
