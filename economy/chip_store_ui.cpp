@@ -1,11 +1,11 @@
 #include "economy/chip_store_ui.h"
 
 #include "economy/convert_ui.h"
-#include "economy/economy_style.h"
 #include "economy/in_app_purchase.h"
 #include "engine/tween.h"
-#include "lobby/alert_ui.h"
 #include "lobby/dashboard_ui.h"
+#include "screens/alert_ui.h"
+#include "screens/popup_shell.h"
 
 namespace {
 
@@ -18,31 +18,32 @@ constexpr float kCellW = 250, kCellH = 220;
 
 void StoreCell::onAwake() {
     setSize(kCellW, kCellH);
-    _storecellSprites = {lobby::palette::panelLight, engine::Color::rgba8(60, 46, 100), engine::Color::rgba8(24, 84, 70)};
-    _buycellSprites = {lobby::palette::green, lobby::palette::blue, lobby::palette::purple};
-    auto bg = lobby::addPanel(*this, "CellBg", 0, 0, kCellW, kCellH, _storecellSprites[0], 20);
+    _storecellSprites = {screens::palette::panelLight, engine::Color::rgba8(60, 46, 100),
+                         engine::Color::rgba8(24, 84, 70)};
+    _buycellSprites = {screens::palette::green, screens::palette::blue, screens::palette::purple};
+    auto bg = screens::addPanel(*this, "CellBg", 0, 0, kCellW, kCellH, _storecellSprites[0], 20);
     bg->setRaycastTarget(false);
     _storeCellBg = bg;
-    coin1Obj = economy::addIcon(*this, "Coin1", "coins", -40, 28, 100, 84);
-    coin2Obj = economy::addIcon(*this, "Coin2", "chip", 45, 28, 70, 70);
-    auto spin = lobby::addPanel(*this, "Roulette", 72, 88, 90, 30, lobby::palette::red, 15);
-    lobby::addLabel(*spin, "Txt", "+ Spin", 0, 0, 90, 30, 18)->setBold(true);
+    coin1Obj = screens::addIcon(*this, "Coin1", "coins", -40, 28, 100, 84);
+    coin2Obj = screens::addIcon(*this, "Coin2", "chip", 45, 28, 70, 70);
+    auto spin = screens::addPanel(*this, "Roulette", 72, 88, 90, 30, screens::palette::red, 15);
+    screens::addLabel(*spin, "Txt", "+ Spin", 0, 0, 90, 30, 18)->setBold(true);
     spin->setActive(false);
     roulletObj = spin;
-    auto box = lobby::addPanel(*this, "MagicBox", 72, 88, 90, 30, lobby::palette::purple, 15);
-    lobby::addLabel(*box, "Txt", "+ Gift", 0, 0, 90, 30, 18)->setBold(true);
+    auto box = screens::addPanel(*this, "MagicBox", 72, 88, 90, 30, screens::palette::purple, 15);
+    screens::addLabel(*box, "Txt", "+ Gift", 0, 0, 90, 30, 18)->setBold(true);
     box->setActive(false);
     magicboxObj = box;
-    auto amount = lobby::addLabel(*this, "Amount", "", 0, -32, kCellW - 20, 40, 30, lobby::palette::gold);
+    auto amount = screens::addLabel(*this, "Amount", "", 0, -32, kCellW - 20, 40, 30, screens::palette::gold);
     amount->setBold(true);
     amount->setRichText(false);
     _Amount = amount;
-    auto buy = lobby::addButton(*this, "BuyBtn", "buy", "", 0, -80, 180, 50, _buycellSprites[0],
-                                [self = ref<StoreCell>()](const std::string&) {
-                                    if (auto c = self.lock()) c->OnBuyBtnClick();
-                                });
+    auto buy = screens::addButton(*this, "BuyBtn", "buy", "", 0, -80, 180, 50, _buycellSprites[0],
+                                  [self = ref<StoreCell>()](const std::string&) {
+                                      if (auto c = self.lock()) c->OnBuyBtnClick();
+                                  });
     _buynowBg = buy;
-    if (auto label = lobby::buttonLabel(*buy)) {
+    if (auto label = screens::buttonLabel(*buy)) {
         label->setRichText(false);
         _Price = label;
     }
@@ -89,14 +90,21 @@ std::shared_ptr<engine::Node> ChipStoreUI::Create(engine::Node& parent) {
 void ChipStoreUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
-    auto bg = economy::addDimmedGroup(*this, "BlurBG");
-    _blurBG = bg;
     auto click = [self = ref<ChipStoreUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIBtnClick(c);
     };
-    auto window = economy::addWindow(*bg, "Window", "Chip Store", 1140, 620, lobby::palette::green, click);
-    lobby::addButton(*window, "ConvertBtn", "convert", "Diamonds to chips", -390, 270, 300, 56, lobby::palette::blue,
-                     click, 22);
+    auto shell = screens::addPopup(*this, {.group = "BlurBG",
+                                           .dim = screens::kStoreDim,
+                                           .panel = "Window",
+                                           .title = "Chip Store",
+                                           .w = 1140,
+                                           .h = 620,
+                                           .look = screens::storeLook(screens::palette::green),
+                                           .onClose = click});
+    _blurBG = shell.group;
+    auto window = shell.panel;
+    screens::addButton(*window, "ConvertBtn", "convert", "Diamonds to chips", -390, 270, 300, 56,
+                       screens::palette::blue, click, 22);
     _storeCellParent = window->addChild<engine::Node>("Cells");
     if (auto p = _storeCellParent.lock()) p->setLocalPosition(0, -30);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);

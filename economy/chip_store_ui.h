@@ -33,7 +33,7 @@ class ChipStoreUI : public engine::Node {
 public:
     static inline ChipStoreUI* Inst = nullptr;
 
-    engine::Ref<engine::Image> _blurBG;
+    engine::Ref<engine::Node> _blurBG;
     engine::Ref<engine::Node> _storeCellParent;
     GS::Template _storecellPrefeb;  // default: a StoreCell
     GS::Template convertPrefeb;     // the conversion screen

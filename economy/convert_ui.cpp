@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "economy/economy_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> ConvertUI::Create(engine::Node& parent) { return parent.addChild<ConvertUI>("ConvertUI"); }
@@ -12,21 +12,29 @@ void ConvertUI::onAwake() {
     Inst = this;
     MAXCoins = GS::Inst ? GS::Inst->myProfile.userdiamonds : 0;
     setSize(1280, 720);
-    auto bg = economy::addDimmedGroup(*this, "BlurBG");
-    _blurBG = bg;
-    auto obj = economy::addRisingPart(*bg);
-    _Obj = obj;
     auto click = [self = ref<ConvertUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
     };
-    auto window = economy::addWindow(*obj, "Window", "Convert diamonds", 720, 440, lobby::palette::blue, click, "no");
-    economy::addIcon(*window, "Diamond", "diamond", -250, 80, 70, 70);
-    economy::addIcon(*window, "Chips", "coins", 250, 80, 90, 76);
-    lobby::addLabel(*window, "Arrow", "->", 0, 80, 80, 60, 40, lobby::palette::gold);
-    auto main = lobby::addLabel(*window, "MainTxt", "", 0, 10, 660, 70, 26);
+    auto shell = screens::addPopup(*this, {.group = "BlurBG",
+                                           .dim = screens::kStoreDim,
+                                           .rises = true,
+                                           .panel = "Window",
+                                           .title = "Convert diamonds",
+                                           .w = 720,
+                                           .h = 440,
+                                           .look = screens::storeLook(screens::palette::blue),
+                                           .onClose = click,
+                                           .closeCommand = "no"});
+    _blurBG = shell.group;
+    _Obj = shell.part;
+    auto window = shell.panel;
+    screens::addIcon(*window, "Diamond", "diamond", -250, 80, 70, 70);
+    screens::addIcon(*window, "Chips", "coins", 250, 80, 90, 76);
+    screens::addLabel(*window, "Arrow", "->", 0, 80, 80, 60, 40, screens::palette::gold);
+    auto main = screens::addLabel(*window, "MainTxt", "", 0, 10, 660, 70, 26);
     main->setRichText(false);
     _mainTxt = main;
-    auto sub = lobby::addLabel(*window, "SubTxt", "", 0, -40, 660, 36, 22, lobby::palette::textDim);
+    auto sub = screens::addLabel(*window, "SubTxt", "", 0, -40, 660, 36, 22, screens::palette::textDim);
     sub->setRichText(false);
     _subTxt = sub;
     auto slider = window->addChild<engine::Slider>("ConvertSlider");
@@ -37,8 +45,8 @@ void ConvertUI::onAwake() {
         if (auto s = self.lock()) s->OnSliderValueChange();
     };
     _convertSlider = slider;
-    lobby::addButton(*window, "NoBtn", "no", "No", -130, -170, 200, 60, lobby::palette::grey, click);
-    yesBtn_ = lobby::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, lobby::palette::green, click);
+    screens::addButton(*window, "NoBtn", "no", "No", -130, -170, 200, 60, screens::palette::grey, click);
+    yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
     GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
         if (GS::STRING_ParseAndGetValue(m, "en", "") != "DTOC") return;
@@ -52,7 +60,7 @@ void ConvertUI::onStart() {
         s->setValueWithoutNotify(1);
     }
     OnSliderValueChange();
-    economy::riseIn(*this, _blurBG, _Obj);
+    screens::riseIn(*this, _blurBG, _Obj);
 }
 
 void ConvertUI::onDestroy() {
@@ -87,7 +95,7 @@ void ConvertUI::OnUIClick(const std::string& str) {
         GS::Inst->SocketHandler_OnSocketEmit("DTOC", {{"Coins", _diamond}});
     } else if (str == "no") {
         closing_ = true;
-        economy::sinkOut(*this, _blurBG, _Obj, [this] { CloseScreen(); });
+        screens::sinkOut(*this, _blurBG, _Obj, [this] { CloseScreen(); });
     }
 }
 

@@ -16,7 +16,7 @@ class ConvertUI : public engine::Node {
 public:
     static inline ConvertUI* Inst = nullptr;
 
-    engine::Ref<engine::Image> _blurBG;
+    engine::Ref<engine::Node> _blurBG;
     engine::Ref<engine::Node> _Obj;
     engine::Ref<engine::Slider> _convertSlider;
     engine::Ref<engine::Text> _mainTxt, _subTxt;

@@ -13,27 +13,29 @@ void DepositPopup::onAwake() {
     auto m = mObj.lock();
     auto c = cObj.lock();
 
-    lobby::addLabel(*m, "PayTo", "Send the amount to", -230, 90, 300, 40, 24, lobby::palette::textDim,
-                    engine::TextAlign::MiddleLeft);
-    auto number = lobby::addLabel(*m, "MobileNumber", "", 60, 90, 300, 40, 28, lobby::palette::gold,
-                                  engine::TextAlign::MiddleLeft);
+    screens::addLabel(*m, "PayTo", "Send the amount to", -230, 90, 300, 40, 24, screens::palette::textDim,
+                      engine::TextAlign::MiddleLeft);
+    auto number = screens::addLabel(*m, "MobileNumber", "", 60, 90, 300, 40, 28, screens::palette::gold,
+                                    engine::TextAlign::MiddleLeft);
     number->setRichText(false);
     number->setBold(true);
     mobileNumber = number;
-    lobby::addButton(*m, "CopyNumber", "mobileText", "Copy", 320, 90, 110, 48, lobby::palette::panelLight, click, 22);
+    screens::addButton(*m, "CopyNumber", "mobileText", "Copy", 320, 90, 110, 48, screens::palette::panelLight, click,
+                       22);
     Code = addField(*m, "Code", "Payment code", "The code of your transfer", 10);
     DepositeAmount = addField(*m, "DepositeAmount", "Amount", "e.g. 500", -70);
 
-    lobby::addLabel(*c, "PayTo", "Pay to the address", -230, 90, 300, 40, 24, lobby::palette::textDim,
-                    engine::TextAlign::MiddleLeft);
-    auto address = lobby::addLabel(*c, "CryptoId", "", 60, 90, 300, 40, 20, lobby::palette::gold,
-                                   engine::TextAlign::MiddleLeft);
+    screens::addLabel(*c, "PayTo", "Pay to the address", -230, 90, 300, 40, 24, screens::palette::textDim,
+                      engine::TextAlign::MiddleLeft);
+    auto address = screens::addLabel(*c, "CryptoId", "", 60, 90, 300, 40, 20, screens::palette::gold,
+                                     engine::TextAlign::MiddleLeft);
     address->setRichText(false);
     cryptoAddress = address;
-    lobby::addButton(*c, "CopyAddress", "cryptoText", "Copy", 320, 90, 110, 48, lobby::palette::panelLight, click, 22);
+    screens::addButton(*c, "CopyAddress", "cryptoText", "Copy", 320, 90, 110, 48, screens::palette::panelLight, click,
+                       22);
     DepositeAmountCrypto = addField(*c, "DepositeAmountCrypto", "Amount", "e.g. 20", 10);
 
-    lobby::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -200, 260, 64, lobby::palette::green, click);
+    screens::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -200, 260, 64, screens::palette::green, click);
 }
 
 void DepositPopup::onStart() {

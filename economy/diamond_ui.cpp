@@ -1,10 +1,10 @@
 #include "economy/diamond_ui.h"
 
-#include "economy/economy_style.h"
 #include "economy/freechip_ui.h"
 #include "economy/in_app_purchase.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "screens/popup_shell.h"
 
 namespace {
 
@@ -16,25 +16,25 @@ constexpr float kCellW = 200, kCellH = 300;
 
 void DiamondCell::onAwake() {
     setSize(kCellW, kCellH);
-    lobby::addPanel(*this, "CellBg", 0, 0, kCellW, kCellH, lobby::palette::panelLight, 20)->setRaycastTarget(false);
-    auto offer = lobby::addPanel(*this, "Offer", 0, 122, 150, 34, lobby::palette::red, 17);
-    auto pct = lobby::addLabel(*offer, "OfferTxt", "", 0, 0, 150, 34, 20);
+    screens::addPanel(*this, "CellBg", 0, 0, kCellW, kCellH, screens::palette::panelLight, 20)->setRaycastTarget(false);
+    auto offer = screens::addPanel(*this, "Offer", 0, 122, 150, 34, screens::palette::red, 17);
+    auto pct = screens::addLabel(*offer, "OfferTxt", "", 0, 0, 150, 34, 20);
     pct->setBold(true);
     pct->setRichText(false);
     _offerPrecentage = pct;
-    economy::addIcon(*this, "Diamond", "diamond", 0, 50, 90, 90);
-    auto amount = lobby::addLabel(*this, "Amount", "", 0, -22, kCellW - 16, 30, 22, lobby::palette::textDim);
+    screens::addIcon(*this, "Diamond", "diamond", 0, 50, 90, 90);
+    auto amount = screens::addLabel(*this, "Amount", "", 0, -22, kCellW - 16, 30, 22, screens::palette::textDim);
     amount->setRichText(false);
     _Amount = amount;
-    auto total = lobby::addLabel(*this, "TotalAmount", "", 0, -58, kCellW - 16, 40, 32, lobby::palette::gold);
+    auto total = screens::addLabel(*this, "TotalAmount", "", 0, -58, kCellW - 16, 40, 32, screens::palette::gold);
     total->setBold(true);
     total->setRichText(false);
     _TotalAmount = total;
-    auto buy = lobby::addButton(*this, "BuyBtn", "buy", "", 0, -112, 160, 52, lobby::palette::green,
-                                [self = ref<DiamondCell>()](const std::string&) {
-                                    if (auto c = self.lock()) c->OnBuyBtnClick();
-                                });
-    if (auto label = lobby::buttonLabel(*buy)) {
+    auto buy = screens::addButton(*this, "BuyBtn", "buy", "", 0, -112, 160, 52, screens::palette::green,
+                                  [self = ref<DiamondCell>()](const std::string&) {
+                                      if (auto c = self.lock()) c->OnBuyBtnClick();
+                                  });
+    if (auto label = screens::buttonLabel(*buy)) {
         label->setRichText(false);
         _Price = label;
     }
@@ -63,14 +63,20 @@ void DiamondUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
     setLocalPosition(0, -550);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
     auto click = [self = ref<DiamondUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnDiamondUIBtnClick(c);
     };
-    auto window = economy::addWindow(*this, "Window", "Diamond Store", 1180, 560, lobby::palette::purple, click);
-    lobby::addButton(*window, "FreeBtn", "free", "Free diamonds", -410, 240, 260, 56, lobby::palette::gold, click, 22);
+    auto window = screens::addPopup(*this, {.panel = "Window",
+                                            .title = "Diamond Store",
+                                            .w = 1180,
+                                            .h = 560,
+                                            .look = screens::storeLook(screens::palette::purple),
+                                            .onClose = click})
+                      .panel;
+    screens::addButton(*window, "FreeBtn", "free", "Free diamonds", -410, 240, 260, 56, screens::palette::gold, click,
+                       22);
     if (auto b = window->findDescendant<engine::Button>("FreeBtn"))
-        if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
+        if (auto l = screens::buttonLabel(*b)) l->setColor(screens::palette::dark);
     _diamondCellParent = window->addChild<engine::Node>("Cells");
     if (auto p = _diamondCellParent.lock()) p->setLocalPosition(0, -30);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);

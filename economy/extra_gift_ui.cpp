@@ -1,8 +1,8 @@
 #include "economy/extra_gift_ui.h"
 
-#include "economy/economy_style.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "screens/popup_shell.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> ExtraGiftUI::Create(engine::Node& parent) { return parent.addChild<ExtraGiftUI>("ExtraGiftUI"); }
@@ -10,38 +10,38 @@ std::shared_ptr<engine::Node> ExtraGiftUI::Create(engine::Node& parent) { return
 void ExtraGiftUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
-    auto obj = economy::addDimmedGroup(*this, "Obj");
+    auto obj = screens::addPopup(*this, {.group = "Obj", .dim = screens::kStoreDim}).group;
     _Obj = obj;
     auto click = [self = ref<ExtraGiftUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
     };
-    auto window = lobby::addPanel(*obj, "Window", 0, 0, 720, 480, lobby::palette::panel, 26);
-    lobby::addPanel(*window, "Bar", 0, 200, 720, 80, lobby::palette::purple, 26);
-    lobby::addLabel(*window, "Title", "Extra gift!", 0, 200, 600, 64, 38, lobby::palette::gold)->setBold(true);
+    auto window = screens::addPanel(*obj, "Window", 0, 0, 720, 480, screens::palette::panel, 26);
+    screens::addPanel(*window, "Bar", 0, 200, 720, 80, screens::palette::purple, 26);
+    screens::addLabel(*window, "Title", "Extra gift!", 0, 200, 600, 64, 38, screens::palette::gold)->setBold(true);
 
     auto gift = window->addChild<engine::Node>("GiftObj");
     giftObj = gift;
-    auto box = lobby::addButton(*gift, "GiftBtn", "gift", "", 0, -10, 200, 170, lobby::palette::red, click);
+    auto box = screens::addButton(*gift, "GiftBtn", "gift", "", 0, -10, 200, 170, screens::palette::red, click);
     box->setCornerRadius(16);
     GiftBtn = box;
-    lobby::addPanel(*box, "Ribbon", 0, 0, 36, 170, lobby::palette::gold, 0)->setRaycastTarget(false);
-    auto lid = lobby::addPanel(*gift, "Lid", 0, 90, 230, 50, engine::Color::rgba8(170, 40, 40), 14);
+    screens::addPanel(*box, "Ribbon", 0, 0, 36, 170, screens::palette::gold, 0)->setRaycastTarget(false);
+    auto lid = screens::addPanel(*gift, "Lid", 0, 90, 230, 50, engine::Color::rgba8(170, 40, 40), 14);
     lid->setRaycastTarget(false);
-    lobby::addPanel(*lid, "Bow", 0, 30, 80, 34, lobby::palette::gold, 17)->setRaycastTarget(false);
+    screens::addPanel(*lid, "Bow", 0, 30, 80, 34, screens::palette::gold, 17)->setRaycastTarget(false);
     GiftAnimator = lid;
-    lobby::addLabel(*gift, "Hint", "Tap the gift to open it", 0, -150, 600, 40, 26, lobby::palette::textDim);
+    screens::addLabel(*gift, "Hint", "Tap the gift to open it", 0, -150, 600, 40, 26, screens::palette::textDim);
 
     auto collect = window->addChild<engine::Node>("CollectObj");
     collect->setActive(false);
     collectObj = collect;
-    economy::addIcon(*collect, "Coins", "coins", 0, 80, 150, 120);
-    auto main = lobby::addLabel(*collect, "MainTxt", "", 0, -20, 660, 70, 26);
+    screens::addIcon(*collect, "Coins", "coins", 0, 80, 150, 120);
+    auto main = screens::addLabel(*collect, "MainTxt", "", 0, -20, 660, 70, 26);
     main->setRichText(false);
     _mainGiftText = main;
-    auto extra = lobby::addLabel(*collect, "ExtraTxt", "", 0, -80, 660, 40, 24, lobby::palette::gold);
+    auto extra = screens::addLabel(*collect, "ExtraTxt", "", 0, -80, 660, 40, 24, screens::palette::gold);
     extra->setRichText(false);
     _extraGiftText = extra;
-    lobby::addButton(*collect, "CollectBtn", "collect", "Collect", 0, -165, 240, 64, lobby::palette::green, click);
+    screens::addButton(*collect, "CollectBtn", "collect", "Collect", 0, -165, 240, 64, screens::palette::green, click);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
 }
 

@@ -1,7 +1,7 @@
 #include "economy/freechip_ui.h"
 
 #include "economy/admob_managar.h"
-#include "economy/economy_style.h"
+#include "screens/popup_shell.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> FreechipUI::Create(engine::Node& parent) { return parent.addChild<FreechipUI>("FreechipUI"); }
@@ -9,22 +9,27 @@ std::shared_ptr<engine::Node> FreechipUI::Create(engine::Node& parent) { return 
 void FreechipUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
-    auto bg = economy::addDimmedGroup(*this, "BlurBG");
-    _blurBG = bg;
-    auto obj = economy::addRisingPart(*bg);
-    _Obj = obj;
     auto click = [self = ref<FreechipUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
     };
-    auto window = economy::addWindow(*obj, "Window", "Free diamonds", 640, 400, lobby::palette::gold, click);
-    economy::addIcon(*window, "Diamond", "diamond", 0, 60, 110, 110);
-    lobby::addLabel(*window, "Line", "Watch a short video and get free diamonds!", 0, -40, 580, 50, 26);
-    lobby::addButton(*window, "WatchBtn", "watch", "Watch video", 0, -130, 280, 64, lobby::palette::green, click);
+    auto shell = screens::addPopup(*this, {.group = "BlurBG",
+                                           .dim = screens::kStoreDim,
+                                           .rises = true,
+                                           .panel = "Window",
+                                           .title = "Free diamonds",
+                                           .w = 640,
+                                           .h = 400,
+                                           .look = screens::storeLook(screens::palette::gold),
+                                           .onClose = click});
+    _blurBG = shell.group;
+    _Obj = shell.part;
+    auto window = shell.panel;
+    screens::addIcon(*window, "Diamond", "diamond", 0, 60, 110, 110);
+    screens::addLabel(*window, "Line", "Watch a short video and get free diamonds!", 0, -40, 580, 50, 26);
+    screens::addButton(*window, "WatchBtn", "watch", "Watch video", 0, -130, 280, 64, screens::palette::green, click);
 }
 
-void FreechipUI::onStart() {
-    economy::riseIn(*this, _blurBG, _Obj);
-}
+void FreechipUI::onStart() { screens::riseIn(*this, _blurBG, _Obj); }
 
 void FreechipUI::onDestroy() {
     if (Inst == this) Inst = nullptr;
@@ -41,6 +46,6 @@ void FreechipUI::OnUIClick(const std::string& str) {
         }
     } else if (str == "close") {
         closing_ = true;
-        economy::sinkOut(*this, _blurBG, _Obj, [this] { destroy(); });
+        screens::sinkOut(*this, _blurBG, _Obj, [this] { destroy(); });
     }
 }

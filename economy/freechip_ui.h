@@ -11,7 +11,7 @@ class FreechipUI : public engine::Node {
 public:
     static inline FreechipUI* Inst = nullptr;
 
-    engine::Ref<engine::Image> _blurBG;
+    engine::Ref<engine::Node> _blurBG;
     engine::Ref<engine::Node> _Obj;
 
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);

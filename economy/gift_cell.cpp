@@ -1,7 +1,7 @@
 #include "economy/gift_cell.h"
 
 #include "economy/gift_store.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -34,12 +34,12 @@ engine::SpritePtr GiftDetail::picture() const {
 
 void GiftCell::onAwake() {
     setSize(kWidth, kHeight);
-    auto f = lobby::addPanel(*this, "Frame", 0, 0, kWidth, kHeight, lobby::palette::gold, 16);
+    auto f = screens::addPanel(*this, "Frame", 0, 0, kWidth, kHeight, screens::palette::gold, 16);
     f->setActive(false);
     frame = f;
     auto button = addChild<engine::Button>("Buy");
     button->setSize(kWidth - 6, kHeight - 6);
-    button->setColor(lobby::palette::panelLight);
+    button->setColor(screens::palette::panelLight);
     button->setCornerRadius(14);
     button->setCommand("buy");
     button->onClick = [self = ref<GiftCell>()](const std::string&) {
@@ -52,12 +52,12 @@ void GiftCell::onAwake() {
     img->setRaycastTarget(false);
     giftImage = img;
     auto chip = button->addChild<engine::Image>("Chip");
-    chip->setSprite(lobby::optionalSprite("Economy/", "chip"));
+    chip->setSprite(screens::optionalSprite("Economy/", "chip"));
     chip->setLocalPosition(-34, -52);
     chip->setSize(24, 24);
     chip->setRaycastTarget(false);
     if (!chip->sprite()) chip->setActive(false);
-    price = lobby::addLabel(*button, "Price", "", 12, -52, 76, 30, 22, lobby::palette::gold);
+    price = screens::addLabel(*button, "Price", "", 12, -52, 76, 30, 22, screens::palette::gold);
 }
 
 void GiftCell::Init(const GiftDetail& buddieDetail) {

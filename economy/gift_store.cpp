@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -44,44 +45,29 @@ std::shared_ptr<GiftStore> GiftStore::Open(engine::Node& parent, int time, bool 
 void GiftStore::onAwake() {
     Inst = ref<GiftStore>();
     setSize(1280, 720);
-    auto group = addChild<engine::Node>("BlurBG");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    _blurBG = group;
-    lobby::addBackdrop(*group, "Backdrop", 0.6f);
-    auto box = lobby::addPanel(*group, "Rect", 0, 0, kBoxW, kBoxH, lobby::palette::panel, 24);
-    lobby::addPanel(*box, "TitleBar", 0, kBoxH / 2 - 38, kBoxW, 76, lobby::palette::panelLight, 24);
-    auto title = lobby::addLabel(*box, "Title", "Send a gift to the table", 0, kBoxH / 2 - 38, kBoxW - 160, 60, 32,
-                                 lobby::palette::gold);
-    title->setBold(true);
-
-    auto close = box->addChild<engine::Button>("BtnClose");
-    close->setLocalPosition(kBoxW / 2 - 44, kBoxH / 2 - 38);
-    close->setSize(52, 52);
-    close->setSprite(lobby::optionalSprite("UI/", "close"));
-    if (!close->sprite()) {
-        close->setColor(lobby::palette::red);
-        close->setCornerRadius(26);
-        lobby::addLabel(*close, "Label", "X", 0, 0, 52, 52, 26)->setBold(true);
-    }
-    close->setCommand("close");
-    close->onClick = [self = ref<GiftStore>()](const std::string& c) {
+    screens::PanelLook look = screens::kBoxLook;
+    look.titleInset = 160;
+    look.titleFont = 32;
+    auto click = [self = ref<GiftStore>()](const std::string& c) {
         if (auto s = self.lock()) s->onBuddieOptionCLick(c);
     };
-    close->setActive(false);
-    btnClose = close;
+    auto shell = screens::addPopup(*this, {.group = "BlurBG", .backdrop = "Backdrop", .panel = "Rect",
+                                           .title = "Send a gift to the table", .w = kBoxW, .h = kBoxH, .look = look,
+                                           .onClose = click});
+    _blurBG = shell.group;
+    auto box = shell.panel;
+    shell.close->setActive(false);
+    btnClose = shell.close;
 
-    activeTabs = {lobby::optionalSprite("UI/", "tab_on"), lobby::optionalSprite("UI/", "tab_off")};
+    activeTabs = {screens::optionalSprite("UI/", "tab_on"), screens::optionalSprite("UI/", "tab_off")};
     for (int i = 0; i < 3; ++i) {
         auto tab = box->addChild<engine::Button>(std::string("Tab_") + kTabs[i]);
         tab->setLocalPosition(static_cast<float>(i - 1) * 230, kBoxH / 2 - 118);
         tab->setSize(210, 62);
         tab->setCornerRadius(18);
         tab->setCommand(kTabs[i]);
-        tab->onClick = [self = ref<GiftStore>()](const std::string& c) {
-            if (auto s = self.lock()) s->onBuddieOptionCLick(c);
-        };
-        lobby::addLabel(*tab, "Label", kTabCaptions[i], 0, 0, 200, 62, 26)->setBold(true);
+        tab->onClick = click;
+        screens::addLabel(*tab, "Label", kTabCaptions[i], 0, 0, 200, 62, 26)->setBold(true);
         optionsImgs.push_back(tab);
     }
 
@@ -90,11 +76,11 @@ void GiftStore::onAwake() {
     list->setSize(kListW, kListH);
     scrollDataObj = list;
     giftParent = list->addChild<engine::Node>("GiftParent");
-    auto empty = lobby::addLabel(*box, "NoData", "No gift of this kind today.", 0, -20, kListW, 80, 28,
-                                 lobby::palette::textDim);
+    auto empty = screens::addLabel(*box, "NoData", "No gift of this kind today.", 0, -20, kListW, 80, 28,
+                                   screens::palette::textDim);
     empty->setActive(false);
     noDataObj = empty;
-    msgText = lobby::addLabel(*box, "MsgText", "", 0, -kBoxH / 2 + 40, kBoxW - 60, 44, 26, lobby::palette::text);
+    msgText = screens::addLabel(*box, "MsgText", "", 0, -kBoxH / 2 + 40, kBoxW - 60, 44, 26, screens::palette::text);
     showTabs();
 }
 
@@ -166,9 +152,9 @@ void GiftStore::showTabs() {
         const bool selected = currentStatus == kTabs[i];
         const auto& sprite = activeTabs[selected ? 0 : 1];
         tab->setSprite(sprite);
-        if (!sprite) tab->setColor(selected ? lobby::palette::gold : lobby::palette::panelLight);
+        if (!sprite) tab->setColor(selected ? screens::palette::gold : screens::palette::panelLight);
         if (auto label = tab->findChild<engine::Text>("Label"))
-            label->setColor(selected ? lobby::palette::dark : lobby::palette::text);
+            label->setColor(selected ? screens::palette::dark : screens::palette::text);
     }
 }
 

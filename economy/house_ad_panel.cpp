@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "economy/economy_style.h"
 #include "engine/tween.h"
+#include "screens/style.h"
 
 std::shared_ptr<HouseAdPanel> HouseAdPanel::Open(engine::Node& root, bool rewarded, float seconds, Report report) {
     auto panel = root.addChild<HouseAdPanel>("HouseAdPanel");
@@ -29,26 +29,26 @@ platform::DesktopAds::Prompt HouseAdPanel::PromptUnder(engine::Ref<engine::Node>
 
 void HouseAdPanel::build() {
     setSize(1280, 720);
-    auto bg = lobby::addPanel(*this, "Backdrop", 0, 0, 1280, 720, lobby::palette::feltDark, 0);
-    lobby::addPanel(*bg, "Frame", 0, 0, 1180, 620, lobby::palette::felt, 36);
-    lobby::addLabel(*bg, "Kind", rewardedKind_ ? "Rewarded video" : "Advertisement", -430, 280, 260, 36, 20,
-                    lobby::palette::textDim, engine::TextAlign::MiddleLeft);
-    auto title = lobby::addLabel(*bg, "Headline", "Tonk Table", 0, 150, 900, 110, 86, lobby::palette::gold);
+    auto bg = screens::addPanel(*this, "Backdrop", 0, 0, 1280, 720, screens::palette::feltDark, 0);
+    screens::addPanel(*bg, "Frame", 0, 0, 1180, 620, screens::palette::felt, 36);
+    screens::addLabel(*bg, "Kind", rewardedKind_ ? "Rewarded video" : "Advertisement", -430, 280, 260, 36, 20,
+                      screens::palette::textDim, engine::TextAlign::MiddleLeft);
+    auto title = screens::addLabel(*bg, "Headline", "Tonk Table", 0, 150, 900, 110, 86, screens::palette::gold);
     title->setBold(true);
-    lobby::addLabel(*bg, "Line", "Bring three friends to a private table tonight!", 0, 50, 1000, 60, 34);
-    lobby::addLabel(*bg, "Hint", "Create a table, share its code, deal the first hand.", 0, 0, 1000, 44, 24,
-                    lobby::palette::textDim);
-    economy::addIcon(*bg, "Chips", "coins", -200, -130, 160, 130);
-    economy::addIcon(*bg, "Chip", "chip", 0, -130, 110, 110);
-    economy::addIcon(*bg, "Diamond", "diamond", 200, -130, 120, 120);
-    auto count = lobby::addLabel(*bg, "Count", "", 430, 280, 260, 36, 22, lobby::palette::text,
-                                 engine::TextAlign::MiddleRight);
+    screens::addLabel(*bg, "Line", "Bring three friends to a private table tonight!", 0, 50, 1000, 60, 34);
+    screens::addLabel(*bg, "Hint", "Create a table, share its code, deal the first hand.", 0, 0, 1000, 44, 24,
+                      screens::palette::textDim);
+    screens::addIcon(*bg, "Chips", "coins", -200, -130, 160, 130);
+    screens::addIcon(*bg, "Chip", "chip", 0, -130, 110, 110);
+    screens::addIcon(*bg, "Diamond", "diamond", 200, -130, 120, 120);
+    auto count = screens::addLabel(*bg, "Count", "", 430, 280, 260, 36, 22, screens::palette::text,
+                                   engine::TextAlign::MiddleRight);
     count->setRichText(false);
     countTxt_ = count;
-    auto close = lobby::addButton(*bg, "CloseAdBtn", "close", "Close", 480, -270, 180, 60, lobby::palette::grey,
-                                  [self = ref<HouseAdPanel>()](const std::string& c) {
-                                      if (auto s = self.lock()) s->OnAdBtnClick(c);
-                                  });
+    auto close = screens::addButton(*bg, "CloseAdBtn", "close", "Close", 480, -270, 180, 60, screens::palette::grey,
+                                    [self = ref<HouseAdPanel>()](const std::string& c) {
+                                        if (auto s = self.lock()) s->OnAdBtnClick(c);
+                                    });
     close->setActive(false);
     closeBtn_ = close;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "lobby/preloader.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 const std::vector<std::string> InAppPurchase::talverncorvassetSkuDetails = {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "economy/economy_style.h"
 #include "engine/tween.h"
+#include "screens/popup_shell.h"
 
 namespace economy {
 
@@ -14,15 +14,22 @@ bool isValidAmount(const std::string& text) {
     return v > 0 && v <= 2147483647LL;
 }
 
-engine::Node& MoneyForm::buildFrame(const std::string& title, float height, lobby::ClickHandler onClick) {
+engine::Node& MoneyForm::buildFrame(const std::string& title, float height, screens::ClickHandler onClick) {
     setSize(1280, 720);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
-    auto panel = addWindow(*this, "PanelRect", title, 820, height, lobby::palette::green, onClick);
+    auto panel = screens::addPopup(*this, {.panel = "PanelRect",
+                                           .title = title,
+                                           .w = 820,
+                                           .h = height,
+                                           .look = screens::storeLook(screens::palette::green),
+                                           .onClose = onClick})
+                     .panel;
     panel->setLocalScale(0);
     panelRect = panel;
     const float tabY = height / 2 - 120;
-    auto mobile = lobby::addButton(*panel, "MobileTab", "mobile", "Mobile money", -150, tabY, 280, 58, tabSprites[0], onClick, 24);
-    auto crypto = lobby::addButton(*panel, "CryptoTab", "crypto", "Crypto", 150, tabY, 280, 58, tabSprites[1], onClick, 24);
+    auto mobile = screens::addButton(*panel, "MobileTab", "mobile", "Mobile money", -150, tabY, 280, 58, tabSprites[0],
+                                     onClick, 24);
+    auto crypto =
+        screens::addButton(*panel, "CryptoTab", "crypto", "Crypto", 150, tabY, 280, 58, tabSprites[1], onClick, 24);
     mobileTab = mobile;
     cryptoTab = crypto;
     mObj = panel->addChild<engine::Node>("MobilePage");
@@ -32,14 +39,14 @@ engine::Node& MoneyForm::buildFrame(const std::string& title, float height, lobb
 
 std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std::string name, const std::string& label,
                                                         const std::string& hint, float y) {
-    lobby::addLabel(page, name + "Label", label, -230, y, 300, 56, 24, lobby::palette::textDim,
-                    engine::TextAlign::MiddleLeft);
+    screens::addLabel(page, name + "Label", label, -230, y, 300, 56, 24, screens::palette::textDim,
+                      engine::TextAlign::MiddleLeft);
     auto f = page.addChild<engine::InputField>(std::move(name));
     f->setLocalPosition(120, y);
     f->setSize(420, 56);
-    f->setColor(lobby::palette::text);
+    f->setColor(screens::palette::text);
     f->setCornerRadius(12);
-    if (auto t = f->textComponent()) t->setColor(lobby::palette::dark);
+    if (auto t = f->textComponent()) t->setColor(screens::palette::dark);
     f->setCharacterLimit(64);
     if (auto p = f->placeholder()) p->setText(hint);
     return f;

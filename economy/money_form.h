@@ -7,7 +7,7 @@
 #include "engine/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 
 namespace economy {
 
@@ -20,7 +20,7 @@ public:
     engine::Ref<engine::Node> panelRect;
     engine::Ref<engine::Node> mObj, cObj;
     engine::Ref<engine::Image> mobileTab, cryptoTab;
-    engine::Color tabSprites[2] = {lobby::palette::blue, lobby::palette::panelLight};  // selected, not
+    engine::Color tabSprites[2] = {screens::palette::blue, screens::palette::panelLight};  // selected, not
     int32_t _index = 0;
 
     void SelectType(int index);
@@ -32,7 +32,7 @@ public:
 protected:
     // The panel with its title bar, the two tabs and the two empty pages; `onClick` gets the
     // commands "mobile", "crypto", "close" and those of the caller's buttons.
-    engine::Node& buildFrame(const std::string& title, float height, lobby::ClickHandler onClick);
+    engine::Node& buildFrame(const std::string& title, float height, screens::ClickHandler onClick);
     // A labelled entry line on a page.
     std::shared_ptr<engine::InputField> addField(engine::Node& page, std::string name, const std::string& label,
                                                  const std::string& hint, float y);

@@ -1,8 +1,8 @@
 #include "economy/payment_sheet.h"
 
-#include "economy/economy_style.h"
 #include "economy/in_app_purchase.h"
 #include "engine/tween.h"
+#include "screens/popup_shell.h"
 #include "state/gs.h"
 
 std::shared_ptr<PaymentSheet> PaymentSheet::Open(engine::Node& root, const std::string& sku,
@@ -27,32 +27,34 @@ platform::DesktopBilling::Prompt PaymentSheet::PromptUnder(engine::Ref<engine::N
 
 void PaymentSheet::onAwake() {
     setSize(1280, 720);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
-    auto box = lobby::addPanel(*this, "Sheet", 0, -70, 760, 460, engine::Color::rgba8(246, 247, 250), 28);
+    screens::addPopup(*this, {.dim = 0.6f});
+    auto box = screens::addPanel(*this, "Sheet", 0, -70, 760, 460, engine::Color::rgba8(246, 247, 250), 28);
     box_ = box;
-    lobby::addLabel(*box, "Store", "Local store", -200, 185, 300, 40, 24, lobby::palette::grey,
-                    engine::TextAlign::MiddleLeft)->setBold(true);
-    lobby::addLabel(*box, "Account", "Paid from this computer's test wallet", 80, 185, 420, 40, 18,
-                    lobby::palette::grey, engine::TextAlign::MiddleRight);
-    lobby::addPanel(*box, "Rule", 0, 160, 700, 2, engine::Color::rgba8(210, 214, 220), 0);
-    economy::addIcon(*box, "Icon", "coins", -270, 70, 120, 110);
-    auto item = lobby::addLabel(*box, "Item", "", 40, 95, 480, 50, 32, lobby::palette::dark,
-                                engine::TextAlign::MiddleLeft);
+    screens::addLabel(*box, "Store", "Local store", -200, 185, 300, 40, 24, screens::palette::grey,
+                      engine::TextAlign::MiddleLeft)
+        ->setBold(true);
+    screens::addLabel(*box, "Account", "Paid from this computer's test wallet", 80, 185, 420, 40, 18,
+                      screens::palette::grey, engine::TextAlign::MiddleRight);
+    screens::addPanel(*box, "Rule", 0, 160, 700, 2, engine::Color::rgba8(210, 214, 220), 0);
+    screens::addIcon(*box, "Icon", "coins", -270, 70, 120, 110);
+    auto item =
+        screens::addLabel(*box, "Item", "", 40, 95, 480, 50, 32, screens::palette::dark, engine::TextAlign::MiddleLeft);
     item->setBold(true);
     item->setRichText(false);
-    auto sku = lobby::addLabel(*box, "Sku", "", 40, 50, 480, 36, 20, lobby::palette::grey, engine::TextAlign::MiddleLeft);
+    auto sku =
+        screens::addLabel(*box, "Sku", "", 40, 50, 480, 36, 20, screens::palette::grey, engine::TextAlign::MiddleLeft);
     sku->setRichText(false);
-    lobby::addLabel(*box, "PriceLabel", "Price", -240, -40, 200, 40, 26, lobby::palette::dark,
-                    engine::TextAlign::MiddleLeft);
-    auto price = lobby::addLabel(*box, "Price", "", 200, -40, 280, 40, 30, lobby::palette::dark,
-                                 engine::TextAlign::MiddleRight);
+    screens::addLabel(*box, "PriceLabel", "Price", -240, -40, 200, 40, 26, screens::palette::dark,
+                      engine::TextAlign::MiddleLeft);
+    auto price = screens::addLabel(*box, "Price", "", 200, -40, 280, 40, 30, screens::palette::dark,
+                                   engine::TextAlign::MiddleRight);
     price->setBold(true);
     price->setRichText(false);
     auto click = [self = ref<PaymentSheet>()](const std::string& c) {
         if (auto s = self.lock()) s->OnSheetBtnClick(c);
     };
-    lobby::addButton(*box, "Cancel", "cancel", "Cancel", -170, -160, 280, 70, lobby::palette::grey, click);
-    lobby::addButton(*box, "Pay", "pay", "Pay", 170, -160, 280, 70, lobby::palette::green, click);
+    screens::addButton(*box, "Cancel", "cancel", "Cancel", -170, -160, 280, 70, screens::palette::grey, click);
+    screens::addButton(*box, "Pay", "pay", "Pay", 170, -160, 280, 70, screens::palette::green, click);
     box->setLocalPosition(0, -600);
     engine::Tween::localMove(box, {0, -70, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out)->setIgnoreTimeScale();
 }
@@ -73,10 +75,10 @@ void PaymentSheet::fill(const std::string& sku) {
     if (auto t = box->findChild<engine::Text>("Sku")) t->setText(sku);
     if (auto t = box->findChild<engine::Text>("Price")) t->setText(price);
     if (auto pay = box->findChild<engine::Button>("Pay"))
-        if (auto l = lobby::buttonLabel(*pay)) l->setText(price.empty() ? "Pay" : "Pay " + price);
+        if (auto l = screens::buttonLabel(*pay)) l->setText(price.empty() ? "Pay" : "Pay " + price);
     if (diamonds)
         if (auto icon = box->findChild<engine::Image>("Icon"))
-            if (auto s = lobby::optionalSprite("Economy/", "diamond")) icon->setSprite(s);
+            if (auto s = screens::optionalSprite("Economy/", "diamond")) icon->setSprite(s);
 }
 
 void PaymentSheet::onDestroy() {

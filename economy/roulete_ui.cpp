@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "economy/economy_style.h"
 #include "economy/spin_wheel.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 namespace {
@@ -37,9 +37,9 @@ void RouleteUI::OpenOverDashboard() {
 void RouleteUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
-    auto bg = economy::addDimmedGroup(*this, "BG");
+    auto bg = screens::addPopup(*this, {.group = "BG", .dim = screens::kStoreDim}).group;
     _BG = bg;
-    lobby::addLabel(*bg, "Title", "Daily Bonus", 0, 318, 600, 60, 42, lobby::palette::gold)->setBold(true);
+    screens::addLabel(*bg, "Title", "Daily Bonus", 0, 318, 600, 60, 42, screens::palette::gold)->setBold(true);
 
     auto wheelGroup = bg->addChild<engine::Node>("WheelObj");
     wheelGroup->setLocalPosition(0, -20);
@@ -52,22 +52,24 @@ void RouleteUI::onAwake() {
     wheelRef->setLocalPosition(kWheelTargetX, -20);
     _wheelObjRef = wheelRef;
 
-    auto collect = lobby::addPanel(*bg, "CollectObj", kCollectStartX, -20, 500, 520, lobby::palette::panel, 26);
+    auto collect = screens::addPanel(*bg, "CollectObj", kCollectStartX, -20, 500, 520, screens::palette::panel, 26);
     _collectObj = collect;
-    lobby::addPanel(*collect, "Bar", 0, 220, 500, 80, lobby::palette::purple, 26);
-    lobby::addLabel(*collect, "Won", "You won", 0, 220, 460, 60, 34)->setBold(true);
-    economy::addIcon(*collect, "Coins", "coins", 0, 110, 150, 120);
-    auto bonus = lobby::addLabel(*collect, "SpinBonusTxt", "0", 0, 10, 460, 70, 58, lobby::palette::gold);
+    screens::addPanel(*collect, "Bar", 0, 220, 500, 80, screens::palette::purple, 26);
+    screens::addLabel(*collect, "Won", "You won", 0, 220, 460, 60, 34)->setBold(true);
+    screens::addIcon(*collect, "Coins", "coins", 0, 110, 150, 120);
+    auto bonus = screens::addLabel(*collect, "SpinBonusTxt", "0", 0, 10, 460, 70, 58, screens::palette::gold);
     bonus->setBold(true);
     spinBonusTxt = bonus;
-    lobby::addLabel(*collect, "TotalLabel", "Bonus", -80, -60, 220, 40, 24, lobby::palette::textDim);
-    totalSpinTxt = lobby::addLabel(*collect, "TotalSpinTxt", "0", 110, -60, 200, 40, 28, lobby::palette::text);
+    screens::addLabel(*collect, "TotalLabel", "Bonus", -80, -60, 220, 40, 24, screens::palette::textDim);
+    totalSpinTxt = screens::addLabel(*collect, "TotalSpinTxt", "0", 110, -60, 200, 40, 28, screens::palette::text);
     auto click = [self = ref<RouleteUI>()](const std::string& c) {
         if (auto r = self.lock()) r->OnCollectBonusBtnClick(c);
     };
-    auto share = lobby::addButton(*collect, "ShareBtn", "share", "Share", -115, -170, 200, 64, lobby::palette::blue, click);
-    shareTxt = lobby::buttonLabel(*share);
-    lobby::addButton(*collect, "CollectBtn", "collect", "Collect", 115, -170, 200, 64, lobby::palette::green, click);
+    auto share =
+        screens::addButton(*collect, "ShareBtn", "share", "Share", -115, -170, 200, 64, screens::palette::blue, click);
+    shareTxt = screens::buttonLabel(*share);
+    screens::addButton(*collect, "CollectBtn", "collect", "Collect", 115, -170, 200, 64, screens::palette::green,
+                       click);
     auto collectRef = bg->addChild<engine::Node>("CollectObjRef");
     collectRef->setLocalPosition(kCollectTargetX, -20);
     _collectObjRef = collectRef;
@@ -138,7 +140,7 @@ std::shared_ptr<engine::Node> RouleteUI::makeCoin() {
     auto layer = coinLayer_.lock();
     if (!layer) return nullptr;
     if (GS::Inst && GS::Inst->coincollectPrefeb) return GS::Inst->coincollectPrefeb(*layer);
-    return economy::addIcon(*layer, "Coin", "coin", 0, 0, 84, 84);
+    return screens::addIcon(*layer, "Coin", "coin", 0, 0, 84, 84);
 }
 
 engine::Routine RouleteUI::CoinCollectAnimation(std::vector<engine::Vec3> path) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "economy/economy_style.h"
 #include "engine/time.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 const std::vector<int32_t> SpinWheel::kPrizes = {500, 1000, 250, 2000, 750, 5000, 300, 1500,
@@ -51,7 +51,7 @@ void SpinWheel::onAwake() {
     Inst = this;
     anglePerItem = static_cast<float>(360 / static_cast<int>(prize.size()));
     setSize(2 * kRadius + 40, 2 * kRadius + 40);
-    lobby::addPanel(*this, "Rim", 0, 0, 2 * kRadius + 28, 2 * kRadius + 28, lobby::palette::gold, kRadius + 14)
+    screens::addPanel(*this, "Rim", 0, 0, 2 * kRadius + 28, 2 * kRadius + 28, screens::palette::gold, kRadius + 14)
         ->setRaycastTarget(false);
     auto disc = addChild<engine::Node>("Disc");
     disc_ = disc;
@@ -75,27 +75,28 @@ void SpinWheel::onAwake() {
     for (int t = 0; t < n; ++t) {
         const float centre = 90 - wedge * static_cast<float>(t);
         const float rad = centre * 3.14159265f / 180;
-        auto label = lobby::addLabel(*disc, "Prize" + std::to_string(t), shortAmount(prize[t]),
-                                     std::cos(rad) * kRadius * 0.74f, std::sin(rad) * kRadius * 0.74f, 80, 30, 22,
-                                     t % 6 == 1 ? lobby::palette::dark : lobby::palette::text);
+        auto label = screens::addLabel(*disc, "Prize" + std::to_string(t), shortAmount(prize[t]),
+                                       std::cos(rad) * kRadius * 0.74f, std::sin(rad) * kRadius * 0.74f, 80, 30, 22,
+                                       t % 6 == 1 ? screens::palette::dark : screens::palette::text);
         label->setBold(true);
         label->setLocalEulerAngles({0, 0, centre - 90});
     }
-    lobby::addPanel(*this, "Hub", 0, 0, 120, 120, lobby::palette::panel, 60)->setRaycastTarget(false);
-    auto blur = lobby::addPanel(*this, "Blur", 0, 0, 2 * kRadius, 2 * kRadius, engine::Color::white().withAlpha(0.35f),
-                                kRadius);
+    screens::addPanel(*this, "Hub", 0, 0, 120, 120, screens::palette::panel, 60)->setRaycastTarget(false);
+    auto blur = screens::addPanel(*this, "Blur", 0, 0, 2 * kRadius, 2 * kRadius,
+                                  engine::Color::white().withAlpha(0.35f), kRadius);
     blur->setAlpha(0);
     blur->setRaycastTarget(false);
     _blurObj = blur;
-    auto pointer = lobby::addPanel(*this, "Pointer", 0, kRadius + 6, 36, 56, lobby::palette::red, 10);
+    auto pointer = screens::addPanel(*this, "Pointer", 0, kRadius + 6, 36, 56, screens::palette::red, 10);
     pointer->setRaycastTarget(false);
-    auto btn = lobby::addButton(*this, "SpinBtn", "spin", "SPIN", 0, 0, 104, 104, spinSprite[0],
-                                [self = ref<SpinWheel>()](const std::string&) {
-                                    if (auto w = self.lock()) w->OnSpinBtnClick();
-                                },
-                                30);
+    auto btn = screens::addButton(
+        *this, "SpinBtn", "spin", "SPIN", 0, 0, 104, 104, spinSprite[0],
+        [self = ref<SpinWheel>()](const std::string&) {
+            if (auto w = self.lock()) w->OnSpinBtnClick();
+        },
+        30);
     btn->setCornerRadius(52);
-    if (auto l = lobby::buttonLabel(*btn)) l->setColor(lobby::palette::dark);
+    if (auto l = screens::buttonLabel(*btn)) l->setColor(screens::palette::dark);
     spinBTN = btn;
     spinImg = btn;
 }

@@ -13,7 +13,7 @@ void WithdrawPopup::onAwake() {
     mobileNumber = addField(*mObj.lock(), "MobileNumber", "Mobile number", "+254 700 000000", 60);
     CryptoId = addField(*cObj.lock(), "CryptoId", "Crypto address", "Your wallet's address", 60);
     DepositeAmount = addField(panel, "DepositeAmount", "Chips", "e.g. 1000", -30);
-    lobby::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -170, 260, 64, lobby::palette::green, click);
+    screens::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -170, 260, 64, screens::palette::green, click);
 }
 
 void WithdrawPopup::onDestroy() {

@@ -35,7 +35,7 @@
 #include "engine/preferences.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_lines.h"
-#include "lobby/alert_ui.h"
+#include "screens/alert_ui.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 

@@ -1,8 +1,9 @@
 #include "lobby/buddies_ui.h"
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -38,26 +39,26 @@ buddiesDetail buddiesDetail::From(const nlohmann::json& e, int index) {
 void BuddieCell::onAwake() {
     reuseIdentifier = "buddy";
     setSize(kListW, kRowH);
-    auto back = lobby::addPanel(*this, "Back", 0, 0, kListW - 10, kRowH - 10, lobby::palette::panelLight, 16);
+    auto back = screens::addPanel(*this, "Back", 0, 0, kListW - 10, kRowH - 10, screens::palette::panelLight, 16);
     back->setRaycastTarget(false);
-    rankTxt = lobby::addPlainLabel(*this, "RankTxt", -360, 0, 70, 50, 28, lobby::palette::gold,
-                                   engine::TextAlign::MiddleCenter);
-    auto frame = lobby::addPanel(*this, "PicFrame", -280, 0, 70, 70, lobby::palette::gold, 35);
+    rankTxt = screens::addPlainLabel(*this, "RankTxt", -360, 0, 70, 50, 28, screens::palette::gold,
+                                     engine::TextAlign::MiddleCenter);
+    auto frame = screens::addPanel(*this, "PicFrame", -280, 0, 70, 70, screens::palette::gold, 35);
     frame->setRaycastTarget(false);
     auto pic = frame->addChild<IMGLoader>("ProfileImg");
     pic->setSize(62, 62);
     profileImg = pic;
-    usernameTxt = lobby::addPlainLabel(*this, "UsernameTxt", -30, 0, 400, 50, 28);
-    auto mark = lobby::addPanel(*this, "OnlineMark", -226, -24, 18, 18, lobby::palette::green, 9);
+    usernameTxt = screens::addPlainLabel(*this, "UsernameTxt", -30, 0, 400, 50, 28);
+    auto mark = screens::addPanel(*this, "OnlineMark", -226, -24, 18, 18, screens::palette::green, 9);
     mark->setRaycastTarget(false);
     onlineMark = mark;
     auto click = [self = ref<BuddieCell>()](const std::string& c) {
         if (auto cell = self.lock()) cell->onOptionClick(c == "accept" ? 1 : 0);
     };
-    acceptObj = lobby::addButton(*this, "AcceptBtn", "accept", "Accept", 205, 0, 140, 60, lobby::palette::green,
-                                 click, 24);
-    declineObj = lobby::addButton(*this, "DeclineBtn", "decline", "Decline", 340, 0, 120, 60, lobby::palette::red,
-                                  click, 22);
+    acceptObj =
+        screens::addButton(*this, "AcceptBtn", "accept", "Accept", 205, 0, 140, 60, screens::palette::green, click, 24);
+    declineObj = screens::addButton(*this, "DeclineBtn", "decline", "Decline", 340, 0, 120, 60, screens::palette::red,
+                                    click, 22);
 }
 
 void BuddieCell::Init(const buddiesDetail& detail, bool isRequest) {
@@ -84,25 +85,24 @@ std::shared_ptr<engine::Node> BuddiesUI::Create(engine::Node& parent) { return p
 void BuddiesUI::onAwake() {
     Inst = ref<BuddiesUI>();
     setSize(1280, 720);
-    auto group = addChild<engine::Node>("BlurBG");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    _blurBG = group;
-    lobby::addBackdrop(*group, "Dim", 0.7f);
     auto click = [self = ref<BuddiesUI>()](const std::string& c) {
         if (auto s = self.lock()) s->onBuddieOptionCLick(c);
     };
-    auto panel = lobby::addTitledPanel(*group, "Panel", "Buddies", kW, kH, click);
+    auto shell = screens::addPopup(
+        *this,
+        {.group = "BlurBG", .dim = 0.7f, .panel = "Panel", .title = "Buddies", .w = kW, .h = kH, .onClose = click});
+    _blurBG = shell.group;
+    auto panel = shell.panel;
     float x = -280;
     for (const Tab& t : kTabs) {
-        optionsImgs.push_back(lobby::addButton(*panel, std::string("Tab_") + t.command, t.command, t.caption, x, 175,
-                                               260, 62, lobby::palette::panelLight, click, 26));
+        optionsImgs.push_back(screens::addButton(*panel, std::string("Tab_") + t.command, t.command, t.caption, x, 175,
+                                                 260, 62, screens::palette::panelLight, click, 26));
         x += 280;
     }
     auto list = panel->addChild<engine::ScrollList>("BuddieParent");
     list->setLocalPosition(0, -60);
     list->setSize(kListW, kListH);
-    list->setColor(lobby::palette::dark.withAlpha(0.35f));
+    list->setColor(screens::palette::dark.withAlpha(0.35f));
     list->setCornerRadius(16);
     list->cellLength = kRowH;
     list->itemCount = [self = ref<BuddiesUI>()] {
@@ -119,7 +119,7 @@ void BuddiesUI::onAwake() {
     scrollDataObj = list;
     auto empty = panel->addChild<engine::Node>("NoDataObj");
     empty->setLocalPosition(0, -60);
-    msgText = lobby::addLabel(*empty, "MsgText", "", 0, 0, 600, 60, 30, lobby::palette::textDim);
+    msgText = screens::addLabel(*empty, "MsgText", "", 0, 0, 600, 60, 30, screens::palette::textDim);
     noDataObj = empty;
     empty->setActive(false);
     markTab(currentStatus);
@@ -145,8 +145,8 @@ void BuddiesUI::markTab(const std::string& name) {
     for (size_t i = 0; i < optionsImgs.size(); ++i)
         if (auto b = optionsImgs[i].lock()) {
             const bool on = name == kTabs[i].command;
-            b->setColor(on ? lobby::palette::gold : lobby::palette::panelLight);
-            if (auto l = lobby::buttonLabel(*b)) l->setColor(on ? lobby::palette::dark : lobby::palette::text);
+            b->setColor(on ? screens::palette::gold : screens::palette::panelLight);
+            if (auto l = screens::buttonLabel(*b)) l->setColor(on ? screens::palette::dark : screens::palette::text);
         }
 }
 

@@ -3,8 +3,8 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -32,14 +32,14 @@ std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(const nlohmann::json& data, i
 
 void BuddyReqCell::onAwake() {
     setSize(kW, kH);
-    lobby::addPanel(*this, "Card", 0, 0, kW, kH, lobby::palette::panel, 20)->setRaycastTarget(true);
-    lobby::addPanel(*this, "Edge", -kW / 2 + 4, 0, 8, kH - 24, lobby::palette::gold, 4);
-    auto frame = lobby::addPanel(*this, "PicFrame", -160, 22, 80, 80, lobby::palette::gold, 40);
+    screens::addPanel(*this, "Card", 0, 0, kW, kH, screens::palette::panel, 20)->setRaycastTarget(true);
+    screens::addPanel(*this, "Edge", -kW / 2 + 4, 0, 8, kH - 24, screens::palette::gold, 4);
+    auto frame = screens::addPanel(*this, "PicFrame", -160, 22, 80, 80, screens::palette::gold, 40);
     auto pic = frame->addChild<IMGLoader>("ProfileImg");
     pic->setSize(72, 72);
     profileImg = pic;
-    auto msg = lobby::addLabel(*this, "MsgTxt", "", 50, 24, 320, 90, 21, lobby::palette::text,
-                               engine::TextAlign::MiddleLeft);
+    auto msg = screens::addLabel(*this, "MsgTxt", "", 50, 24, 320, 90, 21, screens::palette::text,
+                                 engine::TextAlign::MiddleLeft);
     msgTxt = msg;
 }
 
@@ -52,9 +52,9 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
     const char* accept = which == 0 ? "acceptbuddyreq" : "acceptinvitereq0";
     const char* decline = which == 0 ? "declinebuddyreq" : "declineinvitereq";
     // Side by side with a gap, inside the card's right edge.
-    lobby::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 10, -45, 130, 50,
-                     lobby::palette::green, click, 22);
-    lobby::addButton(*this, "DeclineBtn", decline, "Decline", 150, -45, 130, 50, lobby::palette::grey, click, 22);
+    screens::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 10, -45, 130, 50,
+                       screens::palette::green, click, 22);
+    screens::addButton(*this, "DeclineBtn", decline, "Decline", 150, -45, 130, 50, screens::palette::grey, click, 22);
     std::string text;
     if (which == 0) {
         s = GS::STRING_ParseAndGetValue(data, "s", "");

@@ -5,8 +5,9 @@
 #include "engine/font_metrics.h"
 #include "engine/tween.h"
 #include "lobby/chat_cell_detail.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -50,11 +51,11 @@ void ChatCell::onAwake() {
 
 void ChatCell::build(float width) {
     for (int v = 0; v < 2; ++v) {
-        auto obj = lobby::addPanel(*this, v == 0 ? "Other" : "Own", 0, 0, width, 45, kBubble[v], 14);
+        auto obj = screens::addPanel(*this, v == 0 ? "Other" : "Own", 0, 0, width, 45, kBubble[v], 14);
         obj->setRaycastTarget(false);
-        auto name = lobby::addPlainLabel(*obj, "NameTxt", 0, 0, width - 24, 16, 13, lobby::palette::grey);
-        auto text = lobby::addPlainLabel(*obj, "CellTxt", 0, 0, width - 24, 30, kTextSize, lobby::palette::dark,
-                                         engine::TextAlign::UpperLeft);
+        auto name = screens::addPlainLabel(*obj, "NameTxt", 0, 0, width - 24, 16, 13, screens::palette::grey);
+        auto text = screens::addPlainLabel(*obj, "CellTxt", 0, 0, width - 24, 30, kTextSize, screens::palette::dark,
+                                           engine::TextAlign::UpperLeft);
         text->setBreakLongWords(true);  // a long address typed in one piece stays in its bubble
         cellArr[v] = {obj, text, name};
         obj->setActive(false);
@@ -125,14 +126,18 @@ std::shared_ptr<ChatUI> ChatUI::Create(engine::Node& tableScreen) { return table
 void ChatUI::onAwake() {
     Inst = ref<ChatUI>();
     ResetChatHistory();
-    auto group = addChild<engine::Node>("UI");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    UI_ = group;
     auto click = [self = ref<ChatUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIBtnClick(c);
     };
-    auto panel = lobby::addTitledPanel(*group, "PanelRect", "Table chat", kPanelW, kPanelH, click);
+    auto shell = screens::addPopup(*this, {.group = "UI",
+                                           .backdrop = "",
+                                           .panel = "PanelRect",
+                                           .title = "Table chat",
+                                           .w = kPanelW,
+                                           .h = kPanelH,
+                                           .onClose = click});
+    UI_ = shell.group;
+    auto panel = shell.panel;
     panel->setRaycastTarget(true);
     panel->setLocalPosition(kAwayPos);
     panelRect = panel;
@@ -140,7 +145,7 @@ void ChatUI::onAwake() {
     auto list = panel->addChild<engine::ScrollList>("InfinityScroll");
     list->setLocalPosition(0, 20);
     list->setSize(kPanelW - 24, kPanelH - 220);
-    list->setColor(lobby::palette::dark.withAlpha(0.35f));
+    list->setColor(screens::palette::dark.withAlpha(0.35f));
     list->setCornerRadius(14);
     list->setSpacing(4);
     list->setPadding(6);
@@ -165,15 +170,15 @@ void ChatUI::onAwake() {
     auto field = panel->addChild<engine::InputField>("ChatInputField");
     field->setLocalPosition(-60, -kPanelH / 2 + 62);
     field->setSize(kPanelW - 150, 84);
-    field->setColor(lobby::palette::text);
+    field->setColor(screens::palette::text);
     field->setCornerRadius(14);
     field->setMultiLine(true);
     field->setCharacterLimit(kCharacterLimit);
-    if (auto t = field->textComponent()) t->setColor(lobby::palette::dark);
+    if (auto t = field->textComponent()) t->setColor(screens::palette::dark);
     if (auto p = field->placeholder()) p->setText("Say something nice");
     chatInputField = field;
-    lobby::addButton(*panel, "SendBtn", "send", "Send", kPanelW / 2 - 68, -kPanelH / 2 + 62, 110, 84,
-                     lobby::palette::green, click, 26);
+    screens::addButton(*panel, "SendBtn", "send", "Send", kPanelW / 2 - 68, -kPanelH / 2 + 62, 110, 84,
+                       screens::palette::green, click, 26);
     DisableScreen();
 }
 

@@ -4,22 +4,22 @@
 #include <cctype>
 
 #include "engine/scene.h"
-#include "lobby/alert_ui.h"
 #include "lobby/buddies_ui.h"
 #include "lobby/buddy_req_cell.h"
-#include "lobby/lobby_style.h"
 #include "lobby/player_selections.h"
-#include "lobby/preloader.h"
 #include "lobby/rate_us.h"
 #include "platform/services.h"
+#include "screens/alert_ui.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 
 namespace {
 
 // A money picture on a wallet button; a plain disc when the art is not loaded.
 void addWalletIcon(engine::Node& parent, std::string name, const std::string& sprite, float x) {
-    auto icon = lobby::addPanel(parent, std::move(name), x, 0, 30, 30, lobby::palette::gold, 15);
+    auto icon = screens::addPanel(parent, std::move(name), x, 0, 30, 30, screens::palette::gold, 15);
     icon->setRaycastTarget(false);
-    if (auto s = lobby::optionalSprite("Economy/", sprite)) {
+    if (auto s = screens::optionalSprite("Economy/", sprite)) {
         icon->setSprite(s);
         icon->setColor(engine::Color::white());
         icon->setCornerRadius(0);
@@ -37,45 +37,46 @@ void DashboardUI::onAwake() {
     Inst = this;
     auto& ui = addFadeGroup();
     gameUIEventObj = UI_;
-    lobby::addPanel(ui, "Felt", 0, 0, 1280, 720, lobby::palette::felt, 0);
+    screens::addPanel(ui, "Felt", 0, 0, 1280, 720, screens::palette::felt, 0);
     buildHeader(ui);
     buildTables(ui);
     buildMenu(ui);
 }
 
 void DashboardUI::buildHeader(engine::Node& ui) {
-    auto bar = lobby::addPanel(ui, "Header", 0, 310, 1280, 100, lobby::palette::panel, 0);
-    auto frame = lobby::addPanel(*bar, "AvatarFrame", -575, 0, 86, 86, lobby::palette::gold, 43);
+    auto bar = screens::addPanel(ui, "Header", 0, 310, 1280, 100, screens::palette::panel, 0);
+    auto frame = screens::addPanel(*bar, "AvatarFrame", -575, 0, 86, 86, screens::palette::gold, 43);
     auto pic = frame->addChild<IMGLoader>("ProfilePic");
     pic->setSize(76, 76);
     profilePic = pic;
-    auto name = lobby::addLabel(*bar, "UserName", "", -320, 18, 400, 40, 28, lobby::palette::text,
-                                engine::TextAlign::MiddleLeft);
+    auto name = screens::addLabel(*bar, "UserName", "", -320, 18, 400, 40, 28, screens::palette::text,
+                                  engine::TextAlign::MiddleLeft);
     name->setBold(true);
     userName = name;
     auto click = [this](const std::string& c) { OnDashboardBtnClick(c); };
     // The wallet: a tap on either amount asks the server for its store.
-    auto chipsBtn = lobby::addButton(*bar, "ChipStoreBtn", "chipstore", "", -400, -22, 230, 40, lobby::palette::dark, click);
+    auto chipsBtn =
+        screens::addButton(*bar, "ChipStoreBtn", "chipstore", "", -400, -22, 230, 40, screens::palette::dark, click);
     chipsBtn->setCornerRadius(20);
     addWalletIcon(*chipsBtn, "ChipIcon", "chip", -96);
-    auto chips = lobby::addLabel(*chipsBtn, "UserChip", "0", 6, 0, 160, 36, 24, lobby::palette::gold,
-                                 engine::TextAlign::MiddleLeft);
+    auto chips = screens::addLabel(*chipsBtn, "UserChip", "0", 6, 0, 160, 36, 24, screens::palette::gold,
+                                   engine::TextAlign::MiddleLeft);
     userChip = chips;
-    lobby::addLabel(*chipsBtn, "Plus", "+", 98, 0, 30, 36, 28, lobby::palette::green)->setBold(true);
-    auto diamondsBtn = lobby::addButton(*bar, "DiamondStoreBtn", "diamondstore", "", -150, -22, 230, 40, lobby::palette::dark,
-                                        click);
+    screens::addLabel(*chipsBtn, "Plus", "+", 98, 0, 30, 36, 28, screens::palette::green)->setBold(true);
+    auto diamondsBtn = screens::addButton(*bar, "DiamondStoreBtn", "diamondstore", "", -150, -22, 230, 40,
+                                          screens::palette::dark, click);
     diamondsBtn->setCornerRadius(20);
     addWalletIcon(*diamondsBtn, "DiamondIcon", "diamond", -96);
-    auto diamonds = lobby::addLabel(*diamondsBtn, "UserDiamond", "0", 6, 0, 160, 36, 24, lobby::palette::text,
-                                    engine::TextAlign::MiddleLeft);
+    auto diamonds = screens::addLabel(*diamondsBtn, "UserDiamond", "0", 6, 0, 160, 36, 24, screens::palette::text,
+                                      engine::TextAlign::MiddleLeft);
     userDiamond = diamonds;
-    lobby::addLabel(*diamondsBtn, "Plus", "+", 98, 0, 30, 36, 28, lobby::palette::green)->setBold(true);
-    lobby::addButton(*bar, "leaderboardBtn", "leaderboard", "Leaderboard", 205, 0, 190, 60, lobby::palette::panelLight,
-                     click, 24);
-    lobby::addButton(*bar, "rulesBtn", "rules", "Rules", 390, 0, 150, 60, lobby::palette::panelLight, click, 24);
-    lobby::addButton(*bar, "settingBtn", "setting", "Settings", 555, 0, 150, 60, lobby::palette::panelLight, click,
-                     24);
-    auto mm = lobby::addLabel(ui, "MaintanaceTxt", "", 0, 238, 1100, 36, 24, lobby::palette::gold);
+    screens::addLabel(*diamondsBtn, "Plus", "+", 98, 0, 30, 36, 28, screens::palette::green)->setBold(true);
+    screens::addButton(*bar, "leaderboardBtn", "leaderboard", "Leaderboard", 205, 0, 190, 60,
+                       screens::palette::panelLight, click, 24);
+    screens::addButton(*bar, "rulesBtn", "rules", "Rules", 390, 0, 150, 60, screens::palette::panelLight, click, 24);
+    screens::addButton(*bar, "settingBtn", "setting", "Settings", 555, 0, 150, 60, screens::palette::panelLight, click,
+                       24);
+    auto mm = screens::addLabel(ui, "MaintanaceTxt", "", 0, 238, 1100, 36, 24, screens::palette::gold);
     mm->setRichText(false);
     maintanaceTxt = mm;
 }
@@ -88,42 +89,44 @@ void DashboardUI::buildTables(engine::Node& ui) {
         engine::Color color;
     };
     const Kind kinds[] = {
-        {"FreePlay", "Free Play", "Practice tables for 1 chip", lobby::palette::green},
-        {"Premium", "Premium", "Play for real stakes", lobby::palette::purple},
-        {"private", "Private Table", "Create, or join by code", lobby::palette::blue},
+        {"FreePlay", "Free Play", "Practice tables for 1 chip", screens::palette::green},
+        {"Premium", "Premium", "Play for real stakes", screens::palette::purple},
+        {"private", "Private Table", "Create, or join by code", screens::palette::blue},
     };
     float x = -400;
     for (const auto& k : kinds) {
-        auto b = lobby::addButton(ui, std::string(k.command) + "Btn", k.command, k.title, x, 20, 350, 300, k.color,
-                                  [this](const std::string& c) { OnDashboardPlayClick(c); }, 40);
+        auto b = screens::addButton(
+            ui, std::string(k.command) + "Btn", k.command, k.title, x, 20, 350, 300, k.color,
+            [this](const std::string& c) { OnDashboardPlayClick(c); }, 40);
         b->setCornerRadius(28);
-        if (auto label = lobby::buttonLabel(*b)) label->setLocalPosition(0, 40);
-        auto line = lobby::addLabel(*b, "Line", k.line, 0, -40, 310, 60, 24, lobby::palette::text);
+        if (auto label = screens::buttonLabel(*b)) label->setLocalPosition(0, 40);
+        auto line = screens::addLabel(*b, "Line", k.line, 0, -40, 310, 60, 24, screens::palette::text);
         line->setRaycastTarget(false);
-        lobby::addPanel(*b, "Play", 0, -105, 170, 54, engine::Color::rgba8(0, 0, 0, 70), 27)->setRaycastTarget(false);
-        lobby::addLabel(*b, "PlayTxt", "PLAY", 0, -105, 170, 54, 26, lobby::palette::gold)->setBold(true);
+        screens::addPanel(*b, "Play", 0, -105, 170, 54, engine::Color::rgba8(0, 0, 0, 70), 27)->setRaycastTarget(false);
+        screens::addLabel(*b, "PlayTxt", "PLAY", 0, -105, 170, 54, 26, screens::palette::gold)->setBold(true);
         x += 400;
     }
 }
 
 void DashboardUI::buildMenu(engine::Node& ui) {
-    auto bar = lobby::addPanel(ui, "Menu", 0, -305, 1280, 110, lobby::palette::panel, 0);
+    auto bar = screens::addPanel(ui, "Menu", 0, -305, 1280, 110, screens::palette::panel, 0);
     struct Item {
         const char* command;
         const char* caption;
         engine::Color color;
     };
     const Item items[] = {
-        {"buddies", "Buddies", lobby::palette::panelLight},  {"profile", "Profile", lobby::palette::panelLight},
-        {"deposit", "Deposit", lobby::palette::green},       {"withdraw", "Withdraw", lobby::palette::panelLight},
-        {"rate", "Rate us", lobby::palette::panelLight},     {"freepoints", "Free chips", lobby::palette::gold},
+        {"buddies", "Buddies", screens::palette::panelLight}, {"profile", "Profile", screens::palette::panelLight},
+        {"deposit", "Deposit", screens::palette::green},      {"withdraw", "Withdraw", screens::palette::panelLight},
+        {"rate", "Rate us", screens::palette::panelLight},    {"freepoints", "Free chips", screens::palette::gold},
     };
     float x = -525;
     for (const auto& it : items) {
-        auto b = lobby::addButton(*bar, std::string(it.command) + "Btn", it.command, it.caption, x, 0, 190, 70,
-                                  it.color, [this](const std::string& c) { OnDashboardBtnClick(c); }, 24);
+        auto b = screens::addButton(
+            *bar, std::string(it.command) + "Btn", it.command, it.caption, x, 0, 190, 70, it.color,
+            [this](const std::string& c) { OnDashboardBtnClick(c); }, 24);
         if (std::string(it.command) == "freepoints")
-            if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
+            if (auto l = screens::buttonLabel(*b)) l->setColor(screens::palette::dark);
         x += 210;
     }
 }

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/text.h"
-#include "lobby/main_screen.h"
+#include "screens/main_screen.h"
 #include "state/gs.h"
 #include "state/img_loader.h"
 
-class DashboardUI : public lobby::MainScreen {
+class DashboardUI : public screens::MainScreen {
 public:
     static inline DashboardUI* Inst = nullptr;
 

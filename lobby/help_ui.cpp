@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 
 namespace {
 
@@ -66,24 +67,27 @@ void HelpUI::onAwake() {
     Inst = ref<HelpUI>();
     setSize(1280, 720);
     setLocalScale(0);
-    roundClr[0] = lobby::palette::textDim.withAlpha(0.45f);
-    roundClr[1] = lobby::palette::gold;
-    auto bg = lobby::addBackdrop(*this, "BlurBG", 0.7f);
-    auto group = addChild<engine::Node>("Group");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    _blurBG = group;
-    bg->setParent(group.get(), false);
+    roundClr[0] = screens::palette::textDim.withAlpha(0.45f);
+    roundClr[1] = screens::palette::gold;
     auto click = [self = ref<HelpUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnHelpBtnClick(c);
     };
-    auto panel = lobby::addTitledPanel(*group, "Panel", "How to play", kW, kH, click);
+    auto shell = screens::addPopup(*this, {.group = "Group",
+                                           .backdrop = "BlurBG",
+                                           .dim = 0.7f,
+                                           .panel = "Panel",
+                                           .title = "How to play",
+                                           .w = kW,
+                                           .h = kH,
+                                           .onClose = click});
+    _blurBG = shell.group;
+    auto panel = shell.panel;
 
     auto area = panel->addChild<SwipeArea>("Pages");
     area->screen = ref<HelpUI>();
     area->setLocalPosition(0, 10);
     area->setSize(kPageW, kPageH);
-    area->setColor(lobby::palette::dark.withAlpha(0.3f));
+    area->setColor(screens::palette::dark.withAlpha(0.3f));
     area->setCornerRadius(18);
     area->setRaycastTarget(true);
     auto strip = area->addChild<engine::Node>("Strip");
@@ -93,11 +97,12 @@ void HelpUI::onAwake() {
         auto page = strip->addChild<engine::Node>("Page" + std::to_string(i));
         page->setLocalPosition(kPageW * static_cast<float>(i), 0);
         page->setSize(kPageW, kPageH);
-        auto title = lobby::addLabel(*page, "Title", pages[i].first, 0, 140, kPageW - 80, 60, 34, lobby::palette::gold);
+        auto title =
+            screens::addLabel(*page, "Title", pages[i].first, 0, 140, kPageW - 80, 60, 34, screens::palette::gold);
         title->setBold(true);
         title->setRaycastTarget(false);
-        auto body = lobby::addLabel(*page, "Text", pages[i].second, 0, -20, kPageW - 120, 240, 26, lobby::palette::text,
-                                    engine::TextAlign::UpperCenter);
+        auto body = screens::addLabel(*page, "Text", pages[i].second, 0, -20, kPageW - 120, 240, 26,
+                                      screens::palette::text, engine::TextAlign::UpperCenter);
         body->setRichText(false);
         body->setRaycastTarget(false);
     }
@@ -106,7 +111,7 @@ void HelpUI::onAwake() {
     bar->setDirection(engine::ScrollBar::Direction::Horizontal);
     bar->setLocalPosition(0, -195);
     bar->setSize(kPageW, 8);
-    bar->setColor(lobby::palette::dark.withAlpha(0.5f));
+    bar->setColor(screens::palette::dark.withAlpha(0.5f));
     bar->setHandleSize(1.0f / static_cast<float>(pages.size()));
     bar->onValueChanged = [self = ref<HelpUI>()](float v) {
         if (auto s = self.lock()) s->placePages(v);
@@ -115,11 +120,13 @@ void HelpUI::onAwake() {
     const float dotGap = 32;
     float x = -dotGap * (static_cast<float>(pages.size()) - 1) / 2;
     for (size_t i = 0; i < pages.size(); ++i) {
-        Rounds.push_back(lobby::addPanel(*panel, "Dot" + std::to_string(i), x, -235, 16, 16, roundClr[0], 8));
+        Rounds.push_back(screens::addPanel(*panel, "Dot" + std::to_string(i), x, -235, 16, 16, roundClr[0], 8));
         x += dotGap;
     }
-    lobby::addButton(*panel, "BackBtn", "back", "<", -kW / 2 + 45, 10, 64, 100, lobby::palette::panelLight, click, 36);
-    lobby::addButton(*panel, "NextBtn", "next", ">", kW / 2 - 45, 10, 64, 100, lobby::palette::panelLight, click, 36);
+    screens::addButton(*panel, "BackBtn", "back", "<", -kW / 2 + 45, 10, 64, 100, screens::palette::panelLight, click,
+                       36);
+    screens::addButton(*panel, "NextBtn", "next", ">", kW / 2 - 45, 10, 64, 100, screens::palette::panelLight, click,
+                       36);
 }
 
 void HelpUI::onStart() {

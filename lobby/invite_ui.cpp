@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -34,25 +35,25 @@ const char* modeName(GameMODE mode) {
 void InviteCell::onAwake() {
     reuseIdentifier = "invite";
     setSize(kPanelW - 40, kRowH);
-    auto back = lobby::addButton(*this, "SelectBtn", "select", "", 0, 0, kPanelW - 50, kRowH - 8,
-                                 lobby::palette::panelLight, [self = ref<InviteCell>()](const std::string&) {
-                                     if (auto c = self.lock()) c->onSelectClick();
-                                 });
+    auto back = screens::addButton(*this, "SelectBtn", "select", "", 0, 0, kPanelW - 50, kRowH - 8,
+                                   screens::palette::panelLight, [self = ref<InviteCell>()](const std::string&) {
+                                       if (auto c = self.lock()) c->onSelectClick();
+                                   });
     back->setCornerRadius(16);
-    auto frame = lobby::addPanel(*back, "PicFrame", -170, 0, 64, 64, lobby::palette::gold, 32);
+    auto frame = screens::addPanel(*back, "PicFrame", -170, 0, 64, 64, screens::palette::gold, 32);
     frame->setRaycastTarget(false);
     auto pic = frame->addChild<IMGLoader>("ProfileImg");
     pic->setSize(56, 56);
     profileImg = pic;
-    auto flag = lobby::addPanel(*back, "StatusFlag", -140, -22, 18, 18, lobby::palette::red, 9);
+    auto flag = screens::addPanel(*back, "StatusFlag", -140, -22, 18, 18, screens::palette::red, 9);
     flag->setRaycastTarget(false);
     statusFlag = flag;
-    auto name = lobby::addPlainLabel(*back, "UsernameTxt", 20, 0, 260, 50, 26);
+    auto name = screens::addPlainLabel(*back, "UsernameTxt", 20, 0, 260, 50, 26);
     name->setRaycastTarget(false);
     usernameTxt = name;
-    auto box = lobby::addPanel(*back, "Box", 190, 0, 44, 44, lobby::palette::dark, 10);
+    auto box = screens::addPanel(*back, "Box", 190, 0, 44, 44, screens::palette::dark, 10);
     box->setRaycastTarget(false);
-    auto mark = lobby::addPanel(*box, "SelectObj", 0, 0, 30, 30, lobby::palette::gold, 7);
+    auto mark = screens::addPanel(*box, "SelectObj", 0, 0, 30, 30, screens::palette::gold, 7);
     mark->setRaycastTarget(false);
     selectObj = mark;
 }
@@ -62,7 +63,7 @@ void InviteCell::Init(const nlohmann::json& data) {
     userName = GS::STRING_ParseAndGetValue(data, "un", "");
     pp = GS::STRING_ParseAndGetValue(data, "pp", "");
     isOnline = GS::INT_ParseAndGetValue(data, "io", 0);
-    if (auto f = statusFlag.lock()) f->setColor(isOnline == 1 ? lobby::palette::green : lobby::palette::red);
+    if (auto f = statusFlag.lock()) f->setColor(isOnline == 1 ? screens::palette::green : screens::palette::red);
     if (auto p = profileImg.lock()) p->LoadIMG(pp);
     if (auto t = usernameTxt.lock()) t->setText(userName);
     if (auto m = selectObj.lock()) m->setActive(isSelected);
@@ -86,35 +87,38 @@ void InviteUI::onAwake() {
     Inst = ref<InviteUI>();
     setSize(1280, 720);
     setLocalScale(0);
-    auto group = addChild<engine::Node>("UI");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    UI_ = group;
-    lobby::addBackdrop(*group, "Dim", 0.4f);
     auto click = [self = ref<InviteUI>()](const std::string& c) {
         if (auto s = self.lock()) s->onUIClick(c);
     };
-    auto panel = lobby::addTitledPanel(*group, "PanelRect", "Invite buddies", kPanelW, kPanelH, click);
+    auto shell = screens::addPopup(*this, {.group = "UI",
+                                           .dim = 0.4f,
+                                           .panel = "PanelRect",
+                                           .title = "Invite buddies",
+                                           .w = kPanelW,
+                                           .h = kPanelH,
+                                           .onClose = click});
+    UI_ = shell.group;
+    auto panel = shell.panel;
     panel->setLocalPosition(kAwayPos);
     panelRect = panel;
     auto field = panel->addChild<engine::InputField>("InviteFriendField");
     field->setLocalPosition(-55, kPanelH / 2 - 125);
     field->setSize(kPanelW - 150, 60);
-    field->setColor(lobby::palette::text);
+    field->setColor(screens::palette::text);
     field->setCornerRadius(14);
     field->setCharacterLimit(48);
-    if (auto t = field->textComponent()) t->setColor(lobby::palette::dark);
+    if (auto t = field->textComponent()) t->setColor(screens::palette::dark);
     if (auto p = field->placeholder()) p->setText("Search buddies");
     field->onValueChanged = [self = ref<InviteUI>()](const std::string&) {
         if (auto s = self.lock()) s->search();
     };
     inviteFriendField = field;
-    lobby::addButton(*panel, "SearchBtn", "search", "Search", kPanelW / 2 - 66, kPanelH / 2 - 125, 112, 60,
-                     lobby::palette::blue, click, 22);
+    screens::addButton(*panel, "SearchBtn", "search", "Search", kPanelW / 2 - 66, kPanelH / 2 - 125, 112, 60,
+                       screens::palette::blue, click, 22);
     auto list = panel->addChild<engine::ScrollList>("CellParent");
     list->setLocalPosition(0, -30);
     list->setSize(kPanelW - 30, kPanelH - 300);
-    list->setColor(lobby::palette::dark.withAlpha(0.35f));
+    list->setColor(screens::palette::dark.withAlpha(0.35f));
     list->setCornerRadius(14);
     list->cellLength = kRowH;
     list->itemCount = [self = ref<InviteUI>()] {
@@ -127,12 +131,12 @@ void InviteUI::onAwake() {
         return s->inviteList[s->shown_[static_cast<size_t>(row)]];
     };
     _cellParent = list;
-    auto empty = lobby::addLabel(*panel, "NoBuddyObj", "No buddies to invite yet", 0, -30, 420, 60, 26,
-                                 lobby::palette::textDim);
+    auto empty = screens::addLabel(*panel, "NoBuddyObj", "No buddies to invite yet", 0, -30, 420, 60, 26,
+                                   screens::palette::textDim);
     empty->setActive(false);
     noBuddyObj = empty;
-    lobby::addButton(*panel, "SubmitBtn", "submit", "Invite", 0, -kPanelH / 2 + 55, 240, 70, lobby::palette::green,
-                     click, 28);
+    screens::addButton(*panel, "SubmitBtn", "submit", "Invite", 0, -kPanelH / 2 + 55, 240, 70, screens::palette::green,
+                       click, 28);
 }
 
 void InviteUI::onDestroy() {

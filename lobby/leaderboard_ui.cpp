@@ -2,8 +2,9 @@
 
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -17,26 +18,26 @@ constexpr float kHiddenY = -550;
 
 void LeaderboardCell::onAwake() {
     reuseIdentifier = LeaderboardUI::kReuseId;
-    _defaultClr = lobby::palette::panelLight;
+    _defaultClr = screens::palette::panelLight;
     _userClr = engine::Color::rgba8(120, 92, 24);
     setSize(kListW, kHeight);
-    auto bg = lobby::addPanel(*this, "BGImg", 0, 0, kListW - 10, kHeight - 8, _defaultClr, 16);
+    auto bg = screens::addPanel(*this, "BGImg", 0, 0, kListW - 10, kHeight - 8, _defaultClr, 16);
     bg->setRaycastTarget(false);
     _BGImg = bg;
-    _cellID = lobby::addPlainLabel(*this, "CellID", -395, 0, 90, 50, 28, lobby::palette::gold,
-                                   engine::TextAlign::MiddleCenter);
-    auto frame = lobby::addPanel(*this, "PicFrame", -310, 0, 66, 66, lobby::palette::gold, 33);
+    _cellID = screens::addPlainLabel(*this, "CellID", -395, 0, 90, 50, 28, screens::palette::gold,
+                                     engine::TextAlign::MiddleCenter);
+    auto frame = screens::addPanel(*this, "PicFrame", -310, 0, 66, 66, screens::palette::gold, 33);
     frame->setRaycastTarget(false);
     auto pic = frame->addChild<IMGLoader>("ProfilePic");
     pic->setSize(58, 58);
     _profilePic = pic;
-    playerName = lobby::addPlainLabel(*this, "PlayerName", -120, 0, 290, 50, 28);
-    playerrank = lobby::addLabel(*this, "PlayerRank", "", 110, 14, 190, 32, 20, lobby::palette::text,
-                                 engine::TextAlign::MiddleLeft);
-    playerLvl = lobby::addLabel(*this, "PlayerLvl", "", 110, -16, 190, 32, 20, lobby::palette::text,
-                                engine::TextAlign::MiddleLeft);
-    lobby::addPanel(*this, "ChipIcon", 250, 0, 26, 26, lobby::palette::gold, 13)->setRaycastTarget(false);
-    playerChips = lobby::addPlainLabel(*this, "PlayerChips", 345, 0, 160, 50, 26, lobby::palette::gold);
+    playerName = screens::addPlainLabel(*this, "PlayerName", -120, 0, 290, 50, 28);
+    playerrank = screens::addLabel(*this, "PlayerRank", "", 110, 14, 190, 32, 20, screens::palette::text,
+                                   engine::TextAlign::MiddleLeft);
+    playerLvl = screens::addLabel(*this, "PlayerLvl", "", 110, -16, 190, 32, 20, screens::palette::text,
+                                  engine::TextAlign::MiddleLeft);
+    screens::addPanel(*this, "ChipIcon", 250, 0, 26, 26, screens::palette::gold, 13)->setRaycastTarget(false);
+    playerChips = screens::addPlainLabel(*this, "PlayerChips", 345, 0, 160, 50, 26, screens::palette::gold);
 }
 
 void LeaderboardCell::SetCellDetail(int row) {
@@ -78,23 +79,23 @@ void LeaderboardUI::onAwake() {
     Inst = ref<LeaderboardUI>();
     setSize(1280, 720);
     setLocalPosition(0, kHiddenY);
-    lobby::addBackdrop(*this, "Dim", 0.6f)->setLocalPosition(0, 0);
     auto click = [self = ref<LeaderboardUI>()](const std::string& c) {
         if (auto s = self.lock()) {
             if (c == "close") s->onCloseScreen();
             else s->onLeaderTypeClick(c);
         }
     };
-    auto panel = lobby::addTitledPanel(*this, "Panel", "Leaderboard", kW, kH, click);
+    auto panel =
+        screens::addPopup(*this, {.panel = "Panel", .title = "Leaderboard", .w = kW, .h = kH, .onClose = click}).panel;
     const char* captions[] = {"Global", "Friends"};
     for (size_t i = 0; i < tabTypes.size(); ++i)
-        btns.push_back(lobby::addButton(*panel, "Tab_" + tabTypes[i], tabTypes[i], captions[i],
-                                        -150.0f + 300.0f * static_cast<float>(i), 190, 280, 60,
-                                        lobby::palette::panelLight, click, 26));
+        btns.push_back(screens::addButton(*panel, "Tab_" + tabTypes[i], tabTypes[i], captions[i],
+                                          -150.0f + 300.0f * static_cast<float>(i), 190, 280, 60,
+                                          screens::palette::panelLight, click, 26));
     auto view = panel->addChild<engine::TableView>("TableView");
     view->setLocalPosition(0, -60);
     view->setSize(kListW, kListH);
-    view->setColor(lobby::palette::dark.withAlpha(0.35f));
+    view->setColor(screens::palette::dark.withAlpha(0.35f));
     view->setCornerRadius(16);
     view->rowLengthDefault = LeaderboardCell::kHeight;
     view->numberOfRows = [self = ref<LeaderboardUI>()](int) {
@@ -144,8 +145,8 @@ void LeaderboardUI::markTabs() {
         if (auto b = btns[i].lock()) {
             // The first tab is lit for "global", the second for any other type.
             const bool on = (i == 0) == (_currenttype == "global");
-            b->setColor(on ? lobby::palette::gold : lobby::palette::panelLight);
-            if (auto l = lobby::buttonLabel(*b)) l->setColor(on ? lobby::palette::dark : lobby::palette::text);
+            b->setColor(on ? screens::palette::gold : screens::palette::panelLight);
+            if (auto l = screens::buttonLabel(*b)) l->setColor(on ? screens::palette::dark : screens::palette::text);
         }
 }
 

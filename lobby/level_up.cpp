@@ -1,7 +1,8 @@
 #include "lobby/level_up.h"
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 
 std::shared_ptr<LevelUP> LevelUP::Show(engine::Node& parent, int level) {
     auto popup = Inst.lock();
@@ -14,19 +15,20 @@ void LevelUP::onAwake() {
     Inst = ref<LevelUP>();
     setSize(1280, 720);
     setAlpha(0);
-    lobby::addBackdrop(*this, "Dim", 0.55f);
+    screens::addPopup(*this, {.dim = 0.55f});
     auto group = addChild<engine::Node>("Burst");
     group->setLocalScale(0);
     burst = group;
     // Rays behind the badge, each a long thin bar turned around the middle.
     for (int i = 0; i < 8; ++i) {
-        auto ray = lobby::addPanel(*group, "Ray" + std::to_string(i), 0, 0, 520, 26, lobby::palette::gold.withAlpha(0.35f), 13);
+        auto ray = screens::addPanel(*group, "Ray" + std::to_string(i), 0, 0, 520, 26,
+                                     screens::palette::gold.withAlpha(0.35f), 13);
         ray->setLocalEulerAngles({0, 0, 22.5f * static_cast<float>(i)});
     }
-    lobby::addPanel(*group, "Badge", 0, 0, 300, 300, lobby::palette::gold, 150);
-    lobby::addPanel(*group, "Inner", 0, 0, 268, 268, lobby::palette::panel, 134);
-    lobby::addLabel(*group, "Title", "LEVEL UP!", 0, 48, 260, 60, 38, lobby::palette::gold)->setBold(true);
-    auto level = lobby::addLabel(*group, "LevelTxt", "", 0, -30, 260, 80, 52, lobby::palette::text);
+    screens::addPanel(*group, "Badge", 0, 0, 300, 300, screens::palette::gold, 150);
+    screens::addPanel(*group, "Inner", 0, 0, 268, 268, screens::palette::panel, 134);
+    screens::addLabel(*group, "Title", "LEVEL UP!", 0, 48, 260, 60, 38, screens::palette::gold)->setBold(true);
+    auto level = screens::addLabel(*group, "LevelTxt", "", 0, -30, 260, 80, 52, screens::palette::text);
     level->setBold(true);
     levelTxt = level;
 }

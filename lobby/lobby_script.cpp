@@ -11,10 +11,10 @@
 #include "lobby/leaderboard_ui.h"
 #include "lobby/login_ui.h"
 #include "lobby/player_selections.h"
-#include "lobby/preloader.h"
 #include "lobby/profile_ui.h"
 #include "lobby/rate_us.h"
 #include "lobby/setting_ui.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "lobby/alert_ui.h"
 #include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/help_ui.h"
@@ -13,7 +12,6 @@
 #include "lobby/my_facebook_init.h"
 #include "lobby/network_pre_loader.h"
 #include "lobby/player_selections.h"
-#include "lobby/preloader.h"
 #include "lobby/profile_ui.h"
 #include "lobby/rate_us.h"
 #include "lobby/setting_ui.h"
@@ -21,6 +19,8 @@
 #include "lobby/social_cases.h"
 #include "platform/browser.h"
 #include "platform/social_login_desktop.h"
+#include "screens/alert_ui.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 namespace lobby {
@@ -28,8 +28,10 @@ namespace lobby {
 void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options) {
     screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
     if (!gs.socialLogin) gs.socialLogin = options.socialLogin;
-    screens.addChild<LoginUI>("LoginUI")->autoSignIn = options.autoSignIn;
+    auto login = screens.addChild<LoginUI>("LoginUI");
+    login->autoSignIn = options.autoSignIn;
     auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
+    AlertUI::hostScreens = {dashboard, login};
     if (!options.script.empty()) screens.addChild<LobbyScript>("LobbyScript", options.script);
 
     gs.alertPrefeb = &AlertUI::Create;
@@ -93,7 +95,15 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
 }
 
 void buildLobbyOverlay(engine::Node& overlays) {
-    overlays.addChild<Preloader>("Preloader");
+    auto preloader = overlays.addChild<Preloader>("Preloader");
+    preloader->signInStored = [] {
+        if (!LoginUI::Inst) return false;
+        LoginUI::Inst->LoginUser();
+        return true;
+    };
+    preloader->splashEnded = [] {
+        if (LoginUI::Inst && LoginUI::Inst->autoSignIn) LoginUI::Inst->OnLoginBtnClick("facebook");
+    };
     overlays.addChild<NetworkPreLoader>("NetworkPreLoader");
 }
 

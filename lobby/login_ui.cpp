@@ -6,10 +6,10 @@
 #include "engine/preferences.h"
 #include "engine/tween.h"
 #include "engine/ui/text.h"
-#include "lobby/lobby_style.h"
 #include "lobby/my_facebook_init.h"
-#include "lobby/title_art.h"
 #include "platform/services.h"
+#include "screens/style.h"
+#include "screens/title_art.h"
 #include "state/gs.h"
 
 namespace {
@@ -42,7 +42,7 @@ nlohmann::json LoginUI::LoginPayload() {
 void LoginUI::onAwake() {
     Inst = this;
     auto& ui = addFadeGroup();
-    lobby::addTitleArt(ui);
+    screens::addTitleArt(ui);
 
     auto first = ui.addChild<engine::Node>("Login");
     first->setSize(1280, 720);
@@ -64,37 +64,39 @@ constexpr float kCardY = -130, kCardW = 520, kCardH = 250;
 // The card that holds a panel's few lines, under the title.
 void addSignInCard(engine::Node& panel) {
     // A gold hairline around a darker cloth, the same border as the screen's.
-    lobby::addPanel(panel, "CardEdge", lobby::kTitleColumnX, kCardY, kCardW + 4, kCardH + 4,
-                    lobby::palette::gold.withAlpha(0.5f), 24);
-    lobby::addPanel(panel, "Card", lobby::kTitleColumnX, kCardY, kCardW, kCardH, lobby::palette::feltDark, 22);
+    screens::addPanel(panel, "CardEdge", screens::kTitleColumnX, kCardY, kCardW + 4, kCardH + 4,
+                      screens::palette::gold.withAlpha(0.5f), 24);
+    screens::addPanel(panel, "Card", screens::kTitleColumnX, kCardY, kCardW, kCardH, screens::palette::feltDark, 22);
 }
 
 }  // namespace
 
 void LoginUI::buildFirstLogin(engine::Node& panel) {
-    const float x = lobby::kTitleColumnX;
+    const float x = screens::kTitleColumnX;
     addSignInCard(panel);
-    auto heading = lobby::addLabel(panel, "Heading", "Take a seat", x, kCardY + 82, kCardW - 60, 44, 32,
-                                   lobby::palette::text);
+    auto heading =
+        screens::addLabel(panel, "Heading", "Take a seat", x, kCardY + 82, kCardW - 60, 44, 32, screens::palette::text);
     heading->setBold(true);
-    lobby::addLabel(panel, "Hint", "Sign in to keep your chips, friends and levels on every device.", x,
-                    kCardY + 22, kCardW - 70, 64, 22, lobby::palette::textDim);
-    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in", x, kCardY - 66, 320, 76, lobby::palette::blue,
-                     [this](const std::string& c) { OnLoginBtnClick(c); }, 30);
+    screens::addLabel(panel, "Hint", "Sign in to keep your chips, friends and levels on every device.", x, kCardY + 22,
+                      kCardW - 70, 64, 22, screens::palette::textDim);
+    screens::addButton(
+        panel, "FacebookBtn", "facebook", "Sign in", x, kCardY - 66, 320, 76, screens::palette::blue,
+        [this](const std::string& c) { OnLoginBtnClick(c); }, 30);
 }
 
 void LoginUI::buildReturning(engine::Node& panel) {
-    const float x = lobby::kTitleColumnX;
+    const float x = screens::kTitleColumnX;
     addSignInCard(panel);
-    auto welcome = lobby::addLabel(panel, "Welcome", "Welcome back!", x, kCardY + 82, kCardW - 60, 44, 32,
-                                   lobby::palette::text);
+    auto welcome = screens::addLabel(panel, "Welcome", "Welcome back!", x, kCardY + 82, kCardW - 60, 44, 32,
+                                     screens::palette::text);
     welcome->setBold(true);
     welcome_ = welcome;
-    lobby::addLabel(panel, "Hint", "Signing you in ...", x, kCardY + 28, kCardW - 70, 40, 22,
-                    lobby::palette::textDim);
+    screens::addLabel(panel, "Hint", "Signing you in ...", x, kCardY + 28, kCardW - 70, 40, 22,
+                      screens::palette::textDim);
     // When the automatic sign-in fails (server refused, no answer), the player can try again.
-    lobby::addButton(panel, "FacebookBtn", "facebook", "Sign in again", x, kCardY - 66, 320, 76,
-                     lobby::palette::blue, [this](const std::string& c) { OnLoginBtnClick(c); }, 28);
+    screens::addButton(
+        panel, "FacebookBtn", "facebook", "Sign in again", x, kCardY - 66, 320, 76, screens::palette::blue,
+        [this](const std::string& c) { OnLoginBtnClick(c); }, 28);
 }
 
 void LoginUI::onStart() {

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/text.h"
-#include "lobby/main_screen.h"
+#include "screens/main_screen.h"
 
-class LoginUI : public lobby::MainScreen {
+class LoginUI : public screens::MainScreen {
 public:
     static inline LoginUI* Inst = nullptr;
 

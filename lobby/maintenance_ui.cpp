@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/log.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> MaintenanceUI::Create(engine::Node& parent) {
@@ -18,16 +18,16 @@ void MaintenanceUI::onAwake() {
     Inst = ref<MaintenanceUI>();
     setSize(1280, 720);
     // Opaque: nothing of the game below may be used while the server is away.
-    auto cover = lobby::addPanel(*this, "Cover", 0, 0, 1280, 720, lobby::palette::feltDark, 0);
+    auto cover = screens::addPanel(*this, "Cover", 0, 0, 1280, 720, screens::palette::feltDark, 0);
     cover->setRaycastTarget(true);
-    auto panel = lobby::addPanel(*this, "Panel", 0, 0, 760, 420, lobby::palette::panel, 28);
-    lobby::addPanel(*panel, "Bar", 0, 170, 760, 80, lobby::palette::panelLight, 28);
-    lobby::addLabel(*panel, "Title", "Maintenance", 0, 170, 600, 60, 36, lobby::palette::gold)->setBold(true);
-    msgTxt = lobby::addPlainLabel(*panel, "MsgTxt", 0, 50, 660, 120, 28, lobby::palette::text,
-                                  engine::TextAlign::MiddleCenter);
-    lobby::addLabel(*panel, "LeftTxt", "Back in", 0, -45, 400, 40, 24, lobby::palette::textDim);
-    auto time = lobby::addPlainLabel(*panel, "TimeTxt", 0, -110, 600, 80, 56, lobby::palette::gold,
-                                     engine::TextAlign::MiddleCenter);
+    auto panel = screens::addPanel(*this, "Panel", 0, 0, 760, 420, screens::palette::panel, 28);
+    screens::addPanel(*panel, "Bar", 0, 170, 760, 80, screens::palette::panelLight, 28);
+    screens::addLabel(*panel, "Title", "Maintenance", 0, 170, 600, 60, 36, screens::palette::gold)->setBold(true);
+    msgTxt = screens::addPlainLabel(*panel, "MsgTxt", 0, 50, 660, 120, 28, screens::palette::text,
+                                    engine::TextAlign::MiddleCenter);
+    screens::addLabel(*panel, "LeftTxt", "Back in", 0, -45, 400, 40, 24, screens::palette::textDim);
+    auto time = screens::addPlainLabel(*panel, "TimeTxt", 0, -110, 600, 80, 56, screens::palette::gold,
+                                       engine::TextAlign::MiddleCenter);
     time->setBold(true);
     timeTxt = time;
 }

@@ -6,8 +6,8 @@
 #include "engine/preferences.h"
 #include "engine/time.h"
 #include "lobby/login_ui.h"
-#include "lobby/preloader.h"
 #include "net/transport/json_input.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 
 namespace {

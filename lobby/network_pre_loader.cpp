@@ -1,34 +1,35 @@
 #include "lobby/network_pre_loader.h"
 
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 void NetworkPreLoader::onAwake() {
     Inst = this;
     setSize(1280, 720);
     // Nothing below can be used without the server: the backdrop takes every tap.
-    lobby::addBackdrop(*this, "Dim", 0.6f);
-    auto box = lobby::addPanel(*this, "Box", 0, 10, 460, 300, lobby::palette::panel, 26);
-    const auto tower = lobby::optionalSprite("UI/", "tower");
+    screens::addPopup(*this, {.dim = 0.6f});
+    auto box = screens::addPanel(*this, "Box", 0, 10, 460, 300, screens::palette::panel, 26);
+    const auto tower = screens::optionalSprite("UI/", "tower");
     // The whole tower faintly, and over it the part the fill has reached.
     auto track = box->addChild<engine::Image>("TowerTrack");
     track->setLocalPosition(0, 48);
     track->setSize(128, 128);
     track->setSprite(tower);
-    track->setColor(lobby::palette::text.withAlpha(0.18f));
+    track->setColor(screens::palette::text.withAlpha(0.18f));
     track->setRaycastTarget(false);
     auto icon = box->addChild<engine::Image>("NwTowerIcon");
     icon->setLocalPosition(0, 48);
     icon->setSize(128, 128);
     icon->setSprite(tower);
-    icon->setColor(lobby::palette::gold);
+    icon->setColor(screens::palette::gold);
     icon->setFillMethod(engine::FillMethod::Vertical);
     icon->setFillOrigin(0);
     icon->setFillAmount(0);
     icon->setRaycastTarget(false);
     NwTowerIcon = icon;
-    lobby::addLabel(*box, "Title", "Connection lost", 0, -56, 420, 44, 32)->setBold(true);
-    lobby::addLabel(*box, "Hint", "Reconnecting to the server...", 0, -100, 420, 34, 22, lobby::palette::textDim);
+    screens::addLabel(*box, "Title", "Connection lost", 0, -56, 420, 44, 32)->setBold(true);
+    screens::addLabel(*box, "Hint", "Reconnecting to the server...", 0, -100, 420, 34, 22, screens::palette::textDim);
     setLocalScale(0);
 }
 

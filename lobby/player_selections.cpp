@@ -4,26 +4,34 @@
 
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
 
+// The table selection's panels keep their titles in a box narrower than the lobby's usual one.
+screens::PanelLook titled(float titleInset) {
+    screens::PanelLook look = screens::kLobbyLook;
+    look.titleInset = titleInset;
+    return look;
+}
+
 // A two-way choice: two buttons side by side, each with a selection mark (its "Mark" child).
 std::pair<std::shared_ptr<engine::Node>, std::shared_ptr<engine::Node>> addChoice(
     engine::Node& parent, const std::string& caption, float y, const std::string& a, const std::string& aText,
-    const std::string& b, const std::string& bText, const lobby::ClickHandler& click) {
-    lobby::addLabel(parent, caption + "Label", caption, -250, y, 220, 60, 26, lobby::palette::textDim,
-                    engine::TextAlign::MiddleLeft);
+    const std::string& b, const std::string& bText, const screens::ClickHandler& click) {
+    screens::addLabel(parent, caption + "Label", caption, -250, y, 220, 60, 26, screens::palette::textDim,
+                      engine::TextAlign::MiddleLeft);
     std::shared_ptr<engine::Node> marks[2];
     const std::string commands[2] = {a, b}, texts[2] = {aText, bText};
     for (int i = 0; i < 2; ++i) {
-        auto btn = lobby::addButton(parent, "Btn" + commands[i], commands[i], texts[i], 20.0f + 200.0f * i, y, 180,
-                                    60, lobby::palette::panelLight, click, 26);
+        auto btn = screens::addButton(parent, "Btn" + commands[i], commands[i], texts[i], 20.0f + 200.0f * i, y, 180,
+                                      60, screens::palette::panelLight, click, 26);
         // The chosen option is filled gold with dark lettering: unmistakable at a glance.
         auto mark = btn->addChild<engine::Image>("Mark");
         mark->setSize(180, 60);
-        mark->setColor(lobby::palette::gold);
+        mark->setColor(screens::palette::gold);
         mark->setCornerRadius(18);
         mark->setRaycastTarget(false);
         mark->setSiblingIndex(0);
@@ -58,7 +66,8 @@ void setMark(const engine::Ref<engine::Node>& mark, bool chosen) {
     if (!n) return;
     n->setActive(chosen);
     if (auto* button = dynamic_cast<engine::Button*>(n->parent()))
-        if (auto label = lobby::buttonLabel(*button)) label->setColor(chosen ? lobby::palette::dark : lobby::palette::text);
+        if (auto label = screens::buttonLabel(*button))
+            label->setColor(chosen ? screens::palette::dark : screens::palette::text);
 }
 
 void setMarks(const engine::Ref<engine::Node>& on, const engine::Ref<engine::Node>& off) {
@@ -75,7 +84,7 @@ std::shared_ptr<engine::Node> PlayerSelections::Create(engine::Node& parent) {
 void PlayerSelections::onAwake() {
     Inst = ref<PlayerSelections>();
     setSize(1280, 720);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
+    screens::addPopup(*this, {.dim = 0.6f});
     buildSelection();
     buildPrivate();
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
@@ -87,14 +96,12 @@ void PlayerSelections::onDestroy() {
 
 void PlayerSelections::buildSelection() {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = lobby::addPanel(*this, "Popup", 0, 0, 820, 600, lobby::palette::panel, 28);
+    auto panel = screens::addPopup(*this, {.backdrop = "", .panel = "Popup", .title = "Choose your table", .w = 820,
+                                           .h = 600, .look = titled(220), .onClose = click})
+                     .panel;
     panel->setLocalScale(0);
     panel->setActive(false);
     popup = panel;
-    lobby::addPanel(*panel, "Bar", 0, 260, 820, 80, lobby::palette::panelLight, 28);
-    auto title = lobby::addLabel(*panel, "Title", "Choose your table", 0, 260, 600, 60, 34, lobby::palette::gold);
-    title->setBold(true);
-    lobby::addButton(*panel, "CloseBtn", "close", "X", 360, 260, 64, 64, lobby::palette::red, click, 30);
 
     auto [two, four] = addChoice(*panel, "Players", 175, "2", "2 Players", "4", "4 Players", click);
     _2Player = two;
@@ -117,60 +124,58 @@ void PlayerSelections::buildSelection() {
     _noGiftsCheck = noGifts;
     setMarks(_noGiftsCheck, _giftsCheck);
     giftChoice = gifts;
-    freeNote = lobby::addLabel(*panel, "FreeNote", "Free table: no chips are won or lost", 0, -35, 700, 50, 24,
-                               lobby::palette::textDim);
+    freeNote = screens::addLabel(*panel, "FreeNote", "Free table: no chips are won or lost", 0, -35, 700, 50, 24,
+                                 screens::palette::textDim);
 
-    lobby::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, lobby::palette::textDim);
+    screens::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, screens::palette::textDim);
     const auto& bets = GS::Inst ? GS::Inst->betList1 : std::vector<int>{10, 20, 50, 100};
     for (int i = 0; i < 4; ++i) {
         const std::string amount = i < static_cast<int>(bets.size()) ? GS::FormatNumber(bets[i]) : "-";
-        auto b = lobby::addButton(*panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i,
-                                  -152, 170, 74, lobby::palette::green,
-                                  [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
-        if (auto l = lobby::buttonLabel(*b)) l->setLocalPosition(16, 0);
-        lobby::addPanel(*b, "Chip", -58, 0, 30, 30, lobby::palette::gold, 15)->setRaycastTarget(false);
+        auto b = screens::addButton(
+            *panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i, -152, 170, 74,
+            screens::palette::green, [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
+        if (auto l = screens::buttonLabel(*b)) l->setLocalPosition(16, 0);
+        screens::addPanel(*b, "Chip", -58, 0, 30, 30, screens::palette::gold, 15)->setRaycastTarget(false);
     }
-    lobby::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -245, 300, 70, lobby::palette::gold, click, 30);
+    screens::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -245, 300, 70, screens::palette::gold, click,
+                       30);
     if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))
-        if (auto l = lobby::buttonLabel(*b)) l->setColor(lobby::palette::dark);
+        if (auto l = screens::buttonLabel(*b)) l->setColor(screens::palette::dark);
 }
 
 void PlayerSelections::buildPrivate() {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = lobby::addPanel(*this, "PrivateTable", 0, 0, 640, 420, lobby::palette::panel, 28);
+    auto panel = screens::addPopup(*this, {.backdrop = "", .panel = "PrivateTable", .title = "Private table", .w = 640,
+                                           .h = 420, .look = titled(120)})
+                     .panel;
     panel->setLocalScale(0);
     panel->setActive(false);
     privateTable = panel;
-    lobby::addPanel(*panel, "Bar", 0, 170, 640, 80, lobby::palette::panelLight, 28);
-    auto title = lobby::addLabel(*panel, "Title", "Private table", 0, 170, 520, 60, 34, lobby::palette::gold);
-    title->setBold(true);
-    lobby::addLabel(*panel, "Hint", "Start a table for your friends, or join one with its code.", 0, 80, 560, 60,
-                    24);
-    lobby::addButton(*panel, "CreateBtn", "create", "Create", -140, -20, 240, 80, lobby::palette::green, click, 30);
-    lobby::addButton(*panel, "JoinBtn", "join", "Join", 140, -20, 240, 80, lobby::palette::blue, click, 30);
-    lobby::addButton(*panel, "CancelBtn", "cancel", "Cancel", 0, -140, 240, 66, lobby::palette::grey, click, 26);
+    screens::addLabel(*panel, "Hint", "Start a table for your friends, or join one with its code.", 0, 80, 560, 60, 24);
+    screens::addButton(*panel, "CreateBtn", "create", "Create", -140, -20, 240, 80, screens::palette::green, click, 30);
+    screens::addButton(*panel, "JoinBtn", "join", "Join", 140, -20, 240, 80, screens::palette::blue, click, 30);
+    screens::addButton(*panel, "CancelBtn", "cancel", "Cancel", 0, -140, 240, 66, screens::palette::grey, click, 26);
     buildJoin(*panel);
 }
 
 void PlayerSelections::buildJoin(engine::Node& parent) {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = lobby::addPanel(parent, "JoinPopup", 0, 0, 640, 420, lobby::palette::panel, 28);
+    auto panel = screens::addPopup(parent, {.backdrop = "", .panel = "JoinPopup", .title = "Join a private table",
+                                            .w = 640, .h = 420, .look = titled(120)})
+                     .panel;
     panel->setActive(false);
     joinPopup = panel;
-    lobby::addPanel(*panel, "Bar", 0, 170, 640, 80, lobby::palette::panelLight, 28);
-    auto title = lobby::addLabel(*panel, "Title", "Join a private table", 0, 170, 520, 60, 34, lobby::palette::gold);
-    title->setBold(true);
-    lobby::addLabel(*panel, "Hint", "Type the code the table's host gave you.", 0, 85, 560, 40, 24);
+    screens::addLabel(*panel, "Hint", "Type the code the table's host gave you.", 0, 85, 560, 40, 24);
     auto code = panel->addChild<engine::InputField>("PrivateTableCode");
     code->setLocalPosition(0, 10);
     code->setSize(420, 70);
-    code->setColor(lobby::palette::dark);
+    code->setColor(screens::palette::dark);
     code->setCornerRadius(14);
     code->setCharacterLimit(32);
     if (auto p = code->placeholder()) p->setText("Table code");
     privateTableCode = code;
-    lobby::addButton(*panel, "PlayBtn", "play", "Play", 140, -120, 220, 72, lobby::palette::green, click, 28);
-    lobby::addButton(*panel, "CancelBtn", "cancel", "Cancel", -140, -120, 220, 72, lobby::palette::grey, click, 26);
+    screens::addButton(*panel, "PlayBtn", "play", "Play", 140, -120, 220, 72, screens::palette::green, click, 28);
+    screens::addButton(*panel, "CancelBtn", "cancel", "Cancel", -140, -120, 220, 72, screens::palette::grey, click, 26);
 }
 
 void PlayerSelections::onStart() {

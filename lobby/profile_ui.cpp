@@ -4,8 +4,9 @@
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/level_up.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -51,36 +52,37 @@ void ProfileUI::OnProfileArrived(const nlohmann::json& data) {
 void ProfileUI::onAwake() {
     Inst = ref<ProfileUI>();
     setSize(1280, 720);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
     auto click = [self = ref<ProfileUI>()](const std::string& c) {
         if (auto p = self.lock()) p->OnProfileBtnClick(c);
     };
-    auto panel = lobby::addTitledPanel(*this, "Popup", "Profile", kW, kH, click);
+    auto panel =
+        screens::addPopup(*this, {.panel = "Popup", .title = "Profile", .w = kW, .h = kH, .onClose = click}).panel;
     panel->setLocalScale(0);
     popup = panel;
 
-    auto frame = lobby::addPanel(*panel, "PicFrame", -250, 40, 190, 190, lobby::palette::gold, 95);
+    auto frame = screens::addPanel(*panel, "PicFrame", -250, 40, 190, 190, screens::palette::gold, 95);
     auto pic = frame->addChild<IMGLoader>("ProfilePic");
     pic->setSize(176, 176);
     profilePic = pic;
 
-    levelTxt = lobby::addLabel(*panel, "LevelTxt", "", -250, -82, 200, 30, 22, lobby::palette::text);
-    lobby::addPanel(*panel, "LevelBarBack", -250, -110, 180, 14, lobby::palette::dark, 7);
-    auto bar = lobby::addPanel(*panel, "LevelBar", -250, -110, 180, 14, lobby::palette::gold, 7);
+    levelTxt = screens::addLabel(*panel, "LevelTxt", "", -250, -82, 200, 30, 22, screens::palette::text);
+    screens::addPanel(*panel, "LevelBarBack", -250, -110, 180, 14, screens::palette::dark, 7);
+    auto bar = screens::addPanel(*panel, "LevelBar", -250, -110, 180, 14, screens::palette::gold, 7);
     bar->setFillMethod(engine::FillMethod::Horizontal);
     bar->setFillAmount(0);
     levelBar = bar;
-    levelPointsTxt = lobby::addLabel(*panel, "LevelPointsTxt", "", -250, -132, 200, 24, 16, lobby::palette::textDim);
+    levelPointsTxt =
+        screens::addLabel(*panel, "LevelPointsTxt", "", -250, -132, 200, 24, 16, screens::palette::textDim);
 
-    auto name = lobby::addPlainLabel(*panel, "NameTxt", 110, 120, 460, 50, 34, lobby::palette::text);
+    auto name = screens::addPlainLabel(*panel, "NameTxt", 110, 120, 460, 50, 34, screens::palette::text);
     name->setBold(true);
     nametxt = name;
-    lobby::addPanel(*panel, "ChipIcon", -104, 70, 30, 30, lobby::palette::gold, 15);
-    chipTxt = lobby::addPlainLabel(*panel, "ChipTxt", 142, 70, 440, 40, 30, lobby::palette::gold);
+    screens::addPanel(*panel, "ChipIcon", -104, 70, 30, 30, screens::palette::gold, 15);
+    chipTxt = screens::addPlainLabel(*panel, "ChipTxt", 142, 70, 440, 40, 30, screens::palette::gold);
     float y = 20;
     for (auto* field : {&rankTxt, &wonTxt, &percentageTxt, &tonkTxt}) {
-        *field = lobby::addLabel(*panel, "Line" + std::to_string(static_cast<int>(y)), "", 110, y, 460, 36, 24,
-                                 lobby::palette::text, engine::TextAlign::MiddleLeft);
+        *field = screens::addLabel(*panel, "Line" + std::to_string(static_cast<int>(y)), "", 110, y, 460, 36, 24,
+                                   screens::palette::text, engine::TextAlign::MiddleLeft);
         y -= 40;
     }
     if (auto t = rankTxt.lock()) t->setName("RankTxt");
@@ -88,12 +90,12 @@ void ProfileUI::onAwake() {
     if (auto t = percentageTxt.lock()) t->setName("PercentageTxt");
     if (auto t = tonkTxt.lock()) t->setName("TonkTxt");
 
-    addBuddyObj = lobby::addButton(*panel, "AddBuddyBtn", "addBuddy", "Add buddy", 110, -175, 240, 66,
-                                   lobby::palette::green, click, 26);
-    removeBuddyObj = lobby::addButton(*panel, "RemoveBuddyBtn", "removeBuddy", "Remove buddy", 110, -175, 240, 66,
-                                      lobby::palette::red, click, 26);
-    lobby::addButton(*panel, "ContestBtn", "contest", "Contests", -250, -175, 200, 66, lobby::palette::blue, click,
-                     26);
+    addBuddyObj = screens::addButton(*panel, "AddBuddyBtn", "addBuddy", "Add buddy", 110, -175, 240, 66,
+                                     screens::palette::green, click, 26);
+    removeBuddyObj = screens::addButton(*panel, "RemoveBuddyBtn", "removeBuddy", "Remove buddy", 110, -175, 240, 66,
+                                        screens::palette::red, click, 26);
+    screens::addButton(*panel, "ContestBtn", "contest", "Contests", -250, -175, 200, 66, screens::palette::blue, click,
+                       26);
     // The template's state: both hidden until a card of another player says which applies.
     showBuddyButtons(false, false);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);

@@ -4,9 +4,10 @@
 
 #include "engine/preferences.h"
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
 #include "platform/browser.h"
 #include "platform/services.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/config.h"
 #include "state/gs.h"
 
@@ -60,34 +61,34 @@ bool RateUs::ShouldAsk() {
 void RateUs::onAwake() {
     Inst = ref<RateUs>();
     setSize(1280, 720);
-    _clr[0] = lobby::palette::gold;
-    _clr[1] = lobby::palette::grey;
-    auto group = addChild<engine::Node>("BlurBG");
-    group->setSize(1280, 720);
-    group->setAlpha(0);
-    _blurBG = group;
-    lobby::addBackdrop(*group, "Dim", 0.6f);
+    _clr[0] = screens::palette::gold;
+    _clr[1] = screens::palette::grey;
     auto click = [self = ref<RateUs>()](const std::string& c) {
         if (auto r = self.lock()) r->OnrateUsClick(c);
     };
-    auto panel = lobby::addTitledPanel(*group, "Panel", "Enjoying the game?", 640, 420, click);
-    lobby::addLabel(*panel, "Ask", "Tell us with a few stars.", 0, 90, 540, 50, 26);
+    auto shell = screens::addPopup(
+        *this,
+        {.group = "BlurBG", .panel = "Panel", .title = "Enjoying the game?", .w = 640, .h = 420, .onClose = click});
+    _blurBG = shell.group;
+    auto panel = shell.panel;
+    screens::addLabel(*panel, "Ask", "Tell us with a few stars.", 0, 90, 540, 50, 26);
     for (int i = 0; i < 5; ++i) {
         const float x = -200.0f + 100.0f * static_cast<float>(i);
-        auto shadow = lobby::addPanel(*panel, "StarShadow" + std::to_string(i), x, 0, 84, 84,
-                                      lobby::palette::gold.withAlpha(0.25f), 42);
+        auto shadow = screens::addPanel(*panel, "StarShadow" + std::to_string(i), x, 0, 84, 84,
+                                        screens::palette::gold.withAlpha(0.25f), 42);
         shadow->setActive(false);
         starShadow[i] = shadow;
-        auto b = lobby::addButton(*panel, "Star" + std::to_string(i), std::to_string(i), "\u2605", x, 0, 80, 80,
-                                  engine::Color::clear(), [self = ref<RateUs>()](const std::string& c) {
-                                      if (auto r = self.lock()) r->OnStarClick(c[0] - '0');
-                                  },
-                                  64);
-        auto label = lobby::buttonLabel(*b);
+        auto b = screens::addButton(
+            *panel, "Star" + std::to_string(i), std::to_string(i), "\u2605", x, 0, 80, 80, engine::Color::clear(),
+            [self = ref<RateUs>()](const std::string& c) {
+                if (auto r = self.lock()) r->OnStarClick(c[0] - '0');
+            },
+            64);
+        auto label = screens::buttonLabel(*b);
         label->setColor(_clr[1]);
         star[i] = label;
     }
-    lobby::addButton(*panel, "SubmitBtn", "submit", "Rate now", 0, -130, 260, 70, lobby::palette::green, click, 28);
+    screens::addButton(*panel, "SubmitBtn", "submit", "Rate now", 0, -130, 260, 70, screens::palette::green, click, 28);
 }
 
 void RateUs::onStart() {

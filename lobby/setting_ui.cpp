@@ -5,9 +5,10 @@
 #include "engine/ui/button.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/help_ui.h"
-#include "lobby/lobby_style.h"
 #include "platform/services.h"
 #include "platform/social_login.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -16,17 +17,17 @@ constexpr float kW = 640, kH = 560;
 
 // A labelled switch: a pill-shaped button whose "On" child (the mark) shows the setting is on.
 std::shared_ptr<engine::Node> addSwitch(engine::Node& panel, const std::string& command, const std::string& caption,
-                                        float y, const lobby::ClickHandler& click) {
-    lobby::addLabel(panel, command + "Label", caption, -110, y, 360, 50, 28, lobby::palette::text,
-                    engine::TextAlign::MiddleLeft);
-    auto pill = lobby::addButton(panel, command + "Btn", command, "Off", 190, y, 130, 56, lobby::palette::grey, click,
-                                 22);
-    if (auto l = lobby::buttonLabel(*pill)) l->setLocalPosition(18, 0);
-    auto on = lobby::addPanel(*pill, "On", 0, 0, 130, 56, lobby::palette::green, 28);
+                                        float y, const screens::ClickHandler& click) {
+    screens::addLabel(panel, command + "Label", caption, -110, y, 360, 50, 28, screens::palette::text,
+                      engine::TextAlign::MiddleLeft);
+    auto pill =
+        screens::addButton(panel, command + "Btn", command, "Off", 190, y, 130, 56, screens::palette::grey, click, 22);
+    if (auto l = screens::buttonLabel(*pill)) l->setLocalPosition(18, 0);
+    auto on = screens::addPanel(*pill, "On", 0, 0, 130, 56, screens::palette::green, 28);
     on->setRaycastTarget(false);
-    lobby::addLabel(*on, "OnTxt", "On", -18, 0, 70, 50, 22)->setBold(true);
-    lobby::addPanel(*on, "Knob", 38, 0, 44, 44, lobby::palette::text, 22);
-    lobby::addPanel(*pill, "KnobOff", -38, 0, 44, 44, lobby::palette::textDim, 22)->setRaycastTarget(false);
+    screens::addLabel(*on, "OnTxt", "On", -18, 0, 70, 50, 22)->setBold(true);
+    screens::addPanel(*on, "Knob", 38, 0, 44, 44, screens::palette::text, 22);
+    screens::addPanel(*pill, "KnobOff", -38, 0, 44, 44, screens::palette::textDim, 22)->setRaycastTarget(false);
     on->setAsLastSibling();
     return on;
 }
@@ -45,22 +46,23 @@ void SettingUI::onAwake() {
     Inst = ref<SettingUI>();
     setSize(1280, 720);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
-    lobby::addBackdrop(*this, "Dim", 0.6f);
     auto click = [self = ref<SettingUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnSettingBtnClick(c);
     };
-    auto panel = lobby::addTitledPanel(*this, "PopupObj", "Settings", kW, kH, click);
+    auto panel =
+        screens::addPopup(*this, {.panel = "PopupObj", .title = "Settings", .w = kW, .h = kH, .onClose = click}).panel;
     panel->setLocalScale(0);
     PopupObj = panel;
     SoundOnOff = addSwitch(*panel, "sound", "Sound", 160, click);
     VibrateOnOff = addSwitch(*panel, "vibrate", "Vibration", 85, click);
     FourColourOnOff = addSwitch(*panel, "fourcolour", "Four-colour deck", 10, click);
-    lobby::addLabel(*panel, "FourColourHint", "Every suit in its own ink", -110, -25, 360, 30, 19,
-                    lobby::palette::textDim, engine::TextAlign::MiddleLeft);
-    lobby::addButton(*panel, "RulesBtn", "rules", "Rules", -130, -110, 220, 68, lobby::palette::blue, click, 26);
-    lobby::addButton(*panel, "LogoutBtn", "facebook", "Log out", 130, -110, 220, 68, lobby::palette::red, click, 26);
-    versionNumber = lobby::addPlainLabel(*panel, "VersionNumber", 0, -220, 400, 36, 22, lobby::palette::textDim,
-                                         engine::TextAlign::MiddleCenter);
+    screens::addLabel(*panel, "FourColourHint", "Every suit in its own ink", -110, -25, 360, 30, 19,
+                      screens::palette::textDim, engine::TextAlign::MiddleLeft);
+    screens::addButton(*panel, "RulesBtn", "rules", "Rules", -130, -110, 220, 68, screens::palette::blue, click, 26);
+    screens::addButton(*panel, "LogoutBtn", "facebook", "Log out", 130, -110, 220, 68, screens::palette::red, click,
+                       26);
+    versionNumber = screens::addPlainLabel(*panel, "VersionNumber", 0, -220, 400, 36, 22, screens::palette::textDim,
+                                           engine::TextAlign::MiddleCenter);
 }
 
 void SettingUI::onStart() { startRoutine(opening()); }

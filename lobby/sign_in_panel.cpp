@@ -1,20 +1,21 @@
 #include "lobby/sign_in_panel.h"
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 
 namespace {
 
 std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string name, const std::string& hint,
                                              const std::string& example, float y, engine::ContentType type,
                                              int limit) {
-    auto label = lobby::addLabel(parent, name + "Label", hint, -50, y + 46, 400, 30, 22, lobby::palette::textDim,
-                                 engine::TextAlign::MiddleLeft);
+    auto label = screens::addLabel(parent, name + "Label", hint, -50, y + 46, 400, 30, 22, screens::palette::textDim,
+                                   engine::TextAlign::MiddleLeft);
     label->setRichText(false);
     auto f = parent.addChild<engine::InputField>(std::move(name));
     f->setLocalPosition(0, y);
     f->setSize(500, 60);
-    f->setColor(lobby::palette::dark);
+    f->setColor(screens::palette::dark);
     f->setCornerRadius(12);
     f->setContentType(type);
     f->setCharacterLimit(limit);
@@ -44,21 +45,22 @@ platform::DesktopSocialLogin::Prompt SignInPanel::PromptUnder(engine::Ref<engine
 
 void SignInPanel::onAwake() {
     setSize(1280, 720);
-    lobby::addBackdrop(*this, "Dim", 0.75f);
-    auto box = lobby::addPanel(*this, "Box", 0, 0, 620, 470, lobby::palette::panel, 26);
+    // A blue bar with a white title, and no close button: Cancel is the way out.
+    constexpr screens::PanelLook look{26, "Bar", 70, screens::palette::blue, screens::palette::text, 32, 60, 60,
+                                      "", 0, 0, 0, 0, false};
+    auto box = screens::addPopup(*this, {.dim = 0.75f, .panel = "Box", .title = "Sign in", .w = 620, .h = 470,
+                                         .look = look})
+                   .panel;
     box->setLocalScale(0.6f);
     box_ = box;
-    lobby::addPanel(*box, "Bar", 0, 200, 620, 70, lobby::palette::blue, 26);
-    auto title = lobby::addLabel(*box, "Title", "Sign in", 0, 200, 560, 60, 32);
-    title->setBold(true);
     nameField = addField(*box, "Name", "Display name", "How other players see you", 90, engine::ContentType::Standard, 32);
     emailField = addField(*box, "Email", "E-mail (optional)", "you@example.org", -20, engine::ContentType::EmailAddress, 100);
-    auto err = lobby::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, lobby::palette::red);
+    auto err = screens::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, screens::palette::red);
     err->setRichText(false);
     errorTxt = err;
     auto click = [this](const std::string& c) { OnPanelBtnClick(c); };
-    lobby::addButton(*box, "Cancel", "cancel", "Cancel", -140, -175, 220, 70, lobby::palette::grey, click);
-    lobby::addButton(*box, "Submit", "submit", "Sign in", 140, -175, 220, 70, lobby::palette::green, click);
+    screens::addButton(*box, "Cancel", "cancel", "Cancel", -140, -175, 220, 70, screens::palette::grey, click);
+    screens::addButton(*box, "Submit", "submit", "Sign in", 140, -175, 220, 70, screens::palette::green, click);
     engine::Tween::scale(box, 1, 0.25f)->setEasing(engine::Trans::Back, engine::Ease::Out)->setIgnoreTimeScale();
     if (auto f = nameField.lock()) f->activate();
 }

@@ -5,8 +5,8 @@
 
 #include "engine/time.h"
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
 #include "results/winner_ui.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -60,19 +60,19 @@ void RoundScreen::onAwake() {
     setLocalScale(0);
     auto bg = addChild<engine::Image>("BlurBG");
     bg->setSize(1280, 720);
-    bg->setColor(lobby::palette::feltDark.withAlpha(0.88f));
+    bg->setColor(screens::palette::feltDark.withAlpha(0.88f));
     bg->setAlpha(0);
     _blurBG = bg;
     // One card in the middle of the dimmed table: the winner in its banner, the count below it
     // (the cards land in its middle), the countdown at its foot.
     // It stands a little high, clear of the hand along the bottom.
     constexpr float kLift = 16;
-    auto card = lobby::addPanel(*this, "ResultPanel", 0, kLift, 760, 400, lobby::palette::panel, 28);
+    auto card = screens::addPanel(*this, "ResultPanel", 0, kLift, 760, 400, screens::palette::panel, 28);
     card->setRaycastTarget(false);
-    lobby::addPanel(*card, "Banner", 0, 150, 760, 100, lobby::palette::panelLight, 28)->setRaycastTarget(false);
-    auto foot = lobby::addPanel(*card, "CountdownBar", 0, -160, 560, 56, lobby::palette::dark.withAlpha(0.6f), 22);
+    screens::addPanel(*card, "Banner", 0, 150, 760, 100, screens::palette::panelLight, 28)->setRaycastTarget(false);
+    auto foot = screens::addPanel(*card, "CountdownBar", 0, -160, 560, 56, screens::palette::dark.withAlpha(0.6f), 22);
     foot->setRaycastTarget(false);
-    auto wait = lobby::addLabel(*foot, "WaitingLbl", "", 0, 0, 540, 50, 28, lobby::palette::text);
+    auto wait = screens::addLabel(*foot, "WaitingLbl", "", 0, 0, 540, 50, 28, screens::palette::text);
     wait->setBold(true);
     waitingLbl = wait;
     auto row = addChild<RoundPlayer>("RoundPlayer");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 
 namespace {
 constexpr float kLabelW = 160;
@@ -11,15 +11,15 @@ constexpr float kColumnW = (WinPlayerRend::kWidth - kLabelW) / WinPlayerRend::kC
 
 void WinPlayerRend::onAwake() {
     setSize(kWidth, 40);
-    auto label = lobby::addLabel(*this, "HandsText", "", -kWidth / 2 + kLabelW / 2, 0, kLabelW, 40, 24,
-                                 lobby::palette::textDim);
+    auto label = screens::addLabel(*this, "HandsText", "", -kWidth / 2 + kLabelW / 2, 0, kLabelW, 40, 24,
+                                   screens::palette::textDim);
     handsText = label;
     for (int i = 0; i < kColumns; ++i) {
         // Each text sits in its own column object, shown and hidden with it.
         auto column = addChild<engine::Node>("Column" + std::to_string(i));
         column->setLocalPosition(-kWidth / 2 + kLabelW + kColumnW * (static_cast<float>(i) + 0.5f), 0);
         column->setSize(kColumnW, 40);
-        auto t = lobby::addLabel(*column, "Text", "", 0, 0, kColumnW - 8, 40, 24, lobby::palette::text);
+        auto t = screens::addLabel(*column, "Text", "", 0, 0, kColumnW - 8, 40, 24, screens::palette::text);
         t->setRichText(false);
         txt.push_back(t);
     }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -18,11 +19,14 @@ void WinnerUI::onAwake() {
     Inst = this;
     setSize(1280, 720);
     setLocalScale(0);
-    lobby::addBackdrop(*this, "Backdrop", 0.55f);
-    auto box = lobby::addPanel(*this, "Rect", 0, 0, kBoxW, kBoxH, lobby::palette::panel, 26);
-    lobby::addPanel(*box, "TitleBar", 0, kBoxH / 2 - 44, kBoxW, 88, lobby::palette::panelLight, 26);
-    auto t = lobby::addLabel(*box, "Title", "", 0, kBoxH / 2 - 44, kBoxW - 60, 70, 38, lobby::palette::gold);
-    t->setBold(true);
+    // A score sheet's heading: a taller bar and a larger title, and no close button (the sheet
+    // has its own way out).
+    constexpr screens::PanelLook look{26, "TitleBar", 88, screens::palette::panelLight, screens::palette::gold, 38, 70,
+                                      60, "", 0, 0, 0, 0, false};
+    auto shell = screens::addPopup(*this, {.backdrop = "Backdrop", .dim = 0.55f, .panel = "Rect", .w = kBoxW,
+                                           .h = kBoxH, .look = look});
+    auto box = shell.panel;
+    auto t = shell.title;
     t->setRichText(false);
     title = t;
 
@@ -32,7 +36,7 @@ void WinnerUI::onAwake() {
     for (auto& r : head->txt)
         if (auto text = r.lock()) {
             text->setBold(true);
-            text->setColor(lobby::palette::gold);
+            text->setColor(screens::palette::gold);
         }
     header = head;
     auto rowsParent = box->addChild<engine::Node>("Container");
@@ -42,12 +46,12 @@ void WinnerUI::onAwake() {
     auto handler = [self = ref<WinnerUI>()](const std::string& c) {
         if (auto w = self.lock()) w->OnPlayingOptionClick(c);
     };
-    btnNext = lobby::addButton(*box, "BtnNext", "new", "Play again", -150, -kBoxH / 2 + 60, 240, 72,
-                               lobby::palette::green, handler);
-    btnExit = lobby::addButton(*box, "BtnExit", "exit", "Leave table", 150, -kBoxH / 2 + 60, 240, 72,
-                               lobby::palette::red, handler);
-    waitingLbl = lobby::addLabel(*box, "WaitingLbl", "", 0, -kBoxH / 2 + 60, kBoxW - 80, 50, 28,
-                                 lobby::palette::textDim);
+    btnNext = screens::addButton(*box, "BtnNext", "new", "Play again", -150, -kBoxH / 2 + 60, 240, 72,
+                                 screens::palette::green, handler);
+    btnExit = screens::addButton(*box, "BtnExit", "exit", "Leave table", 150, -kBoxH / 2 + 60, 240, 72,
+                                 screens::palette::red, handler);
+    waitingLbl =
+        screens::addLabel(*box, "WaitingLbl", "", 0, -kBoxH / 2 + 60, kBoxW - 80, 50, 28, screens::palette::textDim);
     showButtons(false);
 }
 
@@ -120,7 +124,7 @@ void WinnerUI::SetDetail(const nlohmann::json& _data) {
     for (auto& r : all.back()->txt)
         if (auto t = r.lock()) {
             t->setBold(true);
-            t->setColor(lobby::palette::gold);
+            t->setColor(screens::palette::gold);
         }
 
     // The title names the game's winner, else the round's.

@@ -2,7 +2,7 @@
 
 #include "engine/resources.h"
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 
 std::shared_ptr<engine::Node> CoinCollectCell::Create(engine::Node& parent) {
     return parent.addChild<CoinCollectCell>("CoinCollectCell");
@@ -10,14 +10,14 @@ std::shared_ptr<engine::Node> CoinCollectCell::Create(engine::Node& parent) {
 
 void CoinCollectCell::onAwake() {
     setSize(44, 44);
-    auto chip = lobby::addPanel(*this, "Chip", 0, 0, 44, 44, lobby::palette::gold, 22);
-    if (auto sprite = lobby::optionalSprite("Economy/", "chip")) {
+    auto chip = screens::addPanel(*this, "Chip", 0, 0, 44, 44, screens::palette::gold, 22);
+    if (auto sprite = screens::optionalSprite("Economy/", "chip")) {
         chip->setSprite(sprite);
         chip->setCornerRadius(0);
         chip->setColor(engine::Color::white());
     }
     chip->setRaycastTarget(false);
-    auto t = lobby::addLabel(*this, "ChipTxt", "", 0, -32, 120, 26, 20, lobby::palette::gold);
+    auto t = screens::addLabel(*this, "ChipTxt", "", 0, -32, 120, 26, 20, screens::palette::gold);
     t->setBold(true);
     t->setRichText(false);
     ChipTxt = t;

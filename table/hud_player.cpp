@@ -9,8 +9,8 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
-#include "lobby/preloader.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "table/card_cell.h"
 #include "table/play_ui.h"
 #include "table/table_layout.h"
@@ -52,7 +52,7 @@ std::shared_ptr<HUDPlayer> HUDPlayer::build(engine::Node& parent, bool local) {
 void HUDPlayer::onAwake() { setSize(kPanelW, kPanelH); }
 
 void HUDPlayer::buildSeat(bool local) {
-    using namespace lobby;
+    using namespace screens;
     // The glow behind the panel while the seat's turn runs.
     auto g = addPanel(*this, "Glow", 0, 0, kPanelW + 16, kPanelH + 16, palette::gold, 26);
     g->setAlpha(0.85f);

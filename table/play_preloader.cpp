@@ -1,16 +1,17 @@
 #include "table/play_preloader.h"
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
 
 void playPreloader::onAwake() {
     Inst = this;
     setSize(1280, 720);
-    auto overlay = lobby::addBackdrop(*this, "Overlay", 0.35f);
+    auto overlay = screens::addPopup(*this, {.backdrop = "Overlay", .dim = 0.35f}).backdrop;
     auto spin = overlay->addChild<engine::Image>("Spinner");
     spin->setSize(70, 70);
-    spin->setSprite(lobby::optionalSprite("UI/", "ring"));
-    spin->setColor(lobby::palette::gold);
+    spin->setSprite(screens::optionalSprite("UI/", "ring"));
+    spin->setColor(screens::palette::gold);
     spin->setFillMethod(engine::FillMethod::Radial360);
     spin->setFillAmount(0.3f);
     spin->setRaycastTarget(false);

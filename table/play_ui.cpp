@@ -3,8 +3,8 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
-#include "lobby/alert_ui.h"
-#include "lobby/preloader.h"
+#include "screens/alert_ui.h"
+#include "screens/preloader.h"
 #include "table/play_preloader.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "lobby/main_screen.h"
 #include "rules/robot_move.h"
+#include "screens/main_screen.h"
 #include "state/gs.h"
 #include "table/card_cell.h"
 #include "table/hud_player.h"
@@ -28,7 +28,7 @@
 #include "table/rect_transform.h"
 #include "table/turn_label.h"
 
-class PlayUI : public lobby::MainScreen {
+class PlayUI : public screens::MainScreen {
 public:
     static inline PlayUI* Inst = nullptr;
 

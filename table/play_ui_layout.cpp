@@ -3,7 +3,7 @@
 #include "effects/rotate.h"
 #include "effects/shine_animation.h"
 #include "engine/scene.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "table/event_system_switch.h"
 #include "table/hit_indicate.h"
 #include "table/play_ui.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace lobby;
+using namespace screens;
 namespace L = table::layout;
 
 std::shared_ptr<engine::Node> anchor(engine::Node& parent, std::string name, float x, float y) {

@@ -1,13 +1,13 @@
 #include "table/spread_assistant.h"
 
 #include "engine/preferences.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
 
 namespace {
 
-using namespace lobby;
+using namespace screens;
 
 // Over the table's upper half, clear of the deck, the pile and the group being picked.
 constexpr float kHintY = 118;

@@ -4,7 +4,7 @@
 
 #include "engine/event_system.h"
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "state/gs.h"
 #include "table/card_cell.h"
 #include "table/play_ui.h"
@@ -30,7 +30,7 @@ std::shared_ptr<TableKeyboard> TableKeyboard::Create(PlayUI& table) { return tab
 void TableKeyboard::onAwake() {
     auto frame = addChild<engine::Node>("KeyFocus");
     for (const char* side : {"Top", "Bottom", "Left", "Right"})
-        lobby::addPanel(*frame, side, 0, 0, kBar, kBar, lobby::palette::gold, kBar / 2)->setRaycastTarget(false);
+        screens::addPanel(*frame, side, 0, 0, kBar, kBar, screens::palette::gold, kBar / 2)->setRaycastTarget(false);
     frame->setActive(false);
     frame_ = frame;
 }

@@ -1,7 +1,7 @@
 #include "table/turn_label.h"
 
 #include "engine/tween.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 
 const std::array<std::string, 8> TurnLabel::kCaptions{"Your turn", "Draw",  "Discard", "Spread",
                                                       "Hit",       "Tonk!", "Time out!", "Check"};
@@ -10,10 +10,10 @@ std::shared_ptr<TurnLabel> TurnLabel::Create(engine::Node& parent) { return pare
 
 void TurnLabel::onAwake() {
     _lblAlpha = shared_from_this();
-    auto ribbon = lobby::addPanel(*this, "Lbl", 0, 0, 220, 56, lobby::palette::red, 16);
+    auto ribbon = screens::addPanel(*this, "Lbl", 0, 0, 220, 56, screens::palette::red, 16);
     ribbon->setRaycastTarget(false);
     _lbl = ribbon;
-    auto text = lobby::addLabel(*ribbon, "Caption", "", 0, 0, 210, 50, 30, lobby::palette::text);
+    auto text = screens::addLabel(*ribbon, "Caption", "", 0, 0, 210, 50, 30, screens::palette::text);
     text->setBold(true);
     _lblText = text;
 }

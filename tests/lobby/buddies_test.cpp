@@ -152,8 +152,8 @@ TEST_F(InviteTest, SearchSelectionAndSubmitLeaveOutSeatedPlayers) {
     auto p = panel();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->parent(), table.get());
-    EXPECT_EQ(p->inviteList[1]->statusFlag->color(), lobby::palette::red);
-    EXPECT_EQ(p->inviteList[0]->statusFlag->color(), lobby::palette::green);
+    EXPECT_EQ(p->inviteList[1]->statusFlag->color(), screens::palette::red);
+    EXPECT_EQ(p->inviteList[0]->statusFlag->color(), screens::palette::green);
     advance(0.6);
 
     tap("SubmitBtn", p.get());

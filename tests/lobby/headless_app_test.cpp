@@ -3,14 +3,14 @@
 // table.
 #include <gtest/gtest.h>
 
-#include "lobby/alert_ui.h"
-#include "lobby/dashboard_ui.h"
-#include "lobby/login_ui.h"
-#include "lobby/preloader.h"
-#include "lobby/sign_in_panel.h"
 #include "engine/resources.h"
 #include "engine/ui/image.h"
+#include "lobby/dashboard_ui.h"
+#include "lobby/login_ui.h"
+#include "lobby/sign_in_panel.h"
 #include "net/transport/cipher.h"
+#include "screens/alert_ui.h"
+#include "screens/preloader.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 

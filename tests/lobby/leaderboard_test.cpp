@@ -48,15 +48,15 @@ TEST_F(LeaderboardTest, TabsAskOnceAndChangeWithTheAnswer) {
     tap("Tab_friends", b.get());
     ASSERT_EQ(sentWith("LB").size(), 1u);
     EXPECT_EQ(sentWith("LB")[0], (json{{"type", "friends"}}));
-    EXPECT_EQ(b->btns[0].lock()->color(), lobby::palette::gold) << "the tabs change with the answer only";
+    EXPECT_EQ(b->btns[0].lock()->color(), screens::palette::gold) << "the tabs change with the answer only";
     refuse("LB", "Try later.");
-    EXPECT_EQ(b->btns[0].lock()->color(), lobby::palette::gold);
+    EXPECT_EQ(b->btns[0].lock()->color(), screens::palette::gold);
     // The alert box covers the board now; the tabs are pressed through their handler.
     b->onLeaderTypeClick("global");
     EXPECT_EQ(sentWith("LB").size(), 2u) << "after a refusal the previous tab asks again";
     b->onLeaderTypeClick("friends");
     reply("LB", json::array());
-    EXPECT_EQ(b->btns[1].lock()->color(), lobby::palette::gold);
+    EXPECT_EQ(b->btns[1].lock()->color(), screens::palette::gold);
     EXPECT_EQ(b->m_numRows, 0);
     EXPECT_EQ(fakes.toast->shown.back().text, "Not enough data to show!");
     EXPECT_EQ(board(), b) << "a later answer refills the same screen";

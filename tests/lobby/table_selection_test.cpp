@@ -163,7 +163,7 @@ TEST_F(DashboardTest, TheStakeButtonsShowTheStakeList) {
     const char* shown[] = {"10", "20", "50", "100"};
     for (int i = 0; i < 4; ++i) {
         auto b = popup()->findDescendant<engine::Button>("Bet" + std::to_string(i));
-        EXPECT_EQ(lobby::buttonLabel(*b)->text(), shown[i]);
+        EXPECT_EQ(screens::buttonLabel(*b)->text(), shown[i]);
     }
 }
 

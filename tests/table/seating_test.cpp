@@ -3,7 +3,7 @@
 #include "table_fixture.h"
 
 #include "engine/log.h"
-#include "lobby/alert_ui.h"
+#include "screens/alert_ui.h"
 #include "table/table_layout.h"
 
 namespace tabletest {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/preferences.h"
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 #include "table/spread_assistant.h"
 
 namespace tabletest {
@@ -22,7 +22,7 @@ protected:
     SpreadAssistant& assistant() { return *SpreadAssistant::Inst; }
     bool hintShown() { return assistant().hint.lock()->activeInHierarchy(); }
     std::string hintText() { return assistant().text.lock()->text(); }
-    std::string switchText() { return lobby::buttonLabel(*assistant().toggle.lock())->text(); }
+    std::string switchText() { return screens::buttonLabel(*assistant().toggle.lock())->text(); }
 };
 
 TEST_F(AssistantTest, SpreadModeShowsTheBestSpreadsAndWhetherTheyPass) {

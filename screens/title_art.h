@@ -3,7 +3,7 @@
 // places on both, so the splash lifts onto the login screen without anything moving.
 #include "engine/node.h"
 
-namespace lobby {
+namespace screens {
 
 // The right-hand column, beside the cards: the title on top, and below it what each screen adds
 // (the sign-in card, the splash's spinner).
@@ -11,4 +11,4 @@ inline constexpr float kTitleColumnX = 300;
 
 void addTitleArt(engine::Node& parent);
 
-}  // namespace lobby
+}  // namespace screens

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "screens/main_screen.h"
 
 class AlertUI : public engine::Node {
 public:
@@ -24,9 +25,11 @@ public:
     static std::shared_ptr<AlertUI> Show(engine::Node& parent, const std::string& title, const std::string& msg,
                                          std::initializer_list<int> buttons);
     // Where an alert goes by default: over the table while it is showing, otherwise over the
-    // dashboard; while the dashboard is hidden, over the login screen when that is showing, else
-    // over the whole scene, so the box is never created under a screen nobody sees.
+    // first of hostScreens that is showing (the dashboard, then the login screen), else over the
+    // whole scene, so the box is never created under a screen nobody sees.
     static engine::Node* DefaultParent();
+    // The main screens an alert may go over, in order of preference; the lobby names them.
+    static inline std::vector<engine::Ref<screens::MainScreen>> hostScreens;
 
     engine::Ref<engine::Node> _rect;
     engine::Ref<engine::Image> _blurBG;

@@ -1,9 +1,9 @@
-#include "lobby/main_screen.h"
+#include "screens/main_screen.h"
 
 #include "engine/tween.h"
 #include "state/gs.h"
 
-namespace lobby {
+namespace screens {
 
 engine::Node& MainScreen::addFadeGroup() {
     setSize(1280, 720);
@@ -54,4 +54,4 @@ void MainScreen::DisableScreen() {
     if (auto ui = UI_.lock()) ui->setActive(false);
 }
 
-}  // namespace lobby
+}  // namespace screens

@@ -1,12 +1,12 @@
-#include "lobby/title_art.h"
+#include "screens/title_art.h"
 
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "lobby/lobby_style.h"
+#include "screens/style.h"
 
-namespace lobby {
+namespace screens {
 
 namespace {
 
@@ -48,9 +48,9 @@ void addTitleArt(engine::Node& parent) {
 
     auto title = addLabel(parent, "Title", "Tonk Table", kTitleColumnX, 200, 600, 110, 84, palette::gold);
     title->setBold(true);
-    addLabel(parent, "Tagline", "Spreads, hits and layoffs for two or four players", kTitleColumnX, 128, 600, 40,
-             24, palette::textDim);
+    addLabel(parent, "Tagline", "Spreads, hits and layoffs for two or four players", kTitleColumnX, 128, 600, 40, 24,
+             palette::textDim);
     addPanel(parent, "Rule", kTitleColumnX, 90, 140, 4, palette::gold, 2)->setRaycastTarget(false);
 }
 
-}  // namespace lobby
+}  // namespace screens

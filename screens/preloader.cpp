@@ -1,11 +1,11 @@
-#include "lobby/preloader.h"
+#include "screens/preloader.h"
 
 #include <random>
 
 #include "engine/time.h"
-#include "lobby/lobby_style.h"
-#include "lobby/login_ui.h"
-#include "lobby/title_art.h"
+#include "screens/popup_shell.h"
+#include "screens/style.h"
+#include "screens/title_art.h"
 #include "state/gs.h"
 
 void Preloader::onAwake() {
@@ -15,29 +15,29 @@ void Preloader::onAwake() {
     bg->setSize(1280, 720);
     _loaderBG = bg;
     // Swallows every tap while something is loading.
-    lobby::addBackdrop(*bg, "Dim", 0.55f);
+    screens::addPopup(*bg, {.dim = 0.55f});
 
     auto art = bg->addChild<engine::Node>("Splash");
     art->setSize(1280, 720);
-    lobby::addTitleArt(*art);
+    screens::addTitleArt(*art);
     splashArt_ = art;
 
     auto spinner = bg->addChild<engine::Node>("Spinner");
     spinner->setSize(72, 72);
-    const auto ring = lobby::optionalSprite("UI/", "ring");
+    const auto ring = screens::optionalSprite("UI/", "ring");
     auto track = spinner->addChild<engine::Image>("Track");
     track->setSprite(ring);
     track->setSize(72, 72);
-    track->setColor(lobby::palette::text.withAlpha(0.15f));
+    track->setColor(screens::palette::text.withAlpha(0.15f));
     auto arc = spinner->addChild<engine::Image>("Arc");
     arc->setSprite(ring);
     arc->setSize(72, 72);
-    arc->setColor(lobby::palette::gold);
+    arc->setColor(screens::palette::gold);
     arc->setFillMethod(engine::FillMethod::Radial360);
     arc->setFillAmount(0.3f);
     spinner_ = arc;
     spinnerGroup_ = spinner;
-    auto txt = lobby::addLabel(*bg, "LoadTxt", loadindStr[0], 0, 0, 900, 60, 30);
+    auto txt = screens::addLabel(*bg, "LoadTxt", loadindStr[0], 0, 0, 900, 60, 30);
     txt->setRichText(false);
     loadTxt = txt;
     placeIndicator(true);
@@ -98,7 +98,7 @@ void Preloader::endSplashArt() {
 }
 
 void Preloader::placeIndicator(bool onSplash) {
-    const float x = onSplash ? lobby::kTitleColumnX : 0;
+    const float x = onSplash ? screens::kTitleColumnX : 0;
     if (auto s = spinnerGroup_.lock()) s->setLocalPosition(x, onSplash ? -120 : 30);
     if (auto t = loadTxt.lock()) {
         t->setLocalPosition(x, onSplash ? -205 : -50);
@@ -119,14 +119,13 @@ engine::Routine Preloader::splash() {
         co_await engine::WaitRealSeconds{1};
         if (connected) break;
     }
-    if (GS::Inst && GS::Inst->session != GameSession::None && LoginUI::Inst) {
-        // A stored login: sign in at once and keep the overlay up until the reply, or for the
+    if (GS::Inst && GS::Inst->session != GameSession::None && signInStored && signInStored()) {
+        // A stored login went out at once: the overlay stays up until the reply, or for the
         // usual 10 seconds when none comes, so the login screen's own button is reachable again.
-        LoginUI::Inst->LoginUser();
         endSplashArt();
         EnablePreloader(10);
     } else {
         DisableLoader();
-        if (LoginUI::Inst && LoginUI::Inst->autoSignIn) LoginUI::Inst->OnLoginBtnClick("facebook");
+        if (splashEnded) splashEnded();
     }
 }

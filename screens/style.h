@@ -1,6 +1,6 @@
 #pragma once
-// The lobby's look in one place: its colours and the few building blocks every lobby screen is
-// laid out with (panels, labels, buttons with a caption, selection marks).
+// The game's look in one place: its colours and the few building blocks every screen is laid out
+// with (panels, labels, buttons with a caption, pictures that may be missing).
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace lobby {
+namespace screens {
 
 namespace palette {
 constexpr engine::Color felt = engine::Color::rgba8(11, 61, 46);
@@ -41,23 +41,19 @@ std::shared_ptr<engine::Text> addLabel(engine::Node& parent, std::string name, s
                                        engine::TextAlign align = engine::TextAlign::MiddleCenter);
 // A rounded button with a centred caption (its child "Label"), sending `command` to onClick.
 std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name, std::string command,
-                                          std::string caption, float x, float y, float w, float h,
-                                          engine::Color color, ClickHandler onClick, float fontSize = 26);
+                                          std::string caption, float x, float y, float w, float h, engine::Color color,
+                                          ClickHandler onClick, float fontSize = 26);
 // The caption of a button made by addButton.
 std::shared_ptr<engine::Text> buttonLabel(const engine::Button& button);
 // A registered picture, or null without a warning when the art is not loaded (headless runs):
-// the lobby's decorations are then simply left out.
+// the decorations are then simply left out.
 engine::SpritePtr optionalSprite(std::string_view folder, std::string_view name);
-// A full-canvas dimmed backdrop that also swallows taps meant for what lies below.
-std::shared_ptr<engine::Image> addBackdrop(engine::Node& parent, std::string name, float alpha);
-
-// A pop-up's card: a rounded panel with a title bar (its child "Title") and, when onClose is
-// set, a round "CloseBtn" in the bar's right corner sending "close".
-std::shared_ptr<engine::Image> addTitledPanel(engine::Node& parent, std::string name, std::string title, float w,
-                                              float h, ClickHandler onClose);
+// A money picture "Economy/<sprite>" at (x, y) in a w x h box; a gold disc when it is missing.
+std::shared_ptr<engine::Image> addIcon(engine::Node& parent, std::string nodeName, const std::string& sprite, float x,
+                                       float y, float w, float h);
 // A text that shows whatever it is given as it is (player names, chat): no markup is read.
-std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w,
-                                            float h, float fontSize, engine::Color color = palette::text,
+std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w, float h,
+                                            float fontSize, engine::Color color = palette::text,
                                             engine::TextAlign align = engine::TextAlign::MiddleLeft);
 
-}  // namespace lobby
+}  // namespace screens

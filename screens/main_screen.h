@@ -1,12 +1,12 @@
 #pragma once
-// MainScreen: what the login screen and the dashboard share as main screens of GS's screen
+// MainScreen: what the login screen, the dashboard and the table share as main screens of GS's screen
 // broadcast: they listen to it while enabled, show themselves by fading their `UI_` group in,
 // and hide by fading it out and scaling to nothing.
 #include <string>
 
 #include "engine/node.h"
 
-namespace lobby {
+namespace screens {
 
 class MainScreen : public engine::Node {
 public:
@@ -31,4 +31,4 @@ protected:
     void hideIfShown();
 };
 
-}  // namespace lobby
+}  // namespace screens

@@ -2,6 +2,7 @@
 // Preloader: the loading overlay. At start it is the splash that waits for the connection (and
 // logs a returning player in by itself); later every screen raises it while a request is out.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/node.h"
@@ -16,6 +17,11 @@ public:
     engine::Ref<engine::Text> loadTxt;
     std::array<std::string, 4> loadindStr{"Loading ...", "Connecting to server", "Get active players",
                                           "Retriving active tables."};
+    // The login screen's part once the splash has seen the connection: signInStored sends a
+    // returning player's login (false when there is no screen to send it; the overlay then stays
+    // up for the reply), splashEnded runs when the login screen takes over instead.
+    std::function<bool()> signInStored;
+    std::function<void()> splashEnded;
 
     // Shows the overlay with "Loading ..." and hides it after `time` seconds of game time at the
     // latest; earlier limits stay in force.

@@ -1,14 +1,13 @@
-#include "lobby/alert_ui.h"
+#include "screens/alert_ui.h"
 
 #include <algorithm>
 
 #include "engine/scene.h"
 #include "engine/tween.h"
-#include "lobby/dashboard_ui.h"
-#include "lobby/lobby_style.h"
-#include "lobby/login_ui.h"
-#include "lobby/preloader.h"
 #include "platform/services.h"
+#include "screens/popup_shell.h"
+#include "screens/preloader.h"
+#include "screens/style.h"
 #include "state/gs.h"
 
 namespace {
@@ -23,10 +22,10 @@ struct Entry {
 };
 // Which entry carries which command is template content; the callers pick entries by index.
 const Entry kEntries[AlertUI::kButtonCount] = {
-    {"exit", "Leave", lobby::palette::red},     {"close", "Stay", lobby::palette::green},
-    {"close", "OK", lobby::palette::green},     {"continue", "Continue", lobby::palette::blue},
-    {"close", "Cancel", lobby::palette::grey},  {"close", "OK", lobby::palette::green},
-    {"update", "Update", lobby::palette::blue},
+    {"exit", "Leave", screens::palette::red},     {"close", "Stay", screens::palette::green},
+    {"close", "OK", screens::palette::green},     {"continue", "Continue", screens::palette::blue},
+    {"close", "Cancel", screens::palette::grey},  {"close", "OK", screens::palette::green},
+    {"update", "Update", screens::palette::blue},
 };
 
 }  // namespace
@@ -50,30 +49,28 @@ engine::Node* AlertUI::DefaultParent() {
     if (GS::Inst && GS::Inst->currentState == UIState::Play) {
         if (auto play = scene->root()->findDescendant("PlayUI")) return play.get();
     }
-    if (DashboardUI::Inst && DashboardUI::Inst->isShown()) return DashboardUI::Inst;
-    if (LoginUI::Inst && LoginUI::Inst->isShown()) return LoginUI::Inst;
+    for (const auto& host : hostScreens)
+        if (auto screen = host.lock(); screen && screen->isShown()) return screen.get();
     return scene->root().get();
 }
 
 void AlertUI::onAwake() {
     setSize(1280, 720);
-    auto bg = lobby::addBackdrop(*this, "BlurBG", 0);
-    _blurBG = bg;
-    auto rect = lobby::addPanel(*this, "Rect", 0, 0, kBoxW, kBoxH, lobby::palette::panel, 24);
+    auto shell = screens::addPopup(
+        *this, {.backdrop = "BlurBG", .dim = 0, .panel = "Rect", .w = kBoxW, .h = kBoxH, .look = screens::kBoxLook});
+    _blurBG = shell.backdrop;
+    auto rect = shell.panel;
     rect->setLocalScale(0);
     _rect = rect;
-    lobby::addPanel(*rect, "TitleBar", 0, kBoxH / 2 - 38, kBoxW, 76, lobby::palette::panelLight, 24);
-    auto title = lobby::addLabel(*rect, "Title", "", 0, kBoxH / 2 - 38, kBoxW - 40, 60, 34, lobby::palette::gold);
-    title->setBold(true);
-    title->setRichText(false);
-    Title = title;
-    auto msg = lobby::addLabel(*rect, "Msg", "", 0, 10, kBoxW - 70, 190, 26);
+    shell.title->setRichText(false);
+    Title = shell.title;
+    auto msg = screens::addLabel(*rect, "Msg", "", 0, 10, kBoxW - 70, 190, 26);
     msg->setRichText(false);
     Msg = msg;
     for (int i = 0; i < kButtonCount; ++i) {
-        auto b = lobby::addButton(*rect, "Button" + std::to_string(i), kEntries[i].command, kEntries[i].caption, 0,
-                                  -kBoxH / 2 + 60, 200, 70, kEntries[i].color,
-                                  [this](const std::string& c) { OnAlertBtnClick(c); });
+        auto b = screens::addButton(*rect, "Button" + std::to_string(i), kEntries[i].command, kEntries[i].caption, 0,
+                                    -kBoxH / 2 + 60, 200, 70, kEntries[i].color,
+                                    [this](const std::string& c) { OnAlertBtnClick(c); });
         b->setActive(false);
         ButtonObjs.push_back(b);
     }
@@ -111,8 +108,9 @@ void AlertUI::onStart() { startRoutine(showing()); }
 engine::Routine AlertUI::showing() {
     co_await engine::WaitRealSeconds{0.2f};
     if (closing_) co_return;
-    engine::Tween::value(shared_from_this(), 0, kBackdropAlpha, 0.3f, [this](float v) { ValueUpdateAlpha(v); })
-        ->setEasing(engine::Trans::Expo, engine::Ease::Out);
+    engine::Tween::value(shared_from_this(), 0, kBackdropAlpha, 0.3f, [this](float v) {
+        ValueUpdateAlpha(v);
+    })->setEasing(engine::Trans::Expo, engine::Ease::Out);
     if (auto r = _rect.lock()) engine::Tween::scale(r, 1, 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
 }
 

@@ -1,0 +1,17 @@
+# The kit sits below every screen folder: a file of screens/ that includes one of them would let
+# the arrows point up. Run as: cmake -DROOT=<source dir> -P layer_check.cmake
+file(GLOB sources ${ROOT}/screens/*.h ${ROOT}/screens/*.cpp)
+set(bad "")
+foreach(f ${sources})
+  file(STRINGS ${f} lines REGEX "^#include \"(lobby|economy|table|results|effects|app|server)/")
+  foreach(l ${lines})
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    string(APPEND bad "\n  ${rel}: ${l}")
+  endforeach()
+endforeach()
+if(NOT sources)
+  message(FATAL_ERROR "no file found under ${ROOT}/screens")
+endif()
+if(bad)
+  message(FATAL_ERROR "screens/ includes a folder above it:${bad}")
+endif()
