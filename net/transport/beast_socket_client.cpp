@@ -72,9 +72,7 @@ public:
 
     // Main thread: the write starts right here unless the worker is busy with this session.
     void sendSoon(std::string frame) {
-        writer_.write(executor_, *mutex_, [self = keepAlive(), frame = std::move(frame)]() mutable {
-            self->send(std::move(frame));
-        });
+        writer_.write(executor_, *mutex_, keepAlive(), [this, frame = std::move(frame)]() mutable { send(std::move(frame)); });
     }
 
     // Any thread. The first caller wins the right to report the session's end.

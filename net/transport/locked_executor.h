@@ -6,7 +6,8 @@
 // and pick it up; only the completion is run later, on the io_context.
 // Like a strand it keeps one connection's handlers apart; unlike a strand a second thread waits
 // for the mutex instead of queueing. Included only by the files that use Beast.
-#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -74,23 +75,53 @@ private:
 
 // Starts the writes of one connection from one thread outside the io_context, in order: right in
 // the caller when the connection's mutex is free and no write handed over earlier is still
-// pending, else handed to the io_context behind those (the caller never waits for a network
-// thread's handler). `executor` must be the connection's LockedExecutor.
+// pending, else queued behind those and run by one handler on the io_context (the caller never
+// waits for a network thread's handler). One handler for the whole queue, because two handlers
+// posted one after the other may be picked up by two network threads, and the second to be
+// posted may win the mutex: a reply would overtake the one before it. `executor` must be the
+// connection's LockedExecutor; `owner` is what the writes write to, kept alive while any of them
+// waits; the queued writes hold no reference to it, so when the io_context stops before the drain
+// runs, dropping the handler lets the owner, and with it the queue, go.
 class OutsideWriter {
 public:
     template <typename Executor, typename Write>
-    void write(const Executor& executor, ConnectionMutex& mutex, Write write) {
+    void write(const Executor& executor, ConnectionMutex& mutex, std::shared_ptr<void> owner, Write write) {
         std::unique_lock<ConnectionMutex> lock(mutex, std::defer_lock);
-        if (handedOver_ == 0 && lock.try_lock()) return write();
-        ++handedOver_;
-        boost::asio::post(executor, [this, write = std::move(write)]() mutable {
-            --handedOver_;  // under the mutex: the caller sees 0 only once this write has started
-            write();
-        });
+        {
+            std::lock_guard<std::mutex> guard(queueMutex_);
+            if (draining_ || !lock.try_lock()) {
+                pending_.push_back(std::move(write));
+                if (!draining_) {
+                    draining_ = true;
+                    boost::asio::post(executor, [this, owner = std::move(owner)] { drain(); });
+                }
+                return;
+            }
+        }
+        write();
     }
 
 private:
-    std::atomic<int> handedOver_{0};
+    // Under the connection's mutex, on the io_context.
+    void drain() {
+        std::function<void()> current;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(queueMutex_);
+                if (pending_.empty()) {
+                    draining_ = false;
+                    break;
+                }
+                current = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            current();
+        }
+    }
+
+    std::mutex queueMutex_;
+    std::deque<std::function<void()>> pending_;
+    bool draining_ = false;  // a drain is posted or running; it takes whatever is queued
 };
 
 }  // namespace transport

@@ -226,9 +226,8 @@ public:
     // With the connection's mutex held (every handler of the connection holds it).
     void send(std::string frame);
     void sendFromOutside(std::string frame) override {
-        writer_.write(ws_.get_executor(), *mutex_, [self = this->shared_from_this(), frame = std::move(frame)]() mutable {
-            self->send(std::move(frame));
-        });
+        writer_.write(ws_.get_executor(), *mutex_, this->shared_from_this(),
+                      [this, frame = std::move(frame)]() mutable { send(std::move(frame)); });
     }
     void forceClose() override {
         std::lock_guard<ConnectionMutex> lock(*mutex_);
