@@ -49,7 +49,6 @@ private:
     bool answerWinnerSheet();
     void playTurn(PlayUI& play);
     void continueSpreadMode(PlayUI& play);
-    void discard(PlayUI& play);
     void print(const std::string& line) const;
 
     Options options_;

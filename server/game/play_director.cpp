@@ -274,7 +274,7 @@ void PlayDirector::botActs(const std::string& tableId) {
                 if (!p || !p->isBot || !state.seats[static_cast<size_t>(si)].inGame ||
                     state.seats[static_cast<size_t>(si)].choseGift)
                     continue;
-                const std::string gift = botGift(p->chips, random_);
+                const std::string gift = botGift(p->chips);
                 if (!gift.empty()) flow.chooseGift(si, gift);
             }
         } else if (state.phase == Phase::CheckPlay) {
