@@ -155,13 +155,13 @@ bool BotPlayer::chooseGift() {
     if (!store || !store->timed() || !store->_isEnable) return false;
     if (giftStoreAsked_.lock() == store) return false;
     const long long chips = GS::Inst ? GS::Inst->myProfile.userchips : 0;
-    std::shared_ptr<GiftCell> cheapest;
-    for (auto& cell : store->cells())
-        if (cell->_detail.price <= chips && (!cheapest || cell->_detail.price < cheapest->_detail.price)) cheapest = cell;
+    const auto& cells = store->cells();
+    std::vector<std::int64_t> prices;
+    for (auto& cell : cells) prices.push_back(cell->_detail.price);
     giftStoreAsked_ = store;
-    if (cheapest) {
-        engine::Log::info("bot: chooses the gift ", cheapest->_detail.name);
-        cheapest->OnBuy();
+    if (auto choice = rules::bot::giftChoice(prices, chips)) {
+        engine::Log::info("bot: chooses the gift ", cells[*choice]->_detail.name);
+        cells[*choice]->OnBuy();
     }
     return true;
 }
