@@ -39,7 +39,8 @@ bool botTakesOpenCard(const GameState& state, int si, int threshold) {
     return rules::bot::drawsOpenCard(freshCards(seat.hand), freshCard(state.openPile.back()), threshold);
 }
 
-TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int threshold) {
+TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int threshold,
+                      const std::function<void(const std::string&)>& onRefused) {
     const SeatGame& seat = state.seats.at(static_cast<size_t>(si));
     if (seat.hand.empty()) throw RequestError("The bot holds no card to discard.");
     bool mayMeld = true;
@@ -64,9 +65,11 @@ TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int thre
             case rules::bot::Move::Kind::Discard:
                 return judge.discard(si, seat.hand[move.cards.front()]);
             }
-        } catch (const RequestError&) {
+        } catch (const RequestError& e) {
             if (move.kind == rules::bot::Move::Kind::Discard) throw;
-            // The strategy and the judge read the same rules; a refusal only ends the melding.
+            // The strategy and the judge read the same rules, so a refusal is a fault worth
+            // reporting; the turn still ends with a discard.
+            if (onRefused) onRefused(e.what());
             mayMeld = false;
         }
     }

@@ -285,11 +285,14 @@ void PlayDirector::botActs(const std::string& tableId) {
             if (!state.seats[static_cast<size_t>(si)].drawn) {
                 judge.draw(si, !botTakesOpenCard(state, si, threshold));
             } else {
+                auto refused = [&](const std::string& why) {
+                    log_("table " + tableId + ": a bot's move was refused (" + why + ")");
+                };
                 TurnEnd end = TurnEnd::Goes;
                 try {
-                    end = finishBotTurn(judge, state, si, threshold);
+                    end = finishBotTurn(judge, state, si, threshold, refused);
                 } catch (const RequestError& e) {
-                    log_("table " + tableId + ": a bot's move was refused (" + e.what() + ")");
+                    refused(e.what());
                     judge.timeOut();
                 }
                 flow.turnEnded(end);
