@@ -9,8 +9,8 @@
 #include "engine/time.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
+#include "rules/bot_strategy.h"
 #include "state/gs.h"
-#include "table/bot_moves.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
 
@@ -155,13 +155,13 @@ bool BotPlayer::chooseGift() {
     if (!store || !store->timed() || !store->_isEnable) return false;
     if (giftStoreAsked_.lock() == store) return false;
     const long long chips = GS::Inst ? GS::Inst->myProfile.userchips : 0;
-    std::shared_ptr<GiftCell> cheapest;
-    for (auto& cell : store->cells())
-        if (cell->_detail.price <= chips && (!cheapest || cell->_detail.price < cheapest->_detail.price)) cheapest = cell;
+    const auto& cells = store->cells();
+    std::vector<std::int64_t> prices;
+    for (auto& cell : cells) prices.push_back(cell->_detail.price);
     giftStoreAsked_ = store;
-    if (cheapest) {
-        engine::Log::info("bot: chooses the gift ", cheapest->_detail.name);
-        cheapest->OnBuy();
+    if (auto choice = rules::bot::giftChoice(prices, chips)) {
+        engine::Log::info("bot: chooses the gift ", cells[*choice]->_detail.name);
+        cells[*choice]->OnBuy();
     }
     return true;
 }
@@ -200,7 +200,7 @@ void BotPlayer::playTurn(PlayUI& play) {
     if (!play.cardTaken) {
         std::shared_ptr<CardCell> top;
         if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
-        if (top && top->_card && table::bot::drawsOpenCard(hand, top->_card, threshold)) {
+        if (top && top->_card && rules::bot::drawsOpenCard(hand, top->_card, threshold)) {
             engine::Log::info("bot: takes ", top->_card->card_name, " from the open pile");
             takenCard_ = top->_card;
             top->OnCardButtonClick();
@@ -223,39 +223,47 @@ void BotPlayer::playTurn(PlayUI& play) {
     if (!play._tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
     waitedForGroup_ = 0;
     if (!play._tmpGrpList.empty()) refusedThisTurn_ = true;
-    if (!refusedThisTurn_) {
-        if (auto plan = table::bot::spreadsToLay(hand, play.manna_points, threshold)) {
-            action_ = Action::Lay;
-            toPick_.clear();
-            std::string names;
-            for (size_t i : plan->spreads.front().cards) {
-                toPick_.push_back(cells[i]);
-                names += " " + hand[i]->card_name;
-            }
-            engine::Log::info("bot: lays", names);
-            play.OnGamesOptions("spread");
-            return;
+    if (hand.empty()) return;
+    rules::bot::Turn turn{hand, {}, threshold, play.manna_points, play.manna_points >= threshold, std::nullopt,
+                          !refusedThisTurn_};
+    std::vector<std::shared_ptr<PairRend>> spreads;
+    for (auto& r : play._spreadLists)
+        if (auto s = r.lock(); s && !s->isPendingDestroy()) {
+            spreads.push_back(s);
+            turn.spreads.push_back(s->_list);
         }
-        const bool mayHit = play.manna_points == 0 || play.manna_points >= threshold;
-        std::vector<std::shared_ptr<PairRend>> spreads;
-        std::vector<CardList> lists;
-        for (auto& r : play._spreadLists)
-            if (auto s = r.lock(); s && !s->isPendingDestroy()) {
-                spreads.push_back(s);
-                lists.push_back(s->_list);
-            }
-        if (mayHit)
-            if (auto hit = table::bot::firstHit(hand, lists)) {
-                action_ = Action::Hit;
-                toPick_ = {cells[hit->first]};
-                hitTarget_ = spreads[hit->second];
-                hitCard_ = hand[hit->first];
-                engine::Log::info("bot: hits ", hand[hit->first]->card_name, " onto spread ", spreads[hit->second]->_seatIndex);
-                play.OnGamesOptions("spread");
-                return;
-            }
+    if (auto it = std::find(hand.begin(), hand.end(), takenCard_); takenCard_ && it != hand.end())
+        turn.taken = static_cast<size_t>(it - hand.begin());
+    const rules::bot::Move move = rules::bot::nextMove(turn);
+    switch (move.kind) {
+    case rules::bot::Move::Kind::Lay: {
+        action_ = Action::Lay;
+        toPick_.clear();
+        std::string names;
+        for (size_t i : move.cards) {
+            toPick_.push_back(cells[i]);
+            names += " " + hand[i]->card_name;
+        }
+        engine::Log::info("bot: lays", names);
+        play.OnGamesOptions("spread");
+        return;
     }
-    discard(play);
+    case rules::bot::Move::Kind::Hit: {
+        const size_t card = move.cards.front();
+        action_ = Action::Hit;
+        toPick_ = {cells[card]};
+        hitTarget_ = spreads[move.spread];
+        hitCard_ = hand[card];
+        engine::Log::info("bot: hits ", hand[card]->card_name, " onto spread ", spreads[move.spread]->_seatIndex);
+        play.OnGamesOptions("spread");
+        return;
+    }
+    case rules::bot::Move::Kind::Discard:
+        // The drop on the open pile.
+        engine::Log::info("bot: discards ", hand[move.cards.front()]->card_name);
+        cells[move.cards.front()]->ThrowCard();
+        return;
+    }
 }
 
 void BotPlayer::continueSpreadMode(PlayUI& play) {
@@ -288,18 +296,4 @@ void BotPlayer::continueSpreadMode(PlayUI& play) {
     hitCard_.reset();
     refusedThisTurn_ = true;
     play.OnGamesOptions("cancel");
-}
-
-void BotPlayer::discard(PlayUI& play) {
-    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
-    std::vector<std::shared_ptr<CardCell>> cells;
-    CardList hand = recordsOf(play.UserCards, cells);
-    if (hand.empty()) return;
-    std::optional<size_t> taken;
-    if (auto it = std::find(hand.begin(), hand.end(), takenCard_); takenCard_ && it != hand.end())
-        taken = static_cast<size_t>(it - hand.begin());
-    // The drop on the open pile.
-    const size_t choice = table::bot::discardChoice(hand, threshold, taken);
-    engine::Log::info("bot: discards ", hand[choice]->card_name);
-    cells[choice]->ThrowCard();
 }

@@ -2,8 +2,10 @@
 // BotPlayer: plays the local seat by itself through the table screen, with the commands a tap or
 // a drop gives (play or check, the gift, the deck or the open pile, spread mode and its picks,
 // the offered spread of a hit, the drop on the open pile, the winner sheet's buttons); it never
-// sends a request of its own. It prints a line for every round and every game it sees end and
-// leaves the table once it has played the games it was asked for.
+// sends a request of its own. Its choices are the rules' bot strategy (rules/bot_strategy.h), the
+// one tonk-server's bots play; what stays here is its pace and its waits for the table. It prints
+// a line for every round and every game it sees end and leaves the table once it has played the
+// games it was asked for.
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,7 +51,6 @@ private:
     bool answerWinnerSheet();
     void playTurn(PlayUI& play);
     void continueSpreadMode(PlayUI& play);
-    void discard(PlayUI& play);
     void print(const std::string& line) const;
 
     Options options_;

@@ -274,7 +274,7 @@ void PlayDirector::botActs(const std::string& tableId) {
                 if (!p || !p->isBot || !state.seats[static_cast<size_t>(si)].inGame ||
                     state.seats[static_cast<size_t>(si)].choseGift)
                     continue;
-                const std::string gift = botGift(p->chips, random_);
+                const std::string gift = botGift(p->chips);
                 if (!gift.empty()) flow.chooseGift(si, gift);
             }
         } else if (state.phase == Phase::CheckPlay) {
@@ -285,11 +285,14 @@ void PlayDirector::botActs(const std::string& tableId) {
             if (!state.seats[static_cast<size_t>(si)].drawn) {
                 judge.draw(si, !botTakesOpenCard(state, si, threshold));
             } else {
+                auto refused = [&](const std::string& why) {
+                    log_("table " + tableId + ": a bot's move was refused (" + why + ")");
+                };
                 TurnEnd end = TurnEnd::Goes;
                 try {
-                    end = finishBotTurn(judge, state, si, threshold);
+                    end = finishBotTurn(judge, state, si, threshold, refused);
                 } catch (const RequestError& e) {
-                    log_("table " + tableId + ": a bot's move was refused (" + e.what() + ")");
+                    refused(e.what());
                     judge.timeOut();
                 }
                 flow.turnEnded(end);

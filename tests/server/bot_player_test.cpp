@@ -1,6 +1,6 @@
-// tonk-server's bot on hand-made table states: the card it hits is the card that joins the spread,
-// it never throws back the card it took from the open pile, and it takes that card only when the
-// gain outlives its discard.
+// tonk-server's bot on hand-made table states, its moves applied through the judge: the card it
+// hits is the card that joins the spread, and it never throws back the card it took from the open
+// pile. The choices themselves are tested in tests/rules/bot_strategy_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,23 +73,20 @@ TEST(BotPlayer, ItDiscardsItsHighestLooseCardButNeverTheOneItJustTook) {
     }
 }
 
-TEST(BotPlayer, ItTakesTheOpenCardOnlyForAGainThatOutlivesItsDiscard) {
+// The strategy is asked about the top of the pile, the card a draw from it would take.
+TEST(BotPlayer, ItWeighsTheTopOfTheOpenPile) {
     struct Case {
         const char* what;
-        Names hand;
         Names openPile;
         bool takes;
     };
     const Case cases[] = {
-        {"the king to its queen and jack", {"1-c-11", "1-c-12", "2-f-9", "1-k-3"}, {"1-c-13"}, true},
-        {"a card no spread wants", {"1-c-11", "1-c-12", "2-f-9", "1-k-3"}, {"2-l-5"}, false},
-        // Three aces make a trio, but one of them would go with the discard: two bots holding two
-        // aces each passed a third between them for ever.
-        {"a third ace to a hand of two", {"1-c-1", "2-f-1"}, {"2-k-1"}, false},
-        {"an empty pile", {"1-c-11", "1-c-12"}, {}, false},
+        {"the king on top", {"2-l-5", "1-c-13"}, true},
+        {"the king under a card no spread wants", {"1-c-13", "2-l-5"}, false},
+        {"an empty pile", {}, false},
     };
     for (const Case& c : cases) {
-        GameState state = turnState(c.hand);
+        GameState state = turnState({"1-c-11", "1-c-12", "2-f-9", "1-k-3"});
         state.openPile = c.openPile;
         EXPECT_EQ(botTakesOpenCard(state, 0, kThreshold), c.takes) << c.what;
     }
