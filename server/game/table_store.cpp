@@ -8,14 +8,7 @@ namespace server::game {
 
 using nlohmann::json;
 
-TableStore::TableStore(store::Database& db) : db_(db) {
-    store::Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS game_tables ("
-        " id TEXT PRIMARY KEY, doc TEXT NOT NULL,"
-        " updated INTEGER NOT NULL DEFAULT (strftime('%s','now')));");
-    tx.commit();
-}
+TableStore::TableStore(store::Database& db) : db_(db) {}
 
 void TableStore::commit(const Table& table, const std::vector<WalletMove>& wallets,
                         const std::optional<GameRecord>& game) {

@@ -27,6 +27,7 @@ struct GameRecord {
 
 class TableStore {
 public:
+    // Its tables are in the file's schema (server/store/schema.cpp), set up by PlayerStore.
     explicit TableStore(store::Database& db);
 
     // One transaction: the wallets move, the game counts, the table's state is written.
