@@ -82,11 +82,7 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
     game_->readBeside(*reader_);
     loop_->setGroupEnd([this] {
-        try {
-            store_->database().commitGroup();
-        } catch (const store::StoreError& e) {
-            logLine(std::string("could not save the last steps: ") + e.what());
-        }
+        game_->endGroup(*held_);
         reader_->startHeld();  // the group's questions read what it wrote
         held_->release();
     }, [this] { return store_->database().groupOpen(); });

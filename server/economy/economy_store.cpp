@@ -7,7 +7,7 @@ using store::Statement;
 using store::StoreError;
 using store::Transaction;
 
-EconomyStore::EconomyStore(store::Database& db) : db_(db) { migrate(); }
+EconomyStore::EconomyStore(store::Database& db) : db_(db) {}
 
 // Outside a group of commits both commits do nothing and the step's transaction is a plain one.
 // When the last one fails the group (this step alone) is rolled back and StoreError thrown, so the
@@ -18,32 +18,6 @@ auto EconomyStore::onDisk(Step step) {
     auto result = step();
     db_.commitGroup();
     return result;
-}
-
-void EconomyStore::migrate() {
-    Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS purchases ("
-        " order_id TEXT PRIMARY KEY, token TEXT NOT NULL UNIQUE,"
-        " player_id TEXT NOT NULL REFERENCES players(id), sku TEXT NOT NULL, pack_id TEXT NOT NULL,"
-        " chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, gift_bonus INTEGER NOT NULL,"
-        " spin_id INTEGER REFERENCES spins(id), created INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS spins ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
-        " day TEXT, prize INTEGER NOT NULL, collected INTEGER NOT NULL DEFAULT 0,"
-        " created INTEGER NOT NULL, UNIQUE(player_id, day));"
-        "CREATE TABLE IF NOT EXISTS video_rewards ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
-        " kind TEXT NOT NULL, amount INTEGER NOT NULL, day TEXT NOT NULL, at INTEGER NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS video_rewards_by_player ON video_rewards(player_id, kind, day);"
-        "CREATE TABLE IF NOT EXISTS payment_requests ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
-        " kind TEXT NOT NULL, method TEXT NOT NULL, amount INTEGER NOT NULL, code TEXT NOT NULL,"
-        " address TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', created INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS conversions ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
-        " diamonds INTEGER NOT NULL, chips INTEGER NOT NULL, created INTEGER NOT NULL);");
-    tx.commit();
 }
 
 Wallet EconomyStore::readWallet(const std::string& playerId) {

@@ -68,7 +68,8 @@ struct WithdrawalOutcome {
 
 class EconomyStore {
 public:
-    // `db` holds the players' table and outlives the store.
+    // `db` outlives the store; its tables are in the file's schema (server/store/schema.cpp), set up
+    // by PlayerStore.
     explicit EconomyStore(store::Database& db);
 
     Wallet wallet(const std::string& playerId);
@@ -95,7 +96,6 @@ public:
     std::optional<Wallet> convert(const std::string& playerId, int64_t diamonds, int64_t chips, int64_t now);
 
 private:
-    void migrate();
     Wallet readWallet(const std::string& playerId);
     void move(const std::string& playerId, int64_t chips, int64_t diamonds);
     // A deposit or withdrawal request for the operator, inside the caller's transaction; its number.

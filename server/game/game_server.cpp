@@ -11,6 +11,7 @@ using nlohmann::json;
 namespace {
 // Read-only requests of one connection the reader may hold at once; a client asks for a few.
 constexpr int kMaxPendingReads = 32;
+const char* const kNotSaved = "The server could not save your data. Please try again.";
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
@@ -41,6 +42,7 @@ void GameServer::onConnect(const std::string& sid, const std::string& address) {
 void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
     if (!sessions_.count(sid)) return;  // an event racing its own disconnect
     if (event == "hb") {
+        asked_.push_back({sid, "", true});
         outbox_.emit(sid, "hb", json::object());
         return;
     }
@@ -52,6 +54,7 @@ void GameServer::onEvent(const std::string& sid, const std::string& event, const
     std::string en;
     const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
     transport::Result<Request> request = codec_.decode(arg, en);
+    asked_.push_back({sid, en});
     if (!request) {
         replyError(sid, en, request.error());
         return;
@@ -68,6 +71,54 @@ void GameServer::onDisconnect(const std::string& sid) {
     if (playerId.empty() || online == onlinePlayers_.end() || online->second != sid) return;
     onlinePlayers_.erase(online);
     if (tables_.tableOf(playerId)) holdSeat(playerId);
+}
+
+void GameServer::endGroup(HeldOutbox& held) {
+    store::Database& db = store_.database();
+    try {
+        db.commitGroup();
+    } catch (const store::StoreError& e) {
+        log_(std::string("could not save the last steps: ") + e.what());
+    }
+    std::vector<Asked> asked;
+    asked.swap(asked_);
+    if (!db.takeLostGroup()) {
+        play_.groupSaved();
+        return;
+    }
+    held.discard();
+    groupLost(asked);
+}
+
+void GameServer::groupLost(const std::vector<Asked>& asked) {
+    for (const std::string& playerId : play_.restoreUnsaved()) {
+        const Table* table = tables_.tableOf(playerId);
+        if (!isOnline(playerId)) {
+            if (table) holdSeat(playerId);
+        } else if (table) {
+            pushToPlayer(playerId, "GT", play_.snapshotFor(*table, playerId));
+        } else {
+            pushToPlayer(playerId, "LT", {{"uid", playerId}, {"ap", 0}});
+        }
+    }
+    for (Table* table : tables_.all()) armBotTimer(table->id());
+    // After the tables, so the refusal's alert stands over the table it leaves.
+    for (const Asked& a : asked) {
+        auto session = sessions_.find(a.sid);
+        if (session == sessions_.end()) continue;
+        if (a.heartbeat) {
+            outbox_.emit(a.sid, "hb", json::object());
+            continue;
+        }
+        // A login whose new account was lost: the connection is signed out again.
+        const std::string& playerId = session->second.playerId;
+        if (!playerId.empty() && !store_.findById(playerId)) {
+            auto online = onlinePlayers_.find(playerId);
+            if (online != onlinePlayers_.end() && online->second == a.sid) onlinePlayers_.erase(online);
+            session->second.playerId.clear();
+        }
+        replyError(a.sid, a.en, kNotSaved);
+    }
 }
 
 void GameServer::dispatch(const std::string& sid, const Request& request) {
@@ -134,7 +185,7 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en,
         replyError(sid, en, e.what());
     } catch (const store::StoreError& e) {
         log_("store error in \"" + en + "\": " + e.what());
-        replyError(sid, en, "The server could not save your data. Please try again.");
+        replyError(sid, en, kNotSaved);
     } catch (const std::exception& e) {
         log_("failed \"" + en + "\": " + e.what());
         replyError(sid, en, "The server could not handle this request.");
@@ -150,6 +201,7 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
     if (session.pendingReads >= kMaxPendingReads)
         throw RequestError("Too many requests at once. Please wait for the answers.");
     ++session.pendingReads;
+    asked_.pop_back();  // answered by the reader in a later group, not by this one
     reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
         json answer;
         std::exception_ptr failure;
@@ -163,6 +215,7 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
             auto session = sessions_.find(sid);
             if (session == sessions_.end()) return;  // the asker is gone
             --session->second.pendingReads;
+            asked_.push_back({sid, en});
             answerGuarded(sid, en, [&] {
                 if (failure) std::rethrow_exception(failure);
                 reply(sid, en, answer);

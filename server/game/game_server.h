@@ -9,6 +9,7 @@
 
 #include "server/economy/economy_desk.h"
 #include "server/game/envelope.h"
+#include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"
@@ -37,6 +38,13 @@ public:
     void onEvent(const std::string& sid, const std::string& event, const nlohmann::json& args);
     void onDisconnect(const std::string& sid);
 
+    // The end of a group of steps, before `held` (the outbox this server writes to) sends what it
+    // holds: commits the group's writes. When they are lost, nothing the group produced goes out;
+    // the tables it wrote go back to what the disk holds and their players get them anew ("GT"),
+    // and every request of the group is refused as a failed save is, so no client waits for an
+    // answer nor hears of a step the disk does not hold.
+    void endGroup(HeldOutbox& held);
+
     // From now on the read-only requests ("LB", "MP") are answered on `reader`, beside the game
     // thread; their answers come back through the reader's post to this server's loop. Without
     // one they are answered on the game thread. `reader` must outlive this object or be stopped
@@ -57,6 +65,13 @@ private:
         int pendingReads = 0;  // requests handed to the reader and not yet answered
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
+    // What a connection asked in the open group and has an answer coming in it.
+    struct Asked {
+        std::string sid;
+        std::string en;
+        bool heartbeat = false;
+    };
+    void groupLost(const std::vector<Asked>& asked);
 
     void dispatch(const std::string& sid, const Request& request);
     // Runs one request's work and turns a failure into the refusal the client expects.
@@ -124,6 +139,7 @@ private:
     std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
     std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
     std::map<std::string, Scheduler::TimerId> seatHolds_;   // player id -> timer
+    std::vector<Asked> asked_;  // since the last group end
     social::ChatStore chat_{store_.database()};
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;

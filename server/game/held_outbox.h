@@ -1,6 +1,7 @@
 #pragma once
 // An Outbox that keeps every message until release(): the game thread sends a group's messages
-// only once the group's writes are committed, so nobody hears of a step the disk does not hold.
+// only once the group's writes are committed, so nobody hears of a step the disk does not hold;
+// when the commit fails, they are discarded.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ public:
             sending.swap(held_);
         }
         for (const Held& m : sending) out_.emit(m.sid, m.event, m.payload);
+    }
+    // Drops everything held: it told of steps the disk does not hold.
+    void discard() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.clear();
     }
 
 private:

@@ -82,14 +82,49 @@ std::vector<std::string> PlayDirector::restoreTables() {
             errors.push_back("table " + id + " clashes with a table already running");
             continue;
         }
-        refreshWallets(*table);
         for (const std::string& human : table->humanIds()) humans.push_back(human);
-        // Every timer starts again from its full length.
-        if (table->game.phase != Phase::Waiting) armPhaseTimer(*table, table->game.phaseSeconds);
-        armBot(*table);
+        resume(*table);
     }
     for (const std::string& e : errors) log_("not restored: " + e);
     return humans;
+}
+
+void PlayDirector::groupSaved() { store_.takeWritten(); }
+
+std::vector<std::string> PlayDirector::restoreUnsaved() {
+    const std::set<std::string> written = store_.takeWritten();
+    std::set<std::string> humans;
+    // All of them first: a player the group moved between two of them is on neither meanwhile.
+    for (const std::string& id : written) {
+        if (const Table* table = tables_.byId(id))
+            for (const std::string& human : table->humanIds()) humans.insert(human);
+        stopClocks(id);
+        tables_.close(id);
+    }
+    for (const std::string& id : written) {
+        std::unique_ptr<Table> saved;
+        try {
+            saved = store_.load(id);
+        } catch (const std::exception& e) {
+            log_("table " + id + " stops: it could not be read back (" + e.what() + ")");
+            continue;
+        }
+        if (!saved) continue;  // opened by the lost group
+        Table* table = tables_.adopt(std::move(saved));
+        if (!table) {
+            log_("table " + id + " stops: it clashes with a table still running");
+            continue;
+        }
+        for (const std::string& human : table->humanIds()) humans.insert(human);
+        resume(*table);
+    }
+    return {humans.begin(), humans.end()};
+}
+
+void PlayDirector::resume(Table& table) {
+    refreshWallets(table);
+    if (table.game.phase != Phase::Waiting) armPhaseTimer(table, table.game.phaseSeconds);
+    armBot(table);
 }
 
 bool PlayDirector::isPlayRequest(const std::string& en) {
@@ -156,13 +191,16 @@ void PlayDirector::leaving(Table& table, const std::string& playerId) {
 }
 
 void PlayDirector::tableClosed(const std::string& tableId) {
-    auto clocks = clocks_.find(tableId);
-    if (clocks != clocks_.end()) {
-        scheduler_.cancel(clocks->second.phase);
-        scheduler_.cancel(clocks->second.bot);
-        clocks_.erase(clocks);
-    }
+    stopClocks(tableId);
     store_.erase(tableId);
+}
+
+void PlayDirector::stopClocks(const std::string& tableId) {
+    auto clocks = clocks_.find(tableId);
+    if (clocks == clocks_.end()) return;
+    scheduler_.cancel(clocks->second.phase);
+    scheduler_.cancel(clocks->second.bot);
+    clocks_.erase(clocks);
 }
 
 json PlayDirector::snapshotFor(const Table& table, const std::string& playerId) const {

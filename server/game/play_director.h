@@ -32,6 +32,12 @@ public:
 
     // Rebuilds the saved tables and restarts their timers; returns the humans seated at them.
     std::vector<std::string> restoreTables();
+    // After a group's writes reached the disk: none of its tables is to be read back.
+    void groupSaved();
+    // After a group's writes were lost: every table the group wrote goes back to what the disk
+    // holds (or away, when the disk has none), its timers started again as after a restart.
+    // Returns the humans who were or are seated at them.
+    std::vector<std::string> restoreUnsaved();
 
     // The request codes played at the table.
     static bool isPlayRequest(const std::string& en);
@@ -59,6 +65,9 @@ private:
         long botKey = -1;
     };
 
+    // A table back from the disk plays on: wallets read again, its timers from their full length.
+    void resume(Table& table);
+    void stopClocks(const std::string& tableId);
     void commit(Table& table, Effects& fx);
     void send(const Table& table, const Effects& fx);
     void armPhaseTimer(const Table& table, double seconds);

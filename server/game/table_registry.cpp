@@ -93,15 +93,21 @@ bool TableRegistry::unseat(Table& table, const std::string& playerId) {
     byPlayer_.erase(playerId);
     if (table.humanCount() > 0) return true;
 
-    // Nobody is left to play with the bots: close the table.
-    const std::string id = table.id();
+    // Nobody is left to play with the bots.
+    close(table.id());
+    return true;
+}
+
+void TableRegistry::close(const std::string& tableId) {
+    auto it = tables_.find(tableId);
+    if (it == tables_.end()) return;
+    const Table& table = *it->second;
     for (int i = 0; i < table.terms().ms; ++i)
         if (const SeatedPlayer* p = table.player(i)) byPlayer_.erase(p->id);
     if (table.isPrivate()) byCode_.erase(table.joinCode());
-    creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), id),
+    creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), tableId),
                          creationOrder_.end());
-    tables_.erase(id);
-    return true;
+    tables_.erase(it);
 }
 
 std::string TableRegistry::normalizeCode(const std::string& code) {

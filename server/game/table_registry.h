@@ -33,6 +33,8 @@ public:
     // Takes the player off the table; a table with no human left is closed. Returns whether the
     // player was seated there.
     bool unseat(Table& table, const std::string& playerId);
+    // Drops the table with everyone at it (nothing when there is none).
+    void close(const std::string& tableId);
 
     size_t size() const { return tables_.size(); }
 

@@ -8,17 +8,11 @@ namespace server::game {
 
 using nlohmann::json;
 
-TableStore::TableStore(store::Database& db) : db_(db) {
-    store::Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS game_tables ("
-        " id TEXT PRIMARY KEY, doc TEXT NOT NULL,"
-        " updated INTEGER NOT NULL DEFAULT (strftime('%s','now')));");
-    tx.commit();
-}
+TableStore::TableStore(store::Database& db) : db_(db) {}
 
 void TableStore::commit(const Table& table, const std::vector<WalletMove>& wallets,
                         const std::optional<GameRecord>& game) {
+    written_.insert(table.id());  // tried counts: the table in memory has moved on either way
     store::Transaction tx(db_);
     for (const WalletMove& move : wallets)
         db_.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2")
@@ -57,6 +51,7 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
 }
 
 void TableStore::erase(const std::string& tableId) {
+    written_.insert(tableId);
     db_.prepare("DELETE FROM game_tables WHERE id = ?1").bind(1, tableId).run();
 }
 
@@ -72,6 +67,19 @@ std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>
         }
     }
     return tables;
+}
+
+std::unique_ptr<Table> TableStore::load(const std::string& tableId) {
+    store::Statement row = db_.prepare("SELECT doc FROM game_tables WHERE id = ?1");
+    row.bind(1, tableId);
+    if (!row.step()) return nullptr;
+    return tableFromDocument(tableId, json::parse(row.text(0)));
+}
+
+std::set<std::string> TableStore::takeWritten() {
+    std::set<std::string> written;
+    written.swap(written_);
+    return written;
 }
 
 json tableDocument(const Table& table) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct GameRecord {
 
 class TableStore {
 public:
+    // Its tables are in the file's schema (server/store/schema.cpp), set up by PlayerStore.
     explicit TableStore(store::Database& db);
 
     // One transaction: the wallets move, the game counts, the table's state is written.
@@ -35,9 +37,15 @@ public:
     void erase(const std::string& tableId);
     // Every saved table, rebuilt; a document that cannot be read is skipped and named in `errors`.
     std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors);
+    // The table as saved, rebuilt; null when none is. Throws on a document it cannot read.
+    std::unique_ptr<Table> load(const std::string& tableId);
+    // The tables commit() or erase() wrote to since the last call, which starts the list anew:
+    // the ones to read back when a group of writes is lost.
+    std::set<std::string> takeWritten();
 
 private:
     store::Database& db_;
+    std::set<std::string> written_;
 };
 
 nlohmann::json tableDocument(const Table& table);

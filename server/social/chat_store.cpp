@@ -20,15 +20,7 @@ std::string utcNowIso() {
     return text;
 }
 
-ChatStore::ChatStore(store::Database& db) : db_(db) {
-    store::Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS table_chat ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT, table_id TEXT NOT NULL, user_id TEXT NOT NULL,"
-        " user_name TEXT NOT NULL, msg TEXT NOT NULL, time TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS table_chat_by_table ON table_chat(table_id, id);");
-    tx.commit();
-}
+ChatStore::ChatStore(store::Database& db) : db_(db) {}
 
 ChatLine ChatStore::add(const std::string& tableId, const std::string& userId,
                         const std::string& userName, const std::string& msg) {

@@ -22,6 +22,7 @@ class ChatStore {
 public:
     static constexpr int kKeptPerTable = 200;
 
+    // Its tables are in the file's schema (server/store/schema.cpp), set up by PlayerStore.
     explicit ChatStore(store::Database& db);
 
     // Stores the line (its id and time are filled in) and forgets the table's oldest lines past

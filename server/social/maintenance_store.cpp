@@ -17,15 +17,7 @@ json MaintenanceWindow::configKeys() const {
     return keys;
 }
 
-MaintenanceStore::MaintenanceStore(store::Database& db) : db_(db) {
-    store::Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS maintenance ("
-        " id INTEGER PRIMARY KEY CHECK (id = 1), announced INTEGER NOT NULL,"
-        " start TEXT NOT NULL, end_at TEXT NOT NULL, message TEXT NOT NULL,"
-        " revision INTEGER NOT NULL);");
-    tx.commit();
-}
+MaintenanceStore::MaintenanceStore(store::Database& db) : db_(db) {}
 
 MaintenanceWindow MaintenanceStore::current() {
     store::Statement q =

@@ -25,6 +25,7 @@ struct MaintenanceWindow {
 
 class MaintenanceStore {
 public:
+    // Its tables are in the file's schema (server/store/schema.cpp), set up by PlayerStore.
     explicit MaintenanceStore(store::Database& db);
 
     MaintenanceWindow current();

@@ -63,6 +63,7 @@ void Database::commitGroup() {
     try {
         run(*this, "COMMIT");
     } catch (const StoreError&) {
+        lostGroup_ = true;
         try {
             run(*this, "ROLLBACK");
         } catch (const StoreError&) {
@@ -73,6 +74,12 @@ void Database::commitGroup() {
 }
 
 bool Database::groupOpen() const { return grouping_ && !sqlite3_get_autocommit(db_); }
+
+bool Database::takeLostGroup() {
+    const bool lost = lostGroup_;
+    lostGroup_ = false;
+    return lost;
+}
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
     auto idle = db.idle_.find(sql);

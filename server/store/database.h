@@ -51,6 +51,10 @@ public:
     void commitGroup();
     // Whether a group holds writes that commitGroup() has yet to commit (and sync).
     bool groupOpen() const;
+    // Whether a commit of a group failed (its writes are gone) since the last call, which clears
+    // it. A step may commit the group so far by itself (a wallet movement does), so whoever ends
+    // the group asks this besides watching its own commit.
+    bool takeLostGroup();
 
     // At most this many compiled statements wait for reuse; past it a Statement's own is freed.
     static constexpr size_t kIdleStatements = 256;
@@ -62,6 +66,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool grouping_ = false;
+    bool lostGroup_ = false;
     // Compiled statements not in use, by their SQL text. Used on the connection's thread only, as
     // the connection itself is.
     IdleStatements idle_;

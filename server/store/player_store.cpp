@@ -1,30 +1,11 @@
 #include "server/store/player_store.h"
 
 #include "server/random_ids.h"
+#include "server/store/schema.h"
 
 namespace server::store {
 
-
-PlayerStore::PlayerStore(const std::string& path) : db_(path) { migrate(); }
-
-void PlayerStore::migrate() {
-    Transaction tx(db_);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS players ("
-        " id TEXT PRIMARY KEY, fid TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,"
-        " pp TEXT NOT NULL, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL,"
-        " lvc INTEGER NOT NULL DEFAULT 0, ulp INTEGER NOT NULL DEFAULT 0,"
-        " tlp INTEGER NOT NULL DEFAULT 0, tonkcount INTEGER NOT NULL DEFAULT 0,"
-        " hw INTEGER NOT NULL DEFAULT 0, thp INTEGER NOT NULL DEFAULT 0,"
-        " created INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
-        "CREATE INDEX IF NOT EXISTS players_by_chips ON players(chips DESC);"
-        "CREATE TABLE IF NOT EXISTS buddies ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " from_id TEXT NOT NULL REFERENCES players(id), to_id TEXT NOT NULL REFERENCES players(id),"
-        " accepted INTEGER NOT NULL DEFAULT 0, UNIQUE(from_id, to_id));"
-        "CREATE INDEX IF NOT EXISTS buddies_by_to ON buddies(to_id);");
-    tx.commit();
-}
+PlayerStore::PlayerStore(const std::string& path) : db_(path) { migrateSchema(db_); }
 
 PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     Transaction tx(db_);

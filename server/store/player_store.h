@@ -22,6 +22,7 @@ struct NewPlayer {
 
 class PlayerStore {
 public:
+    // Opens the file and brings its schema up to date (StoreError for a file it cannot use).
     explicit PlayerStore(const std::string& path);
 
     // The player with this social id; created from `fresh` the first time. A returning player
@@ -49,7 +50,6 @@ public:
     Database& database() { return db_; }
 
 private:
-    void migrate();
     Database db_;
     PlayerQueries queries_{db_};
 };
