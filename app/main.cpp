@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         options.tableDemoSeats = cl.tableDemo;
         options.toasts = toasts;
         options.makeSocket = [](const transport::SocketOptions& socket) {
-            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+            return transport::makeSocketClient(engine::MainQueue::instance().poster(), socket);
         };
         if (cl.bot) {
             BotPlayer::Options bot;

@@ -9,10 +9,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_depth.h"
-#include "net/transport/cipher.h"
-#include "net/transport/engine_io.h"
-#include "net/transport/json_input.h"
-#include "net/transport/socket_io.h"
+#include "protocol/cipher.h"
+#include "protocol/engine_io.h"
+#include "protocol/json_input.h"
+#include "protocol/socket_io.h"
 #include "server/game/envelope.h"
 #include "server/sio/engine_io_session.h"
 

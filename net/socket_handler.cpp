@@ -7,7 +7,7 @@
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 #include "platform/services.h"
 #include "state/gs.h"
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/node.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 #include "state/enums.h"
 
 class SocketHandler : public engine::Node {

@@ -4,7 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "platform/services.h"
 #include "platform/social_login.h"
 #include "state/gs.h"

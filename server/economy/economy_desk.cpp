@@ -4,7 +4,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 #include "server/economy/purchase_verifier.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"

@@ -1,7 +1,7 @@
 #include "server/game/envelope.h"
 
-#include "net/transport/cipher.h"
-#include "net/transport/json_input.h"
+#include "protocol/cipher.h"
+#include "protocol/json_input.h"
 
 namespace server::game {
 

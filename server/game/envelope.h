@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "net/transport/result.h"
+#include "protocol/result.h"
 
 namespace server::game {
 

@@ -66,7 +66,7 @@ protected:
         if (trusted && !trusted->empty()) settings["caFile"] = certs.pem(*trusted);
         auto link = net::buildClientLink(
             *scene->root(), settings,
-            transport::makeSocketClient(engine::MainQueue::instance(), net::socketOptions(settings)));
+            transport::makeSocketClient(engine::MainQueue::instance().poster(), net::socketOptions(settings)));
         ASSERT_TRUE(link.socketHandler) << link.error;
         gsNode = link.gs;
         gs = gsNode.get();

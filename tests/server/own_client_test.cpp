@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/main_queue.h"
-#include "net/transport/cipher.h"
-#include "net/transport/http_get.h"
+#include "protocol/cipher.h"
+#include "net/http_get.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/player_store.h"

@@ -72,7 +72,7 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.ads = options.ads ? std::move(options.ads) : std::make_shared<platform::FakeAds>();
     if (options.realNetwork) {
         sceneOptions.makeSocket = [](const transport::SocketOptions& socket) {
-            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+            return transport::makeSocketClient(engine::MainQueue::instance().poster(), socket);
         };
     } else {
         sceneOptions.makeSocket = [this](const transport::SocketOptions&) { return server_.makeSocket(); };
