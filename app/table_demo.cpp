@@ -12,6 +12,7 @@
 #include "cards/card_name.h"
 #include "engine/main_queue.h"
 #include "engine/time.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 namespace app {
@@ -72,21 +73,21 @@ public:
     void request(const json& envelope) {
         const std::string en = envelope.value("en", "");
         const json data = envelope.value("data", json::object());
-        if (en == "GL") {
+        if (en == transport::en::GL) {
             // The client's own login (a stored session signs in by itself): answered like a
             // server, so its loading overlay goes.
             at(0.1, "GL", profile());
-        } else if (en == "PPC" && turn_ == 0 && !drawn_) {
+        } else if (en == transport::en::PPC && turn_ == 0 && !drawn_) {
             drawn_ = true;
             const std::string c = takeFromDeck();
             hands_[0].push_back(c);
             at(0.1, "PPC", {{"si", 0}, {"c", c}});
-        } else if (en == "PTC" && turn_ == 0 && !drawn_ && !pile_.empty()) {
+        } else if (en == transport::en::PTC && turn_ == 0 && !drawn_ && !pile_.empty()) {
             drawn_ = true;
             hands_[0].push_back(pile_.back());
             at(0.1, "PTC", {{"si", 0}, {"c", pile_.back()}});
             pile_.pop_back();
-        } else if (en == "TCD" && turn_ == 0) {
+        } else if (en == transport::en::TCD && turn_ == 0) {
             const std::string c = data.value("c", "");
             auto& hand = hands_[0];
             auto it = std::find(hand.begin(), hand.end(), c);
@@ -99,7 +100,7 @@ public:
             at(0.1, "TCD", {{"si", 0}, {"c", c}});
             if (hand.empty()) return endGame();
             startTurn(0.6, 1 % seats_, false);
-        } else if (en == "SPRD" && turn_ == 0 && drawnOrFirst()) {
+        } else if (en == transport::en::SPRD && turn_ == 0 && drawnOrFirst()) {
             // The client judged the group before sending it; the demonstration only checks that
             // the cards are held.
             const std::vector<std::string> meld = names(data.value("meld", json::array()));
@@ -112,7 +113,7 @@ public:
             spreads_.push_back(meld);
             at(0.1, "SPRD", {{"si", 0}, {"meld", meld}, {"points", points},
                              {"hitIndex", static_cast<int>(spreads_.size()) - 1}, {"manna_points", manna_}});
-        } else if (en == "HIT" && turn_ == 0 && drawnOrFirst()) {
+        } else if (en == transport::en::HIT && turn_ == 0 && drawnOrFirst()) {
             const std::string c = data.value("c", "");
             const int index = data.value("hitIndex", -1);
             const std::vector<std::string> after = names(data.value("hitcards", json::array()));
@@ -123,7 +124,7 @@ public:
             }
             spreads_[static_cast<size_t>(index)] = after;
             at(0.1, "HIT", {{"si", 0}, {"c", c}, {"hitIndex", index}, {"hitcards", after}});
-        } else if (en == "selectDrink" && !giftChosen_) {
+        } else if (en == transport::en::selectDrink && !giftChosen_) {
             for (const auto& g : giftList())
                 if (g["_id"] == data.value("_id", "")) {
                     giftChosen_ = true;
@@ -131,7 +132,7 @@ public:
                     at(0.2, "selectDrink", {{"si", 0}, {"name", g["name"]}, {"pv", pot_},
                                             {"chips", 5000 - g["price"].get<int>()}, {"_id", g["_id"]}});
                 }
-        } else if (en == "LT") {
+        } else if (en == transport::en::LT) {
             at(0.1, "LT", {{"uid", "demo-me"}, {"ap", seats_ - 1}});
         }
     }

@@ -13,7 +13,7 @@
 #include "protocol/engine_io.h"
 #include "protocol/json_input.h"
 #include "protocol/socket_io.h"
-#include "server/game/envelope.h"
+#include "protocol/envelope.h"
 #include "server/sio/engine_io_session.h"
 
 namespace {
@@ -29,8 +29,8 @@ void checkReply(const std::string& frame) {
 }
 
 void checkRequest(const nlohmann::json& arg) {
-    const server::game::EnvelopeCodec plain(false, std::string(kKey), std::string(kIv));
-    const server::game::EnvelopeCodec encrypted(true, std::string(kKey), std::string(kIv));
+    const transport::EnvelopeCodec plain(false, std::string(kKey), std::string(kIv));
+    const transport::EnvelopeCodec encrypted(true, std::string(kKey), std::string(kIv));
     std::string en;
     auto request = plain.decode(arg, en);
     std::string ignored;

@@ -1,6 +1,7 @@
 #include "lobby/buddies_ui.h"
 
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -192,7 +193,7 @@ void BuddiesUI::onBuddieOptionCLick(const std::string& str) {
     currentStatus = str;
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
     markTab(str);
-    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? "buddyNotification" : "buddyList", nlohmann::json::object());
+    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? transport::en::buddyNotification : transport::en::buddyList, nlohmann::json::object());
 }
 
 bool BuddiesUI::onBackKey() {

@@ -4,6 +4,7 @@
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/level_up.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -192,7 +193,7 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
         gs.SocketHandler_OnSocketEmit(str, {{"BuId", _id}});
     } else if (str == "contest") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("GACHL", nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(transport::en::GACHL, nlohmann::json::object());
     } else if (str == "close") {
         closing_ = true;
         if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);

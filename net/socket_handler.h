@@ -12,6 +12,7 @@
 
 #include "engine/node.h"
 #include "net/socket_client.h"
+#include "protocol/envelope.h"
 #include "state/enums.h"
 
 class SocketHandler : public engine::Node {
@@ -79,6 +80,8 @@ private:
     void useConfigurationBody(const std::string& body);
     void connectTo(const std::string& address);
     void onDrop(const char* which);
+    // Built per message: the settings and the key may change between two.
+    transport::EnvelopeCodec envelopeCodec() const;
 
     bool initDone_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "cards/card_sort.h"
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "rules/hit_judge.h"
 #include "rules/spread_points.h"
 #include "table/card_wire_name.h"
@@ -37,12 +38,12 @@ void PlayUI::SpreadOptions(const std::string& str) {
     } else if (str == "cancel") {
         const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
         if (manna_points < threshold && GS::Inst)
-            GS::Inst->SocketHandler_OnSocketEmit("CANCEL_LAYOFF", nlohmann::json::object());
+            GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         leaveSpreadMode();
         ReturnGroupToHand();
         ClearhitIndicator();
     } else if (str == "cancellayoff") {
-        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("CANCEL_LAYOFF", nlohmann::json::object());
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         if (auto p = layoffPopup.lock()) p->setActive(false);
     }
 }
@@ -64,7 +65,7 @@ void PlayUI::sendSpread() {
         if (auto c = r.lock(); c && c->_card) meld.push_back(table::wireName(*c->_card));
     if (meld.size() < 3) return;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("SPRD", {{"meld", meld}, {"points", countPoints}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::SPRD, {{"meld", meld}, {"points", countPoints}});
     leaveSpreadMode();
 }
 

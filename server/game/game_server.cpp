@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "server/game/request_fields.h"
 
 namespace server::game {
@@ -40,18 +42,18 @@ void GameServer::onConnect(const std::string& sid, const std::string& address) {
 
 void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
     if (!sessions_.count(sid)) return;  // an event racing its own disconnect
-    if (event == "hb") {
-        outbox_.emit(sid, "hb", json::object());
+    if (event == transport::wire::kHeartbeatEvent) {
+        outbox_.emit(sid, transport::wire::kHeartbeatEvent, json::object());
         return;
     }
-    if (event != "req") {
+    if (event != transport::wire::kRequestEvent) {
         // A client may send any number of these, with names of any length.
         eventLog_.log(sid, "ignored socket event \"" + LogLimiter::clip(event) + "\" from " + sid, log_);
         return;
     }
     std::string en;
     const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
-    transport::Result<Request> request = codec_.decode(arg, en);
+    transport::Result<transport::Request> request = codec_.decode(arg, en);
     if (!request) {
         replyError(sid, en, request.error());
         return;
@@ -70,25 +72,25 @@ void GameServer::onDisconnect(const std::string& sid) {
     if (tables_.tableOf(playerId)) holdSeat(playerId);
 }
 
-void GameServer::dispatch(const std::string& sid, const Request& request) {
+void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
     static const std::map<std::string, Handler> kHandlers = {
-        {"GL", &GameServer::onLogin},
-        {"MP", &GameServer::onProfile},
-        {"buddyList", &GameServer::onBuddyList},
-        {"buddyNotification", &GameServer::onBuddyNotification},
-        {"LB", &GameServer::onLeaderboard},
-        {"STAJ", &GameServer::onSeatPublic},
-        {"MPR", &GameServer::onMakePrivate},
-        {"JPR", &GameServer::onJoinPrivate},
-        {"RJT", &GameServer::onRejoin},
-        {"LT", &GameServer::onLeave},
-        {"addBuddy", &GameServer::onAddBuddy},
-        {"handelBuddyReq", &GameServer::onAnswerBuddyRequest},
-        {"removeBuddy", &GameServer::onRemoveBuddy},
-        {"invitePrivateTable", &GameServer::onInvitePrivateTable},
-        {"GACHL", &GameServer::onContests},
-        {"chatHistory", &GameServer::onChatHistory},
-        {"sendMsg", &GameServer::onSendMessage},
+        {transport::en::GL, &GameServer::onLogin},
+        {transport::en::MP, &GameServer::onProfile},
+        {transport::en::buddyList, &GameServer::onBuddyList},
+        {transport::en::buddyNotification, &GameServer::onBuddyNotification},
+        {transport::en::LB, &GameServer::onLeaderboard},
+        {transport::en::STAJ, &GameServer::onSeatPublic},
+        {transport::en::MPR, &GameServer::onMakePrivate},
+        {transport::en::JPR, &GameServer::onJoinPrivate},
+        {transport::en::RJT, &GameServer::onRejoin},
+        {transport::en::LT, &GameServer::onLeave},
+        {transport::en::addBuddy, &GameServer::onAddBuddy},
+        {transport::en::handelBuddyReq, &GameServer::onAnswerBuddyRequest},
+        {transport::en::removeBuddy, &GameServer::onRemoveBuddy},
+        {transport::en::invitePrivateTable, &GameServer::onInvitePrivateTable},
+        {transport::en::GACHL, &GameServer::onContests},
+        {transport::en::chatHistory, &GameServer::onChatHistory},
+        {transport::en::sendMsg, &GameServer::onSendMessage},
     };
     auto handler = kHandlers.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
@@ -98,7 +100,7 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         return;
     }
     Session& session = sessions_.at(sid);
-    if (request.en != "GL" && session.playerId.empty()) {
+    if (request.en != transport::en::GL && session.playerId.empty()) {
         replyError(sid, request.en, "Please log in first.");
         return;
     }
@@ -108,10 +110,10 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         } else if (economy) {
             economy::EconomyDesk::Link link{
                 [this, sid](const std::string& en, const json& data, const std::string& message) {
-                    outbox_.emit(sid, "res", codec_.success(en, data, message));
+                    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data, message));
                 },
                 [this, sid](const std::string& en, const std::string& message, const json& data) {
-                    outbox_.emit(sid, "res", codec_.error(en, message, data));
+                    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
             if (Table* table = tables_.tableOf(session.playerId)) play_.walletChanged(*table, session.playerId);
@@ -128,7 +130,7 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en,
     } catch (const NotEnoughChips& e) {
         // The store first: the refusal's alert then stands over it, and closing the alert shows
         // where chips come from.
-        reply(sid, "CS", economy_.chipStoreList());
+        reply(sid, transport::en::CS, economy_.chipStoreList());
         replyError(sid, en, e.what());
     } catch (const RequestError& e) {
         replyError(sid, en, e.what());
@@ -172,12 +174,12 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
 }
 
 void GameServer::reply(const std::string& sid, const std::string& en, const json& data) {
-    outbox_.emit(sid, "res", codec_.success(en, data));
+    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data));
 }
 
 void GameServer::replyError(const std::string& sid, const std::string& en,
                             const std::string& message) {
-    outbox_.emit(sid, "res", codec_.error(en, message));
+    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
 void GameServer::pushToPlayer(const std::string& playerId, const std::string& en,
