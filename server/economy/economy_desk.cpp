@@ -95,9 +95,9 @@ EconomyDesk::EconomyDesk(const EconomySettings& settings, const json& config, st
 }
 
 bool EconomyDesk::handles(const std::string& en) const {
-    namespace en = transport::en;
-    static const char* const kCodes[] = {en::CS,         en::DS,      en::HP,       en::CSB, en::VB,
-                                         en::videoBonus, en::deposit, en::withdraw, en::DTOC};
+    namespace code = transport::en;
+    static const char* const kCodes[] = {code::CS, code::DS, code::HP, code::CSB, code::VB,
+                                         code::videoBonus, code::deposit, code::withdraw, code::DTOC};
     return std::find(std::begin(kCodes), std::end(kCodes), en) != std::end(kCodes);
 }
 

@@ -94,9 +94,9 @@ std::vector<std::string> PlayDirector::restoreTables() {
 }
 
 bool PlayDirector::isPlayRequest(const std::string& en) {
-    namespace en = transport::en;
-    static const std::set<std::string> codes = {en::PPC, en::PTC, en::TCD, en::SPRD, en::HIT, en::CANCEL_LAYOFF,
-                                                en::selectPlayCheck, en::selectDrink, en::COR};
+    namespace code = transport::en;
+    static const std::set<std::string> codes = {code::PPC, code::PTC, code::TCD, code::SPRD, code::HIT, code::CANCEL_LAYOFF,
+                                                code::selectPlayCheck, code::selectDrink, code::COR};
     return codes.count(en) > 0;
 }
 
