@@ -148,9 +148,16 @@ void SocketHandler::onDrop(const char*) {
 void SocketHandler::TestResponse(const nlohmann::json& e) {
     GS* gs = GS::Inst;
     if (!gs) return;
-    auto envelope = envelopeCodec().open(e);
+    // The cipher text is read like every other field the game reads (a quoted one is unquoted).
+    const nlohmann::json arg =
+        isEncrypt ? nlohmann::json{{transport::wire::kData, GS::STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
+                  : e;
+    using Fault = transport::EnvelopeCodec::Fault;
+    Fault fault;
+    auto envelope = envelopeCodec().open(arg, &fault);
     if (!envelope) {
-        engine::Log::error("SocketHandler: a reply's envelope ", envelope.error());
+        const bool decrypted = fault != Fault::NotEncrypted && fault != Fault::Undecryptable;
+        engine::Log::error("SocketHandler: a ", decrypted ? "decrypted " : "", "reply ", envelope.error());
         return;
     }
     if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(envelope.value()).dump());

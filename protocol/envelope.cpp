@@ -19,45 +19,43 @@ Result<json> EnvelopeCodec::seal(const json& envelope) const {
     return json{{wire::kData, std::move(cipherText).value()}};
 }
 
-Result<json> EnvelopeCodec::openAs(const json& arg, Fault& fault) const {
-    fault = Fault::None;
+Result<json> EnvelopeCodec::open(const json& arg, Fault* fault) const {
+    Fault ignored;
+    Fault& why = fault ? *fault : ignored;
+    why = Fault::None;
     if (!isEncrypt_) return arg;
     auto cipherText = arg.is_object() ? arg.find(wire::kData) : arg.end();
     if (!arg.is_object() || cipherText == arg.end() || !cipherText->is_string()) {
-        fault = Fault::NotEncrypted;
+        why = Fault::NotEncrypted;
         return Result<json>::failure("is not encrypted");
     }
     Result<std::string> plain = aesDecrypt(cipherText->get_ref<const std::string&>(), key_, iv_);
     if (!plain) {
-        fault = Fault::Undecryptable;
+        why = Fault::Undecryptable;
         return Result<json>::failure("could not be decrypted: " + plain.error());
     }
     Result<json> parsed = parseJsonInput(plain.value());
     if (!parsed) {
-        fault = parsed.hostile() ? Fault::TooDeep : Fault::NotObject;
-        return Result<json>::failure(parsed.error(), parsed.hostile());
+        why = parsed.hostile() ? Fault::TooDeep : Fault::NotJson;
+        return Result<json>::failure("is " + parsed.error(), parsed.hostile());
     }
     if (!parsed->is_object()) {
-        fault = Fault::NotObject;
+        why = Fault::NotObject;
         return Result<json>::failure("is not a JSON object");
     }
     return parsed;
 }
 
-Result<json> EnvelopeCodec::open(const json& arg) const {
-    Fault fault;
-    return openAs(arg, fault);
-}
-
 Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const {
     if (!arg.is_object()) return Result<Request>::failure("The request is not a JSON object.");
     Fault fault;
-    Result<json> opened = openAs(arg, fault);
+    Result<json> opened = open(arg, &fault);
     switch (fault) {
     case Fault::None: break;
     case Fault::NotEncrypted: return Result<Request>::failure("The request is not encrypted.");
     case Fault::Undecryptable: return Result<Request>::failure("The request could not be decrypted.");
     case Fault::TooDeep: return Result<Request>::failure("The request is nested too deeply.");
+    case Fault::NotJson:
     case Fault::NotObject: return Result<Request>::failure("The request is not a JSON object.");
     }
     const json& envelope = opened.value();

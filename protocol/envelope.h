@@ -22,9 +22,13 @@ public:
     // cipher does (an empty text or a bad key).
     Result<nlohmann::json> seal(const nlohmann::json& envelope) const;
 
+    // What kept an argument from being opened; the first three only happen when encrypting.
+    enum class Fault { None, NotEncrypted, Undecryptable, NotJson, TooDeep, NotObject };
+
     // The envelope inside one event argument: the argument itself when not encrypting; otherwise
-    // its decrypted "data", which must be a JSON object. The errors read on from "The envelope ...".
-    Result<nlohmann::json> open(const nlohmann::json& arg) const;
+    // its decrypted "data", which must be a JSON object. The errors read on from "The envelope ..."
+    // ("is not encrypted", "could not be decrypted: ...", "is nested deeper than 64 levels").
+    Result<nlohmann::json> open(const nlohmann::json& arg, Fault* fault = nullptr) const;
 
     // The argument of one "req" event. Errors say what was wrong; `en` is kept when it could be
     // read, so the error reply can name the request.
@@ -37,8 +41,6 @@ public:
                          const nlohmann::json& data = nlohmann::json::object()) const;
 
 private:
-    enum class Fault { None, NotEncrypted, Undecryptable, TooDeep, NotObject };
-    Result<nlohmann::json> openAs(const nlohmann::json& arg, Fault& fault) const;
     nlohmann::json wrap(const nlohmann::json& envelope) const;
 
     bool isEncrypt_;

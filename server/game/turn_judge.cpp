@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cards/card_sort.h"
+#include "protocol/card_wire_name.h"
 #include "protocol/event_codes.h"
 #include "rules/hit_judge.h"
 #include "rules/robot_move.h"
@@ -39,8 +40,8 @@ std::optional<JudgedMeld> judgeMeld(const std::vector<std::string>& names) {
     CardList group;
     std::map<const CARD*, std::string> nameOf;
     for (const std::string& name : names) {
-        if (!isCardName(name)) return std::nullopt;
-        group.push_back(freshCard(name));
+        if (!transport::isCardName(name)) return std::nullopt;
+        group.push_back(transport::cardFromWireName(name));
         nameOf[group.back().get()] = name;
     }
     const RobotMove rules;
@@ -60,8 +61,8 @@ std::optional<JudgedMeld> judgeMeld(const std::vector<std::string>& names) {
 }
 
 std::optional<bool> judgeHit(const std::vector<std::string>& spread, const std::string& card) {
-    if (!isCardName(card)) return std::nullopt;
-    return rules::judgeHit(freshCards(spread), *freshCard(card));
+    if (!transport::isCardName(card)) return std::nullopt;
+    return rules::judgeHit(freshCards(spread), *transport::cardFromWireName(card));
 }
 
 TurnJudge::TurnJudge(GameState& state, int threshold, bool showOtherHands, Effects& fx)
