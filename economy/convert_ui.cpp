@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -50,7 +51,7 @@ void ConvertUI::onAwake() {
     yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
     GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
-        if (GS::STRING_ParseAndGetValue(m, "en", "") != transport::en::DTOC) return;
+        if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::DTOC) return;
         if (auto s = self.lock()) s->setWaiting(false);
     });
 }

@@ -24,6 +24,7 @@
 #include "platform/browser.h"
 #include "platform/services.h"
 #include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "state/gs.h"
 
@@ -118,7 +119,7 @@ class DailySpinOffer : public engine::Node {
 public:
     void onEnable() override {
         GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) {
-            if (GS::STRING_ParseAndGetValue(m, "en", "") != transport::en::GL ||
+            if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::GL ||
                 GS::STRING_ParseAndGetValue(m, "status", "error") == "error")
                 return;
             auto data = m.find("data");

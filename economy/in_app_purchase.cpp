@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
 
@@ -188,7 +189,7 @@ size_t InAppPurchase::awaitingCount() const {
 }
 
 void InAppPurchase::onServerMessage(const nlohmann::json& message) {
-    const std::string en = GS::STRING_ParseAndGetValue(message, "en", "");
+    const std::string en = GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "");
     const bool failed = GS::STRING_ParseAndGetValue(message, "status", "error") == "error";
     if (en == transport::en::GL && !failed) {
         loggedIn_ = true;

@@ -168,7 +168,7 @@ void DashboardUI::OpenBuddiesUI(const nlohmann::json& data) {
     std::shared_ptr<engine::Node> made;
     if (GS::Inst && GS::Inst->buddiesPrefeb) made = GS::Inst->buddiesPrefeb(*this);
     else made = BuddiesUI::Create(*this);
-    if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, "buddyList");
+    if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, transport::en::buddyList);
 }
 
 void DashboardUI::DashboardDataUI() {

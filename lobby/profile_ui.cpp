@@ -5,6 +5,7 @@
 #include "lobby/dashboard_ui.h"
 #include "lobby/level_up.h"
 #include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -215,7 +216,7 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
 // were; accepted at once (the other player had asked first), the card shows the buddy.
 void ProfileUI::onServerMessage(const nlohmann::json& message) {
     if (pendingRequest_.empty() || !message.is_object() ||
-        GS::STRING_ParseAndGetValue(message, "en", "") != pendingRequest_)
+        GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "") != pendingRequest_)
         return;
     const std::string request = pendingRequest_;
     pendingRequest_.clear();

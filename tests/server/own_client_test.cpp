@@ -1,4 +1,4 @@
-// tonk-server against our own socket.io client and HTTP GET (net/transport), the ones the game
+// tonk-server against our own socket.io client and HTTP GET (net/), the ones the game
 // uses: the same events as the reference-client tests.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// A player of tonk-server on our own socket.io client (net/transport, the one the game uses),
+// A player of tonk-server on our own socket.io client (net/, the one the game uses),
 // driven by a test: it logs in, asks and waits for what arrives, on its own main queue.
 #include <gtest/gtest.h>
 
