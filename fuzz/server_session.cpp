@@ -11,9 +11,9 @@
 #include "fuzz/json_depth.h"
 #include "protocol/cipher.h"
 #include "protocol/engine_io.h"
+#include "protocol/envelope.h"
 #include "protocol/json_input.h"
 #include "protocol/socket_io.h"
-#include "protocol/envelope.h"
 #include "server/sio/engine_io_session.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include <openssl/x509v3.h>
 
 #include "engine/log.h"
-#include "protocol/engine_io.h"
-#include "net/locked_executor.h"
 #include "net/socket_client.h"
+#include "protocol/engine_io.h"
+#include "protocol/locked_executor.h"
 #include "protocol/socket_io.h"
 #include "protocol/socket_url.h"
 

@@ -7,9 +7,9 @@
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
+#include "platform/services.h"
 #include "protocol/json_input.h"
 #include "protocol/wire_names.h"
-#include "platform/services.h"
 #include "state/gs.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "protocol/cipher.h"
 #include "platform/services.h"
 #include "platform/social_login.h"
+#include "protocol/cipher.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 

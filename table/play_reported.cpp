@@ -6,9 +6,9 @@
 #include "cards/deck.h"
 #include "engine/log.h"
 #include "engine/tween.h"
+#include "protocol/card_wire_name.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
-#include "protocol/card_wire_name.h"
 #include "table/play_ui.h"
 #include "table/table_layout.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "results/winner_ui.h"
 #include "protocol/card_wire_name.h"
+#include "results/winner_ui.h"
 #include "table/play_ui.h"
 
 namespace table {

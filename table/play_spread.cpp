@@ -4,10 +4,10 @@
 
 #include "cards/card_sort.h"
 #include "engine/tween.h"
+#include "protocol/card_wire_name.h"
 #include "protocol/event_codes.h"
 #include "rules/hit_judge.h"
 #include "rules/spread_points.h"
-#include "protocol/card_wire_name.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "server/economy/economy_desk.h"
 #include "protocol/envelope.h"
+#include "server/economy/economy_desk.h"
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"

@@ -33,7 +33,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "net/locked_executor.h"
+#include "protocol/locked_executor.h"
 #include "protocol/socket_io.h"
 #include "server/log_limiter.h"
 #include "server/random_ids.h"

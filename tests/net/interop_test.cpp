@@ -9,8 +9,8 @@
 
 #include "engine/preferences.h"
 #include "net/connection_settings.h"
-#include "net/socket_handler.h"
 #include "net/http_get.h"
+#include "net/socket_handler.h"
 #include "tests/state/gs_world.h"
 #include "tests/transport/node_peer.h"
 

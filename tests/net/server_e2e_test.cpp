@@ -16,8 +16,8 @@
 #include "server/server_app.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
-#include "tests/transport/test_cert.h"
 #include "tests/state/gs_world.h"
+#include "tests/transport/test_cert.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/main_queue.h"
-#include "protocol/cipher.h"
 #include "net/http_get.h"
+#include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/player_store.h"

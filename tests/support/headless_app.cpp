@@ -1,13 +1,13 @@
 #include "tests/support/headless_app.h"
 
 #include "app/settings.h"
-#include "platform/ads_fake.h"
-#include "platform/billing_fake.h"
 #include "engine/font_metrics.h"
 #include "engine/main_queue.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "platform/ads_fake.h"
+#include "platform/billing_fake.h"
 
 #include <atomic>
 #include <cmath>
