@@ -12,6 +12,7 @@
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
 #include "platform/services.h"
+#include "protocol/wire_names.h"
 #include "state/gs.h"
 
 #include <SDL.h>
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
         options.tableDemoSeats = cl.tableDemo;
         options.toasts = toasts;
         options.makeSocket = [](const transport::SocketOptions& socket) {
-            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+            return transport::makeSocketClient(engine::MainQueue::instance().poster(), socket);
         };
         if (cl.bot) {
             BotPlayer::Options bot;
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
         if (cl.afterEvent.empty()) start = Clock::now();
         else
             GS::OnSocketResponse.add(&start, [&start, &cl](const nlohmann::json& envelope) {
-                if (!start && envelope.is_object() && envelope.value("en", "") == cl.afterEvent) start = Clock::now();
+                if (!start && envelope.is_object() && envelope.value(transport::wire::kEventCode, "") == cl.afterEvent)
+                    start = Clock::now();
             });
         auto last = Clock::now();
         bool running = true;

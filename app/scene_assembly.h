@@ -6,8 +6,8 @@
 // Adding a piece: give it what it needs through SceneOptions (a setting, a factory for a service
 // that tests replace), then create it in assembleScene() in the section where it belongs.
 #include "engine/bitmap.h"
-#include "net/transport/http_get.h"
-#include "net/transport/socket_client.h"
+#include "net/http_get.h"
+#include "net/socket_client.h"
 #include "platform/ads.h"
 #include "platform/billing.h"
 #include "platform/social_login.h"

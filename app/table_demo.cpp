@@ -12,6 +12,8 @@
 #include "cards/card_name.h"
 #include "engine/main_queue.h"
 #include "engine/time.h"
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "state/gs.h"
 
 namespace app {
@@ -46,93 +48,93 @@ public:
             GS::Inst->_config.RST = 0;
             GS::Inst->_config.CTimer = 15;
         }
-        at(0.3, "GL", profile());
-        at(0.8, "GT", snapshot());
-        at(1.0, "RTS", json::object());
+        at(0.3, transport::en::GL, profile());
+        at(0.8, transport::en::GT, snapshot());
+        at(1.0, transport::en::RTS, json::object());
         // A premium table's first round opens with the gift choice; the demo opponents choose a
         // little later, the local player in the store.
-        at(1.1, "selectingDrink", {{"giftList", giftList()}, {"Timer", kGiftSeconds}});
+        at(1.1, transport::en::selectingDrink, {{"giftList", giftList()}, {"Timer", kGiftSeconds}});
         for (int si = 1; si < seats_; ++si) {
             pot_ += 20;
-            at(2.0 + si, "selectDrink", {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
+            at(2.0 + si, transport::en::selectDrink, {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
         }
-        at(kGiftSeconds + 1.2, "CBV", {{"s", seatNumbers()}});
+        at(kGiftSeconds + 1.2, transport::en::CBV, {{"s", seatNumbers()}});
         json deal = json::array();
         for (int si = 0; si < seats_; ++si) {
             // Seat 1 starts the round with fifteen cards.
             for (int k = 0; k < (si == 1 ? 15 : 14); ++k) hands_[si].push_back(takeFromDeck());
             deal.push_back({{"si", si}, {"cards", hands_[si]}});
         }
-        at(kGiftSeconds + 1.5, "SDC", {{"s", deal}});
+        at(kGiftSeconds + 1.5, transport::en::SDC, {{"s", deal}});
         const double dealt = kGiftSeconds + 1.5 + 0.12 * (14 * seats_ + 1) + 2.8;
-        at(dealt + 0.8, "COR", {{"si", seats_ - 1}, {"text", "Good luck!"}});
+        at(dealt + 0.8, transport::en::COR, {{"si", seats_ - 1}, {"text", "Good luck!"}});
         startTurn(dealt, 1, true);
     }
 
     void request(const json& envelope) {
-        const std::string en = envelope.value("en", "");
+        const std::string en = envelope.value(transport::wire::kEventCode, "");
         const json data = envelope.value("data", json::object());
-        if (en == "GL") {
+        if (en == transport::en::GL) {
             // The client's own login (a stored session signs in by itself): answered like a
             // server, so its loading overlay goes.
-            at(0.1, "GL", profile());
-        } else if (en == "PPC" && turn_ == 0 && !drawn_) {
+            at(0.1, transport::en::GL, profile());
+        } else if (en == transport::en::PPC && turn_ == 0 && !drawn_) {
             drawn_ = true;
             const std::string c = takeFromDeck();
             hands_[0].push_back(c);
-            at(0.1, "PPC", {{"si", 0}, {"c", c}});
-        } else if (en == "PTC" && turn_ == 0 && !drawn_ && !pile_.empty()) {
+            at(0.1, transport::en::PPC, {{"si", 0}, {"c", c}});
+        } else if (en == transport::en::PTC && turn_ == 0 && !drawn_ && !pile_.empty()) {
             drawn_ = true;
             hands_[0].push_back(pile_.back());
-            at(0.1, "PTC", {{"si", 0}, {"c", pile_.back()}});
+            at(0.1, transport::en::PTC, {{"si", 0}, {"c", pile_.back()}});
             pile_.pop_back();
-        } else if (en == "TCD" && turn_ == 0) {
+        } else if (en == transport::en::TCD && turn_ == 0) {
             const std::string c = data.value("c", "");
             auto& hand = hands_[0];
             auto it = std::find(hand.begin(), hand.end(), c);
             if (it == hand.end()) {
-                at(0.1, "TCD", json::object(), "error", "That card is not in your hand.");
+                at(0.1, transport::en::TCD, json::object(), "error", "That card is not in your hand.");
                 return;
             }
             hand.erase(it);
             pile_.push_back(c);
-            at(0.1, "TCD", {{"si", 0}, {"c", c}});
+            at(0.1, transport::en::TCD, {{"si", 0}, {"c", c}});
             if (hand.empty()) return endGame();
             startTurn(0.6, 1 % seats_, false);
-        } else if (en == "SPRD" && turn_ == 0 && drawnOrFirst()) {
+        } else if (en == transport::en::SPRD && turn_ == 0 && drawnOrFirst()) {
             // The client judged the group before sending it; the demonstration only checks that
             // the cards are held.
             const std::vector<std::string> meld = names(data.value("meld", json::array()));
             if (meld.size() < 3 || !takeFromHand(meld)) {
-                at(0.1, "SPRD", json::object(), "error", "Those cards are not in your hand.");
+                at(0.1, transport::en::SPRD, json::object(), "error", "Those cards are not in your hand.");
                 return;
             }
             const int points = data.value("points", 0);
             manna_ += points;
             spreads_.push_back(meld);
-            at(0.1, "SPRD", {{"si", 0}, {"meld", meld}, {"points", points},
+            at(0.1, transport::en::SPRD, {{"si", 0}, {"meld", meld}, {"points", points},
                              {"hitIndex", static_cast<int>(spreads_.size()) - 1}, {"manna_points", manna_}});
-        } else if (en == "HIT" && turn_ == 0 && drawnOrFirst()) {
+        } else if (en == transport::en::HIT && turn_ == 0 && drawnOrFirst()) {
             const std::string c = data.value("c", "");
             const int index = data.value("hitIndex", -1);
             const std::vector<std::string> after = names(data.value("hitcards", json::array()));
             if (index < 0 || index >= static_cast<int>(spreads_.size()) || after.size() != spreads_[index].size() + 1 ||
                 !takeFromHand({c})) {
-                at(0.1, "HIT", json::object(), "error", "That card cannot go there.");
+                at(0.1, transport::en::HIT, json::object(), "error", "That card cannot go there.");
                 return;
             }
             spreads_[static_cast<size_t>(index)] = after;
-            at(0.1, "HIT", {{"si", 0}, {"c", c}, {"hitIndex", index}, {"hitcards", after}});
-        } else if (en == "selectDrink" && !giftChosen_) {
+            at(0.1, transport::en::HIT, {{"si", 0}, {"c", c}, {"hitIndex", index}, {"hitcards", after}});
+        } else if (en == transport::en::selectDrink && !giftChosen_) {
             for (const auto& g : giftList())
                 if (g["_id"] == data.value("_id", "")) {
                     giftChosen_ = true;
                     pot_ += g["price"].get<int>();
-                    at(0.2, "selectDrink", {{"si", 0}, {"name", g["name"]}, {"pv", pot_},
+                    at(0.2, transport::en::selectDrink, {{"si", 0}, {"name", g["name"]}, {"pv", pot_},
                                             {"chips", 5000 - g["price"].get<int>()}, {"_id", g["_id"]}});
                 }
-        } else if (en == "LT") {
-            at(0.1, "LT", {{"uid", "demo-me"}, {"ap", seats_ - 1}});
+        } else if (en == transport::en::LT) {
+            at(0.1, transport::en::LT, {{"uid", "demo-me"}, {"ap", seats_ - 1}});
         }
     }
 
@@ -231,29 +233,29 @@ private:
             game.push_back(entry);
         }
         turn_ = -1;
-        at(0.6, "roundResult", {{"pi", round}});
-        at(1.0, "WD", {{"pi", game}, {"pv", 50 * seats_}});
+        at(0.6, transport::en::roundResult, {{"pi", round}});
+        at(1.0, transport::en::WD, {{"pi", game}, {"pv", 50 * seats_}});
     }
 
     // Seat `si` plays from `delay` seconds on; an opponent draws, thinks and discards.
     void startTurn(double delay, int si, bool first) {
         turn_ = si;
         drawn_ = false;
-        at(delay, "UTS", {{"nt", si}, {"isFirstTurn", first ? 1 : 0}, {"ap", seats_}});
+        at(delay, transport::en::UTS, {{"nt", si}, {"isFirstTurn", first ? 1 : 0}, {"ap", seats_}});
         if (si == 0) return;
         double t = delay;
         if (!first) {
             const std::string c = takeFromDeck();
             hands_[si].push_back(c);
             t += 1.4;
-            at(t, "PPC", {{"si", si}, {"c", c}});
+            at(t, transport::en::PPC, {{"si", si}, {"c", c}});
         }
         auto& hand = hands_[si];
         const std::string c = hand[static_cast<size_t>(hand.size() / 2)];
         hand.erase(hand.begin() + static_cast<long>(hand.size() / 2));
         pile_.push_back(c);
         t += 1.6;
-        at(t, "TCD", {{"si", si}, {"c", c}});
+        at(t, transport::en::TCD, {{"si", si}, {"c", c}});
         startTurn(t + 0.4, (si + 1) % seats_, false);
     }
 
@@ -262,7 +264,9 @@ private:
         const double when = now_ + delay;
         auto it = std::upper_bound(queue_.begin(), queue_.end(), when,
                                    [](double t, const auto& entry) { return t < entry.first; });
-        queue_.insert(it, {when, json{{"en", en}, {"status", status}, {"message", message}, {"data", data}}});
+        namespace wire = transport::wire;
+        queue_.insert(it, {when, json{{wire::kEventCode, en}, {wire::kStatus, status}, {wire::kMessage, message},
+                                      {wire::kData, data}}});
     }
 
     int seats_;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/node.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 namespace app {
 

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "lobby/dashboard_ui.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 namespace {
@@ -170,5 +171,5 @@ engine::Routine AdmobManagar::diamondReward() {
     while (GS::Inst && (!(GS::Inst->socketConnected && GS::Inst->socketConnected()) || GS::Inst->onceTry ||
                         GS::Inst->isReloginCalled))
         co_await engine::WaitRealSeconds{0.1f};
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("VB", nlohmann::json::object());
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::VB, nlohmann::json::object());
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -49,7 +51,7 @@ void ConvertUI::onAwake() {
     yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
     GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
-        if (GS::STRING_ParseAndGetValue(m, "en", "") != "DTOC") return;
+        if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::DTOC) return;
         if (auto s = self.lock()) s->setWaiting(false);
     });
 }
@@ -92,7 +94,7 @@ void ConvertUI::OnUIClick(const std::string& str) {
         if (waiting_ || !GS::Inst) return;
         setWaiting(true);
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        GS::Inst->SocketHandler_OnSocketEmit("DTOC", {{"Coins", _diamond}});
+        GS::Inst->SocketHandler_OnSocketEmit(transport::en::DTOC, {{"Coins", _diamond}});
     } else if (str == "no") {
         closing_ = true;
         screens::sinkOut(*this, _blurBG, _Obj, [this] { CloseScreen(); });

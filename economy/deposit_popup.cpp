@@ -1,5 +1,6 @@
 #include "economy/deposit_popup.h"
 
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> DepositPopup::Create(engine::Node& parent) { return parent.addChild<DepositPopup>("DepositPopup"); }
@@ -72,11 +73,11 @@ void DepositPopup::submit() {
         // While the mobile amount holds text, only a mobile deposit can go.
         if (!economy::isValidAmount(amount->text()) || _index != 0 || code->text().empty()) return;
         GS::Inst->SocketHandler_OnSocketEmit(
-            "deposit", {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
+            transport::en::deposit, {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
     } else {
         if (!economy::isValidAmount(cryptoAmount->text()) || _index != 1) return;
         GS::Inst->SocketHandler_OnSocketEmit(
-            "deposit", {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});
+            transport::en::deposit, {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});
     }
     CloseSetting();
 }

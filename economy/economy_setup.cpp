@@ -23,6 +23,8 @@
 #include "platform/billing_desktop.h"
 #include "platform/browser.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "state/gs.h"
 
@@ -48,13 +50,13 @@ void moneyAnswer(const Reply& r, const char* title) {
 }
 
 void addCases(GS& gs) {
-    gs.setCase("CS", [](const Reply& r) {
+    gs.setCase(transport::en::CS, [](const Reply& r) {
         if (auto s = openUnderDashboard<ChipStoreUI>(GS::Inst->chipstorePrefeb)) s->SetStoreDetails(r.data);
     });
-    gs.setCase("DS", [](const Reply& r) {
+    gs.setCase(transport::en::DS, [](const Reply& r) {
         if (auto s = openUnderDashboard<DiamondUI>(GS::Inst->diamondPrefeb)) s->SetDiamondDetails(r.data);
     });
-    gs.setCase("HP", [](const Reply& r) {
+    gs.setCase(transport::en::HP, [](const Reply& r) {
         const bool news = InAppPurchase::Inst ? InAppPurchase::Inst->OnPurchaseCredited(r.data) : true;
         applyWalletTotals(r.data);
         if (!news || !DashboardUI::Inst) return;
@@ -76,22 +78,22 @@ void addCases(GS& gs) {
             d->AddChipPurchaseData(r.data);
         }
     });
-    gs.setCase("VB", [](const Reply& r) {
+    gs.setCase(transport::en::VB, [](const Reply& r) {
         applyWalletTotals(r.data);
         GS::ShowToastMsg("You got " + std::to_string(GS::LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) +
                              " diamond rewards.",
                          2);
     });
-    gs.setCase("videoBonus", [](const Reply& r) {
+    gs.setCase(transport::en::videoBonus, [](const Reply& r) {
         applyWalletTotals(r.data);
         GS::ShowToastMsg(GS::FormatNumber(GS::LONG_ParseAndGetValue(r.data, "Chips", 0)) + " added to your account.", 2);
     });
-    gs.setCase("CSB", [](const Reply& r) {
+    gs.setCase(transport::en::CSB, [](const Reply& r) {
         applyWalletTotals(r.data);
         const int64_t chips = GS::LONG_ParseAndGetValue(r.data, "Chips", 0);
         if (chips > 0) GS::ShowToastMsg("You collected " + GS::FormatNumber(chips) + " chips!", 2);
     });
-    gs.setCase("deposit", [](const Reply& r) {
+    gs.setCase(transport::en::deposit, [](const Reply& r) {
         moneyAnswer(r, "Sob Amount");
         const std::string url = GS::STRING_ParseAndGetValue(r.data, "checkoutUrl", "");
         if (GS::INT_ParseAndGetValue(r.data, "crypto", 0) != 1 || url.empty()) return;
@@ -102,11 +104,11 @@ void addCases(GS& gs) {
         }
         platform::Services::current().browser->open(url);
     });
-    gs.setCase("withdraw", [](const Reply& r) {
+    gs.setCase(transport::en::withdraw, [](const Reply& r) {
         applyWalletTotals(r.data);
         moneyAnswer(r, "Ejbed Amount");
     });
-    gs.setCase("DTOC", [](const Reply& r) {
+    gs.setCase(transport::en::DTOC, [](const Reply& r) {
         if (DashboardUI::Inst) DashboardUI::Inst->ConvertionSuccess(r.data);
         applyWalletTotals(r.data);
     });
@@ -117,7 +119,7 @@ class DailySpinOffer : public engine::Node {
 public:
     void onEnable() override {
         GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) {
-            if (GS::STRING_ParseAndGetValue(m, "en", "") != "GL" ||
+            if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::GL ||
                 GS::STRING_ParseAndGetValue(m, "status", "error") == "error")
                 return;
             auto data = m.find("data");

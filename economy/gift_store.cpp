@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -192,7 +193,7 @@ void GiftStore::choose(GiftCell& cell) {
     if (!_isEnable) return;
     chosenId_ = cell._detail._id;
     for (auto& c : cells()) c->setChosen(c.get() == &cell);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("selectDrink", {{"_id", cell._detail._id}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::selectDrink, {{"_id", cell._detail._id}});
 }
 
 std::vector<std::shared_ptr<GiftCell>> GiftStore::cells() const {

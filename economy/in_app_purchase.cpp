@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
 
@@ -148,7 +150,7 @@ void InAppPurchase::PurchaseVerify(const platform::Purchase& purchase) {
     if (!GS::Inst) return;
     const Awaiting* a = find(purchase.orderId);
     nlohmann::json record = nlohmann::json::parse(platform::purchaseToJson(purchase), nullptr, false);
-    GS::Inst->SocketHandler_OnSocketEmit("HP", {{"StoreType", StoreTypeOf(purchase.sku)},
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::HP, {{"StoreType", StoreTypeOf(purchase.sku)},
                                                 {"det", GS::Inst->_deviceType},
                                                 {"PlanId", a ? a->planId : std::string()},
                                                 {"Purchase", record}});
@@ -187,12 +189,12 @@ size_t InAppPurchase::awaitingCount() const {
 }
 
 void InAppPurchase::onServerMessage(const nlohmann::json& message) {
-    const std::string en = GS::STRING_ParseAndGetValue(message, "en", "");
+    const std::string en = GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "");
     const bool failed = GS::STRING_ParseAndGetValue(message, "status", "error") == "error";
-    if (en == "GL" && !failed) {
+    if (en == transport::en::GL && !failed) {
         loggedIn_ = true;
         sendWaiting();
-    } else if (en == "HP" && failed) {
+    } else if (en == transport::en::HP && failed) {
         const auto data = message.find("data");
         const std::string orderId =
             data != message.end() ? GS::STRING_ParseAndGetValue(*data, "orderId", "") : std::string();

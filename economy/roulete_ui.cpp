@@ -5,6 +5,7 @@
 #include "economy/spin_wheel.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -188,7 +189,7 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
         collected_ = true;
         auto label = shareTxt.lock();
         const bool shared = label && label->text() != "Share";
-        GS::Inst->SocketHandler_OnSocketEmit("CSB", {{"fbshare", shared}});
+        GS::Inst->SocketHandler_OnSocketEmit(transport::en::CSB, {{"fbshare", shared}});
         GS::Inst->isDailyBonus = false;
         destroy();
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);

@@ -1,5 +1,6 @@
 #include "economy/withdraw_popup.h"
 
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 std::shared_ptr<engine::Node> WithdrawPopup::Create(engine::Node& parent) { return parent.addChild<WithdrawPopup>("WithdrawPopup"); }
@@ -42,6 +43,6 @@ void WithdrawPopup::submit() {
         data["mobilenumber"] = number->text();
     }
     data["amount"] = amount->text();
-    GS::Inst->SocketHandler_OnSocketEmit("withdraw", data);
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::withdraw, data);
     CloseSetting();
 }

@@ -21,6 +21,10 @@ void MainQueue::post(Task task) {
     if (wake) posted_.notify_one();
 }
 
+std::function<void(MainQueue::Task)> MainQueue::poster() {
+    return [this](Task task) { post(std::move(task)); };
+}
+
 bool MainQueue::waitFor(std::chrono::steady_clock::duration timeout) {
     std::unique_lock lock(mutex_);
     waiting_ = true;

@@ -21,6 +21,10 @@ public:
     // Thread-safe; may be called from any thread, also while the queue is being drained.
     void post(Task task);
 
+    // post() as a function, for the network's worker threads, which know no engine. The queue
+    // must outlive whoever holds it (the process's queue always does).
+    std::function<void(Task)> poster();
+
     // Runs every task posted before this call, in posting order; tasks posted while draining run
     // on the next call. Main thread only. Returns how many tasks ran.
     size_t drain();

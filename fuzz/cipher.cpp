@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_depth.h"
 #include "net/socket_address.h"
-#include "net/transport/json_input.h"
-#include "net/transport/socket_url.h"
+#include "protocol/json_input.h"
+#include "protocol/socket_url.h"
 #include "state/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 
 namespace fuzz {
 

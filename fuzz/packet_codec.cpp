@@ -10,9 +10,9 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_depth.h"
-#include "net/transport/engine_io.h"
-#include "net/transport/json_input.h"
-#include "net/transport/socket_io.h"
+#include "protocol/engine_io.h"
+#include "protocol/json_input.h"
+#include "protocol/socket_io.h"
 
 namespace eio = transport::eio;
 namespace sio = transport::sio;

@@ -9,11 +9,11 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_depth.h"
-#include "net/transport/cipher.h"
-#include "net/transport/engine_io.h"
-#include "net/transport/json_input.h"
-#include "net/transport/socket_io.h"
-#include "server/game/envelope.h"
+#include "protocol/cipher.h"
+#include "protocol/engine_io.h"
+#include "protocol/envelope.h"
+#include "protocol/json_input.h"
+#include "protocol/socket_io.h"
 #include "server/sio/engine_io_session.h"
 
 namespace {
@@ -29,8 +29,8 @@ void checkReply(const std::string& frame) {
 }
 
 void checkRequest(const nlohmann::json& arg) {
-    const server::game::EnvelopeCodec plain(false, std::string(kKey), std::string(kIv));
-    const server::game::EnvelopeCodec encrypted(true, std::string(kKey), std::string(kIv));
+    const transport::EnvelopeCodec plain(false, std::string(kKey), std::string(kIv));
+    const transport::EnvelopeCodec encrypted(true, std::string(kKey), std::string(kIv));
     std::string en;
     auto request = plain.decode(arg, en);
     std::string ignored;

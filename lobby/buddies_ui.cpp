@@ -1,6 +1,7 @@
 #include "lobby/buddies_ui.h"
 
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -74,7 +75,7 @@ void BuddieCell::Init(const buddiesDetail& detail, bool isRequest) {
 void BuddieCell::onOptionClick(int status) {
     if (!GS::Inst) return;
     GS::Inst->SocketHandler_OnSocketEmit(
-        "handelBuddyReq", {{"accepted", status}, {"s", buddieDetail.s}, {"_id", buddieDetail._id}});
+        transport::en::handelBuddyReq, {{"accepted", status}, {"s", buddieDetail.s}, {"_id", buddieDetail._id}});
     if (auto screen = BuddiesUI::Inst.lock()) screen->RemoveEntry(buddieDetail.s, buddieDetail._id);
 }
 
@@ -152,7 +153,8 @@ void BuddiesUI::markTab(const std::string& name) {
 
 void BuddiesUI::InitList(const nlohmann::json& data, const std::string& event) {
     const bool requests = currentStatus == "request";
-    if ((event == "buddyList" && requests) || (event == "buddyNotification" && !requests)) return;
+    if ((event == transport::en::buddyList && requests) || (event == transport::en::buddyNotification && !requests))
+        return;
     entries_.clear();
     const Tab* tab = &kTabs[0];
     for (const Tab& t : kTabs)
@@ -192,7 +194,7 @@ void BuddiesUI::onBuddieOptionCLick(const std::string& str) {
     currentStatus = str;
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
     markTab(str);
-    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? "buddyNotification" : "buddyList", nlohmann::json::object());
+    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? transport::en::buddyNotification : transport::en::buddyList, nlohmann::json::object());
 }
 
 bool BuddiesUI::onBackKey() {

@@ -3,6 +3,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "protocol/event_codes.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -81,13 +82,13 @@ void BuddyReqCell::onBuddyOptionClick(const std::string& str) {
     if (hiding_ || !GS::Inst) return;
     auto& gs = *GS::Inst;
     if (str == "acceptbuddyreq" || str == "declinebuddyreq") {
-        gs.SocketHandler_OnSocketEmit("handelBuddyReq",
+        gs.SocketHandler_OnSocketEmit(transport::en::handelBuddyReq,
                                       {{"accepted", str == "acceptbuddyreq" ? 1 : 0}, {"s", s}, {"_id", _id}});
     } else if (str == "acceptinvitereq0") {
         gs._gameMode = GameMODE::Private;
         gs.gameType = 0;
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("JPR", {{"joinCode", joinCode}});
+        gs.SocketHandler_OnSocketEmit(transport::en::JPR, {{"joinCode", joinCode}});
     } else if (str != "declineinvitereq") {
         return;
     }

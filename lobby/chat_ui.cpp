@@ -5,6 +5,7 @@
 #include "engine/font_metrics.h"
 #include "engine/tween.h"
 #include "lobby/chat_cell_detail.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -204,7 +205,7 @@ void ChatUI::OpenFromTable() {
         return;
     }
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("chatHistory", {{"lastId", ""}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::chatHistory, {{"lastId", ""}});
 }
 
 void ChatUI::append(const nlohmann::json& obj) {
@@ -275,7 +276,7 @@ void ChatUI::OnUIBtnClick(const std::string& str) {
         auto field = chatInputField.lock();
         std::string text = field ? field->text() : std::string();
         std::replace(text.begin(), text.end(), '\n', ' ');
-        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("sendMsg", {{"msg", text}});
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::sendMsg, {{"msg", text}});
         if (field) field->setText("");
         CloseUI();
     } else if (str == "close") {

@@ -9,6 +9,7 @@
 #include "lobby/player_selections.h"
 #include "lobby/rate_us.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
 #include "screens/alert_ui.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -167,7 +168,7 @@ void DashboardUI::OpenBuddiesUI(const nlohmann::json& data) {
     std::shared_ptr<engine::Node> made;
     if (GS::Inst && GS::Inst->buddiesPrefeb) made = GS::Inst->buddiesPrefeb(*this);
     else made = BuddiesUI::Create(*this);
-    if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, "buddyList");
+    if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, transport::en::buddyList);
 }
 
 void DashboardUI::DashboardDataUI() {
@@ -221,7 +222,7 @@ void DashboardUI::PlayGame(int seat, const std::string& mode, int manaa) {
     if (!GS::Inst) return;
     auto payload = JoinPayload(seat, mode, manaa);
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->_gameMode == GameMODE::Private ? "MPR" : "STAJ", payload);
+    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->_gameMode == GameMODE::Private ? transport::en::MPR : transport::en::STAJ, payload);
 }
 
 void DashboardUI::openTemplate(const GS::Template& t) {
@@ -234,16 +235,16 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
     auto& gs = *GS::Inst;
     if (str == "buddies") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("buddyList", nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(transport::en::buddyList, nlohmann::json::object());
     } else if (str == "setting") {
         openTemplate(gs.settingPrefeb);
     } else if (str == "profile") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("MP", {{"uid", gs.myProfile._id}});
+        gs.SocketHandler_OnSocketEmit(transport::en::MP, {{"uid", gs.myProfile._id}});
     } else if (str == "leaderboard") {
         // No screen asks for the board before it is open: this entry asks for the global one.
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("LB", {{"type", "global"}});
+        gs.SocketHandler_OnSocketEmit(transport::en::LB, {{"type", "global"}});
     } else if (str == "rules") {
         openTemplate(gs.helpPrefeb);
     } else if (str == "deposit") {
@@ -253,7 +254,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
     } else if (str == "chipstore" || str == "diamondstore") {
         // The stores have no request of their own: the server answers with its "CS" or "DS" list.
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit(str == "chipstore" ? "CS" : "DS", nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS, nlohmann::json::object());
     } else if (str == "rate") {
         platform::Services::current().browser->open(gs.androidAppLink);
     } else if (str == "freepoints") {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -195,7 +196,7 @@ void InviteUI::onUIClick(const std::string& str) {
                 std::find(table.seatedIds.begin(), table.seatedIds.end(), cell->_id) == table.seatedIds.end())
                 ids.push_back(cell->_id);
         if (ids.empty()) return;
-        GS::Inst->SocketHandler_OnSocketEmit("invitePrivateTable",
+        GS::Inst->SocketHandler_OnSocketEmit(transport::en::invitePrivateTable,
                                              {{"gameType", std::string(modeName(GS::Inst->_gameMode)) + " Table"},
                                               {"BuId", ids},
                                               {"tableId", GS::Inst->_tbid},

@@ -2,6 +2,7 @@
 
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -162,7 +163,7 @@ void LeaderboardUI::SentLBReq(const std::string& type) {
     // another is asked for; it still looks like a live tab.
     for (size_t i = 0; i < btns.size() && i < tabTypes.size(); ++i)
         if (auto b = btns[i].lock()) b->setRaycastTarget(tabTypes[i] != type);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("LB", {{"type", type}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::LB, {{"type", type}});
 }
 
 void LeaderboardUI::onCloseScreen() {

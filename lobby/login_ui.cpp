@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "lobby/my_facebook_init.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
 #include "screens/style.h"
 #include "screens/title_art.h"
 #include "state/gs.h"
@@ -147,7 +148,7 @@ void LoginUI::OnLoginBtnClick(const std::string& _case) {
 }
 
 void LoginUI::FacebookLogin() {
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("GL", LoginPayload());
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::GL, LoginPayload());
 }
 
 void LoginUI::LoginUser() { FacebookLogin(); }

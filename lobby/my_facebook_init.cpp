@@ -6,7 +6,7 @@
 #include "engine/preferences.h"
 #include "engine/time.h"
 #include "lobby/login_ui.h"
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -241,7 +242,7 @@ void PlayerSelections::join() {
     auto field = privateTableCode.lock();
     if (!field || field->text().empty() || !GS::Inst) return;
     // Sent exactly as typed: the server owns the form of its codes.
-    GS::Inst->SocketHandler_OnSocketEmit("JPR", {{"joinCode", field->text()}});
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::JPR, {{"joinCode", field->text()}});
 }
 
 void PlayerSelections::OnBetSelection(int index) {

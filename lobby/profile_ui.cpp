@@ -4,6 +4,8 @@
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/level_up.h"
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -192,7 +194,7 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
         gs.SocketHandler_OnSocketEmit(str, {{"BuId", _id}});
     } else if (str == "contest") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("GACHL", nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(transport::en::GACHL, nlohmann::json::object());
     } else if (str == "close") {
         closing_ = true;
         if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
@@ -214,7 +216,7 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
 // were; accepted at once (the other player had asked first), the card shows the buddy.
 void ProfileUI::onServerMessage(const nlohmann::json& message) {
     if (pendingRequest_.empty() || !message.is_object() ||
-        GS::STRING_ParseAndGetValue(message, "en", "") != pendingRequest_)
+        GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "") != pendingRequest_)
         return;
     const std::string request = pendingRequest_;
     pendingRequest_.clear();

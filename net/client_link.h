@@ -7,7 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/node.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 class GS;
 class SocketHandler;

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 namespace net {
@@ -56,7 +57,7 @@ void onLoginReply(GS& gs, const Reply& reply) {
         const std::string tbid = GS::STRING_ParseAndGetValue(d, "tbid", "");
         if (!tbid.empty()) {
             if (gs.screens.enablePreloader) gs.screens.enablePreloader(10);
-            gs.SocketHandler_OnSocketEmit("RJT", nlohmann::json{{"_id", me._id}, {"tbid", tbid}});
+            gs.SocketHandler_OnSocketEmit(transport::en::RJT, nlohmann::json{{"_id", me._id}, {"tbid", tbid}});
             rejoining = true;
         } else {
             gs.OpenScreenUI("Dashboard");
@@ -74,7 +75,7 @@ void onLoginReply(GS& gs, const Reply& reply) {
 }  // namespace
 
 void addLoginReplyCase(GS& gs) {
-    gs.setCase("GL", [&gs](const Reply& reply) { onLoginReply(gs, reply); });
+    gs.setCase(transport::en::GL, [&gs](const Reply& reply) { onLoginReply(gs, reply); });
 }
 
 }  // namespace net

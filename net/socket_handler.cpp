@@ -7,8 +7,9 @@
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
-#include "net/transport/json_input.h"
 #include "platform/services.h"
+#include "protocol/json_input.h"
+#include "protocol/wire_names.h"
 #include "state/gs.h"
 
 namespace {
@@ -65,7 +66,8 @@ void SocketHandler::onDestroy() {
     }
     if (socket) {
         // Nothing may call back into a handler that is going away.
-        for (const char* event : {"open", "error", "close", "res", "hb"}) socket->on(event, nullptr);
+        for (const char* event : {"open", "error", "close", transport::wire::kReplyEvent, transport::wire::kHeartbeatEvent})
+            socket->on(event, nullptr);
         socket->close();
     }
     if (Inst == this) Inst = nullptr;
@@ -78,18 +80,18 @@ bool SocketHandler::isSocketConnected() const {
 void SocketHandler::SendData(const nlohmann::json& obj) {
     if (!socket) return;
     if (isDebugLog) engine::Log::info("<color=blue>[SocketIO] SEND : </color>", net::redactedForLog(obj).dump(2));
-    if (!isEncrypt) {
-        socket->emit("req", obj);
+    auto sealed = envelopeCodec().seal(obj);
+    if (!sealed) {
+        engine::Log::error("SocketHandler: request \"", GS::STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
+                           "\" not sent, it could not be encrypted: ", sealed.error());
         return;
     }
-    auto cipherText = GS::Inst ? GS::Inst->AESEncrypt(obj.dump())
-                               : transport::Result<std::string>::failure("no GS");
-    if (!cipherText) {
-        engine::Log::error("SocketHandler: request \"", GS::STRING_ParseAndGetValue(obj, "en", ""),
-                           "\" not sent, it could not be encrypted: ", cipherText.error());
-        return;
-    }
-    socket->emit("req", nlohmann::json{{"data", cipherText.value()}});
+    socket->emit(transport::wire::kRequestEvent, sealed.value());
+}
+
+transport::EnvelopeCodec SocketHandler::envelopeCodec() const {
+    const GS* gs = GS::Inst;
+    return {isEncrypt, gs ? gs->EncKeyString : std::string(), gs ? gs->EncIvString : std::string()};
 }
 
 void SocketHandler::Connect() {
@@ -146,23 +148,20 @@ void SocketHandler::onDrop(const char*) {
 void SocketHandler::TestResponse(const nlohmann::json& e) {
     GS* gs = GS::Inst;
     if (!gs) return;
-    if (!isEncrypt) {
-        if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(e).dump());
-        gs->OnReceiveData(e);
+    // The cipher text is read like every other field the game reads (a quoted one is unquoted).
+    const nlohmann::json arg =
+        isEncrypt ? nlohmann::json{{transport::wire::kData, GS::STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
+                  : e;
+    using Fault = transport::EnvelopeCodec::Fault;
+    Fault fault;
+    auto envelope = envelopeCodec().open(arg, &fault);
+    if (!envelope) {
+        const bool decrypted = fault != Fault::NotEncrypted && fault != Fault::Undecryptable;
+        engine::Log::error("SocketHandler: a ", decrypted ? "decrypted " : "", "reply ", envelope.error());
         return;
     }
-    auto plain = gs->AESDecrypt(GS::STRING_ParseAndGetValue(e, "data", ""));
-    if (!plain) {
-        engine::Log::error("SocketHandler: a reply could not be decrypted: ", plain.error());
-        return;
-    }
-    auto obj = transport::parseJsonInput(plain.value());
-    if (!obj) {
-        engine::Log::error("SocketHandler: a decrypted reply is ", obj.error());
-        return;
-    }
-    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(obj.value()).dump());
-    gs->OnReceiveData(obj.value());
+    if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(envelope.value()).dump());
+    gs->OnReceiveData(envelope.value());
 }
 
 void SocketHandler::TestPong(const nlohmann::json&) {
@@ -315,8 +314,8 @@ void SocketHandler::Init() {
     socket->on("open", [this](const nlohmann::json& e) { TestOpen(e); });
     socket->on("error", [this](const nlohmann::json& e) { TestError(e); });
     socket->on("close", [this](const nlohmann::json& e) { TestClose(e); });
-    socket->on("res", [this](const nlohmann::json& e) { TestResponse(e); });
-    socket->on("hb", [this](const nlohmann::json& e) { TestPong(e); });
+    socket->on(transport::wire::kReplyEvent, [this](const nlohmann::json& e) { TestResponse(e); });
+    socket->on(transport::wire::kHeartbeatEvent, [this](const nlohmann::json& e) { TestPong(e); });
     startRoutine(CheckPingPong());
     invoke("Connect", 1.0f, [this] { Connect(); });
 }
@@ -328,7 +327,7 @@ engine::Routine SocketHandler::CheckPingPong() {
     for (;;) {
         if (isSocketConnected() && GS::Inst && GS::Inst->internetAvail()) {
             isPongReceived = false;
-            socket->emit("hb", nlohmann::json::object());
+            socket->emit(transport::wire::kHeartbeatEvent, nlohmann::json::object());
             co_await engine::WaitRealSeconds{3};
             // Counting only: the socket's own ping watch is what notices a dead server.
             pingMissCounter = net::nextPingMissCount(pingMissCounter, isPongReceived);

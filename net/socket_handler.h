@@ -11,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/node.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
+#include "protocol/envelope.h"
 #include "state/enums.h"
 
 class SocketHandler : public engine::Node {
@@ -79,6 +80,8 @@ private:
     void useConfigurationBody(const std::string& body);
     void connectTo(const std::string& address);
     void onDrop(const char* which);
+    // Built per message: the settings and the key may change between two.
+    transport::EnvelopeCodec envelopeCodec() const;
 
     bool initDone_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -158,7 +159,7 @@ void WinnerUI::OnPlayingOptionClick(const std::string& str) {
         if (table) table->setPotText("0");
     } else if (str == "exit") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("LT", nlohmann::json::object());
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::LT, nlohmann::json::object());
     }
     closeScreen();
 }

@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -123,7 +124,7 @@ void AlertUI::OnAlertBtnClick(const std::string& str) {
     if (closing_) return;
     if (str == "exit") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("LT", nlohmann::json::object());
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::LT, nlohmann::json::object());
     } else if (str == "update") {
         const std::string link = GS::Inst ? GS::Inst->androidAppLink : std::string();
         if (!platform::Services::current().browser->open(link))

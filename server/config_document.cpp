@@ -1,6 +1,6 @@
 #include "server/config_document.h"
 
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 
 namespace server {
 

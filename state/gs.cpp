@@ -131,7 +131,7 @@ bool GS::internetAvail() const {
 
 void GS::defaultHttpGet(const std::string& url,
                         std::function<void(const transport::HttpResponse&)> done) {
-    if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance());
+    if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance().poster());
     transport::HttpRequest request;
     request.url = url;
     request.caFile = caFile;

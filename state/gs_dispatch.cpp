@@ -3,10 +3,11 @@
 #include <exception>
 
 #include "engine/log.h"
+#include "protocol/wire_names.h"
 #include "state/gs.h"
 
 void GS::SocketHandler_OnSocketEmit(const std::string& EN, const nlohmann::json& obj) {
-    nlohmann::json envelope{{"en", EN}, {"data", obj}};
+    nlohmann::json envelope{{transport::wire::kEventCode, EN}, {transport::wire::kData, obj}};
     if (sendData) {
         sendData(envelope);
     } else {
@@ -34,18 +35,18 @@ void GS::SocketHandler_OnSocketResponse(const nlohmann::json& obj) {
     static const nlohmann::json kNoData;
     const nlohmann::json* data = &kNoData;
     if (obj.is_object()) {
-        auto it = obj.find("data");
+        auto it = obj.find(transport::wire::kData);
         if (it != obj.end()) data = &*it;
     }
-    const Reply reply{STRING_ParseAndGetValue(obj, "en", ""),
-                      STRING_ParseAndGetValue(obj, "status", "error"),
-                      STRING_ParseAndGetValue(obj, "message", ""), *data};
+    const Reply reply{STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
+                      STRING_ParseAndGetValue(obj, transport::wire::kStatus, transport::wire::kError),
+                      STRING_ParseAndGetValue(obj, transport::wire::kMessage, ""), *data};
 
     // Every message ends any waiting indicator, whatever it says.
     if (screens.disablePreloader) screens.disablePreloader();
     if (screens.disablePlayPreloader) screens.disablePlayPreloader();
 
-    if (reply.status == "error") {
+    if (reply.status == transport::wire::kError) {
         if (screens.errorAlert) screens.errorAlert(reply.message);
         return;
     }

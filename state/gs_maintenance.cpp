@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 std::string GS::countdownText(double seconds) {
@@ -44,7 +45,7 @@ engine::Routine GS::maintenanceCountdown() {
 }
 
 void GS::addMaintenanceCase() {
-    setCase("MMOF", [this](const Reply& reply) {
+    setCase(transport::en::MMOF, [this](const Reply& reply) {
         _config.updateMMConfig(reply.data);
         // The flag comes from the configuration of the start, unless the event carries it (a
         // window announced or called off while the game runs).

@@ -4,9 +4,10 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "net/transport/cipher.h"
 #include "platform/services.h"
 #include "platform/social_login.h"
+#include "protocol/cipher.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 namespace {
@@ -64,7 +65,7 @@ engine::Routine GS::rewardBonus(int64_t chips) {
     while (!(socketConnected && socketConnected()) || onceTry || isReloginCalled)
         co_await engine::WaitRealSeconds{0.1f};
     // The server pays its own amount for a video, or refuses; its answer is what the player sees.
-    SocketHandler_OnSocketEmit("videoBonus", nlohmann::json{{"reward", chips}});
+    SocketHandler_OnSocketEmit(transport::en::videoBonus, nlohmann::json{{"reward", chips}});
 }
 
 void GS::FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj) {

@@ -9,7 +9,7 @@
 
 #include "engine/main_queue.h"
 #include "engine/resources.h"
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
 #include "state/gs.h"
 
 namespace {
@@ -21,7 +21,7 @@ IMGLoader::Fetch& fetchSlot() {
 
 // The default download: libcurl on worker threads shared by every picture slot.
 void curlFetch(const std::string& url, std::function<void(bool, const std::string&)> done) {
-    static transport::HttpClient client(engine::MainQueue::instance(), 2);
+    static transport::HttpClient client(engine::MainQueue::instance().poster(), 2);
     transport::HttpRequest req;
     req.url = url;
     req.connectTimeout = std::chrono::seconds(10);

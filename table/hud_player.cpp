@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
 #include "table/card_cell.h"
@@ -239,7 +240,7 @@ void HUDPlayer::OpenGiftStore() {
 void HUDPlayer::OnProfileViewClick() {
     if (!GS::Inst) return;
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-    GS::Inst->SocketHandler_OnSocketEmit("MP", {{"uid", _player._id}});
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::MP, {{"uid", _player._id}});
 }
 
 // ---- the turn timer

@@ -6,9 +6,9 @@
 #include "cards/deck.h"
 #include "engine/log.h"
 #include "engine/tween.h"
+#include "protocol/card_wire_name.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
-#include "table/card_wire_name.h"
 #include "table/play_ui.h"
 #include "table/table_layout.h"
 
@@ -28,7 +28,7 @@ std::vector<std::string> namesOf(const json& arr) {
 constexpr engine::Vec2 kExtraPlaces[] = {{0, 150}, {-330, 232}, {330, 232}};
 
 bool sameName(const CardRef& card, const std::string& name) {
-    return card && (table::wireName(*card) == name || card->card_name == name);
+    return card && (transport::wireName(*card) == name || card->card_name == name);
 }
 
 // A view that stands for a card the seat shows face down ("hidden" or a name the deck did not

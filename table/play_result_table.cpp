@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/card_wire_name.h"
 #include "results/winner_ui.h"
-#include "table/card_wire_name.h"
 #include "table/play_ui.h"
 
 namespace table {
@@ -47,7 +47,7 @@ public:
         std::vector<std::string> left = names;
         std::vector<std::shared_ptr<CardCell>> blank;
         for (auto& c : seat_->playerCardList()) {
-            auto it = c->_card ? std::find(left.begin(), left.end(), wireName(*c->_card)) : left.end();
+            auto it = c->_card ? std::find(left.begin(), left.end(), transport::wireName(*c->_card)) : left.end();
             if (c->_card && c->_card->setNumber != 0 && it != left.end()) left.erase(it);
             else blank.push_back(c);
         }

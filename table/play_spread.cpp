@@ -4,9 +4,10 @@
 
 #include "cards/card_sort.h"
 #include "engine/tween.h"
+#include "protocol/card_wire_name.h"
+#include "protocol/event_codes.h"
 #include "rules/hit_judge.h"
 #include "rules/spread_points.h"
-#include "table/card_wire_name.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
 
@@ -37,12 +38,12 @@ void PlayUI::SpreadOptions(const std::string& str) {
     } else if (str == "cancel") {
         const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
         if (manna_points < threshold && GS::Inst)
-            GS::Inst->SocketHandler_OnSocketEmit("CANCEL_LAYOFF", nlohmann::json::object());
+            GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         leaveSpreadMode();
         ReturnGroupToHand();
         ClearhitIndicator();
     } else if (str == "cancellayoff") {
-        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("CANCEL_LAYOFF", nlohmann::json::object());
+        if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         if (auto p = layoffPopup.lock()) p->setActive(false);
     }
 }
@@ -61,10 +62,10 @@ void PlayUI::leaveSpreadMode() {
 void PlayUI::sendSpread() {
     nlohmann::json meld = nlohmann::json::array();
     for (auto& r : _tmpGrpList)
-        if (auto c = r.lock(); c && c->_card) meld.push_back(table::wireName(*c->_card));
+        if (auto c = r.lock(); c && c->_card) meld.push_back(transport::wireName(*c->_card));
     if (meld.size() < 3) return;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("SPRD", {{"meld", meld}, {"points", countPoints}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::SPRD, {{"meld", meld}, {"points", countPoints}});
     leaveSpreadMode();
 }
 
@@ -193,13 +194,13 @@ void PlayUI::UserHitCard(PairRend& _indicate) {
     if (h.isJoker()) h.setJokerDefaultDetail();
     const bool first = rules::judgeHit(_indicate._list, h).value_or(false);
     nlohmann::json hitcards = nlohmann::json::array();
-    if (first) hitcards.push_back(table::wireName(h));
+    if (first) hitcards.push_back(transport::wireName(h));
     for (const auto& c : _indicate._list)
-        if (c) hitcards.push_back(table::wireName(*c));
-    if (!first) hitcards.push_back(table::wireName(h));
+        if (c) hitcards.push_back(transport::wireName(*c));
+    if (!first) hitcards.push_back(transport::wireName(h));
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
     if (GS::Inst)
         GS::Inst->SocketHandler_OnSocketEmit(
-            "HIT", {{"c", table::wireName(h)}, {"hitIndex", _indicate._seatIndex}, {"hitcards", hitcards}});
+            transport::en::HIT, {{"c", transport::wireName(h)}, {"hitIndex", _indicate._seatIndex}, {"hitcards", hitcards}});
     leaveSpreadMode();
 }

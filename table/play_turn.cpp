@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "platform/services.h"
+#include "protocol/card_wire_name.h"
+#include "protocol/event_codes.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
 #include "table/table_layout.h"
@@ -103,7 +105,7 @@ void PlayUI::ClearhitIndicator() {
 void PlayUI::TakeCardFromDeck(int index) {
     if (isSpreadCard) return;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? "PPC" : "PTC", nlohmann::json::object());
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? transport::en::PPC : transport::en::PTC, nlohmann::json::object());
 }
 
 void PlayUI::CardTakenFromDeck() {
@@ -322,10 +324,7 @@ void PlayUI::sendDiscard(CardCell& cell) {
     if (!cell._card || !GS::Inst) return;
     pendingDiscard_ = cell._card->card_name;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    // A joker goes out under its own name, whatever card it stood for.
-    std::string name = cell._card->card_name;
-    if (cell._card->isJoker()) name = cell._card->_jokerNo == 2 ? "2-j-2" : "1-j-1";
-    GS::Inst->SocketHandler_OnSocketEmit("TCD", {{"c", name}});
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::TCD, {{"c", transport::wireName(*cell._card)}});
 }
 
 void PlayUI::DiscardRefused() {

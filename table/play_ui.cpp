@@ -3,6 +3,8 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "screens/preloader.h"
 #include "table/play_preloader.h"
@@ -27,7 +29,7 @@ void PlayUI::onEnable() {
     // A refused discard comes back as an error reply, which no table case sees.
     GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
         // Read as the dispatcher reads them: a code or status that is not text is no refusal.
-        if (obj.is_object() && GS::STRING_ParseAndGetValue(obj, "en", "") == "TCD" &&
+        if (obj.is_object() && GS::STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::TCD &&
             GS::STRING_ParseAndGetValue(obj, "status", "") == "error")
             DiscardRefused();
     });
@@ -260,11 +262,11 @@ void PlayUI::OnPlayingOptionClick(const std::string& str) {
     if (str == "back") {
         AlertUI::Show(*this, "Exit Table", "Do you want to leave this table?", {0, 1});
     } else if (str == "invite") {
-        gs.SocketHandler_OnSocketEmit("buddyList", nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(transport::en::buddyList, nlohmann::json::object());
     } else if (str == "chat") {
         if (openChatIfLoaded && openChatIfLoaded()) return;
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit("chatHistory", {{"lastId", ""}});
+        gs.SocketHandler_OnSocketEmit(transport::en::chatHistory, {{"lastId", ""}});
     } else if (str == "copytext") {
         gs.setClipboard(privateTableText ? privateTableText->text() : std::string());
     }
@@ -295,7 +297,7 @@ void PlayUI::PlaySelections(bool isDisplay) {
 }
 
 void PlayUI::OnPlaySelection(const std::string& str) {
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit("selectPlayCheck", {{"status", str}});
+    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::selectPlayCheck, {{"status", str}});
     PlaySelections(false);
 }
 

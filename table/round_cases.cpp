@@ -2,6 +2,7 @@
 
 #include "economy/gift_store.h"
 #include "engine/log.h"
+#include "protocol/event_codes.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
 #include "state/gs.h"
@@ -107,15 +108,15 @@ void onGameWinner(GS& gs, const Reply& r) {
 
 void registerRoundCases(GS& gs) {
     GS* g = &gs;
-    gs.setCase("selectingDrink", [g](const Reply& r) { onGiftChoice(*g, r); });
-    gs.setCase("selectDrink", [](const Reply& r) { onGiftChosen(r); });
-    gs.setCase("SPRD", [g](const Reply& r) { onSpread(*g, r); });
-    gs.setCase("HIT", [g](const Reply& r) { onHit(*g, r); });
-    gs.setCase("CANCEL_LAYOFF", [g](const Reply& r) { onRelease(*g, r); });
-    gs.setCase("roundResult", [](const Reply& r) {
+    gs.setCase(transport::en::selectingDrink, [g](const Reply& r) { onGiftChoice(*g, r); });
+    gs.setCase(transport::en::selectDrink, [](const Reply& r) { onGiftChosen(r); });
+    gs.setCase(transport::en::SPRD, [g](const Reply& r) { onSpread(*g, r); });
+    gs.setCase(transport::en::HIT, [g](const Reply& r) { onHit(*g, r); });
+    gs.setCase(transport::en::CANCEL_LAYOFF, [g](const Reply& r) { onRelease(*g, r); });
+    gs.setCase(transport::en::roundResult, [](const Reply& r) {
         if (PlayUI::Inst) PlayUI::Inst->RoundResult(r.data);
     });
-    gs.setCase("WD", [g](const Reply& r) { onGameWinner(*g, r); });
+    gs.setCase(transport::en::WD, [g](const Reply& r) { onGameWinner(*g, r); });
 }
 
 }  // namespace table

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/log.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
 
@@ -269,29 +270,29 @@ void onQuickChat(const Reply& r) {
 
 void registerTableCases(GS& gs) {
     GS* g = &gs;
-    gs.setCase("GT", [g](const Reply& r) { onTableSnapshot(*g, r); });
-    gs.setCase("JT", [](const Reply& r) { onJoin(r); });
-    gs.setCase("RTS", [g](const Reply&) { onRoundTimer(*g); });
-    gs.setCase("CBV", [g](const Reply& r) {
+    gs.setCase(transport::en::GT, [g](const Reply& r) { onTableSnapshot(*g, r); });
+    gs.setCase(transport::en::JT, [](const Reply& r) { onJoin(r); });
+    gs.setCase(transport::en::RTS, [g](const Reply&) { onRoundTimer(*g); });
+    gs.setCase(transport::en::CBV, [g](const Reply& r) {
         g->_jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
         if (PlayUI::Inst) PlayUI::Inst->CollectBootAmount(g->_jsonArray);
     });
-    gs.setCase("SDC", [g](const Reply& r) {
+    gs.setCase(transport::en::SDC, [g](const Reply& r) {
         if (!PlayUI::Inst) return;
         PlayUI::Inst->ClearResetTable(true);
         g->_jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
         PlayUI::Inst->DealingCard(g->_jsonArray);
     });
-    gs.setCase("UTS", [g](const Reply& r) { onTurnStart(*g, r); });
-    gs.setCase("PPC", [](const Reply& r) { onDraw(r, true); });
-    gs.setCase("PTC", [](const Reply& r) { onDraw(r, false); });
-    gs.setCase("TCD", [](const Reply& r) { onDiscard(r); });
-    gs.setCase("TUT", [](const Reply& r) { onTimeOut(r); });
-    gs.setCase("CPT", [g](const Reply& r) { onCheckTurn(*g, r); });
-    gs.setCase("selectPlayCheck", [](const Reply& r) { onCheckChosen(r); });
-    gs.setCase("LT", [g](const Reply& r) { onLeave(*g, r); });
-    gs.setCase("UC", [g](const Reply& r) { onChips(*g, r); });
-    gs.setCase("COR", [](const Reply& r) { onQuickChat(r); });
+    gs.setCase(transport::en::UTS, [g](const Reply& r) { onTurnStart(*g, r); });
+    gs.setCase(transport::en::PPC, [](const Reply& r) { onDraw(r, true); });
+    gs.setCase(transport::en::PTC, [](const Reply& r) { onDraw(r, false); });
+    gs.setCase(transport::en::TCD, [](const Reply& r) { onDiscard(r); });
+    gs.setCase(transport::en::TUT, [](const Reply& r) { onTimeOut(r); });
+    gs.setCase(transport::en::CPT, [g](const Reply& r) { onCheckTurn(*g, r); });
+    gs.setCase(transport::en::selectPlayCheck, [](const Reply& r) { onCheckChosen(r); });
+    gs.setCase(transport::en::LT, [g](const Reply& r) { onLeave(*g, r); });
+    gs.setCase(transport::en::UC, [g](const Reply& r) { onChips(*g, r); });
+    gs.setCase(transport::en::COR, [](const Reply& r) { onQuickChat(r); });
 }
 
 }  // namespace table

@@ -13,9 +13,9 @@
 #include "engine/preferences.h"
 #include "engine/scene.h"
 #include "net/socket_handler.h"
-#include "net/transport/cipher.h"
-#include "net/transport/socket_io.h"
 #include "platform/fakes.h"
+#include "protocol/cipher.h"
+#include "protocol/socket_io.h"
 #include "state/gs.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/main_queue.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class LoadPlayer {
 public:
     LoadPlayer(int index, const std::string& url, const std::string& run, double think, Tally& tally)
         : index_(index), think_(think), tally_(tally), run_(run),
-          socket_(transport::makeSocketClient(engine::MainQueue::instance())) {
+          socket_(transport::makeSocketClient(engine::MainQueue::instance().poster())) {
         socket_->on("open", [this](const json&) {
             ++tally_.connected;
             request("GL", {{"fid", "load-" + run_ + "-" + std::to_string(index_)},

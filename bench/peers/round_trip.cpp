@@ -23,7 +23,7 @@
 #include "engine/main_queue.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
 #include "tests/transport/test_cert.h"
@@ -75,7 +75,7 @@ class Peer {
 public:
     // With a window, answers are awaited in its event wait, a frame at a time.
     explicit Peer(const Dial& dial, engine::sdl::SdlWindow* window = nullptr)
-        : window_(window), client_(transport::makeSocketClient(queue_, dial.options)) {
+        : window_(window), client_(transport::makeSocketClient(queue_.poster(), dial.options)) {
         client_->on("open", [this](const json&) { open_ = true; });
         client_->on("hb", [this](const json&) { ++answers_; });
         client_->on("error", [this](const json& e) { failure_ = e.value("message", "error"); });

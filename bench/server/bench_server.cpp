@@ -8,7 +8,7 @@
 #include <optional>
 #include <random>
 
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/play_director.h"

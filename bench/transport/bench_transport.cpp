@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/transport/cipher.h"
-#include "net/transport/engine_io.h"
-#include "net/transport/socket_io.h"
+#include "protocol/cipher.h"
+#include "protocol/engine_io.h"
+#include "protocol/socket_io.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <ctime>
 
-#include "net/transport/json_input.h"
+#include "protocol/event_codes.h"
+#include "protocol/json_input.h"
 #include "server/economy/purchase_verifier.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"
@@ -94,20 +95,22 @@ EconomyDesk::EconomyDesk(const EconomySettings& settings, const json& config, st
 }
 
 bool EconomyDesk::handles(const std::string& en) const {
-    static const char* const kCodes[] = {"CS", "DS", "HP", "CSB", "VB", "videoBonus", "deposit", "withdraw", "DTOC"};
+    namespace code = transport::en;
+    static const char* const kCodes[] = {code::CS, code::DS, code::HP, code::CSB, code::VB,
+                                         code::videoBonus, code::deposit, code::withdraw, code::DTOC};
     return std::find(std::begin(kCodes), std::end(kCodes), en) != std::end(kCodes);
 }
 
 void EconomyDesk::handle(const std::string& playerId, const std::string& en, const json& data, const Link& link) {
-    if (en == "CS") onChipStore(playerId, data, link);
-    else if (en == "DS") onDiamondStore(playerId, data, link);
-    else if (en == "HP") onPurchase(playerId, data, link);
-    else if (en == "CSB") onCollectSpin(playerId, data, link);
-    else if (en == "VB") onVideoDiamonds(playerId, data, link);
-    else if (en == "videoBonus") onVideoChips(playerId, data, link);
-    else if (en == "deposit") onDeposit(playerId, data, link);
-    else if (en == "withdraw") onWithdraw(playerId, data, link);
-    else if (en == "DTOC") onConvert(playerId, data, link);
+    if (en == transport::en::CS) onChipStore(playerId, data, link);
+    else if (en == transport::en::DS) onDiamondStore(playerId, data, link);
+    else if (en == transport::en::HP) onPurchase(playerId, data, link);
+    else if (en == transport::en::CSB) onCollectSpin(playerId, data, link);
+    else if (en == transport::en::VB) onVideoDiamonds(playerId, data, link);
+    else if (en == transport::en::videoBonus) onVideoChips(playerId, data, link);
+    else if (en == transport::en::deposit) onDeposit(playerId, data, link);
+    else if (en == transport::en::withdraw) onWithdraw(playerId, data, link);
+    else if (en == transport::en::DTOC) onConvert(playerId, data, link);
 }
 
 std::string EconomyDesk::today() const {
@@ -137,13 +140,13 @@ json EconomyDesk::chipStoreList() const {
 }
 
 void EconomyDesk::onChipStore(const std::string&, const json&, const Link& link) {
-    link.reply("CS", chipStoreList(), "");
+    link.reply(transport::en::CS, chipStoreList(), "");
 }
 
 void EconomyDesk::onDiamondStore(const std::string&, const json&, const Link& link) {
     json rows = json::array();
     for (const auto& p : settings_.diamondPacks) rows.push_back(diamondPackRow(p));
-    link.reply("DS", rows, "");
+    link.reply(transport::en::DS, rows, "");
 }
 
 void EconomyDesk::onPurchase(const std::string& playerId, const json& data, const Link& link) {
@@ -155,7 +158,7 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
     std::string orderId = game::optionalString(purchase, "orderId").value_or("");
     auto refuse = [&](const std::string& message, const std::string& why) {
         log_("purchase " + orderId + " of " + playerId + " refused: " + why);
-        link.refuse("HP", message, {{"orderId", orderId}});
+        link.refuse(transport::en::HP, message, {{"orderId", orderId}});
     };
 
     std::string error;
@@ -224,8 +227,8 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
     answer["totalCoins"] = outcome.wallet.diamonds;
     if (outcome.kind == PurchaseOutcome::Repeated) answer["duplicate"] = true;
     else log_("purchase " + orderId + " (" + sku + ") credited to " + playerId);
-    link.reply("HP", answer, "");
-    link.reply("UC", {{"Chips", outcome.wallet.chips}}, "");
+    link.reply(transport::en::HP, answer, "");
+    link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
 }
 
 void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, const Link& link) {
@@ -235,13 +238,13 @@ void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, c
     // A share cannot be proved from here: its bonus is small and comes at most once per spin.
     const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0);
     if (!got) throw RequestError("There is no spin to collect.");
-    link.reply("CSB",
+    link.reply(transport::en::CSB,
                {{"Chips", got->prize + got->shareBonus},
                 {"spinBonus", got->prize},
                 {"shareBonus", got->shareBonus},
                 {"totalChips", got->wallet.chips}},
                "");
-    link.reply("UC", {{"Chips", got->wallet.chips}}, "");
+    link.reply(transport::en::UC, {{"Chips", got->wallet.chips}}, "");
 }
 
 namespace {
@@ -258,7 +261,7 @@ void EconomyDesk::onVideoDiamonds(const std::string& playerId, const json&, cons
                                                    now_(), settings_.videoRewardsPerDay,
                                                    settings_.videoRewardSpacingSeconds);
     refuseVideo(outcome);
-    link.reply("VB", {{"rewardDiamonds", settings_.videoRewardDiamonds}, {"totalCoins", outcome.wallet.diamonds}}, "");
+    link.reply(transport::en::VB, {{"rewardDiamonds", settings_.videoRewardDiamonds}, {"totalCoins", outcome.wallet.diamonds}}, "");
 }
 
 void EconomyDesk::onVideoChips(const std::string& playerId, const json&, const Link& link) {
@@ -267,8 +270,8 @@ void EconomyDesk::onVideoChips(const std::string& playerId, const json&, const L
                                                    now_(), settings_.videoRewardsPerDay,
                                                    settings_.videoRewardSpacingSeconds);
     refuseVideo(outcome);
-    link.reply("videoBonus", {{"Chips", settings_.videoBonusChips}, {"totalChips", outcome.wallet.chips}}, "");
-    link.reply("UC", {{"Chips", outcome.wallet.chips}}, "");
+    link.reply(transport::en::videoBonus, {{"Chips", settings_.videoBonusChips}, {"totalChips", outcome.wallet.chips}}, "");
+    link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
 }
 
 void EconomyDesk::onDeposit(const std::string& playerId, const json& data, const Link& link) {
@@ -289,7 +292,7 @@ void EconomyDesk::onDeposit(const std::string& playerId, const json& data, const
         if (auto at = url.find("{id}"); at != std::string::npos) url.replace(at, 4, std::to_string(id));
         answer["checkoutUrl"] = url;
     }
-    link.reply("deposit", answer,
+    link.reply(transport::en::deposit, answer,
                "Your deposit request #" + std::to_string(id) + " for " + std::to_string(amount) +
                    " was received. It is credited once the payment is confirmed.");
 }
@@ -312,10 +315,10 @@ void EconomyDesk::onWithdraw(const std::string& playerId, const json& data, cons
     const WithdrawalOutcome outcome = store_.addWithdrawal(playerId, crypto, amount, address, now_());
     if (outcome.requestId == 0) throw RequestError("You do not have that many chips.");
     log_("withdrawal request " + std::to_string(outcome.requestId) + " of " + playerId + " stored");
-    link.reply("withdraw", {{"crypto", crypto ? 1 : 0}, {"requestId", outcome.requestId}, {"totalChips", outcome.wallet.chips}},
+    link.reply(transport::en::withdraw, {{"crypto", crypto ? 1 : 0}, {"requestId", outcome.requestId}, {"totalChips", outcome.wallet.chips}},
                "Your withdrawal request #" + std::to_string(outcome.requestId) + " for " + std::to_string(amount) +
                    " chips was received. The chips are held until it is paid out.");
-    link.reply("UC", {{"Chips", outcome.wallet.chips}}, "");
+    link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
 }
 
 void EconomyDesk::onConvert(const std::string& playerId, const json& data, const Link& link) {
@@ -324,9 +327,9 @@ void EconomyDesk::onConvert(const std::string& playerId, const json& data, const
     const int64_t chips = coins * diamondRate_;
     const std::optional<Wallet> wallet = store_.convert(playerId, coins, chips, now_());
     if (!wallet) throw RequestError("You don't have enough diamond to convert!");
-    link.reply("DTOC", {{"Chips", chips}, {"Coins", coins}, {"totalChips", wallet->chips}, {"totalCoins", wallet->diamonds}},
+    link.reply(transport::en::DTOC, {{"Chips", chips}, {"Coins", coins}, {"totalChips", wallet->chips}, {"totalCoins", wallet->diamonds}},
                "");
-    link.reply("UC", {{"Chips", wallet->chips}}, "");
+    link.reply(transport::en::UC, {{"Chips", wallet->chips}}, "");
 }
 
 }  // namespace server::economy

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 
 namespace server::economy {
 

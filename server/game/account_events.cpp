@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"
@@ -99,7 +100,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
                    {"thp", player.thp}};
     economy_.fillLogin(player.id, answer);
     if (const Table* table = tables_.tableOf(player.id)) answer["tbid"] = table->id();
-    reply(sid, "GL", answer);
+    reply(sid, transport::en::GL, answer);
 }
 
 void GameServer::onProfile(const std::string& sid, Session& session, const json& data) {
@@ -108,7 +109,7 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
     if (Table* table = tables_.tableOf(session.playerId)) {
         if (std::optional<int> si = table->seatOf(uid); si && table->player(*si)->isBot) {
             const SeatedPlayer& bot = *table->player(*si);
-            reply(sid, "MP",
+            reply(sid, transport::en::MP,
                   {{"_id", bot.id}, {"un", bot.name}, {"Chips", bot.chips}, {"hw", 0}, {"thp", 0},
                    {"pp", bot.pp}, {"if", 0}, {"rank", "-"}, {"tonkcount", 0}, {"lvc", 0}, {"ulp", 0},
                    {"tlp", social::pointsToNextLevel(0)}});
@@ -116,7 +117,7 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
         }
     }
     const std::string asker = session.playerId;
-    answerRead(sid, session, "MP", [uid, asker](store::PlayerQueries& players) -> json {
+    answerRead(sid, session, transport::en::MP, [uid, asker](store::PlayerQueries& players) -> json {
         std::optional<store::PlayerRecord> player = players.findById(uid);
         if (!player) throw RequestError("This player was not found.");
         const bool isSelf = uid == asker;
@@ -143,7 +144,7 @@ void GameServer::onBuddyList(const std::string& sid, Session& session, const jso
                         {"pp", buddy.pp},
                         {"s", ""},
                         {"io", isOnline(buddy.id) ? 1 : 0}});
-    reply(sid, "buddyList", list);
+    reply(sid, transport::en::buddyList, list);
 }
 
 void GameServer::onBuddyNotification(const std::string& sid, Session& session, const json&) {
@@ -154,7 +155,7 @@ void GameServer::onBuddyNotification(const std::string& sid, Session& session, c
                         {"pp", request.from.pp},
                         {"s", std::to_string(request.requestId)},
                         {"io", isOnline(request.from.id) ? 1 : 0}});
-    reply(sid, "buddyNotification", list);
+    reply(sid, transport::en::buddyNotification, list);
 }
 
 void GameServer::onLeaderboard(const std::string& sid, Session& session, const json& data) {
@@ -162,7 +163,7 @@ void GameServer::onLeaderboard(const std::string& sid, Session& session, const j
     if (type != "global" && type != "friends")
         throw RequestError("Unknown leaderboard type \"" + type + "\".");
     const std::string playerId = session.playerId;
-    answerRead(sid, session, "LB", [type, playerId](store::PlayerQueries& players) {
+    answerRead(sid, session, transport::en::LB, [type, playerId](store::PlayerQueries& players) {
         json rows = json::array();
         std::vector<store::PlayerRecord> listed;
         if (type == "global") {

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "protocol/event_codes.h"
+#include "protocol/wire_names.h"
 #include "server/game/request_fields.h"
 
 namespace server::game {
@@ -41,19 +43,19 @@ void GameServer::onConnect(const std::string& sid, const std::string& address) {
 
 void GameServer::onEvent(const std::string& sid, const std::string& event, const json& args) {
     if (!sessions_.count(sid)) return;  // an event racing its own disconnect
-    if (event == "hb") {
+    if (event == transport::wire::kHeartbeatEvent) {
         asked_.push_back({sid, "", true});
-        outbox_.emit(sid, "hb", json::object());
+        outbox_.emit(sid, transport::wire::kHeartbeatEvent, json::object());
         return;
     }
-    if (event != "req") {
+    if (event != transport::wire::kRequestEvent) {
         // A client may send any number of these, with names of any length.
         eventLog_.log(sid, "ignored socket event \"" + LogLimiter::clip(event) + "\" from " + sid, log_);
         return;
     }
     std::string en;
     const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
-    transport::Result<Request> request = codec_.decode(arg, en);
+    transport::Result<transport::Request> request = codec_.decode(arg, en);
     asked_.push_back({sid, en});
     if (!request) {
         replyError(sid, en, request.error());
@@ -96,9 +98,9 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
         if (!isOnline(playerId)) {
             if (table) holdSeat(playerId);
         } else if (table) {
-            pushToPlayer(playerId, "GT", play_.snapshotFor(*table, playerId));
+            pushToPlayer(playerId, transport::en::GT, play_.snapshotFor(*table, playerId));
         } else {
-            pushToPlayer(playerId, "LT", {{"uid", playerId}, {"ap", 0}});
+            pushToPlayer(playerId, transport::en::LT, {{"uid", playerId}, {"ap", 0}});
         }
     }
     for (Table* table : tables_.all()) armBotTimer(table->id());
@@ -107,7 +109,7 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
         auto session = sessions_.find(a.sid);
         if (session == sessions_.end()) continue;
         if (a.heartbeat) {
-            outbox_.emit(a.sid, "hb", json::object());
+            outbox_.emit(a.sid, transport::wire::kHeartbeatEvent, json::object());
             continue;
         }
         // A login whose new account was lost: the connection is signed out again.
@@ -121,25 +123,25 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
     }
 }
 
-void GameServer::dispatch(const std::string& sid, const Request& request) {
+void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
     static const std::map<std::string, Handler> kHandlers = {
-        {"GL", &GameServer::onLogin},
-        {"MP", &GameServer::onProfile},
-        {"buddyList", &GameServer::onBuddyList},
-        {"buddyNotification", &GameServer::onBuddyNotification},
-        {"LB", &GameServer::onLeaderboard},
-        {"STAJ", &GameServer::onSeatPublic},
-        {"MPR", &GameServer::onMakePrivate},
-        {"JPR", &GameServer::onJoinPrivate},
-        {"RJT", &GameServer::onRejoin},
-        {"LT", &GameServer::onLeave},
-        {"addBuddy", &GameServer::onAddBuddy},
-        {"handelBuddyReq", &GameServer::onAnswerBuddyRequest},
-        {"removeBuddy", &GameServer::onRemoveBuddy},
-        {"invitePrivateTable", &GameServer::onInvitePrivateTable},
-        {"GACHL", &GameServer::onContests},
-        {"chatHistory", &GameServer::onChatHistory},
-        {"sendMsg", &GameServer::onSendMessage},
+        {transport::en::GL, &GameServer::onLogin},
+        {transport::en::MP, &GameServer::onProfile},
+        {transport::en::buddyList, &GameServer::onBuddyList},
+        {transport::en::buddyNotification, &GameServer::onBuddyNotification},
+        {transport::en::LB, &GameServer::onLeaderboard},
+        {transport::en::STAJ, &GameServer::onSeatPublic},
+        {transport::en::MPR, &GameServer::onMakePrivate},
+        {transport::en::JPR, &GameServer::onJoinPrivate},
+        {transport::en::RJT, &GameServer::onRejoin},
+        {transport::en::LT, &GameServer::onLeave},
+        {transport::en::addBuddy, &GameServer::onAddBuddy},
+        {transport::en::handelBuddyReq, &GameServer::onAnswerBuddyRequest},
+        {transport::en::removeBuddy, &GameServer::onRemoveBuddy},
+        {transport::en::invitePrivateTable, &GameServer::onInvitePrivateTable},
+        {transport::en::GACHL, &GameServer::onContests},
+        {transport::en::chatHistory, &GameServer::onChatHistory},
+        {transport::en::sendMsg, &GameServer::onSendMessage},
     };
     auto handler = kHandlers.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
@@ -149,7 +151,7 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         return;
     }
     Session& session = sessions_.at(sid);
-    if (request.en != "GL" && session.playerId.empty()) {
+    if (request.en != transport::en::GL && session.playerId.empty()) {
         replyError(sid, request.en, "Please log in first.");
         return;
     }
@@ -159,10 +161,10 @@ void GameServer::dispatch(const std::string& sid, const Request& request) {
         } else if (economy) {
             economy::EconomyDesk::Link link{
                 [this, sid](const std::string& en, const json& data, const std::string& message) {
-                    outbox_.emit(sid, "res", codec_.success(en, data, message));
+                    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data, message));
                 },
                 [this, sid](const std::string& en, const std::string& message, const json& data) {
-                    outbox_.emit(sid, "res", codec_.error(en, message, data));
+                    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
             if (Table* table = tables_.tableOf(session.playerId)) play_.walletChanged(*table, session.playerId);
@@ -179,7 +181,7 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en,
     } catch (const NotEnoughChips& e) {
         // The store first: the refusal's alert then stands over it, and closing the alert shows
         // where chips come from.
-        reply(sid, "CS", economy_.chipStoreList());
+        reply(sid, transport::en::CS, economy_.chipStoreList());
         replyError(sid, en, e.what());
     } catch (const RequestError& e) {
         replyError(sid, en, e.what());
@@ -225,12 +227,12 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
 }
 
 void GameServer::reply(const std::string& sid, const std::string& en, const json& data) {
-    outbox_.emit(sid, "res", codec_.success(en, data));
+    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data));
 }
 
 void GameServer::replyError(const std::string& sid, const std::string& en,
                             const std::string& message) {
-    outbox_.emit(sid, "res", codec_.error(en, message));
+    outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
 void GameServer::pushToPlayer(const std::string& playerId, const std::string& en,

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "protocol/envelope.h"
 #include "server/economy/economy_desk.h"
-#include "server/game/envelope.h"
 #include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
@@ -73,7 +73,7 @@ private:
     };
     void groupLost(const std::vector<Asked>& asked);
 
-    void dispatch(const std::string& sid, const Request& request);
+    void dispatch(const std::string& sid, const transport::Request& request);
     // Runs one request's work and turns a failure into the refusal the client expects.
     void answerGuarded(const std::string& sid, const std::string& en, const std::function<void()>& work);
     // A read-only question about players: answered with what `read` returns (its failures as
@@ -104,7 +104,7 @@ private:
     void onSendMessage(const std::string& sid, Session&, const nlohmann::json& data);
     void checkMaintenance();
     // Moves of the game at the player's table (play_events.cpp).
-    void onPlay(const std::string& sid, Session&, const Request& request);
+    void onPlay(const std::string& sid, Session&, const transport::Request& request);
 
     // Tables (table_events.cpp).
     void onSeatPublic(const std::string& sid, Session&, const nlohmann::json& data);
@@ -131,7 +131,7 @@ private:
     Scheduler& scheduler_;
     Log log_;
     LogLimiter eventLog_;  // each connection's share of the lines about what it sends
-    EnvelopeCodec codec_;
+    transport::EnvelopeCodec codec_;
     economy::EconomyDesk economy_;
     TableRegistry tables_;
     TableJoinLimiter wrongCodes_;

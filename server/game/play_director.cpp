@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "protocol/event_codes.h"
 #include "server/game/bot_player.h"
 #include "server/game/request_fields.h"
 #include "server/game/table_snapshot.h"
@@ -128,8 +129,9 @@ void PlayDirector::resume(Table& table) {
 }
 
 bool PlayDirector::isPlayRequest(const std::string& en) {
-    static const std::set<std::string> codes = {"PPC", "PTC", "TCD", "SPRD", "HIT", "CANCEL_LAYOFF",
-                                                "selectPlayCheck", "selectDrink", "COR"};
+    namespace code = transport::en;
+    static const std::set<std::string> codes = {code::PPC, code::PTC, code::TCD, code::SPRD, code::HIT, code::CANCEL_LAYOFF,
+                                                code::selectPlayCheck, code::selectDrink, code::COR};
     return codes.count(en) > 0;
 }
 
@@ -138,7 +140,7 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
     const int si = seatOrThrow(table, playerId);
     Effects fx;
     RoundFlow flow(table, rules_, random_, fx);
-    if (en == "COR") {
+    if (en == transport::en::COR) {
         std::string text = requireString(data, "text");
         if (text.empty()) throw fieldError("text", "is empty");
         if (text.size() > kMaxChatBytes) {
@@ -146,30 +148,30 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
             while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
             text.resize(end);
         }
-        fx.toAll("COR", {{"si", si}, {"text", text}});
+        fx.toAll(transport::en::COR, {{"si", si}, {"text", text}});
         send(table, fx);  // nothing to save
         return;
     }
-    if (en == "selectDrink") {
+    if (en == transport::en::selectDrink) {
         refreshWallets(table);
         flow.chooseGift(si, requireString(data, "_id"));
-    } else if (en == "selectPlayCheck") {
+    } else if (en == transport::en::selectPlayCheck) {
         const std::string status = requireString(data, "status");
         if (status != "play" && status != "check")
             throw fieldError("status", "must be play or check");
         flow.choosePlayCheck(si, status == "play");
     } else {
         TurnJudge judge = flow.judge();
-        if (en == "PPC" || en == "PTC") {
-            judge.draw(si, en == "PPC");
-        } else if (en == "SPRD") {
+        if (en == transport::en::PPC || en == transport::en::PTC) {
+            judge.draw(si, en == transport::en::PPC);
+        } else if (en == transport::en::SPRD) {
             judge.spread(si, requireNames(data, "meld"), requireIntWithin(data, "points", 0, std::numeric_limits<int>::max()));
-        } else if (en == "HIT") {
+        } else if (en == transport::en::HIT) {
             const std::string card = requireString(data, "c");
             judge.hit(si, card, requireIntWithin(data, "hitIndex", 0, std::numeric_limits<int>::max()));
-        } else if (en == "CANCEL_LAYOFF") {
+        } else if (en == transport::en::CANCEL_LAYOFF) {
             judge.cancelLayoff(si);
-        } else if (en == "TCD") {
+        } else if (en == transport::en::TCD) {
             flow.turnEnded(judge.discard(si, requireString(data, "c")));
         }
     }
@@ -231,7 +233,7 @@ void PlayDirector::commit(Table& table, Effects& fx) {
     for (const ChipMove& move : fx.chips) paid.insert(move.seat);
     for (int si : paid)
         if (const SeatedPlayer* p = table.player(si); p && !p->isBot)
-            push_(p->id, "UC", {{"Chips", p->chips}});
+            push_(p->id, transport::en::UC, {{"Chips", p->chips}});
     if (fx.timer) armPhaseTimer(table, *fx.timer);
     if (table.game.phase == Phase::Waiting) {
         Clocks& clocks = clocks_[table.id()];

@@ -4,7 +4,7 @@
 
 namespace server::game {
 
-void GameServer::onPlay(const std::string&, Session& session, const Request& request) {
+void GameServer::onPlay(const std::string&, Session& session, const transport::Request& request) {
     Table* table = tables_.tableOf(session.playerId);
     if (!table) throw RequestError("You are not seated at a table.");
     play_.request(*table, session.playerId, request.en, request.data);

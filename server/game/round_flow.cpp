@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/event_codes.h"
 #include "server/game/card_faces.h"
 #include "server/game/gift_catalogue.h"
 #include "server/game/request_fields.h"
@@ -53,7 +54,7 @@ void RoundFlow::startCountdown() {
     }
     state_.phase = Phase::Countdown;
     state_.turn = -1;
-    fx_.toAll("RTS", json::object());
+    fx_.toAll(transport::en::RTS, json::object());
     setTimer(rules_.countdownSeconds);
 }
 
@@ -96,7 +97,7 @@ void RoundFlow::timerRanOut() {
 
 void RoundFlow::startGifts() {
     state_.phase = Phase::Gifts;
-    fx_.toAll("selectingDrink", {{"giftList", giftListJson()}, {"Timer", rules_.choiceSeconds}});
+    fx_.toAll(transport::en::selectingDrink, {{"giftList", giftListJson()}, {"Timer", rules_.choiceSeconds}});
     setTimer(rules_.choiceSeconds);
 }
 
@@ -117,7 +118,7 @@ void RoundFlow::chooseGift(int si, const std::string& giftId) {
     state_.pot += gift->price;
     player->drink = gift->name();
     seat.choseGift = true;
-    fx_.toAll("selectDrink", {{"si", si},
+    fx_.toAll(transport::en::selectDrink, {{"si", si},
                               {"name", player->drink},
                               {"pv", state_.pot},
                               {"chips", player->chips},
@@ -175,7 +176,7 @@ void RoundFlow::deal() {
             state_.pot += boot;
         }
     }
-    fx_.toAll("CBV", {{"s", order}, {"bv", boot}, {"pv", state_.pot}});
+    fx_.toAll(transport::en::CBV, {{"s", order}, {"bv", boot}, {"pv", state_.pot}});
 
     int dealt = 0;
     for (int card = 0; card < kFirstHand; ++card)
@@ -194,7 +195,7 @@ void RoundFlow::deal() {
             hands.push_back({{"si", si},
                              {"cards", shown ? hand : std::vector<std::string>(hand.size(), kHiddenCard)}});
         }
-        fx_.toSeat(viewer, "SDC", {{"s", std::move(hands)},
+        fx_.toSeat(viewer, transport::en::SDC, {{"s", std::move(hands)},
                                    {"deckCount", static_cast<int>(state_.closedDeck.size())}});
     }
     state_.phase = Phase::Dealing;
@@ -205,7 +206,7 @@ void RoundFlow::deal() {
 void RoundFlow::askPlayCheck(int si) {
     state_.phase = Phase::CheckPlay;
     state_.turn = si;
-    fx_.toAll("CPT", {{"nt", si}, {"Timer", rules_.choiceSeconds}});
+    fx_.toAll(transport::en::CPT, {{"nt", si}, {"Timer", rules_.choiceSeconds}});
     setTimer(rules_.choiceSeconds);
 }
 
@@ -216,7 +217,7 @@ void RoundFlow::choosePlayCheck(int si, bool play) {
     SeatGame& seat = state_.seats.at(static_cast<size_t>(si));
     seat.asked = true;
     seat.checked = !play;
-    fx_.toAll("selectPlayCheck", {{"si", si}, {"playCheckStatus", play ? "play" : "check"}});
+    fx_.toAll(transport::en::selectPlayCheck, {{"si", si}, {"playCheckStatus", play ? "play" : "check"}});
     afterPlayCheck(si);
 }
 
@@ -248,7 +249,7 @@ void RoundFlow::startTurn(int si, bool first) {
     state_.turn = si;
     state_.firstTurn = first;
     state_.seats[static_cast<size_t>(si)].drawn = first;
-    fx_.toAll("UTS", {{"nt", si},
+    fx_.toAll(transport::en::UTS, {{"nt", si},
                       {"isFirstTurn", first ? 1 : 0},
                       {"ap", state_.playingCount()},
                       {"Timer", rules_.turnSeconds}});
@@ -295,7 +296,7 @@ void RoundFlow::endRound(int winner) {
         for (SeatGame& s : state_.seats)
             if (s.inGame && s.total >= rules_.gameLimit) s.inGame = false;
     state_.lastWinner = winner;
-    fx_.toAll("roundResult", {{"pi", scoreSheet(table_, winner, -1, 0, rules_.gameLimit)},
+    fx_.toAll(transport::en::roundResult, {{"pi", scoreSheet(table_, winner, -1, 0, rules_.gameLimit)},
                               {"round", state_.round},
                               {"winnerSi", winner},
                               {"pv", state_.pot}});
@@ -322,7 +323,7 @@ void RoundFlow::endGame(int winner) {
         fx_.move(winner, winnings);
         state_.pot = 0;
     }
-    fx_.toAll("WD", {{"pi", scoreSheet(table_, state_.lastWinner, winner, winnings, rules_.gameLimit)},
+    fx_.toAll(transport::en::WD, {{"pi", scoreSheet(table_, state_.lastWinner, winner, winnings, rules_.gameLimit)},
                      {"pv", state_.pot},
                      {"winnerSi", winner}});
     FinishedGame finished;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 #include "server/random_ids.h"
@@ -59,7 +60,7 @@ void GameServer::onSeatPublic(const std::string& sid, Session& session, const js
     const TableTerms terms = readTerms(data, player);
     if (Table* current = tables_.tableOf(player.id)) {
         if (!current->isPrivate() && current->terms() == terms) {
-            reply(sid, "GT", play_.snapshotFor(*current, player.id));
+            reply(sid, transport::en::GT, play_.snapshotFor(*current, player.id));
             return;
         }
         leaveTable(*current, player.id);
@@ -86,7 +87,7 @@ void GameServer::onJoinPrivate(const std::string& sid, Session& session, const j
     }
     Table* current = tables_.tableOf(player.id);
     if (current == table) {
-        reply(sid, "GT", play_.snapshotFor(*table, player.id));
+        reply(sid, transport::en::GT, play_.snapshotFor(*table, player.id));
         return;
     }
     if (!table->freeSeat()) throw RequestError("This table is full.");
@@ -101,7 +102,7 @@ void GameServer::onRejoin(const std::string& sid, Session& session, const json& 
     const std::string tbid = requireString(data, "tbid");
     Table* table = tables_.tableOf(session.playerId);
     if (!table || table->id() != tbid) throw RequestError("This table is no longer running.");
-    reply(sid, "GT", play_.snapshotFor(*table, session.playerId));
+    reply(sid, transport::en::GT, play_.snapshotFor(*table, session.playerId));
 }
 
 void GameServer::onLeave(const std::string& sid, Session& session, const json&) {
@@ -109,7 +110,7 @@ void GameServer::onLeave(const std::string& sid, Session& session, const json&) 
     if (!table) {
         // Already off every table (a repeated press, or the seat hold ran out): still answer
         // so the client goes back to the dashboard.
-        reply(sid, "LT", {{"uid", session.playerId}, {"ap", 0}});
+        reply(sid, transport::en::LT, {{"uid", session.playerId}, {"ap", 0}});
         return;
     }
     leaveTable(*table, session.playerId);
@@ -123,10 +124,10 @@ void GameServer::seatAt(const std::string& sid, Table& table, const store::Playe
     seated.chips = player.chips;
     std::optional<int> si = tables_.seat(table, std::move(seated));
     if (!si) throw RequestError("This table is full.");
-    reply(sid, "GT", play_.snapshotFor(table, player.id));
+    reply(sid, transport::en::GT, play_.snapshotFor(table, player.id));
     const json joined = table.playerJson(*si);
     for (const std::string& other : table.humanIds())
-        if (other != player.id) pushToPlayer(other, "JT", joined);
+        if (other != player.id) pushToPlayer(other, transport::en::JT, joined);
     play_.seatsChanged(table);
     armBotTimer(table.id());
 }
@@ -139,7 +140,7 @@ void GameServer::leaveTable(Table& table, const std::string& playerId) {
     if (!tables_.unseat(table, playerId)) return;
     const Table* still = tables_.byId(tableId);
     const json left = {{"uid", playerId}, {"ap", still ? still->playerCount() : 0}};
-    for (const std::string& id : audience) pushToPlayer(id, "LT", left);
+    for (const std::string& id : audience) pushToPlayer(id, transport::en::LT, left);
     if (!still) {
         play_.tableClosed(tableId);
         auto timer = botTimers_.find(tableId);
@@ -174,7 +175,7 @@ void GameServer::fillSeatWithBot(const std::string& tableId) {
     std::optional<int> si = tables_.seat(*table, std::move(bot));
     if (!si) return;
     const json joined = table->playerJson(*si);
-    for (const std::string& id : table->humanIds()) pushToPlayer(id, "JT", joined);
+    for (const std::string& id : table->humanIds()) pushToPlayer(id, transport::en::JT, joined);
     play_.seatsChanged(*table);
     armBotTimer(tableId);
 }

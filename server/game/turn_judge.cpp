@@ -5,6 +5,8 @@
 #include <set>
 
 #include "cards/card_sort.h"
+#include "protocol/card_wire_name.h"
+#include "protocol/event_codes.h"
 #include "rules/hit_judge.h"
 #include "rules/robot_move.h"
 #include "rules/spread_points.h"
@@ -38,8 +40,8 @@ std::optional<JudgedMeld> judgeMeld(const std::vector<std::string>& names) {
     CardList group;
     std::map<const CARD*, std::string> nameOf;
     for (const std::string& name : names) {
-        if (!isCardName(name)) return std::nullopt;
-        group.push_back(freshCard(name));
+        if (!transport::isCardName(name)) return std::nullopt;
+        group.push_back(transport::cardFromWireName(name));
         nameOf[group.back().get()] = name;
     }
     const RobotMove rules;
@@ -59,8 +61,8 @@ std::optional<JudgedMeld> judgeMeld(const std::vector<std::string>& names) {
 }
 
 std::optional<bool> judgeHit(const std::vector<std::string>& spread, const std::string& card) {
-    if (!isCardName(card)) return std::nullopt;
-    return rules::judgeHit(freshCards(spread), *freshCard(card));
+    if (!transport::isCardName(card)) return std::nullopt;
+    return rules::judgeHit(freshCards(spread), *transport::cardFromWireName(card));
 }
 
 TurnJudge::TurnJudge(GameState& state, int threshold, bool showOtherHands, Effects& fx)
@@ -92,7 +94,7 @@ void TurnJudge::draw(int si, bool fromDeck) {
     seat.hand.push_back(card);
     seat.drawn = true;
     seat.takenFromPile = fromDeck ? "" : card;
-    const char* en = fromDeck ? "PPC" : "PTC";
+    const char* en = fromDeck ? transport::en::PPC : transport::en::PTC;
     const int deckCount = static_cast<int>(state_.closedDeck.size());
     fx_.toSeat(si, en, {{"si", si}, {"c", card}, {"deckCount", deckCount}});
     // A card from the closed deck is the drawer's secret; the open pile's top card was seen.
@@ -131,7 +133,7 @@ void TurnJudge::spread(int si, const std::vector<std::string>& meld,
         for (auto& s : state_.spreads)
             if (s && s->owner == si) s->belowThreshold = false;
     }
-    fx_.toAll("SPRD", {{"si", si},
+    fx_.toAll(transport::en::SPRD, {{"si", si},
                        {"meld", judged->ordered},
                        {"points", judged->points},
                        {"hitIndex", number},
@@ -156,7 +158,7 @@ void TurnJudge::hit(int si, std::string card, int spreadNumber) {
         target.cards.insert(target.cards.begin(), card);
     else
         target.cards.push_back(card);
-    fx_.toAll("HIT", {{"si", si}, {"c", card}, {"hitIndex", spreadNumber}, {"hitcards", target.cards}});
+    fx_.toAll(transport::en::HIT, {{"si", si}, {"c", card}, {"hitIndex", spreadNumber}, {"hitcards", target.cards}});
 }
 
 void TurnJudge::cancelLayoff(int si) {
@@ -179,7 +181,7 @@ void TurnJudge::release(int si) {
     }
     trimReleased(state_.spreads);
     seat.manna = 0;
-    fx_.toAll("CANCEL_LAYOFF", {{"si", si}, {"release_layoff", std::move(released)}, {"manna_points", 0}});
+    fx_.toAll(transport::en::CANCEL_LAYOFF, {{"si", si}, {"release_layoff", std::move(released)}, {"manna_points", 0}});
 }
 
 TurnEnd TurnJudge::discard(int si, std::string card) {
@@ -193,7 +195,7 @@ TurnEnd TurnJudge::discard(int si, std::string card) {
     state_.openPile.push_back(card);
     seat.drawn = false;
     seat.takenFromPile.clear();
-    fx_.toAll("TCD", {{"si", si}, {"c", card}});
+    fx_.toAll(transport::en::TCD, {{"si", si}, {"c", card}});
     if (seat.hand.empty()) return TurnEnd::Won;
     if (below) release(si);
     return TurnEnd::Goes;
@@ -214,7 +216,7 @@ void TurnJudge::timeOut() {
     }
     seat.drawn = false;
     seat.takenFromPile.clear();
-    fx_.toAll("TUT", {{"si", si}, {"ctth", card}});
+    fx_.toAll(transport::en::TUT, {{"si", si}, {"ctth", card}});
     if (seat.manna > 0 && !seat.passed) release(si);
 }
 

@@ -33,8 +33,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "net/transport/locked_executor.h"
-#include "net/transport/socket_io.h"
+#include "protocol/locked_executor.h"
+#include "protocol/socket_io.h"
 #include "server/log_limiter.h"
 #include "server/random_ids.h"
 #include "server/sio/engine_io_session.h"

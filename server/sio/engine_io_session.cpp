@@ -1,6 +1,6 @@
 #include "server/sio/engine_io_session.h"
 
-#include "net/transport/engine_io.h"
+#include "protocol/engine_io.h"
 #include "server/random_ids.h"
 
 namespace server::sio {

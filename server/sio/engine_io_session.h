@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/transport/socket_io.h"
+#include "protocol/socket_io.h"
 
 namespace server::sio {
 

@@ -2,6 +2,7 @@
 // requests of the lobby and the table.
 #include <algorithm>
 
+#include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 
@@ -35,15 +36,15 @@ void GameServer::onAddBuddy(const std::string& sid, Session& session, const json
     for (const store::BuddyRequest& theirs : store_.pendingRequestsTo(session.playerId))
         if (theirs.from.id == other) {
             store_.answerBuddyRequest(theirs.requestId, session.playerId, true);
-            reply(sid, "addBuddy", {{"BuId", other}, {"accepted", 1}});
+            reply(sid, transport::en::addBuddy, {{"BuId", other}, {"accepted", 1}});
             return;
         }
     const store::PlayerRecord me = currentPlayer(session);
     const int64_t requestId = store_.requestBuddy(session.playerId, other);
     if (requestId == 0) throw RequestError("This player was not found.");
-    pushToPlayer(other, "addBuddyReq",
+    pushToPlayer(other, transport::en::addBuddyReq,
                  {{"userName", me.name}, {"pp", me.pp}, {"s", std::to_string(requestId)}, {"_id", me.id}});
-    reply(sid, "addBuddy", {{"BuId", other}, {"accepted", 0}});
+    reply(sid, transport::en::addBuddy, {{"BuId", other}, {"accepted", 0}});
 }
 
 void GameServer::onAnswerBuddyRequest(const std::string& sid, Session& session, const json& data) {
@@ -65,13 +66,13 @@ void GameServer::onAnswerBuddyRequest(const std::string& sid, Session& session, 
         if (r.requestId == requestId && r.from.id == from) open = true;
     if (!open || !store_.answerBuddyRequest(requestId, session.playerId, accepted == 1))
         throw RequestError("This buddy request is no longer open.");
-    reply(sid, "handelBuddyReq", {{"_id", from}, {"accepted", accepted}});
+    reply(sid, transport::en::handelBuddyReq, {{"_id", from}, {"accepted", accepted}});
 }
 
 void GameServer::onRemoveBuddy(const std::string& sid, Session& session, const json& data) {
     const std::string other = requireId(data, "BuId");
     if (!store_.removeBuddy(session.playerId, other)) throw RequestError("This player is not your buddy.");
-    reply(sid, "removeBuddy", {{"BuId", other}});
+    reply(sid, transport::en::removeBuddy, {{"BuId", other}});
 }
 
 void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, const json& data) {
@@ -100,16 +101,16 @@ void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, 
     int online = 0;
     for (const std::string& buddy : invited)
         if (isOnline(buddy)) {
-            pushToPlayer(buddy, "invitePrivateTableReq", invitation);
+            pushToPlayer(buddy, transport::en::invitePrivateTableReq, invitation);
             ++online;
         }
     if (online == 0) throw RequestError("None of these buddies is online now.");
-    reply(sid, "invitePrivateTable", {{"invited", online}});
+    reply(sid, transport::en::invitePrivateTable, {{"invited", online}});
 }
 
 void GameServer::onContests(const std::string& sid, Session&, const json&) {
     // The local server runs no contests; the answer says so rather than failing.
-    reply(sid, "GACHL", json::array());
+    reply(sid, transport::en::GACHL, json::array());
 }
 
 }  // namespace server::game

@@ -1,4 +1,5 @@
 // Table chat: the history of the player's table and new lines relayed to everyone seated there.
+#include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 #include "server/social/chat_text.h"
@@ -30,7 +31,7 @@ void GameServer::onChatHistory(const std::string& sid, Session& session, const j
     json lines = json::array();
     for (const social::ChatLine& line : chat_.recent(table->id(), kHistoryLines, before))
         lines.push_back(lineJson(line));
-    reply(sid, "chatHistory", lines);
+    reply(sid, transport::en::chatHistory, lines);
 }
 
 void GameServer::onSendMessage(const std::string& sid, Session& session, const json& data) {
@@ -42,8 +43,8 @@ void GameServer::onSendMessage(const std::string& sid, Session& session, const j
     const json line = lineJson(chat_.add(table->id(), me.id, me.name, text.text));
     // Everyone seated hears it, the writer included: the writer's own line comes back this way.
     for (const std::string& id : table->humanIds())
-        if (id != session.playerId) pushToPlayer(id, "sendMsg", line);
-    reply(sid, "sendMsg", line);
+        if (id != session.playerId) pushToPlayer(id, transport::en::sendMsg, line);
+    reply(sid, transport::en::sendMsg, line);
 }
 
 }  // namespace server::game

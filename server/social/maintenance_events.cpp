@@ -1,5 +1,6 @@
 // The maintenance window: watched in the store, where the operator's command writes it, and
 // pushed to every player online ("MMOF") when it changes.
+#include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 
 namespace server::game {
@@ -22,7 +23,7 @@ void GameServer::checkMaintenance() {
                                   : std::string("maintenance cancelled"));
             if (onMaintenanceChanged) onMaintenanceChanged(window);
             const nlohmann::json keys = window.configKeys();
-            for (const auto& [playerId, sid] : onlinePlayers_) reply(sid, "MMOF", keys);
+            for (const auto& [playerId, sid] : onlinePlayers_) reply(sid, transport::en::MMOF, keys);
         }
     } catch (const store::StoreError& e) {
         log_(std::string("maintenance window unreadable: ") + e.what());

@@ -44,7 +44,7 @@ protected:
         gs = root.addChild<GS>("GS");
         conn->applyTo(*gs);
         auto handler = root.addChild<SocketHandler>("SocketHandler",
-                                                    transport::makeSocketClient(engine::MainQueue::instance()));
+                                                    transport::makeSocketClient(engine::MainQueue::instance().poster()));
         conn->applyTo(*handler);
         handler->loginUser = [] {
             if (LoginUI::Inst) LoginUI::Inst->LoginUser();

@@ -8,7 +8,7 @@
 #include "lobby/dashboard_ui.h"
 #include "lobby/login_ui.h"
 #include "lobby/sign_in_panel.h"
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "screens/alert_ui.h"
 #include "screens/preloader.h"
 #include "state/gs.h"

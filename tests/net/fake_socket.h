@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 namespace nettest {
 

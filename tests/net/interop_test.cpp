@@ -9,8 +9,8 @@
 
 #include "engine/preferences.h"
 #include "net/connection_settings.h"
+#include "net/http_get.h"
 #include "net/socket_handler.h"
-#include "net/transport/http_get.h"
 #include "tests/state/gs_world.h"
 #include "tests/transport/node_peer.h"
 
@@ -63,7 +63,7 @@ protected:
 
         handler = scene->root()
                       ->addChild<SocketHandler>("SocketHandler",
-                                                transport::makeSocketClient(engine::MainQueue::instance()))
+                                                transport::makeSocketClient(engine::MainQueue::instance().poster()))
                       .get();
         settings->applyTo(*handler);
         handler->loginUser = [this] { sendStoredLogin(); };

@@ -16,8 +16,8 @@
 #include "server/server_app.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
-#include "tests/transport/test_cert.h"
 #include "tests/state/gs_world.h"
+#include "tests/transport/test_cert.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
         if (trusted && !trusted->empty()) settings["caFile"] = certs.pem(*trusted);
         auto link = net::buildClientLink(
             *scene->root(), settings,
-            transport::makeSocketClient(engine::MainQueue::instance(), net::socketOptions(settings)));
+            transport::makeSocketClient(engine::MainQueue::instance().poster(), net::socketOptions(settings)));
         ASSERT_TRUE(link.socketHandler) << link.error;
         gsNode = link.gs;
         gs = gsNode.get();

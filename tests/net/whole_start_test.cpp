@@ -5,7 +5,7 @@
 
 #include "engine/preferences.h"
 #include "net/socket_handler.h"
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/transport/engine_io.h"
+#include "protocol/engine_io.h"
 #include "server/sio/engine_io_session.h"
 
 namespace server::sio {

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "protocol/card_wire_name.h"
 #include "rules/robot_move.h"
 #include "server/game/card_faces.h"
 #include "server/game/game_server.h"
@@ -543,7 +544,7 @@ TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
     const std::vector<std::string> sids = {"a", "b", "c", "d"};
     for (const std::string& sid : sids) login(sid, "fb-" + sid);
     seatPrivate(sids, terms("normal", "chipsPlay", 4, 25));
-    const std::vector<std::string> deck = doubleDeckNames();
+    const std::vector<std::string> deck = transport::doubleDeckNames();
     const std::multiset<std::string> everyCard(deck.begin(), deck.end());
     std::mt19937 rng(11);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % std::max<size_t>(n, 1)); };
@@ -649,7 +650,7 @@ std::string shown(const std::vector<std::string>& names) {
 // it names to a spread that stays a meld.
 TEST_P(SeededBotTable, BotTurnsNeverLoseACardNorSpoilASpread) {
     seatWithBots(4, "normal");
-    const std::vector<std::string> deck = doubleDeckNames();
+    const std::vector<std::string> deck = transport::doubleDeckNames();
     const std::multiset<std::string> everyCard(deck.begin(), deck.end());
     constexpr int kGames = 2;
     size_t looked = outbox.sent.size();

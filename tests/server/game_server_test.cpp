@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "server/game/game_server.h"
 #include "server/game/request_fields.h"
 #include "tests/server/game_test_support.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "tests/server/node_scene.h"
 #include "tests/server/server_process.h"

@@ -1,12 +1,12 @@
-// tonk-server against our own socket.io client and HTTP GET (net/transport), the ones the game
+// tonk-server against our own socket.io client and HTTP GET (net/), the ones the game
 // uses: the same events as the reference-client tests.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/main_queue.h"
-#include "net/transport/cipher.h"
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
+#include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/player_store.h"

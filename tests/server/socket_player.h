@@ -1,5 +1,5 @@
 #pragma once
-// A player of tonk-server on our own socket.io client (net/transport, the one the game uses),
+// A player of tonk-server on our own socket.io client (net/, the one the game uses),
 // driven by a test: it logs in, asks and waits for what arrives, on its own main queue.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/main_queue.h"
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 namespace server::test {
 
@@ -39,7 +39,7 @@ public:
     // Any address (wss:// too), with the client's options.
     SocketPlayer(engine::MainQueue& queue, const std::string& address, transport::SocketOptions options = {})
         : queue_(queue) {
-        client_ = transport::makeSocketClient(queue, std::move(options));
+        client_ = transport::makeSocketClient(queue.poster(), std::move(options));
         client_->setAddress(address);
         client_->on("open", [this](const json&) { opened = true; });
         client_->on("close", [this](const json&) { closed = true; });

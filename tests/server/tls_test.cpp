@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "engine/main_queue.h"
-#include "net/transport/cipher.h"
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
+#include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "tests/server/server_process.h"
 #include "tests/server/socket_player.h"

@@ -1,13 +1,13 @@
 #include "tests/support/headless_app.h"
 
 #include "app/settings.h"
-#include "platform/ads_fake.h"
-#include "platform/billing_fake.h"
 #include "engine/font_metrics.h"
 #include "engine/main_queue.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "platform/ads_fake.h"
+#include "platform/billing_fake.h"
 
 #include <atomic>
 #include <cmath>
@@ -72,7 +72,7 @@ HeadlessApp::HeadlessApp(Options options) : prefsDir_(freshFolder()) {
     sceneOptions.ads = options.ads ? std::move(options.ads) : std::make_shared<platform::FakeAds>();
     if (options.realNetwork) {
         sceneOptions.makeSocket = [](const transport::SocketOptions& socket) {
-            return transport::makeSocketClient(engine::MainQueue::instance(), socket);
+            return transport::makeSocketClient(engine::MainQueue::instance().poster(), socket);
         };
     } else {
         sceneOptions.makeSocket = [this](const transport::SocketOptions&) { return server_.makeSocket(); };

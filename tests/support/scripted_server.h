@@ -3,7 +3,7 @@
 // and lets a test push replies, so a test reads like a play:
 //   server.respond("GL", {{"chips", 5000}});   app.advance(0.1);
 // Messages reach the client through engine::MainQueue, on the next frame, as with the real client.
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 #include <nlohmann/json.hpp>
 

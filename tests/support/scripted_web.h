@@ -2,7 +2,7 @@
 // Plain HTTP GETs answered by the test instead of the network: the internet probe, the
 // configuration document, pictures. Answers arrive on the next frame through engine::MainQueue,
 // as the real client's do. An address nobody serves fails like a refused connection.
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
 
 #include <functional>
 #include <map>

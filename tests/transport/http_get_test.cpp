@@ -1,4 +1,4 @@
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(HttpsGet, VerifiesTheChainAndTheHostName) {
 
 TEST_F(HttpGetTest, ClientDeliversCompletionsOnTheMainQueue) {
     engine::MainQueue queue;
-    HttpClient client(queue);
+    HttpClient client(queue.poster());
     std::optional<HttpResponse> ok, missing;
     client.get(request("/ok"), [&](const HttpResponse& r) { ok = r; });
     client.get(request("/missing"), [&](const HttpResponse& r) { missing = r; });
@@ -125,7 +125,7 @@ TEST_F(HttpGetTest, DestroyingTheClientCancelsTransfersAndDropsCompletions) {
     engine::MainQueue queue;
     bool called = false;
     {
-        HttpClient client(queue, 1);
+        HttpClient client(queue.poster(), 1);
         auto slow = request("/slow");
         slow.totalTimeout = 60s;  // the destructor, not the time-out, must end this transfer
         client.get(slow, [&](const HttpResponse&) { called = true; });

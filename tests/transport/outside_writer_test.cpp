@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/transport/locked_executor.h"
+#include "protocol/locked_executor.h"
 
 namespace {
 

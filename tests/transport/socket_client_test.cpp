@@ -1,4 +1,4 @@
-#include "net/transport/socket_client.h"
+#include "net/socket_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,7 +64,7 @@ protected:
     void TearDown() override { queue.clear(); }
 
     std::unique_ptr<SocketClient> connected(const NodePeer& peer, SocketOptions options = {}) {
-        auto client = makeSocketClient(queue, options);
+        auto client = makeSocketClient(queue.poster(), options);
         rec.listen(*client);
         client->setAddress(address(peer.port()));
         client->connect();
@@ -124,7 +124,7 @@ TEST_F(SocketClientTest, OneHandlerPerEventTheLatestWins) {
 }
 
 TEST_F(SocketClientTest, NothingIsSentBeforeTheNamespaceIsJoined) {
-    auto client = makeSocketClient(queue);
+    auto client = makeSocketClient(queue.poster());
     EXPECT_FALSE(client->isConnected());
     EXPECT_FALSE(client->emit("req", json::object()));
 }
@@ -222,7 +222,7 @@ TEST_F(SocketClientTest, PacketOverTheServersMaxPayloadIsNotSent) {
 TEST_F(SocketClientTest, RefusedNamespaceReportsTheServersMessage) {
     NodePeer peer("sio_server.js", R"({"refuse":"Not authorized"})");
     ASSERT_TRUE(peer.running()) << peer.failure();
-    auto client = makeSocketClient(queue);
+    auto client = makeSocketClient(queue.poster());
     rec.listen(*client);
     client->setAddress(address(peer.port()));
     client->connect();
@@ -273,7 +273,7 @@ TEST_F(SocketClientTest, CloseDuringConnectReportsOnlyClose) {
     ASSERT_TRUE(peer.running()) << peer.failure();
     for (int port : {silent.port(), peer.port()}) {
         rec.events.clear();
-        auto client = makeSocketClient(queue);
+        auto client = makeSocketClient(queue.poster());
         rec.listen(*client);
         client->setAddress(address(port));
         client->connect();
@@ -302,7 +302,7 @@ TEST_F(SocketClientTest, ConnectFailuresReportOneError) {
         rec.events.clear();
         SocketOptions options;
         options.connectTimeout = 300ms;
-        auto client = makeSocketClient(queue, options);
+        auto client = makeSocketClient(queue.poster(), options);
         rec.listen(*client);
         client->setAddress(c.url);
         client->connect();
@@ -320,10 +320,10 @@ TEST_F(SocketClientTest, DestroyingTheClientInAnyStateJoinsCleanly) {
     NodePeer peer("sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     {
-        auto idle = makeSocketClient(queue);
+        auto idle = makeSocketClient(queue.poster());
     }
     {
-        auto connecting = makeSocketClient(queue);
+        auto connecting = makeSocketClient(queue.poster());
         connecting->setAddress(address(silent.port()));
         connecting->connect();
     }
@@ -393,7 +393,7 @@ TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
         log.clear();
         SocketOptions options;
         if (!c.trusted.empty()) options.caFile = certs_->pem(c.trusted);
-        auto client = makeSocketClient(queue, options);
+        auto client = makeSocketClient(queue.poster(), options);
         rec.listen(*client);
         client->setAddress(address(peer.port(), "wss", c.host));
         client->connect();

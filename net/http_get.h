@@ -7,9 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class MainQueue;
-}
+#include "net/post_to_main.h"
 
 namespace transport {
 
@@ -32,13 +30,13 @@ struct HttpResponse {
 // Blocks the calling thread; for worker threads only.
 HttpResponse httpGet(const HttpRequest& request);
 
-// Runs requests on its own worker threads and posts each completion to the main queue. The
+// Runs requests on its own worker threads and hands each completion to the main thread. The
 // destructor cancels transfers in flight and joins; completions not yet delivered are dropped.
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
 
-    explicit HttpClient(engine::MainQueue& queue, std::size_t workers = 2);
+    explicit HttpClient(PostToMain post, std::size_t workers = 2);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -1,4 +1,4 @@
-#include "net/transport/socket_url.h"
+#include "protocol/socket_url.h"
 
 #include <gtest/gtest.h>
 

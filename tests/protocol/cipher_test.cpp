@@ -1,4 +1,4 @@
-#include "net/transport/cipher.h"
+#include "protocol/cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/transport/result.h"
+#include "protocol/result.h"
 
 namespace transport {
 

@@ -2,7 +2,7 @@
 // Splits a ws:// or wss:// address into what the WebSocket connect needs.
 #include <string>
 
-#include "net/transport/result.h"
+#include "protocol/result.h"
 
 namespace transport {
 

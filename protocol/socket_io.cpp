@@ -1,9 +1,9 @@
-#include "net/transport/socket_io.h"
+#include "protocol/socket_io.h"
 
 #include <charconv>
 
-#include "net/transport/engine_io.h"
-#include "net/transport/json_input.h"
+#include "protocol/engine_io.h"
+#include "protocol/json_input.h"
 
 namespace transport::sio {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/transport/http_get.h"
+#include "net/http_get.h"
 
 #include <curl/curl.h>
 
@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/main_queue.h"
 
 namespace transport {
 namespace {
@@ -100,7 +99,7 @@ struct HttpClient::Impl {
         Completion done;
     };
 
-    engine::MainQueue& queue;
+    const PostToMain post;
     // Completions check it on the main thread, so none runs after the client is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     const std::weak_ptr<bool> aliveWatch = alive;  // what workers copy; `alive` is main-thread only
@@ -110,7 +109,7 @@ struct HttpClient::Impl {
     std::atomic<bool> stopping{false};
     std::vector<std::thread> workers;
 
-    explicit Impl(engine::MainQueue& q) : queue(q) {}
+    explicit Impl(PostToMain p) : post(std::move(p)) {}
 
     void work() {
         for (;;) {
@@ -123,15 +122,14 @@ struct HttpClient::Impl {
                 jobs.pop_front();
             }
             HttpResponse response = perform(job.request, &stopping);
-            queue.post([weak = aliveWatch, done = std::move(job.done),
-                        response = std::move(response)] {
+            post([weak = aliveWatch, done = std::move(job.done), response = std::move(response)] {
                 if (weak.lock() && done) done(response);
             });
         }
     }
 };
 
-HttpClient::HttpClient(engine::MainQueue& queue, std::size_t workers) : impl_(std::make_unique<Impl>(queue)) {
+HttpClient::HttpClient(PostToMain post, std::size_t workers) : impl_(std::make_unique<Impl>(std::move(post))) {
     initCurlOnce();
     for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i)
         impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });

@@ -1,6 +1,6 @@
 #pragma once
 // The socket.io client as the game sees it: one address, one handler per event name, emit, a
-// connected flag and close. Handlers run on the main thread (through engine::MainQueue). The real
+// connected flag and close. Handlers run on the main thread (through the PostToMain given). The real
 // client lives behind makeSocketClient(); tests substitute a scripted fake through this interface.
 #include <chrono>
 #include <cstddef>
@@ -10,9 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace engine {
-class MainQueue;
-}
+#include "net/post_to_main.h"
 
 namespace transport {
 
@@ -57,7 +55,7 @@ struct SocketOptions {
     std::string caFile;
 };
 
-// The real client: Boost.Beast WebSocket on its own worker thread. Events are posted to `queue`.
-std::unique_ptr<SocketClient> makeSocketClient(engine::MainQueue& queue, SocketOptions options = {});
+// The real client: Boost.Beast WebSocket on its own worker thread. Events are handed to `post`.
+std::unique_ptr<SocketClient> makeSocketClient(PostToMain post, SocketOptions options = {});
 
 }  // namespace transport

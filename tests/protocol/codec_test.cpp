@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "net/transport/engine_io.h"
-#include "net/transport/json_input.h"
-#include "net/transport/socket_io.h"
+#include "protocol/engine_io.h"
+#include "protocol/json_input.h"
+#include "protocol/socket_io.h"
 
 namespace transport {
 namespace {

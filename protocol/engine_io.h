@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/transport/result.h"
+#include "protocol/result.h"
 
 namespace transport::eio {
 

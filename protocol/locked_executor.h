@@ -5,7 +5,8 @@
 // starting call, so a message leaves at once instead of waiting for a network thread to wake up
 // and pick it up; only the completion is run later, on the io_context.
 // Like a strand it keeps one connection's handlers apart; unlike a strand a second thread waits
-// for the mutex instead of queueing. Included only by the files that use Beast.
+// for the mutex instead of queueing. Header-only and shared by the client's socket and the
+// server's, so neither reaches into the other's room; included only by the files that use Beast.
 #include <deque>
 #include <functional>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/transport/result.h"
+#include "protocol/result.h"
 
 namespace transport::sio {
 

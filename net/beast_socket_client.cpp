@@ -27,12 +27,11 @@
 #include <openssl/x509v3.h>
 
 #include "engine/log.h"
-#include "engine/main_queue.h"
-#include "net/transport/engine_io.h"
-#include "net/transport/locked_executor.h"
-#include "net/transport/socket_client.h"
-#include "net/transport/socket_io.h"
-#include "net/transport/socket_url.h"
+#include "net/socket_client.h"
+#include "protocol/engine_io.h"
+#include "protocol/locked_executor.h"
+#include "protocol/socket_io.h"
+#include "protocol/socket_url.h"
 
 namespace transport {
 namespace {
@@ -408,8 +407,8 @@ struct SessionMark {
 
 class BeastSocketClient final : public SocketClient {
 public:
-    BeastSocketClient(engine::MainQueue& queue, SocketOptions options)
-        : queue_(queue),
+    BeastSocketClient(PostToMain post, SocketOptions options)
+        : post_(std::move(post)),
           options_(std::move(options)),
           work_(asio::make_work_guard(ioc_)) {
         worker_ = std::thread([this] {
@@ -439,9 +438,9 @@ public:
     void connect() override {
         if (session_ && !session_->ended()) return;
         auto mark = std::make_shared<SessionMark>();
-        Deliver deliver = [&queue = queue_, weak = std::weak_ptr<Dispatch>(dispatch_), mark](std::string event, json payload,
+        Deliver deliver = [post = post_, weak = std::weak_ptr<Dispatch>(dispatch_), mark](std::string event, json payload,
                                                                                   bool terminal) {
-            queue.post([weak, mark, event = std::move(event), payload = std::move(payload), terminal] {
+            post([weak, mark, event = std::move(event), payload = std::move(payload), terminal] {
                 auto dispatch = weak.lock();
                 if (!dispatch || mark->endDelivered) return;
                 if (terminal) mark->endDelivered = true;
@@ -515,7 +514,7 @@ private:
         tls.set_verify_mode(ssl::verify_peer);
     }
 
-    engine::MainQueue& queue_;
+    const PostToMain post_;
     SocketOptions options_;
     std::string url_;
     std::string tlsError_;
@@ -529,8 +528,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SocketClient> makeSocketClient(engine::MainQueue& queue, SocketOptions options) {
-    return std::make_unique<BeastSocketClient>(queue, std::move(options));
+std::unique_ptr<SocketClient> makeSocketClient(PostToMain post, SocketOptions options) {
+    return std::make_unique<BeastSocketClient>(std::move(post), std::move(options));
 }
 
 }  // namespace transport

@@ -1,4 +1,4 @@
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 
 #include <string>
 

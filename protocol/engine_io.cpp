@@ -1,8 +1,8 @@
-#include "net/transport/engine_io.h"
+#include "protocol/engine_io.h"
 
 #include <nlohmann/json.hpp>
 
-#include "net/transport/json_input.h"
+#include "protocol/json_input.h"
 
 namespace transport::eio {
 
