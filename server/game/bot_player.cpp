@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/card_wire_name.h"
 #include "rules/bot_strategy.h"
 #include "server/game/card_faces.h"
 #include "server/game/gift_catalogue.h"
@@ -36,7 +37,7 @@ rules::bot::Turn turnOf(const GameState& state, const SeatGame& seat, int thresh
 bool botTakesOpenCard(const GameState& state, int si, int threshold) {
     if (state.openPile.empty()) return false;
     const SeatGame& seat = state.seats.at(static_cast<size_t>(si));
-    return rules::bot::drawsOpenCard(freshCards(seat.hand), freshCard(state.openPile.back()), threshold);
+    return rules::bot::drawsOpenCard(freshCards(seat.hand), transport::cardFromWireName(state.openPile.back()), threshold);
 }
 
 TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int threshold,
