@@ -233,7 +233,7 @@ engine::Routine PlayUI::HitONTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlaye
         view->destroy();
         co_return;
     }
-    if (GS::Inst) GS::Inst->startRoutine(HitCardTable(seatRef, _GrpPlayerIndex, view, std::move(hitcards)));
+    startRoutine(HitCardTable(seatRef, _GrpPlayerIndex, view, std::move(hitcards)));
     if (seat->isLocalUser()) RePosCards(0.3f, false);
 }
 

@@ -65,7 +65,7 @@ void onSpread(GS& gs, const Reply& r) {
     if (play->manna_points > 0 && play->manna_points < gs.layoffValue) play->showLayoffPopup();
 }
 
-void onHit(GS& gs, const Reply& r) {
+void onHit(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
     const int index = GS::INT_ParseAndGetValue(r.data, "hitIndex", -1);
@@ -75,15 +75,16 @@ void onHit(GS& gs, const Reply& r) {
     std::vector<std::string> hitcards;
     if (auto h = r.data.find("hitcards"); h != r.data.end() && h->is_array())
         for (const auto& n : *h) hitcards.push_back(GS::fieldText(n));
-    gs.startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, GS::STRING_ParseAndGetValue(r.data, "c", ""),
-                                     std::move(hitcards)));
+    // The flight is the table's: it ends with the table screen, never runs on into one that is gone.
+    play->startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, GS::STRING_ParseAndGetValue(r.data, "c", ""),
+                                        std::move(hitcards)));
 }
 
-void onRelease(GS& gs, const Reply& r) {
+void onRelease(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
     if (auto seat = seatOf(*play, r))
-        gs.startRoutine(play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
+        play->startRoutine(play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
 }
 
 void onGameWinner(GS& gs, const Reply& r) {
@@ -111,8 +112,8 @@ void registerRoundCases(GS& gs) {
     gs.setCase(transport::en::selectingDrink, [g](const Reply& r) { onGiftChoice(*g, r); });
     gs.setCase(transport::en::selectDrink, [](const Reply& r) { onGiftChosen(r); });
     gs.setCase(transport::en::SPRD, [g](const Reply& r) { onSpread(*g, r); });
-    gs.setCase(transport::en::HIT, [g](const Reply& r) { onHit(*g, r); });
-    gs.setCase(transport::en::CANCEL_LAYOFF, [g](const Reply& r) { onRelease(*g, r); });
+    gs.setCase(transport::en::HIT, [](const Reply& r) { onHit(r); });
+    gs.setCase(transport::en::CANCEL_LAYOFF, [](const Reply& r) { onRelease(r); });
     gs.setCase(transport::en::roundResult, [](const Reply& r) {
         if (PlayUI::Inst) PlayUI::Inst->RoundResult(r.data);
     });

@@ -85,6 +85,21 @@ TEST_F(RoundTest, TheHitCardLeavesTheHandWhenTheServerTakesIt) {
     EXPECT_EQ(hand().size(), 13u);
 }
 
+// A hit's flight belongs to the table screen: when the screen goes while the card waits to fly
+// (or flies), the flight ends with it instead of running on into a screen that is gone.
+TEST_F(RoundTest, AHitInFlightEndsWithTheTableScreen) {
+    dealAndStart(spreadHand());
+    send("SPRD", {{"si", 1}, {"meld", {"1-c-8", "1-c-9", "1-c-10"}}, {"hitIndex", 0}});
+    app.advance(1);
+    send("HIT", {{"si", 1}, {"c", "1-c-11"}, {"hitIndex", 0}, {"hitcards", {"1-c-8", "1-c-9", "1-c-10", "1-c-11"}}});
+    app.advance(0.25);
+    send("HIT", {{"si", 1}, {"c", "1-c-7"}, {"hitIndex", 0}, {"hitcards", {"1-c-7", "1-c-8", "1-c-9", "1-c-10", "1-c-11"}}});
+    app.advance(0.2);  // the first card is on its way to the spread, the second still waits to fly
+    play().destroyImmediate();
+    ASSERT_EQ(PlayUI::Inst, nullptr);
+    app.advance(2);  // every wait of both flights is over
+}
+
 TEST_F(RoundTest, AHitOntoASpreadTheTableDoesNotShowIsLaidFromTheServersList) {
     dealAndStart(spreadHand());
     send("HIT", {{"si", 1}, {"c", "2-c-9"}, {"hitIndex", 3}, {"hitcards", {"2-c-7", "2-c-8", "2-c-9"}}});
