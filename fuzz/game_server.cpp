@@ -47,6 +47,9 @@ struct Names {
 class CheckingOutbox final : public server::game::Outbox {
 public:
     explicit CheckingOutbox(Names& names) : names_(names) {}
+    void hangUp(const std::string& sid) override {
+        FUZZ_CHECK(std::find(kSids.begin(), kSids.end(), sid) != kSids.end());
+    }
     void emit(const std::string& sid, const std::string& event, const json& payload) override {
         (void)payload.dump();  // throws on text that is not UTF-8
         FUZZ_CHECK(std::find(kSids.begin(), kSids.end(), sid) != kSids.end());

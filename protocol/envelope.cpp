@@ -54,7 +54,7 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
     case Fault::None: break;
     case Fault::NotEncrypted: return Result<Request>::failure("The request is not encrypted.");
     case Fault::Undecryptable: return Result<Request>::failure("The request could not be decrypted.");
-    case Fault::TooDeep: return Result<Request>::failure("The request is nested too deeply.");
+    case Fault::TooDeep: return Result<Request>::failure("The request is nested too deeply.", true);
     case Fault::NotJson:
     case Fault::NotObject: return Result<Request>::failure("The request is not a JSON object.");
     }

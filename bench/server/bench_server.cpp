@@ -26,6 +26,7 @@ public:
     void emit(const std::string&, const std::string&, const json& payload) override {
         bytes += payload.size();
     }
+    void hangUp(const std::string&) override {}
     size_t bytes = 0;
 };
 

@@ -59,6 +59,11 @@ void GameServer::onEvent(const std::string& sid, const std::string& event, const
     asked_.push_back({sid, en});
     if (!request) {
         replyError(sid, en, request.error());
+        if (request.hostile()) {
+            // Built to harm its reader (nested past any real message): told why, then not read again.
+            eventLog_.log(sid, sid + ": a request nested past the limit; connection closed", log_);
+            outbox_.hangUp(sid);
+        }
         return;
     }
     dispatch(sid, request.value());

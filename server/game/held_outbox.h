@@ -19,6 +19,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         held_.push_back({sid, event, payload});
     }
+    void hangUp(const std::string& sid) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back({sid, "", nullptr, true});
+    }
     // Sends everything held, in the order it came.
     void release() {
         std::vector<Held> sending;
@@ -26,7 +30,12 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             sending.swap(held_);
         }
-        for (const Held& m : sending) out_.emit(m.sid, m.event, m.payload);
+        for (const Held& m : sending) {
+            if (m.hangUp)
+                out_.hangUp(m.sid);
+            else
+                out_.emit(m.sid, m.event, m.payload);
+        }
     }
     // Drops everything held: it told of steps the disk does not hold.
     void discard() {
@@ -39,6 +48,7 @@ private:
         std::string sid;
         std::string event;
         nlohmann::json payload;
+        bool hangUp = false;
     };
 
     Outbox& out_;

@@ -211,6 +211,8 @@ public:
     virtual ~Connection() = default;
     // From whoever holds the game loop (one thread at a time).
     virtual void sendFromOutside(std::string frame) = 0;
+    // From whoever holds the game loop: closes once the frames sent before have left.
+    virtual void closeFromOutside() = 0;
     // Only when no network thread runs any more (server stop).
     virtual void forceClose() = 0;
     // From any thread: the game has run one of the connection's events.
@@ -228,6 +230,11 @@ public:
     void sendFromOutside(std::string frame) override {
         writer_.write(ws_.get_executor(), *mutex_, this->shared_from_this(),
                       [this, frame = std::move(frame)]() mutable { send(std::move(frame)); });
+    }
+    void closeFromOutside() override {
+        writer_.write(ws_.get_executor(), *mutex_, this->shared_from_this(), [this] {
+            if (!finished_) closeGracefully();
+        });
     }
     void forceClose() override {
         std::lock_guard<ConnectionMutex> lock(*mutex_);
@@ -316,6 +323,7 @@ public:
     void stop() override;
     void emit(const std::string& sid, const std::string& event,
               const nlohmann::json& payload) override;
+    void hangUp(const std::string& sid) override;
     void requestDone(const std::string& sid) override;
 
     const SocketIoOptions& options() const { return options_; }
@@ -716,6 +724,10 @@ void BeastServer::emit(const std::string& sid, const std::string& event,
         return;
     }
     session->sendFromOutside(std::move(frame));
+}
+
+void BeastServer::hangUp(const std::string& sid) {
+    if (std::shared_ptr<Connection> session = find(sid)) session->closeFromOutside();
 }
 
 void BeastServer::requestDone(const std::string& sid) {

@@ -13,6 +13,7 @@
 #include "lobby/login_ui.h"
 #include "net/client_link.h"
 #include "net/socket_handler.h"
+#include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
@@ -159,6 +160,28 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
     ASSERT_TRUE(stranger.join());
     ASSERT_TRUE(stranger.sendAll(RawWebSocket::frame(R"(42["hb",{}])"), later(10)));
     EXPECT_FALSE(stranger.closedByServer(std::chrono::seconds(1))) << "an ordinary frame keeps a stranger's connection open";
+}
+
+// Under the cipher the frame itself is shallow: the server opens the envelope, refuses what is
+// inside, tells the sender why, and then ends its connection; the player already there plays on.
+TEST_F(ServerE2eTest, AnEncryptedRequestNestedPastTheLimitEndsOnlyItsOwnConnection) {
+    start(true);
+    ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
+    const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    auto cipherText = transport::aesEncrypt(deep, kKey, kIv);
+    ASSERT_TRUE(cipherText);
+    using server::test::RawWebSocket;
+    RawWebSocket stranger(port);
+    ASSERT_TRUE(stranger.join());
+    ASSERT_TRUE(stranger.sendAll(RawWebSocket::event("req", {{"data", cipherText.value()}}),
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+    const std::optional<std::string> reply = stranger.readText(std::chrono::seconds(10));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->rfind(R"(42["res",)", 0), 0u) << *reply;
+    EXPECT_TRUE(stranger.closedByServer(std::chrono::seconds(10)));
+
+    LoginUI::Inst->LoginUser();
+    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
 }
 
 TEST_F(ServerE2eTest, EncryptedLogin) {

@@ -19,6 +19,7 @@ public:
     void emit(const std::string& sid, const std::string& event, const json& payload) override {
         if (event == "res") sent.push_back({sid, payload});
     }
+    void hangUp(const std::string&) override {}
     std::vector<std::pair<std::string, json>> sent;
 };
 

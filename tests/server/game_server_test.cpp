@@ -551,9 +551,10 @@ TEST_F(EncryptedGameServerTest, RequestsAndRepliesTravelEncrypted) {
         ASSERT_EQ(outbox.sent.size(), 1u);
         EXPECT_EQ(open(outbox.sent[0].payload)["status"], "error") << arg.dump();
     }
+    EXPECT_TRUE(outbox.hungUp.empty()) << "an envelope that does not open keeps its connection";
 }
 
-TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsRead) {
+TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsReadAndItsConnectionEnds) {
     connect("s");
     // Inside the cipher text, where the codec's own limit never looked.
     const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
@@ -564,6 +565,7 @@ TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsRea
     const json reply = open(outbox.sent[0].payload);
     EXPECT_EQ(reply["status"], "error");
     EXPECT_EQ(reply["message"], "The request is nested too deeply.");
+    EXPECT_EQ(outbox.hungUp, std::vector<std::string>{"s"}) << "told why, then the connection ends";
 }
 
 }  // namespace

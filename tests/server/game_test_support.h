@@ -24,7 +24,9 @@ public:
     void emit(const std::string& sid, const std::string& event, const json& payload) override {
         sent.push_back({sid, event, payload});
     }
+    void hangUp(const std::string& sid) override { hungUp.push_back(sid); }
     std::vector<Sent> sent;
+    std::vector<std::string> hungUp;
 };
 
 inline ServerSettings testSettings() {

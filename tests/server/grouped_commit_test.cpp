@@ -63,6 +63,7 @@ public:
     void emit(const std::string& sid, const std::string&, const nlohmann::json&) override {
         log_.push_back("sent " + sid);
     }
+    void hangUp(const std::string& sid) override { log_.push_back("hung up " + sid); }
 
 private:
     std::vector<std::string>& log_;

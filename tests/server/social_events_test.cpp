@@ -18,6 +18,7 @@ public:
     void emit(const std::string& sid, const std::string& event, const json& payload) override {
         if (event == "res") got[sid].push_back(payload);
     }
+    void hangUp(const std::string&) override {}
     std::map<std::string, std::vector<json>> got;
 };
 
