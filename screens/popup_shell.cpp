@@ -10,21 +10,21 @@ namespace {
 
 constexpr float kParkedY = -450;
 
-std::shared_ptr<engine::Button> addCloseButton(engine::Node& panel, const PopupSpec& spec) {
-    const PanelLook& look = spec.look;
-    const float x = spec.w / 2 - look.closeInset, y = spec.h / 2 - look.barHeight / 2, size = look.closeSize;
+std::shared_ptr<engine::Button> addCloseButton(engine::Node& panel, const PopupSpec& shell) {
+    const PanelLook& look = shell.look;
+    const float x = shell.w / 2 - look.closeInset, y = shell.h / 2 - look.barHeight / 2, size = look.closeSize;
     if (look.closeSprite) {
         if (auto picture = optionalSprite("UI/", "close")) {
             auto b = panel.addChild<engine::Button>(look.closeName);
             b->setLocalPosition(x, y);
             b->setSize(size, size);
             b->setSprite(picture);
-            b->setCommand(spec.closeCommand);
-            b->onClick = spec.onClose;
+            b->setCommand(shell.closeCommand);
+            b->onClick = shell.onClose;
             return b;
         }
     }
-    auto b = addButton(panel, look.closeName, spec.closeCommand, "X", x, y, size, size, palette::red, spec.onClose,
+    auto b = addButton(panel, look.closeName, shell.closeCommand, "X", x, y, size, size, palette::red, shell.onClose,
                        look.closeFont);
     if (look.closeRadius > 0) b->setCornerRadius(look.closeRadius);
     return b;
@@ -38,36 +38,36 @@ void fadeGroup(engine::Node& screen, const engine::Ref<engine::Node>& group, flo
 
 }  // namespace
 
-Popup addPopup(engine::Node& parent, const PopupSpec& spec) {
+Popup addPopup(engine::Node& parent, const PopupSpec& shell) {
     Popup p;
     engine::Node* holder = &parent;
-    if (!spec.group.empty()) {
-        p.group = parent.addChild<engine::Node>(spec.group);
+    if (!shell.group.empty()) {
+        p.group = parent.addChild<engine::Node>(shell.group);
         p.group->setSize(1280, 720);
         p.group->setAlpha(0);
         holder = p.group.get();
     }
-    if (!spec.backdrop.empty()) {
-        p.backdrop = holder->addChild<engine::Image>(spec.backdrop);
+    if (!shell.backdrop.empty()) {
+        p.backdrop = holder->addChild<engine::Image>(shell.backdrop);
         p.backdrop->setSize(1280, 720);
         p.backdrop->setColor(engine::Color::black());
-        p.backdrop->setAlpha(spec.dim);
+        p.backdrop->setAlpha(shell.dim);
     }
-    if (spec.rises) {
+    if (shell.rises) {
         p.part = holder->addChild<engine::Node>("Obj");
         p.part->setLocalPosition(0, kParkedY);
         holder = p.part.get();
     }
-    if (spec.panel.empty()) return p;
+    if (shell.panel.empty()) return p;
 
-    const PanelLook& look = spec.look;
-    p.panel = addPanel(*holder, spec.panel, 0, 0, spec.w, spec.h, palette::panel, look.radius);
-    const float barY = spec.h / 2 - look.barHeight / 2;
-    addPanel(*p.panel, look.barName, 0, barY, spec.w, look.barHeight, look.bar, look.radius);
-    p.title = addLabel(*p.panel, "Title", spec.title, 0, barY, spec.w - look.titleInset, look.titleHeight,
+    const PanelLook& look = shell.look;
+    p.panel = addPanel(*holder, shell.panel, 0, 0, shell.w, shell.h, palette::panel, look.radius);
+    const float barY = shell.h / 2 - look.barHeight / 2;
+    addPanel(*p.panel, look.barName, 0, barY, shell.w, look.barHeight, look.bar, look.radius);
+    p.title = addLabel(*p.panel, "Title", shell.title, 0, barY, shell.w - look.titleInset, look.titleHeight,
                        look.titleFont, look.titleColor);
     p.title->setBold(true);
-    if (spec.onClose) p.close = addCloseButton(*p.panel, spec);
+    if (shell.onClose) p.close = addCloseButton(*p.panel, shell);
     return p;
 }
 

@@ -74,7 +74,7 @@ struct Popup {
     std::shared_ptr<engine::Button> close;
 };
 
-Popup addPopup(engine::Node& parent, const PopupSpec& spec);
+Popup addPopup(engine::Node& parent, const PopupSpec& shell);
 
 // Brings the rising part up with a bounce while the group fades in (0.5 s), run by `screen`.
 void riseIn(engine::Node& screen, const engine::Ref<engine::Node>& group, const engine::Ref<engine::Node>& part);
