@@ -134,8 +134,8 @@ void BotPlayer::step() {
             return;
         }
     }
-    if (!play->userTurn || play->isDealing) {
-        if (!play->userTurn) {
+    if (!play->hand->userTurn || play->hand->isDealing) {
+        if (!play->hand->userTurn) {
             turnSeen_ = false;
             action_ = Action::None;
         }
@@ -196,8 +196,8 @@ bool BotPlayer::answerWinnerSheet() {
 void BotPlayer::playTurn(PlayUI& play) {
     const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
     std::vector<std::shared_ptr<CardCell>> cells;
-    CardList hand = recordsOf(play.UserCards, cells);
-    if (!play.cardTaken) {
+    CardList hand = recordsOf(play.hand->UserCards, cells);
+    if (!play.hand->cardTaken) {
         std::shared_ptr<CardCell> top;
         if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
         if (top && top->_card && rules::bot::drawsOpenCard(hand, top->_card, threshold)) {
@@ -210,7 +210,7 @@ void BotPlayer::playTurn(PlayUI& play) {
         }
         return;
     }
-    if (play.isSpreadCard) return continueSpreadMode(play);
+    if (play.hand->isSpreadCard) return continueSpreadMode(play);
     if (auto target = hitTarget_.lock(); target && hitCard_ && !refusedThisTurn_ &&
         std::find(target->_list.begin(), target->_list.end(), hitCard_) == target->_list.end() &&
         ++waitedForHit_ < kHitWaits)
@@ -220,9 +220,9 @@ void BotPlayer::playTurn(PlayUI& play) {
     waitedForHit_ = 0;
     // Cards on the group's slots out of spread mode: an accepted move still flying onto the
     // table, or a refused one (its cards go back with the discard).
-    if (!play._tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
+    if (!play.hand->_tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
     waitedForGroup_ = 0;
-    if (!play._tmpGrpList.empty()) refusedThisTurn_ = true;
+    if (!play.hand->_tmpGrpList.empty()) refusedThisTurn_ = true;
     if (hand.empty()) return;
     rules::bot::Turn turn{hand, {}, threshold, play.manna_points, play.manna_points >= threshold, std::nullopt,
                           !refusedThisTurn_};
@@ -272,7 +272,7 @@ void BotPlayer::continueSpreadMode(PlayUI& play) {
         auto cell = toPick_.front().lock();
         toPick_.erase(toPick_.begin());
         if (!cell) continue;
-        if (play.spreadPick) play.spreadPick(*cell);
+        if (play.hand->spreadPick) play.hand->spreadPick(*cell);
         return;
     }
     if (action_ == Action::Lay) {

@@ -60,7 +60,7 @@ void onSpread(GS& gs, const Reply& r) {
     play->SPREAD_CARD(*seat, r.data.value("meld", json::array()), GS::INT_ParseAndGetValue(r.data, "hitIndex", -1));
     if (!seat->isLocalUser()) return;
     // The spread counts toward the threshold once the server has taken it.
-    const int points = GS::INT_ParseAndGetValue(r.data, "points", play->countPoints);
+    const int points = GS::INT_ParseAndGetValue(r.data, "points", play->hand->countPoints);
     play->manna_points = GS::INT_ParseAndGetValue(r.data, "manna_points", play->manna_points + points);
     if (play->manna_points > 0 && play->manna_points < gs.layoffValue) play->showLayoffPopup();
 }

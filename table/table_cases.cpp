@@ -202,7 +202,7 @@ void onDiscard(const Reply& r) {
 void onTimeOut(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    play->isSpreadCard = false;
+    play->hand->isSpreadCard = false;
     auto seat = seatOf(*play, r, "si");
     if (seat) play->LabelAnimate(6, *seat, false);
     const std::string card = GS::STRING_ParseAndGetValue(r.data, "ctth", "");

@@ -49,7 +49,7 @@ void TableKeyboard::update() {
 
 bool TableKeyboard::usable() const {
     auto* play = PlayUI::Inst;
-    if (!play || !play->isShown() || play->isDealing) return false;
+    if (!play || !play->isShown() || play->hand->isDealing) return false;
     // While the table blocks its touches (a request on its way) it takes no keys either.
     auto blocker = play->EventSystemObj.lock();
     return !blocker || blocker->activeSelf();
@@ -57,8 +57,8 @@ bool TableKeyboard::usable() const {
 
 std::shared_ptr<CardCell> TableKeyboard::focusedCard() const {
     auto* play = PlayUI::Inst;
-    if (!play || focus_ < 0 || focus_ >= static_cast<int>(play->UserCards.size())) return nullptr;
-    return play->UserCards[static_cast<size_t>(focus_)].lock();
+    if (!play || focus_ < 0 || focus_ >= static_cast<int>(play->hand->UserCards.size())) return nullptr;
+    return play->hand->UserCards[static_cast<size_t>(focus_)].lock();
 }
 
 void TableKeyboard::onKeyDown(engine::Key key) {
@@ -84,7 +84,7 @@ void TableKeyboard::onTextInput(std::string_view utf8) {
             break;
         case 's':
         case 'S':
-            if (!play->isSpreadCard) pressIfUsable(play->_tableSpreadBtn);
+            if (!play->hand->isSpreadCard) pressIfUsable(play->_tableSpreadBtn);
             else pressIfUsable(play->btnFinish);
             break;
         default: break;
@@ -98,13 +98,13 @@ bool TableKeyboard::onBackKey() {
         putDown();
         return true;
     }
-    if (play->isSpreadCard) return pressIfUsable(play->btnCancel);
+    if (play->hand->isSpreadCard) return pressIfUsable(play->btnCancel);
     return false;  // the table's own back: the leave question
 }
 
 void TableKeyboard::moveFocus(int step) {
     auto* play = PlayUI::Inst;
-    const int count = static_cast<int>(play->UserCards.size());
+    const int count = static_cast<int>(play->hand->UserCards.size());
     if (count == 0) return;
     if (focus_ < 0) {
         focus_ = step > 0 ? 0 : count - 1;
@@ -115,9 +115,9 @@ void TableKeyboard::moveFocus(int step) {
     if (auto card = held_.lock()) {
         // The held card changes places with its neighbour, as under a dragging finger.
         card->sourceIndex = focus_;
-        if (step < 0) card->SwapLeftCard(focus_);
-        else card->SwapRightCard(focus_);
-        const engine::Vec3 slot = card->GetLeftTargetPos(next);
+        if (step < 0) play->hand->SwapLeftCard(*card, focus_);
+        else play->hand->SwapRightCard(*card, focus_);
+        const engine::Vec3 slot = play->hand->GetLeftTargetPos(*card, next);
         engine::Tween::move(card, {slot.x, slot.y + kHeldLift, slot.z}, 0.2f);
     }
     focus_ = next;
@@ -131,14 +131,14 @@ void TableKeyboard::enter() {
     }
     auto card = focusedCard();
     if (!card || !card->scriptEnabled) return;
-    if (play->isSpreadCard) {
-        if (play->userTurn && play->spreadPick) play->spreadPick(*card);
+    if (play->hand->isSpreadCard) {
+        if (play->hand->userTurn && play->hand->spreadPick) play->hand->spreadPick(*card);
         return;
     }
     held_ = card;
     card->setShadow(true);
     engine::Tween::scale(card, 1.2f, 0.2f);
-    const engine::Vec3 slot = card->GetLeftTargetPos(focus_);
+    const engine::Vec3 slot = play->hand->GetLeftTargetPos(*card, focus_);
     engine::Tween::move(card, {slot.x, slot.y + kHeldLift, slot.z}, 0.2f);
 }
 
@@ -146,7 +146,7 @@ void TableKeyboard::drop() {
     auto* play = PlayUI::Inst;
     auto card = held_.lock();
     if (!card) return;
-    if (play->userTurn && play->cardTaken && !play->isSpreadCard) {
+    if (play->hand->userTurn && play->hand->cardTaken && !play->hand->isSpreadCard) {
         held_.reset();
         card->ThrowCard();
         return;
@@ -160,7 +160,7 @@ void TableKeyboard::putDown() {
     if (!card) return;
     card->setShadow(false);
     engine::Tween::scale(card, 1, 0.2f);
-    PlayUI::Inst->ReArrUpdateGrp(false);
+    PlayUI::Inst->hand->ReArrUpdateGrp(false);
 }
 
 // The frame follows the focused card (also while it moves) and leaves with the hand.
@@ -168,8 +168,8 @@ void TableKeyboard::placeFrame() {
     auto frame = frame_.lock();
     if (!frame) return;
     auto* play = PlayUI::Inst;
-    if (play && focus_ >= static_cast<int>(play->UserCards.size()))
-        focus_ = play->UserCards.empty() ? -1 : static_cast<int>(play->UserCards.size()) - 1;
+    if (play && focus_ >= static_cast<int>(play->hand->UserCards.size()))
+        focus_ = play->hand->UserCards.empty() ? -1 : static_cast<int>(play->hand->UserCards.size()) - 1;
     auto card = focusedCard();
     const bool shown = card && card->activeInHierarchy() && usable();
     frame->setActive(shown);

@@ -62,7 +62,7 @@ void BM_FrameMidDeal(benchmark::State& state) {
     FourSeats table;
     table.deal();
     for (auto _ : state) {
-        if (!PlayUI::Inst->isDealing) {
+        if (!PlayUI::Inst->hand->isDealing) {
             state.PauseTiming();
             table.deal();
             state.ResumeTiming();
@@ -78,7 +78,7 @@ void BM_FrameMidTurn(benchmark::State& state) {
     table.app.advance(10);
     table.send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 4}});
     table.app.advance(1);
-    if (PlayUI::Inst->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
+    if (PlayUI::Inst->hand->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
     for (auto _ : state) table.app.frame();
 }
 BENCHMARK(BM_FrameMidTurn)->Unit(benchmark::kMicrosecond);
@@ -108,10 +108,10 @@ void BM_FrameTwelveSpreads(benchmark::State& state) {
     table.app.advance(1);
     auto& play = *PlayUI::Inst;
     play.OnGamesOptions("spread");
-    for (int k = 0; k < 2 && !play.UserCards.empty(); ++k)
-        if (auto c = play.UserCards.front().lock()) play.spreadPick(*c);
+    for (int k = 0; k < 2 && !play.hand->UserCards.empty(); ++k)
+        if (auto c = play.hand->UserCards.front().lock()) play.hand->spreadPick(*c);
     table.app.advance(1);
-    if (play._spreadLists.size() != 12 || !play.isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
+    if (play._spreadLists.size() != 12 || !play.hand->isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
     for (auto _ : state) table.app.frame();
 }
 BENCHMARK(BM_FrameTwelveSpreads)->Unit(benchmark::kMicrosecond);
