@@ -11,8 +11,8 @@
 #include "protocol/event_codes.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
-#include "table/card_cell.h"
 #include "state/gs.h"
+#include "table/card_cell.h"
 #include "table/table_layout.h"
 
 namespace {

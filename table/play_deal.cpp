@@ -1,7 +1,6 @@
 // The stake into the pot, the deal and opening the local hand, and finding the cards' records.
 #include <algorithm>
 
-#include "cards/card_sort.h"
 #include "cards/deck.h"
 #include "effects/custome_fish.h"
 #include "engine/log.h"

@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "platform/services.h"
-#include "protocol/card_wire_name.h"
 #include "protocol/event_codes.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"

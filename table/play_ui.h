@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/card.h"
-#include "engine/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -25,7 +25,11 @@ bool pressIfUsable(const engine::Ref<engine::Button>& ref) {
 
 }  // namespace
 
-std::shared_ptr<TableKeyboard> TableKeyboard::Create(PlayUI& table) { return table.addChild<TableKeyboard>("TableKeyboard"); }
+std::shared_ptr<TableKeyboard> TableKeyboard::Create(PlayUI& table) {
+    auto keys = table.addChild<TableKeyboard>("TableKeyboard");
+    keys->table_ = table.ref<PlayUI>();
+    return keys;
+}
 
 void TableKeyboard::onAwake() {
     auto frame = addChild<engine::Node>("KeyFocus");
@@ -41,14 +45,14 @@ void TableKeyboard::onDisable() {
 
 // The table takes the keys whenever nothing else (a text field) holds them.
 void TableKeyboard::update() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (play && play->isShown() && GS::Inst && GS::Inst->currentState == UIState::Play)
         if (auto* es = engine::EventSystem::current(); es && !es->focused()) es->setFocus(this);
     placeFrame();
 }
 
 bool TableKeyboard::usable() const {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (!play || !play->isShown() || play->hand->isDealing) return false;
     // While the table blocks its touches (a request on its way) it takes no keys either.
     auto blocker = play->EventSystemObj.lock();
@@ -56,7 +60,7 @@ bool TableKeyboard::usable() const {
 }
 
 std::shared_ptr<CardCell> TableKeyboard::focusedCard() const {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (!play || focus_ < 0 || focus_ >= static_cast<int>(play->hand->UserCards.size())) return nullptr;
     return play->hand->UserCards[static_cast<size_t>(focus_)].lock();
 }
@@ -73,7 +77,7 @@ void TableKeyboard::onKeyDown(engine::Key key) {
 
 void TableKeyboard::onTextInput(std::string_view utf8) {
     if (!usable() || utf8.size() != 1) return;
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     switch (utf8[0]) {
         case 'd':
         case 'D': pressIfUsable(play->deckInitCard); break;
@@ -92,7 +96,7 @@ void TableKeyboard::onTextInput(std::string_view utf8) {
 }
 
 bool TableKeyboard::onBackKey() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (!play || !play->isShown()) return false;
     if (holding()) {
         putDown();
@@ -103,7 +107,7 @@ bool TableKeyboard::onBackKey() {
 }
 
 void TableKeyboard::moveFocus(int step) {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     const int count = static_cast<int>(play->hand->UserCards.size());
     if (count == 0) return;
     if (focus_ < 0) {
@@ -124,7 +128,7 @@ void TableKeyboard::moveFocus(int step) {
 }
 
 void TableKeyboard::enter() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (holding()) {
         drop();
         return;
@@ -143,7 +147,7 @@ void TableKeyboard::enter() {
 }
 
 void TableKeyboard::drop() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     auto card = held_.lock();
     if (!card) return;
     if (play->hand->userTurn && play->hand->cardTaken && !play->hand->isSpreadCard) {
@@ -160,14 +164,14 @@ void TableKeyboard::putDown() {
     if (!card) return;
     card->setShadow(false);
     engine::Tween::scale(card, 1, 0.2f);
-    PlayUI::Inst->hand->ReArrUpdateGrp(false);
+    if (auto* play = table_.get()) play->hand->ReArrUpdateGrp(false);
 }
 
 // The frame follows the focused card (also while it moves) and leaves with the hand.
 void TableKeyboard::placeFrame() {
     auto frame = frame_.lock();
     if (!frame) return;
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (play && focus_ >= static_cast<int>(play->hand->UserCards.size()))
         focus_ = play->hand->UserCards.empty() ? -1 : static_cast<int>(play->hand->UserCards.size()) - 1;
     auto card = focusedCard();
