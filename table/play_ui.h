@@ -212,7 +212,7 @@ private:
     void setEventSystemActive(bool on);
     void addToPile(const std::shared_ptr<CardCell>& cell);
 
-    // The seat's questions and reports (play_ui.cpp), the hand's (play_ui_layout.cpp).
+    // The answers to the seats' and the hand's questions (play_ui.cpp).
     void wireSeat(HUDPlayer& seat);
     void wireHand(LocalHand& h);
     void restoreLocalHand(HUDPlayer& seat, const nlohmann::json& playerData);
