@@ -152,7 +152,7 @@ void HUDPlayer::buildSeat(bool local) {
     _Posx = _factor * 0.5f;
 }
 
-bool HUDPlayer::isLocalUser() const { return GS::Inst && _player._id == GS::Inst->myProfile._id; }
+bool HUDPlayer::isLocalUser() const { return GS::Inst && _player._id == GS::Inst->player.myProfile._id; }
 
 std::vector<std::shared_ptr<CardCell>> HUDPlayer::playerCardList() const {
     std::vector<std::shared_ptr<CardCell>> out;
@@ -190,10 +190,10 @@ void HUDPlayer::UpdatePlayer(int _posIndex, const PlayerDetail& player) {
 }
 
 void HUDPlayer::ShowPlayerChip() {
-    const bool premium = GS::Inst && GS::Inst->_gameMode == GameMODE::Premium;
+    const bool premium = GS::Inst && GS::Inst->table._gameMode == GameMODE::Premium;
     if (auto t = userChips.lock()) {
         t->setActive(premium);
-        t->setText(GS::FormatNumber(_player.userchips));
+        t->setText(FormatNumber(_player.userchips));
     }
     if (auto c = coinRef.lock()) c->setActive(premium);
     if (auto t = userName.lock()) t->setText(_player.username);
@@ -218,7 +218,7 @@ void HUDPlayer::ShowGift(const std::string& name) {
     } catch (const std::exception&) {
         index = -1;
     }
-    const auto& list = kind == "drink" ? GS::Inst->drinkSprits : kind == "food" ? GS::Inst->foodSprits : GS::Inst->carSprits;
+    const auto& list = kind == "drink" ? GS::Inst->assets.drinkSprits : kind == "food" ? GS::Inst->assets.foodSprits : GS::Inst->assets.carSprits;
     if (index < 0 || index >= static_cast<int>(list.size())) {
         engine::Log::warning("seat: no gift picture for \"", name, "\"");
         return;
@@ -229,7 +229,7 @@ void HUDPlayer::ShowGift(const std::string& name) {
 
 void HUDPlayer::OpenGiftStore() {
     if (!GS::Inst || !openGiftStore) return;
-    if (!GS::Inst->GiftList.is_array() || GS::Inst->GiftList.empty()) return;
+    if (!GS::Inst->table.GiftList.is_array() || GS::Inst->table.GiftList.empty()) return;
     openGiftStore();
 }
 
@@ -252,7 +252,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
     auto first = seat.lock();
     if (!first || !GS::Inst) co_return;
     first->minimizedSeconds = 0;
-    const auto& config = GS::Inst->_config;
+    const auto& config = GS::Inst->connection._config;
     const bool check = first->inCheckChoice && first->inCheckChoice();
     const float total = static_cast<float>(std::max(1, isSortTimer || check ? config.CTimer : config.STT));
     float i = (total - time) / total;
@@ -275,7 +275,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
         if (!s) co_return;
         if (s->minimizedSeconds > 0) {
             engine::Log::info(">>>>> ", s->minimizedSeconds, " >>>> time >>  ", i * total, " >>> STT >>  ",
-                              GS::Inst ? GS::Inst->_config.STT : 0);
+                              GS::Inst ? GS::Inst->connection._config.STT : 0);
             i += static_cast<float>(s->minimizedSeconds) / total;
             s->minimizedSeconds = 0;
         }
@@ -387,7 +387,7 @@ void HUDPlayer::ReInstantiateCard(const nlohmann::json& playerData) {
     auto it = playerData.find("cards");
     const nlohmann::json cards = it != playerData.end() && it->is_array() ? *it : nlohmann::json::array();
     for (const auto& name : cards) {
-        auto cell = GetCardCell(FieldReaders::fieldText(name));
+        auto cell = GetCardCell(fieldText(name));
         if (!cell) break;
         cell->CardReInit(getSiblingTargetPosition(*cell), 0, false);
         cell->ShowBack();

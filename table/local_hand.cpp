@@ -115,11 +115,11 @@ void LocalHand::layRestoredCards(HUDPlayer& seat, const nlohmann::json& cards) {
     size_t k = 0;
     for (const auto& name : cards) {
         if (k >= 15) {
-            engine::Log::warning("seat: more than 15 cards for the local hand; \"", FieldReaders::fieldText(name),
+            engine::Log::warning("seat: more than 15 cards for the local hand; \"", fieldText(name),
                                  "\" is left out");
             break;
         }
-        auto cell = seat.GetCardCell(FieldReaders::fieldText(name));
+        auto cell = seat.GetCardCell(fieldText(name));
         if (!cell) break;
         engine::Vec3 target = seat.getSiblingTargetPosition(*cell);
         if (auto marker = userCardRef[k].lock()) {

@@ -31,7 +31,7 @@ void PlayUI::SpreadOptions(const std::string& str) {
         if (!hand->userTurn || !hand->isSpreadCard) return;
         if (hand->sendSpread()) leaveSpreadMode();
     } else if (str == "cancel") {
-        const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+        const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
         if (manna_points < threshold && GS::Inst)
             GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         leaveSpreadMode();

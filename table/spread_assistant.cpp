@@ -111,7 +111,7 @@ void SpreadAssistant::refresh() {
                 views.push_back(r);
                 cards.push_back(c->_card);
             }
-    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
     if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, pointsLaid ? pointsLaid() : 0, threshold) : "");
     if (plan && !plan->spreads.empty())
