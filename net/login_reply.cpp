@@ -1,6 +1,7 @@
 #include "net/login_reply.h"
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "engine/preferences.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
@@ -74,8 +75,8 @@ void onLoginReply(GS& gs, const Reply& reply) {
 
 }  // namespace
 
-void addLoginReplyCase(GS& gs) {
-    gs.setCase(transport::en::GL, [&gs](const Reply& reply) { onLoginReply(gs, reply); });
+void addLoginReplyCase(Dispatcher& dispatcher, GS& gs) {
+    dispatcher.subscribe(transport::en::GL, gs, [&gs](const Reply& reply) { onLoginReply(gs, reply); });
 }
 
 }  // namespace net

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
@@ -45,7 +46,8 @@ void SocketHandler::onAwake() {
     if (GS* gs = GS::Inst) {
         gs->sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
         gs->socketConnected = [this] { return isSocketConnected(); };
-        net::addLoginReplyCase(*gs);
+        if (Dispatcher::Inst) net::addLoginReplyCase(*Dispatcher::Inst, *gs);
+        else engine::Log::error("SocketHandler: the dispatcher must be created first");
     } else {
         engine::Log::error("SocketHandler: GS must be created first");
     }
@@ -146,8 +148,8 @@ void SocketHandler::onDrop(const char*) {
 }
 
 void SocketHandler::TestResponse(const nlohmann::json& e) {
-    GS* gs = GS::Inst;
-    if (!gs) return;
+    Dispatcher* dispatcher = Dispatcher::Inst;
+    if (!dispatcher) return;
     // The cipher text is read like every other field the game reads (a quoted one is unquoted).
     const nlohmann::json arg =
         isEncrypt ? nlohmann::json{{transport::wire::kData, GS::STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
@@ -161,7 +163,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
         return;
     }
     if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(envelope.value()).dump());
-    gs->OnReceiveData(envelope.value());
+    dispatcher->SocketHandler_OnSocketResponse(envelope.value());
 }
 
 void SocketHandler::TestPong(const nlohmann::json&) {

@@ -2,7 +2,7 @@
 // SocketHandler: the one connection between the client and the game server. Finds the server
 // (configuration document or fixed address), fills GS::_config, connects, keeps a heartbeat,
 // notices drops, reconnects and has the player logged in again. Every request leaves through
-// SendData; every "res" message is decrypted if need be and raised through GS::OnReceiveData.
+// SendData; every "res" message is decrypted if need be and handed to the Dispatcher.
 #include <array>
 #include <functional>
 #include <memory>

@@ -1,14 +1,13 @@
 #pragma once
 // GS: the one long-lived state object of the client (the player, the server configuration, the
 // table context, the connection flags, the preference switches, the screen templates) and its
-// small services: the screen and server-event broadcasts, the envelope and the dispatcher, the
-// field readers, number formatting, toasts, sounds, the internet probe, the maintenance countdown.
+// small services: the screen broadcast, the envelope of requests, the field readers, number
+// formatting, toasts, sounds, the internet probe, the maintenance countdown.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,20 +31,10 @@ namespace platform {
 class SocialLogin;
 }
 
-// One decoded server message as the dispatcher hands it to a case.
-struct Reply {
-    std::string en;
-    std::string status;
-    std::string message;
-    const nlohmann::json& data;  // the envelope's "data" (null when absent)
-};
-
 class GS : public engine::Node, public FieldReaders, public NumberFormat {
 public:
     // ---- class-wide
     static inline GS* Inst = nullptr;
-    // Raised with every decoded server message; the dispatcher subscribes while GS is enabled.
-    static inline Broadcast<const nlohmann::json&> OnSocketResponse;
     // The screen broadcast: "LoginUI", "Dashboard" or "Play".
     static inline Broadcast<const std::string&> OnOpenUI;
 
@@ -126,19 +115,9 @@ public:
     // ---- screen broadcast
     void OpenScreenUI(const std::string& str);
 
-    // ---- server events
-    void OnReceiveData(const nlohmann::json& obj);
+    // ---- requests
     // Wraps the payload as {"en": EN, "data": obj} and hands it to the connection.
     void SocketHandler_OnSocketEmit(const std::string& EN, const nlohmann::json& obj);
-    // The dispatcher: hides the loading overlays, shows the error alert for "status" "error"
-    // (or no status), otherwise runs the case registered for "en"; unknown codes are ignored.
-    void SocketHandler_OnSocketResponse(const nlohmann::json& obj);
-    // Registers (or replaces) the case of an event code.
-    using EventCase = std::function<void(const Reply&)>;
-    void setCase(const std::string& code, EventCase handler);
-    bool hasCase(const std::string& code) const { return cases_.count(code) != 0; }
-    // Every code that has a case, in alphabetical order.
-    std::vector<std::string> caseCodes() const;
 
     // ---- the deck
     // Rebuilds totalCards and totalParmanentCards from OriginalCard, with ExtraCard's joker face.
@@ -164,6 +143,9 @@ public:
     void GetRewardBonus(int64_t _chips);
     void FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj = nullptr);
     void StartMaintananceTimer();
+    // The server moved the maintenance window or called it off ("MMOF"): the new window is
+    // stored and the countdown starts again, or stops and clears its lines.
+    void applyMaintenanceChange(const nlohmann::json& data);
     // The maintenance label for a count of seconds (its countdownText after the label's words).
     static std::string maintenanceLabel(double seconds);
     // A span as "HH:MM:SS", after its whole days when there are any ("1 day 02:03:04").
@@ -180,8 +162,6 @@ public:
 
 protected:
     void onAwake() override;
-    void onEnable() override;
-    void onDisable() override;
     void onStart() override;
     void onPause() override;
     void onResume() override;
@@ -193,11 +173,9 @@ private:
     engine::Routine rewardBonus(int64_t chips);
     engine::Routine maintenanceCountdown();
     void writeGameIcon();
-    void addMaintenanceCase();
     void defaultHttpGet(const std::string& url,
                         std::function<void(const transport::HttpResponse&)> done);
 
-    std::unordered_map<std::string, EventCase> cases_;
     engine::RoutineHandle maintenanceRoutine_;
     std::unique_ptr<transport::HttpClient> http_;
 };

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "engine/preferences.h"
+#include "net/client_link.h"
 #include "net/connection_settings.h"
+#include "net/dispatcher.h"
 #include "net/http_get.h"
 #include "net/socket_handler.h"
 #include "tests/state/gs_world.h"
@@ -58,8 +60,9 @@ protected:
             if (s == "LoginUI") gs->currentState = UIState::Login;
             if (s == "Dashboard") gs->currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "tbid", "")); });
-        gs->setCase("MP", [this](const Reply& r) { echoes.push_back(r.data); });
+        auto dispatcher = net::addDispatcher(*gs);
+        dispatcher->subscribe("GT", *gs, [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "tbid", "")); });
+        dispatcher->subscribe("MP", *gs, [this](const Reply& r) { echoes.push_back(r.data); });
 
         handler = scene->root()
                       ->addChild<SocketHandler>("SocketHandler",

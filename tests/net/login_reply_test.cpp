@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/preferences.h"
+#include "net/client_link.h"
+#include "net/dispatcher.h"
 #include "tests/state/gs_world.h"
 
 namespace {
@@ -13,7 +15,8 @@ class LoginReplyTest : public ::testing::Test, public statetest::GsWorld {
 protected:
     void SetUp() override {
         buildGs();
-        net::addLoginReplyCase(*gs);
+        dispatcher = net::addDispatcher(*gs);
+        net::addLoginReplyCase(*dispatcher, *gs);
         GS::OnOpenUI.add(this, [this](const std::string& s) { opened.push_back(s); });
         gs->screens.dashboardDataUI = [this] { ++dashboardRefreshed; };
         gs->screens.clearResetTable = [this](bool b) { cleared.push_back(b); };
@@ -22,13 +25,16 @@ protected:
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
-    void reply(json data) { gs->OnReceiveData({{"en", "GL"}, {"status", "success"}, {"data", data}}); }
+    void reply(json data) {
+        dispatcher->SocketHandler_OnSocketResponse({{"en", "GL"}, {"status", "success"}, {"data", data}});
+    }
     std::vector<std::string> sentCodes() const {
         std::vector<std::string> out;
         for (const auto& e : envelopes) out.push_back(e.value("en", ""));
         return out;
     }
 
+    std::shared_ptr<Dispatcher> dispatcher;
     std::vector<std::string> opened;
     std::vector<bool> cleared;
     std::vector<float> preloader;

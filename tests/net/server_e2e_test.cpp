@@ -12,6 +12,7 @@
 #include "engine/preferences.h"
 #include "lobby/login_ui.h"
 #include "net/client_link.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "protocol/cipher.h"
 #include "server/server_app.h"
@@ -78,7 +79,9 @@ protected:
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             if (s == "Dashboard") gs->currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "_id", "")); });
+        link.dispatcher->subscribe("GT", *gs, [this](const Reply& r) {
+            tables.push_back(GS::STRING_ParseAndGetValue(r.data, "_id", ""));
+        });
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
