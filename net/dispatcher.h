@@ -43,8 +43,9 @@ public:
     // Every code with a living subscriber, in alphabetical order.
     std::vector<std::string> caseCodes() const;
 
-    // The entry of every decoded message; nothing happens while the dispatcher is inactive. A
-    // subscriber that throws stops alone: the others still run, and so does the next message.
+    // The entry of every decoded message. Nothing happens while the dispatcher is inactive, as it
+    // is while GS, its parent, is. A subscriber that throws stops alone: the others still run,
+    // and so does the next message.
     void SocketHandler_OnSocketResponse(const nlohmann::json& obj);
 
 protected:
@@ -65,5 +66,5 @@ private:
     template <class Change>
     void change(const std::string& code, Change change);
 
-    std::map<std::string, std::shared_ptr<const List>, std::less<>> lists_;
+    std::map<std::string, std::shared_ptr<const List>> lists_;
 };
