@@ -26,7 +26,7 @@ engine::Node* tableScreen() {
 void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
     dispatcher.subscribe(transport::en::MP, gs, [](const Reply& r) { ProfileUI::OnProfileArrived(r.data); });
     dispatcher.subscribe(transport::en::buddyList, gs, [](const Reply& r) {
-        if (GS::Inst && GS::Inst->currentState == UIState::Play) {
+        if (GS::Inst && GS::Inst->player.currentState == UIState::Play) {
             // At the table the list is the invite panel's, asked for by its button.
             if (InviteUI::Inst.lock()) return;
             if (auto* table = tableScreen()) InviteUI::Open(*table, r.data);

@@ -83,9 +83,9 @@ void Dispatcher::SocketHandler_OnSocketResponse(const nlohmann::json& obj) {
         auto it = obj.find(transport::wire::kData);
         if (it != obj.end()) data = &*it;
     }
-    const Reply reply{FieldReaders::STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
-                      FieldReaders::STRING_ParseAndGetValue(obj, transport::wire::kStatus, transport::wire::kError),
-                      FieldReaders::STRING_ParseAndGetValue(obj, transport::wire::kMessage, ""), *data};
+    const Reply reply{STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
+                      STRING_ParseAndGetValue(obj, transport::wire::kStatus, transport::wire::kError),
+                      STRING_ParseAndGetValue(obj, transport::wire::kMessage, ""), *data};
     const bool refused = reply.refused();
 
     if (GS* gs = GS::Inst) {

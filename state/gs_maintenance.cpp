@@ -28,7 +28,7 @@ void GS::StartMaintananceTimer() {
 }
 
 engine::Routine GS::maintenanceCountdown() {
-    double count = _config.secondsUntilMaintenance(std::chrono::system_clock::now());
+    double count = connection._config.secondsUntilMaintenance(std::chrono::system_clock::now());
     while (count >= 0) {
         const std::string label = maintenanceLabel(count);
         if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText(label);
@@ -38,17 +38,17 @@ engine::Routine GS::maintenanceCountdown() {
     }
     if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText("");
     if (screens.playMaintenanceText) screens.playMaintenanceText("");
-    if (maintenancePrefeb) {
-        if (auto parent = UIParent_.lock()) maintenancePrefeb(*parent);
+    if (templates.maintenancePrefeb) {
+        if (auto parent = templates.UIParent_.lock()) templates.maintenancePrefeb(*parent);
     }
 }
 
 void GS::applyMaintenanceChange(const nlohmann::json& data) {
-    _config.updateMMConfig(data);
+    connection._config.updateMMConfig(data);
     // The flag comes from the configuration of the start, unless the event carries it (a window
     // announced or called off while the game runs).
-    if (data.is_object() && data.contains("MMSFLAG")) _config.MMSFLAG = BOOL_ParseAndGetValue(data, "MMSFLAG", _config.MMSFLAG);
-    if (_config.MMSFLAG) {
+    if (data.is_object() && data.contains("MMSFLAG")) connection._config.MMSFLAG = BOOL_ParseAndGetValue(data, "MMSFLAG", connection._config.MMSFLAG);
+    if (connection._config.MMSFLAG) {
         StartMaintananceTimer();
     } else if (maintenanceRoutine_.running()) {
         stopRoutine(maintenanceRoutine_);

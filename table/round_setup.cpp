@@ -13,7 +13,7 @@
 namespace table {
 
 void buildTableRound(GS& gs, Dispatcher& dispatcher) {
-    if (!gs.giftStoreUI) gs.giftStoreUI = &GiftStore::Create;
+    if (!gs.templates.giftStoreUI) gs.templates.giftStoreUI = &GiftStore::Create;
     auto* play = PlayUI::Inst;
     if (!play) return;
     registerRoundCases(dispatcher, *play, gs);

@@ -70,9 +70,9 @@ struct Client {
         fakes.install();
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});
         gs = scene.root()->addChild<GS>("GS").get();
-        gs->EncKeyString = kKey;
-        gs->EncIvString = kIv;
-        gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
+        gs->deployment.EncKeyString = kKey;
+        gs->deployment.EncIvString = kIv;
+        gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
         auto& dispatcher = *net::addDispatcher(*gs);
         auto client = std::make_unique<FramingSocket>();
         socket = client.get();
@@ -80,7 +80,7 @@ struct Client {
         handler->isEncrypt = true;
         handler->Init();
         dispatcher.subscribe("GT", *gs, [this](const Reply& r) {
-            seats += GS::INT_ParseAndGetValue(r.data, "manaa", 0);
+            seats += INT_ParseAndGetValue(r.data, "manaa", 0);
         });
     }
     ~Client() {
