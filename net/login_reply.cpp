@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "net/reconnection.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 
@@ -22,7 +23,7 @@ void storeIdentity(GS& gs) {
     prefs.save();
 }
 
-void onLoginReply(GS& gs, const Reply& reply) {
+void onLoginReply(GS& gs, Reconnection& reconnection, const Reply& reply) {
     const auto& d = reply.data;
     const std::string id = STRING_ParseAndGetValue(d, "_id", "");
     if (id.empty()) {
@@ -67,15 +68,13 @@ void onLoginReply(GS& gs, const Reply& reply) {
     if (!rejoining && gs.player.isFromSplash && gs.screens.showInterstial) gs.screens.showInterstial();
     gs.player.isFromSplash = false;
 
-    gs.isSocketDisconnect = false;
-    gs.onceTry = false;
-    gs.isReloginCalled = false;
+    reconnection.loggedInAgain();
 }
 
 }  // namespace
 
-void addLoginReplyCase(GS& gs) {
-    gs.setCase(transport::en::GL, [&gs](const Reply& reply) { onLoginReply(gs, reply); });
+void addLoginReplyCase(GS& gs, Reconnection& reconnection) {
+    gs.setCase(transport::en::GL, [&gs, &reconnection](const Reply& reply) { onLoginReply(gs, reconnection, reply); });
 }
 
 }  // namespace net

@@ -8,6 +8,7 @@
 #include "net/login_reply.h"
 #include "net/socket_address.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
 #include "protocol/json_input.h"
 #include "protocol/wire_names.h"
 #include "state/gs.h"
@@ -45,7 +46,9 @@ void SocketHandler::onAwake() {
     if (GS* gs = GS::Inst) {
         gs->wiring.sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
         gs->wiring.socketConnected = [this] { return isSocketConnected(); };
-        net::addLoginReplyCase(*gs);
+        gs->wiring.linkLost = [this] { return reconnection.linkLost(); };
+        gs->wiring.reconnecting = [this] { return reconnection.inProgress(); };
+        net::addLoginReplyCase(*gs, reconnection);
     } else {
         engine::Log::error("SocketHandler: GS must be created first");
     }
@@ -63,6 +66,10 @@ void SocketHandler::onDestroy() {
     if (GS* gs = GS::Inst) {
         gs->wiring.sendData = nullptr;
         gs->wiring.socketConnected = nullptr;
+        gs->wiring.linkLost = nullptr;
+        gs->wiring.reconnecting = nullptr;
+        // The login case moves this handler's reconnection on.
+        gs->setCase(transport::en::GL, nullptr);
     }
     if (socket) {
         // Nothing may call back into a handler that is going away.
@@ -111,9 +118,7 @@ void SocketHandler::ReLogin() {
         return;
     }
     // The login screen is showing: the player logs in by hand.
-    gs->onceTry = false;
-    gs->isSocketDisconnect = false;
-    gs->isReloginCalled = false;
+    reconnection.leftToThePlayer();
 }
 
 // ---- socket events
@@ -133,16 +138,9 @@ void SocketHandler::TestClose(const nlohmann::json& e) {
 }
 
 void SocketHandler::onDrop(const char*) {
-    GS* gs = GS::Inst;
-    if (!gs) return;
-    // Always set: a login reply may have cleared it while the reconnection routine still ran on to
-    // its own re-login, and a drop then would otherwise never be followed by a reconnection.
-    gs->isSocketDisconnect = true;
-    if (!gs->isReloginCalled) return;
-    // The socket dropped again while the re-login was in flight: that request is lost with the
-    // session, so a new reconnection must start.
-    gs->onceTry = false;
-    gs->isReloginCalled = false;
+    // Noticed in every phase: a login reply may have ended the last reconnection while its routine
+    // still ran on to its own re-login, and a drop then must still be followed by a reconnection.
+    reconnection.dropped();
 }
 
 void SocketHandler::TestResponse(const nlohmann::json& e) {
@@ -338,10 +336,8 @@ engine::Routine SocketHandler::CheckPingPong() {
 }
 
 void SocketHandler::update() {
-    GS* gs = GS::Inst;
-    if (!gs || !gs->isSocketDisconnect || gs->onceTry) return;
-    gs->onceTry = true;
-    gs->isReloginCalled = false;
+    if (!GS::Inst || !reconnection.needsReconnecting()) return;
+    reconnection.reconnecting();
     startRoutine(ReInitSocket());
 }
 
@@ -352,7 +348,7 @@ engine::Routine SocketHandler::ReInitSocket() {
         if (!gs) co_return;
         if (gs->INTERNETAvail() && gs->internetAvail()) {
             if (isSocketConnected()) {
-                gs->isReloginCalled = true;
+                reconnection.reloginSent();
                 ReLogin();
                 co_return;
             }

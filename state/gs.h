@@ -190,6 +190,8 @@ public:
     // The reconnection state as the connection reports it (neither without a connection).
     bool linkLost() const { return wiring.linkLost && wiring.linkLost(); }
     bool reconnecting() const { return wiring.reconnecting && wiring.reconnecting(); }
+    // Connected, with no reconnection under way that a request sent now could be lost with.
+    bool readyToSend() const { return wiring.socketConnected && wiring.socketConnected() && !reconnecting(); }
 
     // ---- rewards, analytics, maintenance
     // Sends a watched video's reward ("videoBonus") once connected; `_chips` is the ad network's

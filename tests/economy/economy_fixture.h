@@ -18,7 +18,7 @@ protected:
         LobbyTest::ads = nullptr;  // the advertising object takes the SDK
         connected = true;
         build();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*gs, reconnection);
         economy::EconomyOptions options;
         options.billing = billing;
         options.ads = videoAds;

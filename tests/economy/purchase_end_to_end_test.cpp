@@ -54,7 +54,7 @@ protected:
         LobbyTest::ads = nullptr;
         connected = true;
         build();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*gs, reconnection);
         economy::EconomyOptions options;
         options.billing = std::move(b);
         options.ads = videoAds;

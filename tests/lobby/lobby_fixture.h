@@ -17,6 +17,7 @@
 #include "lobby/lobby_setup.h"
 #include "lobby/login_ui.h"
 #include "lobby/player_selections.h"
+#include "net/reconnection.h"
 #include "platform/ads_fake.h"
 #include "platform/social_login_fake.h"
 #include "screens/alert_ui.h"
@@ -66,6 +67,9 @@ protected:
     }
 
     void push(const nlohmann::json& message) { gs->OnReceiveData(message); }
+
+    // What the login case ends; the connection manager would own it.
+    net::Reconnection reconnection;
 
     // A tap on the named button, as a player's finger presses it.
     using HeadlessWorld::tap;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/preferences.h"
+#include "net/reconnection.h"
 #include "tests/state/gs_world.h"
 
 namespace {
@@ -13,7 +14,7 @@ class LoginReplyTest : public ::testing::Test, public statetest::GsWorld {
 protected:
     void SetUp() override {
         buildGs();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*gs, reconnection);
         GS::OnOpenUI.add(this, [this](const std::string& s) { opened.push_back(s); });
         gs->screens.dashboardDataUI = [this] { ++dashboardRefreshed; };
         gs->screens.clearResetTable = [this](bool b) { cleared.push_back(b); };
@@ -22,6 +23,13 @@ protected:
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
+    // Dropped, reconnected and the re-login sent: what a reply ends.
+    void reLoginSent() {
+        reconnection.dropped();
+        reconnection.reconnecting();
+        reconnection.reloginSent();
+    }
+
     void reply(json data) { gs->OnReceiveData({{"en", "GL"}, {"status", "success"}, {"data", data}}); }
     std::vector<std::string> sentCodes() const {
         std::vector<std::string> out;
@@ -29,6 +37,7 @@ protected:
         return out;
     }
 
+    net::Reconnection reconnection;
     std::vector<std::string> opened;
     std::vector<bool> cleared;
     std::vector<float> preloader;
@@ -75,22 +84,22 @@ TEST_F(LoginReplyTest, DefaultsForAbsentFields) {
 }
 
 TEST_F(LoginReplyTest, WithoutIdNothingChanges) {
-    gs->isSocketDisconnect = gs->onceTry = gs->isReloginCalled = true;
+    reLoginSent();
     for (const json& data : {json{{"un", "Ann"}, {"Chips", 5}}, json{{"_id", ""}, {"un", "Ann"}}, json()}) {
         reply(data);
         EXPECT_EQ(gs->player.myProfile.username, "") << data.dump();
         EXPECT_TRUE(opened.empty()) << data.dump();
-        EXPECT_TRUE(gs->isSocketDisconnect) << data.dump();
+        EXPECT_TRUE(reconnection.linkLost()) << data.dump();
         EXPECT_FALSE(engine::Preferences::instance().hasKey("session")) << data.dump();
     }
 }
 
 TEST_F(LoginReplyTest, ClearsTheReconnectionFlags) {
-    gs->isSocketDisconnect = gs->onceTry = gs->isReloginCalled = true;
+    reLoginSent();
     reply({{"_id", "u1"}});
-    EXPECT_FALSE(gs->isSocketDisconnect);
-    EXPECT_FALSE(gs->onceTry);
-    EXPECT_FALSE(gs->isReloginCalled);
+    EXPECT_FALSE(reconnection.linkLost());
+    EXPECT_FALSE(reconnection.reconnectionStarted());
+    EXPECT_FALSE(reconnection.reloginPending());
 }
 
 struct TableCase {
