@@ -10,9 +10,8 @@ namespace net {
 
 namespace {
 
-void storeIdentity(GS& gs) {
+void storeIdentity(PlayerDetail& me) {
     auto& prefs = engine::Preferences::instance();
-    PlayerDetail& me = gs.player.myProfile;
     // A reply after an automatic login carries no e-mail and may carry no social id: keep what
     // is stored rather than erasing the identity the next login is built from.
     if (!me.useremail) me.useremail = prefs.getString("_email", "");
@@ -44,7 +43,7 @@ void onLoginReply(GS& gs, Reconnection& reconnection, const Reply& reply) {
     me.totalWin = INT_ParseAndGetValue(d, "hw", 0);
     me.totalPlay = INT_ParseAndGetValue(d, "thp", 0);
 
-    storeIdentity(gs);
+    storeIdentity(me);
     gs.player.isDailyBonus = INT_ParseAndGetValue(d, "dsbc", 0) == 1;
     gs.player.dailySpinBonus = INT_ParseAndGetValue(d, "spinOut", 0);
     gs.player.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB

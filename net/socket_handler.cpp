@@ -24,9 +24,9 @@ struct PendingGet {
     transport::HttpResponse response;
 };
 
-void tellUnreachable(GS& gs, const std::string& message) {
-    if (gs.screens.serverUnreachable) {
-        gs.screens.serverUnreachable(message);
+void tellUnreachable(const ScreenHooks& screens, const std::string& message) {
+    if (screens.serverUnreachable) {
+        screens.serverUnreachable(message);
     } else if (!message.empty()) {
         GS::ShowToastMsg(message, 1);
     }
@@ -236,7 +236,7 @@ engine::Routine SocketHandler::ChooseServer1() {
         while (!pending->done) co_await engine::NextFrame{};
         if (!GS::Inst) co_return;
         if (!pending->response.body.empty()) {
-            tellUnreachable(*GS::Inst, "");
+            tellUnreachable(GS::Inst->screens, "");
             useConfigurationBody(pending->response.body);
             co_return;
         }
@@ -245,7 +245,7 @@ engine::Routine SocketHandler::ChooseServer1() {
                                  ? "HTTP status " + std::to_string(pending->response.status)
                                  : pending->response.error,
                              "), trying again");
-        tellUnreachable(*GS::Inst, kUnreachable);
+        tellUnreachable(GS::Inst->screens, kUnreachable);
     }
 }
 
@@ -257,13 +257,13 @@ void SocketHandler::useConfigurationBody(const std::string& body) {
     if (!plain) {
         engine::Log::error("SocketHandler: the configuration could not be decrypted: ",
                            plain.error());
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     auto data = transport::parseJsonInput(plain.value());
     if (!data) {
         engine::Log::error("SocketHandler: the decrypted configuration is ", data.error());
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     DataSplit(data.value());
@@ -277,7 +277,7 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
     auto config = Config::fromDocument(data, error);
     if (!config) {
         engine::Log::error("SocketHandler: configuration refused: ", error);
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     gs.connection._config = *config;
@@ -287,7 +287,7 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
     engine::Log::info("SocketHandler: socket address ", address.empty() ? "(none)" : address);
     if (address.empty()) {
         engine::Log::error("SocketHandler: the configuration names no usable host and port");
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
 

@@ -51,7 +51,7 @@ protected:
 
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
-        settings->applyTo(*gs);
+        settings->applyTo(gs->deployment);
         gs->wiring.cacheFolder = prefsDir / "cache";
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);
