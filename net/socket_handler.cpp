@@ -68,7 +68,7 @@ void SocketHandler::onDestroy() {
         gs->wiring.socketConnected = nullptr;
         gs->wiring.linkLost = nullptr;
         gs->wiring.reconnecting = nullptr;
-        // The login case moves this handler's reconnection on.
+        // The login case refers to this handler's reconnection.
         gs->setCase(transport::en::GL, nullptr);
     }
     if (socket) {

@@ -107,7 +107,7 @@ struct Deployment {
     std::string caFile;  // extra trusted authority of the HTTP GETs (settings "caFile")
     std::string EncKeyString;
     std::string EncIvString;
-    std::string _deviceType;
+    std::string _deviceType;  // what the login and the purchases tell the server the client runs on
 };
 
 // What the app and the connection manager plug into GS.
@@ -148,7 +148,6 @@ public:
     ScreenHooks screens;
 
     using Template = ScreenTemplates::Template;
-    using HttpGet = Wiring::HttpGet;
 
     GS();
     ~GS() override;
