@@ -73,7 +73,8 @@ void onLoginReply(GS& gs, Reconnection& reconnection, const Reply& reply) {
 }  // namespace
 
 void addLoginReplyCase(GS& gs, Reconnection& reconnection) {
-    gs.setCase(transport::en::GL, [&gs, &reconnection](const Reply& reply) { onLoginReply(gs, reconnection, reply); });
+    gs.setCase(transport::en::GL,
+               [&gs, &reconnection](const Reply& reply) { onLoginReply(gs, reconnection, reply); });
 }
 
 }  // namespace net
