@@ -139,12 +139,14 @@ std::vector<CardList> crowdedHands(const Pool& pool) {
     };
 }
 
-void timeHands(benchmark::State& state, const std::vector<CardList>& hands) {
+using Finder = std::optional<rules::SpreadPlan> (*)(const CardList&, int);
+
+void timeHands(benchmark::State& state, const std::vector<CardList>& hands, Finder find = rules::findBestSpreads) {
     std::vector<double> fastest(hands.size(), 1e30);
     for (auto _ : state) {
         for (size_t i = 0; i < hands.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            auto plan = rules::findBestSpreads(hands[i], 51);
+            auto plan = find(hands[i], 51);
             const auto stop = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(plan);
             fastest[i] = std::min(fastest[i], std::chrono::duration<double, std::micro>(stop - start).count());
@@ -167,5 +169,16 @@ void BM_SpreadFinderCrowdedHands(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadFinder15CardsTwoJokers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
+
+void BM_KeepingOne15CardsTwoJokers(benchmark::State& state) {
+    const Pool pool;
+    timeHands(state, fixedHands(pool), rules::findBestSpreadsKeepingOne);
+}
+void BM_KeepingOneCrowdedHands(benchmark::State& state) {
+    const Pool pool;
+    timeHands(state, crowdedHands(pool), rules::findBestSpreadsKeepingOne);
+}
+BENCHMARK(BM_KeepingOne15CardsTwoJokers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepingOneCrowdedHands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
