@@ -58,6 +58,10 @@ Counts guards(size_t kinds) {
 int count(Counts c, size_t kind) { return static_cast<int>((c >> (kBits * kind)) & 3); }
 Counts one(size_t kind) { return Counts{1} << (kBits * kind); }
 size_t lowestKind(Counts c) { return static_cast<size_t>(std::countr_zero(c)) / kBits; }
+Counts below(size_t kind) { return (Counts{1} << (kBits * kind)) - 1; }
+// The layout of a hand that lost every card of `kind`, and back.
+Counts dropKind(Counts c, size_t kind) { return (c & below(kind)) | ((c >> kBits) & ~below(kind)); }
+Counts insertKind(Counts c, size_t kind) { return (c & below(kind)) | ((c & ~below(kind)) << kBits); }
 
 constexpr int kNoPoints = -1;
 
@@ -80,6 +84,10 @@ public:
 
     GroupTable() : slots_(256) {}
 
+    // Every call of at() in order, so that a table of fewer cards can be laid out as its own
+    // search would lay it.
+    const std::vector<Counts>& calls() const { return calls_; }
+
     const Entry* find(Counts need) const {
         for (size_t at = home(need);; at = next(at)) {
             if (slots_[at].need == need) return &slots_[at];
@@ -88,13 +96,9 @@ public:
     }
 
     Entry& at(Counts need) {
+        calls_.push_back(need);
         if (2 * (used_ + 1) > slots_.size()) grow();
-        size_t at = home(need);
-        for (; slots_[at].need != 0; at = next(at))
-            if (slots_[at].need == need) return slots_[at];
-        ++used_;
-        slots_[at].need = need;
-        return slots_[at];
+        return place(need);
     }
 
     const std::vector<Entry>& slots() const { return slots_; }
@@ -104,16 +108,25 @@ private:
         return static_cast<size_t>((need * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
     }
     size_t next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+    Entry& place(Counts need) {
+        size_t at = home(need);
+        for (; slots_[at].need != 0; at = next(at))
+            if (slots_[at].need == need) return slots_[at];
+        ++used_;
+        slots_[at].need = need;
+        return slots_[at];
+    }
     void grow() {
         std::vector<Entry> old(slots_.size() * 2);
         old.swap(slots_);
         used_ = 0;
         for (const Entry& e : old)
-            if (e.need != 0) at(e.need) = e;
+            if (e.need != 0) place(e.need) = e;
     }
 
     std::vector<Entry> slots_;
     size_t used_ = 0;
+    std::vector<Counts> calls_;
 };
 
 struct Candidate {
@@ -165,20 +178,36 @@ public:
                std::all_of(kinds_.begin(), kinds_.end(), [](const Kind& k) { return k.cards.size() <= 3; });
     }
 
+    // The best plan of the whole hand.
     SpreadPlan run(int threshold) {
         collectRuns();
         collectTrios();
-        // A group enters the search only when worth more than every cut of it: a long run that
-        // shorter ones match is never needed.
         byLowest_.resize(kinds_.size());
-        for (const auto& e : groups_.slots()) {
-            if (!e.valid() || e.points <= e.cut) continue;
-            Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points};
-            for (size_t k = 0; k < kinds_.size(); ++k)
-                cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
-            byLowest_[lowestKind(e.need)].push_back(cand);
+        for (const auto& e : groups_.slots())
+            if (isCandidate(e)) byLowest_[lowestKind(e.need)].push_back(candidate(e));
+        best_.assign(states_, -1);
+        return pack(allCards(), byLowest_, kNoCard, threshold);
+    }
+
+    // After run(): the plan findBestSpreads gives the hand less one card, for the first card
+    // whose loss costs least. Every such hand is a part of this one, so this search's points
+    // serve it; only the order in which that hand's own search would meet its groups is its own,
+    // and that order settles ties between equal plans.
+    SpreadPlan runKeepingOne(int threshold) {
+        const Counts all = allCards();
+        size_t kept = 0;
+        int top = kNoPoints;
+        for (size_t k = 0; k < kinds_.size(); ++k) {
+            const int points = solve(all - one(k), states_ - 1 - radix_[k]);
+            // Copies of one kind leave the same cards: the first in the hand stands for them.
+            const size_t first = *std::min_element(kinds_[k].cards.begin(), kinds_[k].cards.end());
+            if (points > top || (points == top && first < kept)) {
+                top = points;
+                kept = first;
+            }
         }
-        return pack(threshold);
+        const size_t kind = kindOf(kept);
+        return pack(all - one(kind), candidatesWithout(kind), kept, threshold);
     }
 
 private:
@@ -278,6 +307,36 @@ private:
         }
     }
 
+    // A group enters the search only when worth more than every cut of it: a long run that
+    // shorter ones match is never needed.
+    static bool isCandidate(const GroupTable::Entry& e) { return e.valid() && e.points > e.cut; }
+
+    Candidate candidate(const GroupTable::Entry& e) const {
+        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points};
+        for (size_t k = 0; k < kinds_.size(); ++k)
+            cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
+        return cand;
+    }
+
+    // The candidates of the hand less one card of `kind`, in the order its own search lists
+    // them. That search walks the same windows and trios as this one, minus the groups it cannot
+    // fill, and every group it can fill comes out as it does here; so replaying this table's
+    // calls that it can fill, in its own layout, lays out its table slot for slot.
+    std::vector<std::vector<Candidate>> candidatesWithout(size_t kind) const {
+        const Counts left = allCards() - one(kind);
+        const bool vanishes = kinds_[kind].cards.size() == 1;
+        GroupTable table;
+        for (Counts need : groups_.calls())
+            if (fits(need, left)) table.at(vanishes ? dropKind(need, kind) : need);
+        std::vector<std::vector<Candidate>> byLowest(kinds_.size());
+        for (const auto& slot : table.slots()) {
+            if (slot.need == 0) continue;
+            const auto& e = *groups_.find(vanishes ? insertKind(slot.need, kind) : slot.need);
+            if (isCandidate(e)) byLowest[lowestKind(e.need)].push_back(candidate(e));
+        }
+        return byLowest;
+    }
+
     // Judges a group of kinds as the table does, on fresh copies of the first cards of each kind.
     void judge(GroupTable::Entry& entry) {
         const Counts need = entry.need;
@@ -302,58 +361,72 @@ private:
         entry.points = static_cast<std::int16_t>(kind == GroupType::None ? 0 : spreadPoints(group_));
     }
 
+    Counts allCards() const {
+        Counts all = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) all += Counts(kinds_[k].cards.size()) << (kBits * k);
+        return all;
+    }
+
+    size_t kindOf(size_t card) const {
+        for (size_t k = 0;; ++k)
+            if (std::find(kinds_[k].cards.begin(), kinds_[k].cards.end(), card) != kinds_[k].cards.end()) return k;
+    }
+
+    bool fits(Counts need, Counts left) const { return (((left | guards_) - need) & guards_) == guards_; }
+
+    struct Choice {
+        int points = 0;
+        int picked = -1;  // the candidate laid with the lowest card left, or -1 to keep that card
+    };
+
+    // The best of keeping the lowest card left or laying it in one of `cands` (the candidates
+    // whose lowest kind it is), the first of equals in the order given.
+    Choice choose(Counts left, std::uint32_t index, const std::vector<Candidate>& cands) {
+        const size_t low = lowestKind(left);
+        Choice best{solve(left - one(low), index - radix_[low]), -1};
+        for (size_t c = 0; c < cands.size(); ++c) {
+            const Candidate& cand = cands[c];
+            if (!fits(cand.need, left)) continue;
+            const int total = cand.points + solve(left - cand.need, index - cand.index);
+            if (total > best.points) best = {total, static_cast<int>(c)};
+        }
+        return best;
+    }
+
     // The most points from the cards left (`left` per kind, `index` its memo number).
     int solve(Counts left, std::uint32_t index) {
         if (left == 0) return 0;
-        if (best_[index] >= 0) return best_[index];
-        const size_t low = lowestKind(left);
-        // Either one card of the lowest kind stays in the hand...
-        int top = solve(left - one(low), index - radix_[low]);
-        int picked = -1;
-        // ...or a spread takes it; every such spread has this kind as its lowest.
-        const auto& cands = byLowest_[low];
-        for (size_t c = 0; c < cands.size(); ++c) {
-            const Candidate& cand = cands[c];
-            if ((((left | guards_) - cand.need) & guards_) != guards_) continue;
-            const int total = cand.points + solve(left - cand.need, index - cand.index);
-            if (total > top) {
-                top = total;
-                picked = static_cast<int>(c);
-            }
-        }
-        best_[index] = static_cast<std::int16_t>(top);
-        choice_[index] = static_cast<std::int16_t>(picked);
-        return top;
+        if (best_[index] < 0) best_[index] = static_cast<std::int16_t>(choose(left, index, byLowest_[lowestKind(left)]).points);
+        return best_[index];
     }
 
-    SpreadPlan pack(int threshold) {
-        Counts all = 0;
-        for (size_t k = 0; k < kinds_.size(); ++k) all += Counts(kinds_[k].cards.size()) << (kBits * k);
-        best_.assign(states_, -1);
-        choice_.assign(states_, -1);
+    static constexpr size_t kNoCard = ~size_t{0};
 
+    // The plan for the cards `left`, ties broken by the order of `byLowest`, handing out the
+    // copies of each kind in hand order past the card `kept` (kNoCard for none).
+    SpreadPlan pack(Counts left, const std::vector<std::vector<Candidate>>& byLowest, size_t kept, int threshold) {
+        std::uint32_t index = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) index += static_cast<std::uint32_t>(count(left, k)) * radix_[k];
         SpreadPlan plan;
-        plan.points = solve(all, states_ - 1);
-
-        // Walk the choices back, handing out the copies of each kind in hand order.
+        plan.points = solve(left, index);
         std::vector<size_t> nextCopy(kinds_.size(), 0);
-        Counts left = all;
-        std::uint32_t index = states_ - 1;
+        auto take = [&](size_t k) {
+            if (kinds_[k].cards[nextCopy[k]] == kept) ++nextCopy[k];
+            return kinds_[k].cards[nextCopy[k]++];
+        };
         while (left != 0) {
             const size_t low = lowestKind(left);
-            const int c = choice_[index];
+            const int c = choose(left, index, byLowest[low]).picked;
             if (c < 0) {
-                ++nextCopy[low];
+                take(low);
                 left -= one(low);
                 index -= radix_[low];
                 continue;
             }
-            const Candidate& cand = byLowest_[low][c];
+            const Candidate& cand = byLowest[low][c];
             FoundSpread spread{{}, cand.kind, cand.points};
-            for (size_t k = 0; k < kinds_.size(); ++k) {
-                for (int i = 0; i < count(cand.need, k); ++i)
-                    spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
-            }
+            for (size_t k = 0; k < kinds_.size(); ++k)
+                for (int i = 0; i < count(cand.need, k); ++i) spread.cards.push_back(take(k));
             std::sort(spread.cards.begin(), spread.cards.end());
             plan.spreads.push_back(std::move(spread));
             left -= cand.need;
@@ -376,21 +449,12 @@ private:
     GroupTable groups_;
     std::vector<std::vector<Candidate>> byLowest_;
     std::vector<std::int16_t> best_;    // no plan reaches 150 points
-    std::vector<std::int16_t> choice_;
 };
 
-}  // namespace
-
-std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
-    if (hand.size() > kMaxFinderHand) return std::nullopt;
-    if (std::any_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; }))
-        return std::nullopt;
-    Finder finder(hand);
-    if (!finder.judgeable()) return std::nullopt;
-    return finder.run(threshold);
+bool searchable(const CardList& hand) {
+    return hand.size() <= kMaxFinderHand &&
+           std::none_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; });
 }
-
-namespace {
 
 size_t laidCards(const SpreadPlan& plan) {
     size_t n = 0;
@@ -400,22 +464,20 @@ size_t laidCards(const SpreadPlan& plan) {
 
 }  // namespace
 
+std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
+    if (!searchable(hand)) return std::nullopt;
+    Finder finder(hand);
+    if (!finder.judgeable()) return std::nullopt;
+    return finder.run(threshold);
+}
+
 std::optional<SpreadPlan> findBestSpreadsKeepingOne(const CardList& hand, int threshold) {
-    auto whole = findBestSpreads(hand, threshold);
-    if (!whole || hand.empty() || laidCards(*whole) < hand.size()) return whole;
-    std::optional<SpreadPlan> best;
-    for (size_t kept = 0; kept < hand.size(); ++kept) {
-        CardList rest = hand;
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(kept));
-        auto plan = findBestSpreads(rest, threshold);
-        if (!plan || (best && plan->points <= best->points)) continue;
-        // Back to positions in the whole hand.
-        for (FoundSpread& s : plan->spreads)
-            for (size_t& i : s.cards)
-                if (i >= kept) ++i;
-        best = std::move(plan);
-    }
-    return best;
+    if (!searchable(hand)) return std::nullopt;
+    Finder finder(hand);
+    if (!finder.judgeable()) return std::nullopt;
+    SpreadPlan whole = finder.run(threshold);
+    if (hand.empty() || laidCards(whole) < hand.size()) return whole;
+    return finder.runKeepingOne(threshold);
 }
 
 }  // namespace rules
