@@ -65,50 +65,34 @@ Counts insertKind(Counts c, size_t kind) { return (c & below(kind)) | ((c & ~bel
 
 constexpr int kNoPoints = -1;
 
-// What is known of each group of cards tried: the most that cutting it into shorter spreads
-// reaches, and how the checks judged it, once they have. Open addressing on the counts, which
-// are never 0 for a group.
-class GroupTable {
+// Open addressing on the counts of a group, which are never 0. Where a group lands depends on
+// the order of the calls of at(), and the finder lists its groups in slot order, which settles
+// ties between equal plans: tables fed the same calls list their groups alike.
+template <class Slot>
+class CountsTable {
 public:
-    static constexpr std::int8_t kUnjudged = -1;
-    struct Entry {
-        Counts need = 0;
-        std::int16_t cut = kNoPoints;
-        std::int16_t points = 0;
-        std::int8_t kind = kUnjudged;  // a GroupType once judged
+    CountsTable() : slots_(256) {}
 
-        bool valid() const { return kind != kUnjudged && kind != static_cast<std::int8_t>(GroupType::None); }
-        // The most points these cards reach laid as spreads, whole or cut.
-        int reach() const { return std::max<int>(cut, valid() ? points : kNoPoints); }
-    };
-
-    GroupTable() : slots_(256) {}
-
-    // Every call of at() in order, so that a table of fewer cards can be laid out as its own
-    // search would lay it.
-    const std::vector<Counts>& calls() const { return calls_; }
-
-    const Entry* find(Counts need) const {
+    const Slot* find(Counts need) const {
         for (size_t at = home(need);; at = next(at)) {
             if (slots_[at].need == need) return &slots_[at];
             if (slots_[at].need == 0) return nullptr;
         }
     }
 
-    Entry& at(Counts need) {
-        calls_.push_back(need);
+    Slot& at(Counts need) {
         if (2 * (used_ + 1) > slots_.size()) grow();
         return place(need);
     }
 
-    const std::vector<Entry>& slots() const { return slots_; }
+    const std::vector<Slot>& slots() const { return slots_; }
 
 private:
     size_t home(Counts need) const {
         return static_cast<size_t>((need * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
     }
     size_t next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
-    Entry& place(Counts need) {
+    Slot& place(Counts need) {
         size_t at = home(need);
         for (; slots_[at].need != 0; at = next(at))
             if (slots_[at].need == need) return slots_[at];
@@ -117,16 +101,34 @@ private:
         return slots_[at];
     }
     void grow() {
-        std::vector<Entry> old(slots_.size() * 2);
+        std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         used_ = 0;
-        for (const Entry& e : old)
+        for (const Slot& e : old)
             if (e.need != 0) place(e.need) = e;
     }
 
-    std::vector<Entry> slots_;
+    std::vector<Slot> slots_;
     size_t used_ = 0;
-    std::vector<Counts> calls_;
+};
+
+// What is known of each group of cards tried: the most that cutting it into shorter spreads
+// reaches, and how the checks judged it, once they have.
+struct GroupEntry {
+    static constexpr std::int8_t kUnjudged = -1;
+    Counts need = 0;
+    std::int16_t cut = kNoPoints;
+    std::int16_t points = 0;
+    std::int8_t kind = kUnjudged;  // a GroupType once judged
+
+    bool valid() const { return kind != kUnjudged && kind != static_cast<std::int8_t>(GroupType::None); }
+    // The most points these cards reach laid as spreads, whole or cut.
+    int reach() const { return std::max<int>(cut, valid() ? points : kNoPoints); }
+};
+
+// Where a table of fewer cards would put its groups, and nothing else.
+struct GroupPlace {
+    Counts need = 0;
 };
 
 struct Candidate {
@@ -280,9 +282,9 @@ private:
                     cut = std::max(cut, a->reach() + b->reach());
             }
         }
-        auto& entry = groups_.at(need);
+        auto& entry = group(need);
         entry.cut = static_cast<std::int16_t>(std::max<int>(entry.cut, cut));
-        if (entry.kind != GroupTable::kUnjudged) return;
+        if (entry.kind != GroupEntry::kUnjudged) return;
         // No run holds these cards, or a cut is worth at least as much: no need to judge.
         if (size >= 6 && (bound == kNoPoints || (entry.cut != kNoPoints && entry.cut >= bound))) return;
         judge(entry);
@@ -301,17 +303,22 @@ private:
                 Counts need = 0;
                 for (size_t s = 0; s < n; ++s)
                     if (pick & (1u << s)) need += one(suits[s]);
-                if (size >= 3) judge(groups_.at(need));
-                if (size <= 3 && jokerLimit_ > 0) judge(groups_.at(need + one(joker_)));
+                if (size >= 3) judge(group(need));
+                if (size <= 3 && jokerLimit_ > 0) judge(group(need + one(joker_)));
             }
         }
     }
 
+    GroupEntry& group(Counts need) {
+        calls_.push_back(need);
+        return groups_.at(need);
+    }
+
     // A group enters the search only when worth more than every cut of it: a long run that
     // shorter ones match is never needed.
-    static bool isCandidate(const GroupTable::Entry& e) { return e.valid() && e.points > e.cut; }
+    static bool isCandidate(const GroupEntry& e) { return e.valid() && e.points > e.cut; }
 
-    Candidate candidate(const GroupTable::Entry& e) const {
+    Candidate candidate(const GroupEntry& e) const {
         Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points};
         for (size_t k = 0; k < kinds_.size(); ++k)
             cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
@@ -325,8 +332,8 @@ private:
     std::vector<std::vector<Candidate>> candidatesWithout(size_t kind) const {
         const Counts left = allCards() - one(kind);
         const bool vanishes = kinds_[kind].cards.size() == 1;
-        GroupTable table;
-        for (Counts need : groups_.calls())
+        CountsTable<GroupPlace> table;
+        for (Counts need : calls_)
             if (fits(need, left)) table.at(vanishes ? dropKind(need, kind) : need);
         std::vector<std::vector<Candidate>> byLowest(kinds_.size());
         for (const auto& slot : table.slots()) {
@@ -338,7 +345,7 @@ private:
     }
 
     // Judges a group of kinds as the table does, on fresh copies of the first cards of each kind.
-    void judge(GroupTable::Entry& entry) {
+    void judge(GroupEntry& entry) {
         const Counts need = entry.need;
         group_.clear();
         for (Counts rest = need; rest != 0;) {
@@ -446,7 +453,8 @@ private:
     std::vector<std::uint32_t> radix_;
     std::uint32_t states_ = 1;
     Counts guards_ = 0;
-    GroupTable groups_;
+    CountsTable<GroupEntry> groups_;
+    std::vector<Counts> calls_;  // every group(), in order: how a table of fewer cards is laid out
     std::vector<std::vector<Candidate>> byLowest_;
     std::vector<std::int16_t> best_;    // no plan reaches 150 points
 };

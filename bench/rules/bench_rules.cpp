@@ -8,35 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.h"
+#include "bench/rules/card_pool.h"
 #include "rules/robot_move.h"
 #include "rules/spread_finder.h"
 
 namespace {
 
-// The 106 cards, looked up by name as the table does. Each benchmark run builds its own: the rules
-// rename the jokers they judge, so a shared deck would not find "1-j-1" the second time.
-class Pool {
-public:
-    Pool() {
-        auto faces = cards::namedFacePictures();
-        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(1),
-                                 totalCards_, permanent_);
-    }
-    CardList get(const std::vector<std::string>& names) const {
-        CardList out;
-        for (const auto& n : names) out.push_back(cards::findCardByName(permanent_, n));
-        return out;
-    }
-    const CardList& all() const { return permanent_; }
-
-private:
-    CardList totalCards_;
-    CardList permanent_;
-};
-
 void classify(benchmark::State& state, const std::vector<std::string>& names) {
-    const Pool pool;
+    const CardPool pool;
     const CardList group = pool.get(names);
     RobotMove robot;
     for (auto _ : state) {
@@ -62,7 +41,7 @@ BENCHMARK(BM_Classify13ImpureTwoJokers);
 BENCHMARK(BM_Classify13None);
 
 // Thirty spreads of every kind, as a busy four-player table holds them.
-std::vector<CardList> thirtySpreads(const Pool& pool) {
+std::vector<CardList> thirtySpreads(const CardPool& pool) {
     const std::vector<std::vector<std::string>> kinds = {
         {"1-l-4", "1-l-5", "1-l-6"},
         {"2-k-9", "2-k-10", "2-k-11", "2-k-12"},
@@ -81,7 +60,7 @@ std::vector<CardList> thirtySpreads(const Pool& pool) {
 }
 
 void hitOffers(benchmark::State& state, const std::string& hitName) {
-    const Pool pool;
+    const CardPool pool;
     const std::vector<CardList> spreads = thirtySpreads(pool);
     const CardRef hit = pool.get({hitName})[0];
     RobotMove robot;
@@ -98,7 +77,7 @@ BENCHMARK(BM_HitOffers30SpreadsJoker);
 
 // A fixed set of 15-card hands with both jokers: half drawn at random, half crowded into one or
 // two suits so that runs and trios abound (the expensive kind).
-std::vector<CardList> fixedHands(const Pool& pool) {
+std::vector<CardList> fixedHands(const CardPool& pool) {
     std::mt19937 rng(15);
     CardList naturals;
     for (const auto& c : pool.all())
@@ -124,7 +103,7 @@ std::vector<CardList> fixedHands(const Pool& pool) {
 // Hands built to be hard (each with both jokers): a whole suit, the slowest of all; a suit
 // without its ace and with one card twice; one suit in pairs; two suits side by side; two ranks
 // in every suit.
-std::vector<CardList> crowdedHands(const Pool& pool) {
+std::vector<CardList> crowdedHands(const CardPool& pool) {
     return {
         pool.get({"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9",
                   "1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-j-1", "2-j-2"}),
@@ -160,22 +139,22 @@ void timeHands(benchmark::State& state, const std::vector<CardList>& hands, Find
 }
 
 void BM_SpreadFinder15CardsTwoJokers(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, fixedHands(pool));
 }
 void BM_SpreadFinderCrowdedHands(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, crowdedHands(pool));
 }
 BENCHMARK(BM_SpreadFinder15CardsTwoJokers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
 
 void BM_KeepingOne15CardsTwoJokers(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, fixedHands(pool), rules::findBestSpreadsKeepingOne);
 }
 void BM_KeepingOneCrowdedHands(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, crowdedHands(pool), rules::findBestSpreadsKeepingOne);
 }
 BENCHMARK(BM_KeepingOne15CardsTwoJokers)->Unit(benchmark::kMillisecond);
