@@ -59,9 +59,8 @@ int count(Counts c, size_t kind) { return static_cast<int>((c >> (kBits * kind))
 Counts one(size_t kind) { return Counts{1} << (kBits * kind); }
 size_t lowestKind(Counts c) { return static_cast<size_t>(std::countr_zero(c)) / kBits; }
 Counts below(size_t kind) { return (Counts{1} << (kBits * kind)) - 1; }
-// The layout of a hand that lost every card of `kind`, and back.
+// The layout of a hand that lost every card of `kind`.
 Counts dropKind(Counts c, size_t kind) { return (c & below(kind)) | ((c >> kBits) & ~below(kind)); }
-Counts insertKind(Counts c, size_t kind) { return (c & below(kind)) | ((c & ~below(kind)) << kBits); }
 
 constexpr int kNoPoints = -1;
 
@@ -136,6 +135,7 @@ struct Candidate {
     std::uint32_t index = 0;   // the same in the memo's mixed-radix numbering
     GroupType kind = GroupType::None;
     int points = 0;
+    int ceiling = 0;           // the most its cards could bring
 };
 
 class Finder {
@@ -188,7 +188,7 @@ public:
         for (const auto& e : groups_.slots())
             if (isCandidate(e)) byLowest_[lowestKind(e.need)].push_back(candidate(e));
         best_.assign(states_, -1);
-        return pack(allCards(), byLowest_, kNoCard, threshold);
+        return pack(allCards(), byLowest_, kNoCard, threshold, nullptr);
     }
 
     // After run(): the plan findBestSpreads gives the hand less one card, for the first card
@@ -199,17 +199,25 @@ public:
         const Counts all = allCards();
         size_t kept = 0;
         int top = kNoPoints;
+        const int ceilingAll = ceiling(all);
         for (size_t k = 0; k < kinds_.size(); ++k) {
-            const int points = solve(all - one(k), states_ - 1 - radix_[k]);
             // Copies of one kind leave the same cards: the first in the hand stands for them.
-            const size_t first = *std::min_element(kinds_[k].cards.begin(), kinds_[k].cards.end());
+            const size_t first = kinds_[k].cards.front();
+            const int most = ceilingAll - cardCeiling(k);
+            if (most < top || (most == top && first > kept)) continue;
+            const int points = solve(all - one(k), states_ - 1 - radix_[k], most);
             if (points > top || (points == top && first < kept)) {
                 top = points;
                 kept = first;
             }
         }
         const size_t kind = kindOf(kept);
-        return pack(all - one(kind), candidatesWithout(kind), kept, threshold);
+        // Only where two ways reach the same points on the way does the order of that hand's
+        // own search decide; mostly one way leads all along and any order finds it.
+        bool tied = false;
+        SpreadPlan plan = pack(all - one(kind), byLowest_, kept, threshold, &tied);
+        if (tied) plan = pack(all - one(kind), candidatesWithout(kind), kept, threshold, nullptr);
+        return plan;
     }
 
 private:
@@ -319,10 +327,23 @@ private:
     static bool isCandidate(const GroupEntry& e) { return e.valid() && e.points > e.cut; }
 
     Candidate candidate(const GroupEntry& e) const {
-        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points};
+        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points, ceiling(e.need)};
         for (size_t k = 0; k < kinds_.size(); ++k)
             cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
         return cand;
+    }
+
+    // The most a card of `kind` brings to any spread: a joker or an ace may count 10.
+    int cardCeiling(size_t kind) const {
+        const Kind& k = kinds_[kind];
+        return k.joker || k.value == 1 ? 10 : std::min(k.value, 10);
+    }
+
+    // The most the cards `c` could bring, laid every one.
+    int ceiling(Counts c) const {
+        int most = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) most += count(c, k) * cardCeiling(k);
+        return most;
     }
 
     // The candidates of the hand less one card of `kind`, in the order its own search lists
@@ -335,11 +356,15 @@ private:
         CountsTable<GroupPlace> table;
         for (Counts need : calls_)
             if (fits(need, left)) table.at(vanishes ? dropKind(need, kind) : need);
+        auto slotOf = [&](const Candidate& c) {
+            return table.find(vanishes ? dropKind(c.need, kind) : c.need) - table.slots().data();
+        };
         std::vector<std::vector<Candidate>> byLowest(kinds_.size());
-        for (const auto& slot : table.slots()) {
-            if (slot.need == 0) continue;
-            const auto& e = *groups_.find(vanishes ? insertKind(slot.need, kind) : slot.need);
-            if (isCandidate(e)) byLowest[lowestKind(e.need)].push_back(candidate(e));
+        for (size_t low = 0; low < kinds_.size(); ++low) {
+            for (const Candidate& c : byLowest_[low])
+                if (fits(c.need, left)) byLowest[low].push_back(c);
+            std::sort(byLowest[low].begin(), byLowest[low].end(),
+                      [&](const Candidate& a, const Candidate& b) { return slotOf(a) < slotOf(b); });
         }
         return byLowest;
     }
@@ -383,39 +408,52 @@ private:
 
     struct Choice {
         int points = 0;
-        int picked = -1;  // the candidate laid with the lowest card left, or -1 to keep that card
+        int picked = -1;    // the candidate laid with the lowest card left, or -1 to keep that card
+        bool alone = true;  // no other way reaches these points
     };
 
     // The best of keeping the lowest card left or laying it in one of `cands` (the candidates
-    // whose lowest kind it is), the first of equals in the order given.
-    Choice choose(Counts left, std::uint32_t index, const std::vector<Candidate>& cands) {
+    // whose lowest kind it is), the first of equals in the order given. `most` is the ceiling of
+    // the cards left: a spread that cannot reach the best so far even if the rest all counted
+    // fully is passed over, which changes neither the points nor which way is first.
+    Choice choose(Counts left, std::uint32_t index, int most, const std::vector<Candidate>& cands) {
         const size_t low = lowestKind(left);
-        Choice best{solve(left - one(low), index - radix_[low]), -1};
+        Choice best{solve(left - one(low), index - radix_[low], most - cardCeiling(low)), -1, true};
         for (size_t c = 0; c < cands.size(); ++c) {
             const Candidate& cand = cands[c];
             if (!fits(cand.need, left)) continue;
-            const int total = cand.points + solve(left - cand.need, index - cand.index);
-            if (total > best.points) best = {total, static_cast<int>(c)};
+            const int rest = most - cand.ceiling;
+            if (cand.points + rest < best.points) continue;
+            const int total = cand.points + solve(left - cand.need, index - cand.index, rest);
+            if (total > best.points)
+                best = {total, static_cast<int>(c), true};
+            else if (total == best.points)
+                best.alone = false;
         }
         return best;
     }
 
-    // The most points from the cards left (`left` per kind, `index` its memo number).
-    int solve(Counts left, std::uint32_t index) {
+    // The most points from the cards left (`left` per kind, `index` its memo number, `most` its
+    // ceiling).
+    int solve(Counts left, std::uint32_t index, int most) {
         if (left == 0) return 0;
-        if (best_[index] < 0) best_[index] = static_cast<std::int16_t>(choose(left, index, byLowest_[lowestKind(left)]).points);
+        if (best_[index] < 0)
+            best_[index] = static_cast<std::int16_t>(choose(left, index, most, byLowest_[lowestKind(left)]).points);
         return best_[index];
     }
 
     static constexpr size_t kNoCard = ~size_t{0};
 
     // The plan for the cards `left`, ties broken by the order of `byLowest`, handing out the
-    // copies of each kind in hand order past the card `kept` (kNoCard for none).
-    SpreadPlan pack(Counts left, const std::vector<std::vector<Candidate>>& byLowest, size_t kept, int threshold) {
+    // copies of each kind in hand order past the card `kept` (kNoCard for none). Sets `tied`,
+    // when given, if a tie was broken.
+    SpreadPlan pack(Counts left, const std::vector<std::vector<Candidate>>& byLowest, size_t kept, int threshold,
+                    bool* tied) {
         std::uint32_t index = 0;
         for (size_t k = 0; k < kinds_.size(); ++k) index += static_cast<std::uint32_t>(count(left, k)) * radix_[k];
         SpreadPlan plan;
-        plan.points = solve(left, index);
+        int most = ceiling(left);
+        plan.points = solve(left, index, most);
         std::vector<size_t> nextCopy(kinds_.size(), 0);
         auto take = [&](size_t k) {
             if (kinds_[k].cards[nextCopy[k]] == kept) ++nextCopy[k];
@@ -423,11 +461,14 @@ private:
         };
         while (left != 0) {
             const size_t low = lowestKind(left);
-            const int c = choose(left, index, byLowest[low]).picked;
+            const Choice choice = choose(left, index, most, byLowest[low]);
+            if (tied && !choice.alone) *tied = true;
+            const int c = choice.picked;
             if (c < 0) {
                 take(low);
                 left -= one(low);
                 index -= radix_[low];
+                most -= cardCeiling(low);
                 continue;
             }
             const Candidate& cand = byLowest[low][c];
@@ -438,6 +479,7 @@ private:
             plan.spreads.push_back(std::move(spread));
             left -= cand.need;
             index -= cand.index;
+            most -= cand.ceiling;
         }
         plan.reachesThreshold = plan.points >= threshold;
         return plan;
