@@ -1,5 +1,6 @@
 // Cost of the meld rules where the table calls them often: judging a picked group of 13, offering
-// hits for one card against 30 spreads, and the spread finder on 15-card hands with two jokers.
+// hits for one card against 30 spreads, and the spread finder on 15-card hands with two jokers,
+// with and without keeping one card back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -149,6 +150,24 @@ void BM_SpreadFinderCrowdedHands(benchmark::State& state) {
 BENCHMARK(BM_SpreadFinder15CardsTwoJokers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
 
+// The slowest hands find_slow_hands found for the plan that keeps one back (a whole suit with
+// both jokers, some cards from the other deck, in any order), and the slowest it reached from a
+// random start.
+std::vector<CardList> slowestHands(const CardPool& pool) {
+    return {
+        pool.get({"1-j-1", "2-j-2", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7",
+                  "1-k-8", "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"}),
+        pool.get({"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "1-j-1", "1-f-3", "1-f-4", "2-f-5",
+                  "1-f-10", "2-j-2", "1-f-8", "1-f-13", "2-f-9", "1-f-11"}),
+        pool.get({"2-f-6", "1-f-9", "2-f-2", "2-f-12", "1-j-1", "1-f-11", "1-f-1", "2-j-2", "1-f-3",
+                  "1-f-13", "2-f-5", "2-f-7", "1-f-10", "1-f-8", "1-f-4"}),
+        pool.get({"1-j-1", "2-j-2", "1-l-1", "1-l-2", "2-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7",
+                  "1-l-8", "1-l-9", "1-l-10", "1-l-11", "1-l-12", "1-l-13"}),
+        pool.get({"1-l-2", "1-l-6", "1-l-4", "1-c-5", "1-c-3", "2-l-1", "1-l-7", "1-c-6", "2-l-3",
+                  "1-c-4", "2-l-5", "2-j-2", "1-j-1", "2-c-1", "1-c-2"}),
+    };
+}
+
 void BM_KeepingOne15CardsTwoJokers(benchmark::State& state) {
     const CardPool pool;
     timeHands(state, fixedHands(pool), rules::findBestSpreadsKeepingOne);
@@ -157,7 +176,12 @@ void BM_KeepingOneCrowdedHands(benchmark::State& state) {
     const CardPool pool;
     timeHands(state, crowdedHands(pool), rules::findBestSpreadsKeepingOne);
 }
+void BM_KeepingOneSlowestHands(benchmark::State& state) {
+    const CardPool pool;
+    timeHands(state, slowestHands(pool), rules::findBestSpreadsKeepingOne);
+}
 BENCHMARK(BM_KeepingOne15CardsTwoJokers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeepingOneCrowdedHands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepingOneSlowestHands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,6 +105,16 @@ TEST(SpreadFinderReferenceTest, TheSlowestHandsFound) {
     // The hands bench_rules times as the worst for the plan that keeps one card back, and the
     // crowded hands it times beside them.
     const std::vector<std::vector<std::string>> hands = {
+        {"joker", "joker", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7", "1-k-8",
+         "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"},
+        {"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "joker", "1-f-3", "1-f-4", "2-f-5", "1-f-10",
+         "joker", "1-f-8", "1-f-13", "2-f-9", "1-f-11"},
+        {"2-f-6", "1-f-9", "2-f-2", "2-f-12", "joker", "1-f-11", "1-f-1", "joker", "1-f-3", "1-f-13",
+         "2-f-5", "2-f-7", "1-f-10", "1-f-8", "1-f-4"},
+        {"joker", "joker", "1-l-1", "1-l-2", "2-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8",
+         "1-l-9", "1-l-10", "1-l-11", "1-l-12", "1-l-13"},
+        {"1-l-2", "1-l-6", "1-l-4", "1-c-5", "1-c-3", "2-l-1", "1-l-7", "1-c-6", "2-l-3", "1-c-4",
+         "2-l-5", "joker", "joker", "2-c-1", "1-c-2"},
         {"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9", "1-l-10",
          "1-l-11", "1-l-12", "1-l-13", "joker", "joker"},
         {"1-l-4", "1-l-10", "2-l-3", "1-l-8", "2-l-13", "2-l-5", "2-l-11", "2-l-4", "2-l-12", "1-l-2",
