@@ -198,6 +198,7 @@ public:
     SpreadPlan runKeepingOne(int threshold) {
         const Counts all = allCards();
         size_t kept = 0;
+        size_t kind = 0;
         int top = kNoPoints;
         const int ceilingAll = ceiling(all);
         for (size_t k = 0; k < kinds_.size(); ++k) {
@@ -209,9 +210,9 @@ public:
             if (points > top || (points == top && first < kept)) {
                 top = points;
                 kept = first;
+                kind = k;
             }
         }
-        const size_t kind = kindOf(kept);
         // Only where two ways reach the same points on the way does the order of that hand's
         // own search decide; mostly one way leads all along and any order finds it.
         bool tied = false;
@@ -397,11 +398,6 @@ private:
         Counts all = 0;
         for (size_t k = 0; k < kinds_.size(); ++k) all += Counts(kinds_[k].cards.size()) << (kBits * k);
         return all;
-    }
-
-    size_t kindOf(size_t card) const {
-        for (size_t k = 0;; ++k)
-            if (std::find(kinds_[k].cards.begin(), kinds_[k].cards.end(), card) != kinds_[k].cards.end()) return k;
     }
 
     bool fits(Counts need, Counts left) const { return (((left | guards_) - need) & guards_) == guards_; }
