@@ -187,7 +187,7 @@ public:
         byLowest_.resize(kinds_.size());
         for (const auto& e : groups_.slots())
             if (isCandidate(e)) byLowest_[lowestKind(e.need)].push_back(candidate(e));
-        best_.assign(states_, -1);
+        best_.assign(states_, kUnsolved);
         return pack(allCards(), byLowest_, kNoCard, threshold, nullptr);
     }
 
@@ -433,8 +433,8 @@ private:
     // ceiling).
     int solve(Counts left, std::uint32_t index, int most) {
         if (left == 0) return 0;
-        if (best_[index] < 0)
-            best_[index] = static_cast<std::int16_t>(choose(left, index, most, byLowest_[lowestKind(left)]).points);
+        if (best_[index] == kUnsolved)
+            best_[index] = static_cast<std::uint8_t>(choose(left, index, most, byLowest_[lowestKind(left)]).points);
         return best_[index];
     }
 
@@ -494,7 +494,10 @@ private:
     CountsTable<GroupEntry> groups_;
     std::vector<Counts> calls_;  // every group(), in order: how a table of fewer cards is laid out
     std::vector<std::vector<Candidate>> byLowest_;
-    std::vector<std::int16_t> best_;    // no plan reaches 150 points
+    // No plan reaches 151 points (15 cards of 10), so a byte holds any; the memo of a hand with
+    // every kind in it twice or more fills a few tens of kilobytes, which stay in cache.
+    static constexpr std::uint8_t kUnsolved = 0xFF;
+    std::vector<std::uint8_t> best_;
 };
 
 bool searchable(const CardList& hand) {
