@@ -494,8 +494,8 @@ private:
     CountsTable<GroupEntry> groups_;
     std::vector<Counts> calls_;  // every group(), in order: how a table of fewer cards is laid out
     std::vector<std::vector<Candidate>> byLowest_;
-    // No plan reaches 151 points (15 cards of 10), so a byte holds any; the memo of a hand with
-    // every kind in it twice or more fills a few tens of kilobytes, which stay in cache.
+    // No plan reaches 151 points (15 cards of 10), so a byte holds any and the memo stays
+    // within 32 kB (fifteen cards, none alike), small enough to stay in cache.
     static constexpr std::uint8_t kUnsolved = 0xFF;
     std::vector<std::uint8_t> best_;
 };
