@@ -155,6 +155,8 @@ BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
 // random start.
 std::vector<CardList> slowestHands(const CardPool& pool) {
     return {
+        pool.get({"1-j-1", "2-j-2", "2-k-1", "1-k-2", "2-k-3", "1-k-4", "1-k-5", "2-k-6", "2-k-7",
+                  "2-k-8", "1-k-9", "1-k-10", "1-k-11", "1-k-12", "1-k-13"}),
         pool.get({"1-j-1", "2-j-2", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7",
                   "1-k-8", "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"}),
         pool.get({"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "1-j-1", "1-f-3", "1-f-4", "2-f-5",

@@ -105,6 +105,8 @@ TEST(SpreadFinderReferenceTest, TheSlowestHandsFound) {
     // The hands bench_rules times as the worst for the plan that keeps one card back, and the
     // crowded hands it times beside them.
     const std::vector<std::vector<std::string>> hands = {
+        {"joker", "joker", "2-k-1", "1-k-2", "2-k-3", "1-k-4", "1-k-5", "2-k-6", "2-k-7", "2-k-8",
+         "1-k-9", "1-k-10", "1-k-11", "1-k-12", "1-k-13"},
         {"joker", "joker", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7", "1-k-8",
          "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"},
         {"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "joker", "1-f-3", "1-f-4", "2-f-5", "1-f-10",
