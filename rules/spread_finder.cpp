@@ -140,7 +140,8 @@ struct Candidate {
 
 class Finder {
 public:
-    explicit Finder(const CardList& hand) {
+    // `keepsOne` for a search that may go on to runKeepingOne(), which replays its table's calls.
+    Finder(const CardList& hand, bool keepsOne) : keepsOne_(keepsOne) {
         for (size_t i = 0; i < hand.size(); ++i) {
             const CARD dealt = asDealt(*hand[i]);
             dealt_.push_back(dealt);
@@ -191,10 +192,10 @@ public:
         return pack(allCards(), byLowest_, kNoCard, threshold, nullptr);
     }
 
-    // After run(): the plan findBestSpreads gives the hand less one card, for the first card
-    // whose loss costs least. Every such hand is a part of this one, so this search's points
-    // serve it; only the order in which that hand's own search would meet its groups is its own,
-    // and that order settles ties between equal plans.
+    // After run(), on a finder that keeps one: the plan findBestSpreads gives the hand less one
+    // card, for the first card whose loss costs least. Every such hand is a part of this one, so
+    // this search's points serve it; only the order in which that hand's own search would meet
+    // its groups is its own, and that order settles ties between equal plans.
     SpreadPlan runKeepingOne(int threshold) {
         const Counts all = allCards();
         size_t kept = 0;
@@ -319,7 +320,7 @@ private:
     }
 
     GroupEntry& group(Counts need) {
-        calls_.push_back(need);
+        if (keepsOne_) calls_.push_back(need);
         return groups_.at(need);
     }
 
@@ -328,9 +329,11 @@ private:
     static bool isCandidate(const GroupEntry& e) { return e.valid() && e.points > e.cut; }
 
     Candidate candidate(const GroupEntry& e) const {
-        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points, ceiling(e.need)};
-        for (size_t k = 0; k < kinds_.size(); ++k)
+        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points, 0};
+        for (size_t k = 0; k < kinds_.size(); ++k) {
             cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
+            cand.ceiling += count(e.need, k) * cardCeiling(k);
+        }
         return cand;
     }
 
@@ -492,6 +495,7 @@ private:
     std::uint32_t states_ = 1;
     Counts guards_ = 0;
     CountsTable<GroupEntry> groups_;
+    bool keepsOne_ = false;
     std::vector<Counts> calls_;  // every group(), in order: how a table of fewer cards is laid out
     std::vector<std::vector<Candidate>> byLowest_;
     // No plan reaches 151 points (15 cards of 10), so a byte holds any and the memo stays
@@ -515,14 +519,14 @@ size_t laidCards(const SpreadPlan& plan) {
 
 std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
     if (!searchable(hand)) return std::nullopt;
-    Finder finder(hand);
+    Finder finder(hand, false);
     if (!finder.judgeable()) return std::nullopt;
     return finder.run(threshold);
 }
 
 std::optional<SpreadPlan> findBestSpreadsKeepingOne(const CardList& hand, int threshold) {
     if (!searchable(hand)) return std::nullopt;
-    Finder finder(hand);
+    Finder finder(hand, true);
     if (!finder.judgeable()) return std::nullopt;
     SpreadPlan whole = finder.run(threshold);
     if (hand.empty() || laidCards(whole) < hand.size()) return whole;
