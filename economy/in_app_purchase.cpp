@@ -205,7 +205,7 @@ void InAppPurchase::track(const platform::Purchase& purchase, const std::string&
 }
 
 bool InAppPurchase::canSend() const {
-    return loggedIn_ && GS::Inst && !GS::Inst->isSocketDisconnect && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
+    return loggedIn_ && GS::Inst && !GS::Inst->linkLost() && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
 }
 
 void InAppPurchase::sendWaiting() {

@@ -26,7 +26,7 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
         engine::Log::error("Settings: no socket client; the game will not connect");
         return link;
     }
-    connection->applyTo(*link.gs);
+    connection->applyTo(link.gs->deployment);
     link.socketHandler = parent.addChild<SocketHandler>("SocketHandler", std::move(socket));
     connection->applyTo(*link.socketHandler);
     engine::Log::info("Connection: ", connection->isDirect ? "fixed socket address" : "configuration from ",

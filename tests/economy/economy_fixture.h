@@ -18,7 +18,7 @@ protected:
         LobbyTest::ads = nullptr;  // the advertising object takes the SDK
         connected = true;
         build();
-        net::addLoginReplyCase(*dispatcher, *gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         economy::EconomyOptions options;
         options.billing = billing;
         options.ads = videoAds;

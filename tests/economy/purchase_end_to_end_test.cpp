@@ -54,7 +54,7 @@ protected:
         LobbyTest::ads = nullptr;
         connected = true;
         build();
-        net::addLoginReplyCase(*dispatcher, *gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         economy::EconomyOptions options;
         options.billing = std::move(b);
         options.ads = videoAds;

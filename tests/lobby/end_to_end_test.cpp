@@ -42,7 +42,7 @@ protected:
         auto& root = *scene->root();
         gs = root.addChild<GS>("GS");
         dispatcher = net::addDispatcher(*gs);
-        conn->applyTo(*gs);
+        conn->applyTo(gs->deployment);
         auto handler = root.addChild<SocketHandler>("SocketHandler",
                                                     transport::makeSocketClient(engine::MainQueue::instance().poster()));
         conn->applyTo(*handler);

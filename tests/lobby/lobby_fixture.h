@@ -19,6 +19,7 @@
 #include "lobby/player_selections.h"
 #include "net/client_link.h"
 #include "net/dispatcher.h"
+#include "net/reconnection.h"
 #include "platform/ads_fake.h"
 #include "platform/social_login_fake.h"
 #include "screens/alert_ui.h"
@@ -69,6 +70,9 @@ protected:
     }
 
     void push(const nlohmann::json& message) { dispatcher->SocketHandler_OnSocketResponse(message); }
+
+    // What the login case ends; the connection manager would own it.
+    net::Reconnection reconnection;
 
     // A tap on the named button, as a player's finger presses it.
     using HeadlessWorld::tap;

@@ -43,8 +43,10 @@ public:
         for (const auto& r : sent("req")) out.push_back(r.value("en", ""));
         return out;
     }
+    // Link lost, reconnection started, re-login pending.
     std::tuple<bool, bool, bool> flags() const {
-        return {gs->isSocketDisconnect, gs->onceTry, gs->isReloginCalled};
+        const net::Reconnection& r = handler->reconnection;
+        return {r.linkLost(), r.reconnectionStarted(), r.reloginPending()};
     }
 
     Dispatcher* dispatcher = nullptr;

@@ -120,13 +120,13 @@ TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
     gs->player.currentState = UIState::Play;
 
     handler->socket->close();  // the connection is lost
-    ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
+    ASSERT_TRUE(runUntil([&] { return handler->reconnection.linkLost(); }));
     ASSERT_TRUE(runUntil([&] { return tables.size() == 2; }));
     EXPECT_EQ(tables[1], tables[0]);  // back at the same table
     EXPECT_EQ(gs->player.myProfile._id, id);
-    EXPECT_FALSE(gs->isSocketDisconnect);
-    EXPECT_FALSE(gs->onceTry);
-    EXPECT_FALSE(gs->isReloginCalled);
+    EXPECT_FALSE(handler->reconnection.linkLost());
+    EXPECT_FALSE(handler->reconnection.reconnectionStarted());
+    EXPECT_FALSE(handler->reconnection.reloginPending());
 }
 
 TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {

@@ -316,7 +316,7 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     EXPECT_EQ(sent("req")[0]["data"]["fid"], "f1");
 
     fake->drop();  // further drops while the re-login is pending do not set the flag again ...
-    EXPECT_TRUE(gs->isSocketDisconnect);
+    EXPECT_TRUE(handler->reconnection.linkLost());
     sock.autoAccept = true;
     advance(4.2);  // ... but the lost re-login is tried again on a new connection
     EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
@@ -336,11 +336,11 @@ TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
     EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));
     advance(3.0);
     ASSERT_EQ(sentCodes(), std::vector<std::string>{"GL"});
-    EXPECT_TRUE(gs->isReloginCalled);
+    EXPECT_TRUE(handler->reconnection.reloginPending());
 
     const int calls = sock.connectCalls;
     fake->drop();
-    EXPECT_TRUE(gs->isSocketDisconnect);
+    EXPECT_TRUE(handler->reconnection.linkLost());
     advance(4.2);
     EXPECT_EQ(sock.connectCalls, calls + 1);
     EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
