@@ -7,6 +7,7 @@
 #include "economy/gift_store.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "net/dispatcher.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
 #include "rules/bot_strategy.h"
@@ -66,25 +67,23 @@ std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
 }
 
 void BotPlayer::onStart() {
-    GS::OnSocketResponse.add(this, [this](const json& envelope) { observe(envelope); });
+    if (auto* dispatcher = Dispatcher::Inst)
+        for (const char* code : {"SPRD", "HIT", "TCD", "RTS", "SDC", "GT", "LT", "UC", "roundResult", "WD"})
+            dispatcher->subscribe(code, *this, [this](const Reply& r) { observe(r); }, Dispatcher::Replies::All);
     startRoutine(run());
 }
-
-void BotPlayer::onDestroy() { GS::OnSocketResponse.remove(this); }
 
 void BotPlayer::print(const std::string& line) const {
     engine::Log::info("bot: ", line);
     if (options_.print) options_.print(line);
 }
 
-void BotPlayer::observe(const json& envelope) {
-    if (!envelope.is_object() || !GS::Inst) return;
-    const std::string en = STRING_ParseAndGetValue(envelope, "en", "");
-    const std::string status = STRING_ParseAndGetValue(envelope, "status", "error");
-    static const json kNone = json::object();
-    const json& data = envelope.contains("data") ? envelope["data"] : kNone;
+void BotPlayer::observe(const Reply& reply) {
+    if (!GS::Inst) return;
+    const std::string& en = reply.en;
+    const json& data = reply.data;
     const long long chips = GS::Inst->player.myProfile.userchips;
-    if (status == "error") {
+    if (reply.refused()) {
         // A refused spread, hit or discard: no second try of the same plan this turn.
         if (en == "SPRD" || en == "HIT" || en == "TCD") refusedThisTurn_ = true;
         return;

@@ -5,7 +5,6 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "screens/preloader.h"
 #include "table/play_preloader.h"
@@ -25,25 +24,8 @@ void PlayUI::onAwake() {
     buildLayout(ui);
 }
 
-void PlayUI::onEnable() {
-    MainScreen::onEnable();
-    // A refused discard comes back as an error reply, which no table case sees.
-    GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
-        // Read as the dispatcher reads them: a code or status that is not text is no refusal.
-        if (obj.is_object() && STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::TCD &&
-            STRING_ParseAndGetValue(obj, "status", "") == "error")
-            DiscardRefused();
-    });
-}
-
-void PlayUI::onDisable() {
-    MainScreen::onDisable();
-    GS::OnSocketResponse.remove(this);
-}
-
 void PlayUI::onDestroy() {
     MainScreen::onDestroy();
-    GS::OnSocketResponse.remove(this);
     setEventSystemActive(true);
     if (Inst == this) Inst = nullptr;
 }

@@ -198,8 +198,6 @@ public:
     int nextSpreadNumber() const;
 
     void onAwake() override;
-    void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
 
 private:

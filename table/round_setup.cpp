@@ -12,11 +12,11 @@
 
 namespace table {
 
-void buildTableRound(GS& gs) {
-    registerRoundCases(gs);
+void buildTableRound(GS& gs, Dispatcher& dispatcher) {
     if (!gs.templates.giftStoreUI) gs.templates.giftStoreUI = &GiftStore::Create;
     auto* play = PlayUI::Inst;
     if (!play) return;
+    registerRoundCases(dispatcher, *play, gs);
     results::buildResultScreens(*play, std::make_shared<PlayResultTable>());
     play->hand->spreadPick = [](CardCell& cell) {
         if (PlayUI::Inst) PlayUI::Inst->hand->MoveSpreadAndHeatCard(cell);
