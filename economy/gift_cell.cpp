@@ -1,6 +1,5 @@
 #include "economy/gift_cell.h"
 
-#include "economy/gift_store.h"
 #include "screens/style.h"
 #include "state/gs.h"
 
@@ -70,7 +69,7 @@ void GiftCell::Init(const GiftDetail& buddieDetail) {
 }
 
 void GiftCell::OnBuy() {
-    if (auto s = store.lock()) s->choose(*this);
+    if (onChosen) onChosen(*this);
 }
 
 void GiftCell::setChosen(bool chosen) {

@@ -1,6 +1,7 @@
 #pragma once
 // One gift of the table's gift catalogue: its record as the server lists it (GiftDetail) and the
 // store's cell that shows its picture and price and sends the choice (GiftCell).
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,8 +25,6 @@ struct GiftDetail {
     engine::SpritePtr picture() const;
 };
 
-class GiftStore;
-
 class GiftCell : public engine::Node {
 public:
     static constexpr float kWidth = 124, kHeight = 150;
@@ -34,7 +33,8 @@ public:
     engine::Ref<engine::Text> price;
     engine::Ref<engine::Image> frame;  // gold while this is the gift last sent
     GiftDetail _detail;
-    engine::Ref<GiftStore> store;
+    // Set by the store that lists the cell: a press hands the cell to it.
+    std::function<void(GiftCell&)> onChosen;
 
     void Init(const GiftDetail& buddieDetail);
     void OnBuy();

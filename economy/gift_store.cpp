@@ -113,7 +113,9 @@ void GiftStore::fill() {
         GiftDetail detail = GiftDetail::fromJson(entry);
         if (detail.type != currentStatus) continue;
         auto cell = parent->addChild<GiftCell>("GiftCell" + std::to_string(made));
-        cell->store = ref<GiftStore>();
+        cell->onChosen = [self = ref<GiftStore>()](GiftCell& chosen) {
+            if (auto store = self.lock()) store->choose(chosen);
+        };
         cell->Init(detail);
         cell->setChosen(!chosenId_.empty() && detail._id == chosenId_);
         ++made;
