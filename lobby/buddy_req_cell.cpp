@@ -1,8 +1,6 @@
 #include "lobby/buddy_req_cell.h"
 
-#include "engine/scene.h"
 #include "engine/tween.h"
-#include "lobby/dashboard_ui.h"
 #include "protocol/event_codes.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -18,14 +16,9 @@ constexpr float kSourceX = 640 + kW / 2 + 20;
 
 }  // namespace
 
-std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(const nlohmann::json& data, int tmpl) {
+std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl) {
     if (tmpl != 0 && tmpl != 1) return nullptr;
-    engine::Node* parent = nullptr;
-    if (GS::Inst && GS::Inst->player.currentState == UIState::Play)
-        if (auto* scene = engine::Scene::current()) parent = scene->root()->findDescendant("PlayUI").get();
-    if (!parent) parent = DashboardUI::Inst;
-    if (!parent) return nullptr;
-    auto card = parent->addChild<BuddyReqCell>(tmpl == 0 ? "BuddyReqCell" : "InviteReqCell");
+    auto card = parent.addChild<BuddyReqCell>(tmpl == 0 ? "BuddyReqCell" : "InviteReqCell");
     card->setLocalPosition(kSourceX, kRefPoints[tmpl].y);
     card->Init(data, tmpl);
     return card;

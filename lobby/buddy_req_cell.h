@@ -18,9 +18,9 @@ public:
     static constexpr float kShowSeconds = 10;
     static constexpr float kSlideSeconds = 0.3f;
 
-    // The card for a push ("addBuddyReq" template 0, "invitePrivateTableReq" template 1), over
-    // the table while it is showing, otherwise over the dashboard.
-    static std::shared_ptr<BuddyReqCell> Arrive(const nlohmann::json& data, int tmpl);
+    // The card for a push ("addBuddyReq" template 0, "invitePrivateTableReq" template 1) under
+    // `parent`, the screen showing now.
+    static std::shared_ptr<BuddyReqCell> Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl);
 
     engine::Ref<IMGLoader> profileImg;
     engine::Ref<engine::Text> msgTxt;

@@ -201,8 +201,21 @@ void DashboardUI::OnDashboardPlayClick(const std::string& str) {
     } else {
         return;
     }
-    if (gs.templates.playerSelectionPrefeb) gs.templates.playerSelectionPrefeb(*this);
-    else PlayerSelections::Create(*this);
+    openPlayerSelections(gs.templates.playerSelectionPrefeb ? gs.templates.playerSelectionPrefeb(*this)
+                                                            : PlayerSelections::Create(*this));
+}
+
+void DashboardUI::openPlayerSelections(const std::shared_ptr<engine::Node>& made) {
+    auto popup = std::dynamic_pointer_cast<PlayerSelections>(made);
+    if (!popup) return;
+    // The dashboard takes no taps while the popup is up.
+    ManageUIEventSys(false);
+    popup->onPlay = [self = ref<DashboardUI>()](int seats, const std::string& mode, int manaa) {
+        if (auto me = self.lock()) me->PlayGame(seats, mode, manaa);
+    };
+    popup->onClosed = [self = ref<DashboardUI>()] {
+        if (auto me = self.lock()) me->ManageUIEventSys(true);
+    };
 }
 
 nlohmann::json DashboardUI::JoinPayload(int seat, const std::string& mode, int manaa) {

@@ -3,6 +3,7 @@
 // into a table (free, premium, private) and the menu of the other screens. Pop-ups and alerts
 // outside the table are created under it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -60,5 +61,8 @@ private:
     void buildTables(engine::Node& ui);
     void buildMenu(engine::Node& ui);
     void openTemplate(const GS::Template& t);
+    // The table selection reports its choice and its closing back here; anything else the
+    // template made is left as it is.
+    void openPlayerSelections(const std::shared_ptr<engine::Node>& made);
     bool askedForRating_ = false;
 };

@@ -26,9 +26,12 @@
 namespace lobby {
 
 void buildLobbyScreens(engine::Node& screens, GS& gs, Dispatcher& dispatcher, const LobbyOptions& options) {
-    screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
+    auto social = screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
     if (!gs.wiring.socialLogin) gs.wiring.socialLogin = options.socialLogin;
     auto login = screens.addChild<LoginUI>("LoginUI");
+    social->onProfileReady = [login = login->ref<LoginUI>()] {
+        if (auto screen = login.lock()) screen->FacebookLogin();
+    };
     login->autoSignIn = options.autoSignIn;
     auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
     AlertUI::hostScreens = {dashboard, login};

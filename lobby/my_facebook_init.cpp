@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/time.h"
-#include "lobby/login_ui.h"
 #include "protocol/json_input.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -88,5 +87,5 @@ void MyFacebookInit::UserDetailCallback(const platform::SocialGraphResult& resul
     prefs.setString("_email", me.useremail.value_or(""));
     prefs.setString("_fid", me.fb_id);
     prefs.save();
-    if (LoginUI::Inst) LoginUI::Inst->FacebookLogin();
+    if (onProfileReady) onProfileReady();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // MyFacebookInit: the game's side of the social network: set-up, the read-permission login, the
 // profile query and what its answer fills in before the login request goes out.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ public:
     explicit MyFacebookInit(std::shared_ptr<platform::SocialLogin> sdk) : sdk_(std::move(sdk)) {}
 
     std::vector<std::string> perms{"public_profile", "email"};
+    // Set by the assembly: the profile is stored, the login request can go out.
+    std::function<void()> onProfileReady;
 
     void FacebookLoginCall();
     void AuthCallback(const platform::SocialLoginResult& result);

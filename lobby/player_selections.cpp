@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/tween.h"
-#include "lobby/dashboard_ui.h"
 #include "protocol/event_codes.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
@@ -88,11 +87,10 @@ void PlayerSelections::onAwake() {
     screens::addPopup(*this, {.dim = 0.6f});
     buildSelection();
     buildPrivate();
-    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
 }
 
 void PlayerSelections::onDestroy() {
-    if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
+    if (onClosed) onClosed();
 }
 
 void PlayerSelections::buildSelection() {
@@ -254,7 +252,7 @@ void PlayerSelections::OnBetSelection(int index) {
 
 void PlayerSelections::play(int64_t stake) {
     if (GS::Inst) GS::Inst->table.boot_amount = stake;
-    if (DashboardUI::Inst) DashboardUI::Inst->PlayGame(SelectedPlayer, mode, manaa);
+    if (onPlay) onPlay(SelectedPlayer, mode, manaa);
     close();
 }
 

@@ -2,6 +2,7 @@
 // PlayerSelections: the popup in which the player picks seats, layoff value, mode, stake and, at
 // chip tables, whether the game begins with gifts, before the dashboard asks for a seat; for private tables first Create / Join / Cancel, and the
 // join panel with its code field.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     // Chip tables only: the gift choice and its marks; free tables show freeNote in its place.
     engine::Ref<engine::Node> giftChoice, _giftsCheck, _noGiftsCheck;
     engine::Ref<engine::Node> freeNote;
+    // Set by the screen that opens the popup: the table chosen (seats, mode, layoff value), and
+    // the popup going away, so the screen below takes taps again.
+    std::function<void(int seats, const std::string& mode, int manaa)> onPlay;
+    std::function<void()> onClosed;
+
     int SelectedPlayer = 2;
     int manaa = 51;
     std::string mode = "normal";

@@ -21,6 +21,15 @@ engine::Node* tableScreen() {
     return scene ? scene->root()->findDescendant("PlayUI").get() : nullptr;
 }
 
+// A buddy request or an invitation shows over the table while it is showing, otherwise over the
+// dashboard.
+void requestArrived(const nlohmann::json& data, int tmpl) {
+    engine::Node* parent = nullptr;
+    if (GS::Inst && GS::Inst->player.currentState == UIState::Play) parent = tableScreen();
+    if (!parent) parent = DashboardUI::Inst;
+    if (parent) BuddyReqCell::Arrive(*parent, data, tmpl);
+}
+
 }  // namespace
 
 void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
@@ -40,8 +49,8 @@ void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
     dispatcher.subscribe(transport::en::buddyNotification, gs, [](const Reply& r) {
         if (auto screen = BuddiesUI::Inst.lock(); screen && !screen->isPendingDestroy()) screen->InitList(r.data, r.en);
     });
-    dispatcher.subscribe(transport::en::addBuddyReq, gs, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 0); });
-    dispatcher.subscribe(transport::en::invitePrivateTableReq, gs, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 1); });
+    dispatcher.subscribe(transport::en::addBuddyReq, gs, [](const Reply& r) { requestArrived(r.data, 0); });
+    dispatcher.subscribe(transport::en::invitePrivateTableReq, gs, [](const Reply& r) { requestArrived(r.data, 1); });
     dispatcher.subscribe(transport::en::chatHistory, gs, [](const Reply& r) {
         if (auto chat = ChatUI::Inst.lock()) chat->OnHistory(r.data);
     });

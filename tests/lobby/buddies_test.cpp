@@ -146,6 +146,31 @@ protected:
     std::shared_ptr<engine::Node> table;
 };
 
+// A request card goes over the screen the player is looking at: the table while seated there,
+// the dashboard once back in the lobby, even with the table screen still in the scene.
+TEST_F(InviteTest, RequestCardsShowOverTheScreenInUse) {
+    const struct {
+        UIState state;
+        const char* en;
+        const char* card;
+        bool overTable;
+    } cases[] = {
+        {UIState::Play, "addBuddyReq", "BuddyReqCell", true},
+        {UIState::Play, "invitePrivateTableReq", "InviteReqCell", true},
+        {UIState::Dashboard, "addBuddyReq", "BuddyReqCell", false},
+        {UIState::Dashboard, "invitePrivateTableReq", "InviteReqCell", false},
+    };
+    for (const auto& c : cases) {
+        gs->player.currentState = c.state;
+        reply(c.en, {{"userName", "Walter"}, {"un", "Chen"}, {"s", "9"}, {"_id", "w"}, {"joinCode", "QX7K2M"}});
+        auto card = node<BuddyReqCell>(c.card);
+        ASSERT_TRUE(card) << c.en;
+        EXPECT_EQ(card->parent(), c.overTable ? table.get() : static_cast<engine::Node*>(DashboardUI::Inst)) << c.en;
+        card->destroy();
+        advance(0.1);
+    }
+}
+
 TEST_F(InviteTest, SearchSelectionAndSubmitLeaveOutSeatedPlayers) {
     reply("buddyList", json::array({entry("alice", "Alice", 1), entry("bob", "Bob", 0),
                                     entry("walter", "Walter", 1), entry("seated", "Sam", 1)}));
