@@ -1,22 +1,44 @@
-# Fails when the files of table/ include each other in a circle. A header and its source count as
-# one unit (card_cell.h and card_cell.cpp are "card_cell"), so a view whose source includes the
-# table screen, while the screen's header includes the view, is a circle.
-#   cmake -DTABLE_DIR=<source>/table -P include_cycle_check.cmake
+# Fails when the files of one source folder (subfolders included) include each other in a circle,
+# and names the circle. By default a header and its source count as one unit (lobby/dashboard_ui.h
+# and lobby/dashboard_ui.cpp are "lobby/dashboard_ui"), so a cell whose source includes its
+# owner's header, while the owner includes the cell, is a circle. LEVEL=headers looks at headers
+# only: a header that includes, through other headers, a header that includes it back.
+#   cmake -DROOT=<source dir> -DFOLDER=lobby [-DLEVEL=headers] -P include_cycle_check.cmake
 cmake_minimum_required(VERSION 3.20)
-if(NOT IS_DIRECTORY "${TABLE_DIR}")
-  message(FATAL_ERROR "include_cycle_check: TABLE_DIR '${TABLE_DIR}' is not a folder")
+if(NOT DEFINED LEVEL)
+  set(LEVEL units)
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${ROOT}/${FOLDER}" OR FOLDER STREQUAL "")
+  message(FATAL_ERROR "include_cycle_check: '${ROOT}/${FOLDER}' is not a folder")
+endif()
+if(LEVEL STREQUAL "units")
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp")
+elseif(LEVEL STREQUAL "headers")
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${FOLDER}/*.h")
+else()
+  message(FATAL_ERROR "include_cycle_check: LEVEL is 'units' or 'headers', not '${LEVEL}'")
+endif()
+if(NOT files)
+  message(FATAL_ERROR "include_cycle_check: no source file under ${ROOT}/${FOLDER}")
+endif()
+list(SORT files)
 
-file(GLOB files RELATIVE "${TABLE_DIR}" "${TABLE_DIR}/*.h" "${TABLE_DIR}/*.cpp")
+# deps_<unit> lists the units it includes; via_<unit>+<target> keeps the first include that made
+# the edge, so a failure points at a line to change.
 set(units "")
 foreach(f IN LISTS files)
   string(REGEX REPLACE "\\.(h|cpp)$" "" unit "${f}")
   list(APPEND units "${unit}")
-  file(STRINGS "${TABLE_DIR}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"table/")
+  file(STRINGS "${ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"${FOLDER}/")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE ".*\"table/([^\"]+)\\.h\".*" "\\1" target "${line}")
-    if(NOT target STREQUAL unit)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\\.h\".*" "\\1" target "${line}")
+    if(target STREQUAL unit OR target STREQUAL line)
+      continue()
+    endif()
+    if(NOT DEFINED via_${unit}+${target})
       list(APPEND deps_${unit} "${target}")
+      set(via_${unit}+${target} "${f} includes ${target}.h")
     endif()
   endforeach()
 endforeach()
@@ -47,7 +69,8 @@ while(changed)
 endwhile()
 
 if(left)
-  # Walk from a unit left over along includes to units left over until one comes round again.
+  # Every unit left over includes another one left over, so a walk along such includes comes
+  # round to a unit it has seen; the stretch from there on is the circle.
   list(GET left 0 at)
   set(path "")
   while(NOT at IN_LIST path)
@@ -61,9 +84,21 @@ if(left)
   endwhile()
   list(FIND path "${at}" first)
   list(SUBLIST path ${first} -1 circle)
-  list(APPEND circle "${at}")
-  list(JOIN circle " -> " shown)
-  message(FATAL_ERROR "table/ includes in a circle: ${shown}")
+  set(shown "")
+  set(links "")
+  set(from "")
+  foreach(u IN LISTS circle ITEMS "${at}")
+    string(APPEND shown "${u} -> ")
+    if(NOT from STREQUAL "")
+      string(APPEND links "\n  ${via_${from}+${u}}")
+    endif()
+    set(from "${u}")
+  endforeach()
+  string(REGEX REPLACE " -> $" "" shown "${shown}")
+  list(LENGTH left stuck)
+  # Indented lines keep their shape in CMake's error output, so the circle reads on one line.
+  message(FATAL_ERROR "${FOLDER}/ includes in a circle (${LEVEL}):\n  ${shown}${links}\n"
+                      "${stuck} ${LEVEL} lie on a circle or lead into one.")
 endif()
 list(LENGTH units count)
-message(STATUS "table/: ${count} units, no include circle")
+message(STATUS "${FOLDER}/: ${count} ${LEVEL}, no include circle")
