@@ -46,6 +46,11 @@ std::optional<PlayerRecord> PlayerQueries::findByFid(const std::string& fid) {
 }
 
 int64_t PlayerQueries::chipsRank(const std::string& id) {
+    if (ranks_) {
+        Statement chips = db_.prepare("SELECT chips FROM players WHERE id = ?1");
+        chips.bind(1, id);
+        return chips.step() ? 1 + ranks_->richerThan(chips.integer(0)) : 0;
+    }
     Statement q = db_.prepare(
         "SELECT 1 + (SELECT COUNT(*) FROM players o WHERE o.chips > p.chips)"
         " FROM players p WHERE p.id = ?1");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store/chip_ranks.h"
 #include "server/store/database.h"
 
 namespace server::store {
@@ -35,6 +36,9 @@ class PlayerQueries {
 public:
     // `db` must outlive this object; the queries run on the thread that uses `db`.
     explicit PlayerQueries(Database& db) : db_(db) {}
+    // From now on chipsRank() counts in `ranks` (kept up to date by the caller, on this thread)
+    // instead of over the table; null counts over the table again.
+    void rankIn(const ChipRanks* ranks) { ranks_ = ranks; }
 
     std::optional<PlayerRecord> findById(const std::string& id);
     std::optional<PlayerRecord> findByFid(const std::string& fid);
@@ -48,6 +52,7 @@ public:
 
 private:
     Database& db_;
+    const ChipRanks* ranks_ = nullptr;
 };
 
 }  // namespace server::store
