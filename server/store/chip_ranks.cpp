@@ -1,6 +1,7 @@
 #include "server/store/chip_ranks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace server::store {
 namespace {
@@ -11,6 +12,7 @@ constexpr size_t kBlock = 1024;
 }  // namespace
 
 void ChipRanks::assign(const std::vector<std::pair<int64_t, int64_t>>& rows) {
+    ++topChanges_;
     chipsOf_.clear();
     chipsOf_.reserve(rows.size());
     std::vector<int64_t> values;
@@ -30,7 +32,9 @@ void ChipRanks::assign(const std::vector<std::pair<int64_t, int64_t>>& rows) {
 }
 
 void ChipRanks::set(int64_t row, int64_t chips) {
+    const int64_t border = topBorder();
     auto [at, fresh] = chipsOf_.try_emplace(row, chips);
+    if (chips >= border || (!fresh && at->second >= border)) ++topChanges_;
     if (!fresh) {
         if (at->second == chips) return;
         eraseValue(at->second);
@@ -42,6 +46,7 @@ void ChipRanks::set(int64_t row, int64_t chips) {
 void ChipRanks::erase(int64_t row) {
     auto at = chipsOf_.find(row);
     if (at == chipsOf_.end()) return;
+    if (at->second >= topBorder()) ++topChanges_;
     eraseValue(at->second);
     chipsOf_.erase(at);
 }
@@ -57,6 +62,17 @@ int64_t ChipRanks::richerThan(int64_t chips) const {
         break;
     }
     return size() - notMore;
+}
+
+int64_t ChipRanks::topBorder() const {
+    if (watched_ <= 0) return std::numeric_limits<int64_t>::max();
+    int64_t seen = 0;
+    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+        if (seen + static_cast<int64_t>(block->size()) >= watched_)
+            return (*block)[block->size() - static_cast<size_t>(watched_ - seen)];
+        seen += static_cast<int64_t>(block->size());
+    }
+    return std::numeric_limits<int64_t>::min();  // fewer rows than watched: any row is in the top
 }
 
 size_t ChipRanks::blockFor(int64_t chips) const {

@@ -30,16 +30,27 @@ public:
     int64_t richerThan(int64_t chips) const;
     int64_t size() const { return static_cast<int64_t>(chipsOf_.size()); }
 
+    // From now on counts the calls that touched a row among the `count` richest (ties at the
+    // border included), before the change or after it, a row whose chips stayed the same too:
+    // whoever keeps a copy of those rows knows when it may be stale.
+    void watchTop(int64_t count) { watched_ = count; }
+    int64_t watchedTop() const { return watched_; }
+    uint64_t topChanges() const { return topChanges_; }
+
 private:
     void insertValue(int64_t chips);
     void eraseValue(int64_t chips);
     // The first block whose largest value is at least `chips` (the last one when none is).
     size_t blockFor(int64_t chips) const;
+    // The least chips among the watched richest rows (the least possible when there are fewer).
+    int64_t topBorder() const;
 
     // The chips of every row in ascending order, cut into blocks of a few thousand: a change
     // moves one block's tail, a rank adds block sizes, and neither touches a million values.
     std::vector<std::vector<int64_t>> blocks_;
     std::unordered_map<int64_t, int64_t> chipsOf_;
+    int64_t watched_ = 0;
+    uint64_t topChanges_ = 0;
 };
 
 }  // namespace server::store

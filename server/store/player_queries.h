@@ -44,7 +44,8 @@ public:
     std::optional<PlayerRecord> findByFid(const std::string& fid);
     // 1 for the richest player; ties share the better place.
     int64_t chipsRank(const std::string& id);
-    // The richest players first; equal chips keep the older account first.
+    // The richest players first; equal chips keep the older account first. Kept from one call to
+    // the next while the ranks say nobody among the watched richest was written.
     std::vector<PlayerRecord> richest(int limit);
     bool areBuddies(const std::string& a, const std::string& b);
     std::vector<PlayerRecord> buddiesOf(const std::string& id);
@@ -53,6 +54,13 @@ public:
 private:
     Database& db_;
     const ChipRanks* ranks_ = nullptr;
+    struct Kept {
+        const ChipRanks* ranks = nullptr;
+        uint64_t at = 0;  // the ranks' topChanges() when read
+        int limit = 0;
+        std::vector<PlayerRecord> rows;
+    };
+    std::optional<Kept> richest_;
 };
 
 }  // namespace server::store

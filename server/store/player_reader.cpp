@@ -4,8 +4,18 @@
 
 namespace server::store {
 
+namespace {
+
+// The longest list of the richest a question keeps between answers (the game's board has 50).
+constexpr int64_t kKeptRichest = 100;
+
+}  // namespace
+
 PlayerReader::PlayerReader(const std::string& path, Post post)
-    : db_(path, Database::Access::ReadOnly), post_(std::move(post)), thread_([this] { run(); }) {}
+    : db_(path, Database::Access::ReadOnly), post_(std::move(post)) {
+    ranks_.watchTop(kKeptRichest);
+    thread_ = std::thread([this] { run(); });
+}
 
 PlayerReader::~PlayerReader() { stop(); }
 

@@ -1,12 +1,13 @@
 // Ranks kept in memory against the plain COUNT they replace: the structure alone under random
-// changes large enough to split and join its blocks, and the reader's copy after every way chips
-// move (wins, purchases, rewards, withdrawals, conversions, new players, a step rolled back, an
-// operator's tool writing the file) and after a restart.
+// changes large enough to split and join its blocks, and the reader's ranks and kept board after
+// every way chips move (wins, purchases, rewards, withdrawals, conversions, new players, a rename,
+// a step rolled back, an operator's tool writing the file) and after a restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <future>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "server/economy/economy_store.h"
@@ -82,24 +83,67 @@ TEST(ChipRanks, ARowErasedOrSetTwiceCountsOnce) {
     EXPECT_EQ(ranks.richerThan(50), 1);
 }
 
+TEST(ChipRanks, CountsTheChangesThatTouchTheWatchedRichest) {
+    // Rows 1..6 hold 10, 20, ..., 60; the three richest are 40, 50 and 60.
+    struct Case {
+        const char* name;
+        int64_t row;
+        std::optional<int64_t> chips;  // none: erased
+        bool touches;
+    };
+    const Case cases[] = {
+        {"a poor row moves among the poor", 1, 15, false},
+        {"a poor row climbs in", 1, 55, true},
+        {"a poor row reaches the border", 2, 40, true},
+        {"a rich row falls out", 6, 5, true},
+        {"a rich row written, chips unchanged", 5, 50, true},
+        {"a poor row written, chips unchanged", 3, 30, false},
+        {"a poor row erased", 2, std::nullopt, false},
+        {"a rich row erased", 4, std::nullopt, true},
+        {"a new row among the poor", 9, 1, false},
+        {"a new row among the rich", 9, 70, true},
+        {"a row never set erased", 8, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChipRanks ranks;
+        ranks.watchTop(3);
+        ranks.assign({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}, {6, 60}});
+        const uint64_t before = ranks.topChanges();
+        if (c.chips) ranks.set(c.row, *c.chips);
+        else ranks.erase(c.row);
+        EXPECT_EQ(ranks.topChanges() != before, c.touches);
+    }
+    ChipRanks few;
+    few.watchTop(3);
+    few.assign({{1, 10}});
+    const uint64_t before = few.topChanges();
+    few.set(2, 1);
+    EXPECT_NE(few.topChanges(), before) << "with fewer rows than watched every new row is among them";
+}
+
 class ReaderRanks {
 public:
     explicit ReaderRanks(const std::string& path)
         : reader_(path, [](PlayerReader::Task answer) { answer(); }) {}
 
-    // Every player's rank as the reader answers it, once the ranks took in `written`.
-    std::vector<int64_t> of(const std::vector<std::string>& ids, WrittenPlayers written) {
-        std::promise<std::vector<int64_t>> answer;
-        std::future<std::vector<int64_t>> ranks = answer.get_future();
-        reader_.ask([&](PlayerQueries& players) {
-            std::vector<int64_t> out;
-            for (const std::string& id : ids) out.push_back(players.chipsRank(id));
-            return PlayerReader::Task([&answer, out] { answer.set_value(out); });
-        });
+    // Every player's rank, then the ids of the board's richest, as the reader answers them once
+    // the ranks took in `written`.
+    std::vector<std::string> of(const std::vector<std::string>& ids, WrittenPlayers written) {
+        std::promise<std::vector<std::string>> answer;
+        std::future<std::vector<std::string>> ranks = answer.get_future();
+        reader_.ask([&](PlayerQueries& players) { return PlayerReader::Task([&answer, out = answers(players, ids)] { answer.set_value(out); }); });
         reader_.startHeld(std::move(written));
         if (ranks.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return {};
         return ranks.get();
     }
+    static std::vector<std::string> answers(PlayerQueries& players, const std::vector<std::string>& ids) {
+        std::vector<std::string> out;
+        for (const std::string& id : ids) out.push_back(std::to_string(players.chipsRank(id)));
+        for (const PlayerRecord& p : players.richest(kBoard)) out.push_back(p.id + " " + p.name);
+        return out;
+    }
+    static constexpr int kBoard = 50;
 
 private:
     PlayerReader reader_;
@@ -121,18 +165,14 @@ TEST(ReaderRanks, EqualACountOverTheTableAfterEveryWayChipsMove) {
         fresh.diamonds = 20;
         ids.push_back(store.loginOrCreate(fresh).id);
     };
-    for (int i = 0; i < 30; ++i) newPlayer();
-    const auto counted = [&] {
-        std::vector<int64_t> out;
-        for (const std::string& id : ids) out.push_back(store.queries().chipsRank(id));
-        return out;
-    };
+    for (int i = 0; i < 150; ++i) newPlayer();  // more than the board: not every change reaches it
+    const auto counted = [&] { return ReaderRanks::answers(store.queries(), ids); };
     Database outside(path);  // an operator's tool beside the server
 
     auto reader = std::make_unique<ReaderRanks>(path);
     const char* kinds[] = {"win", "purchase", "reward", "withdrawal", "conversion", "new player",
-                           "rolled back", "outside write"};
-    for (int step = 0; step < 160; ++step) {
+                           "rolled back", "outside write", "renamed"};
+    for (int step = 0; step < 300; ++step) {
         const std::string& a = ids[rng() % ids.size()];
         const std::string& b = ids[rng() % ids.size()];
         const int64_t amount = 1 + rng() % 700;
@@ -162,13 +202,20 @@ TEST(ReaderRanks, EqualACountOverTheTableAfterEveryWayChipsMove) {
             case 7:
                 outside.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2").bind(1, amount).bind(2, a).run();
                 break;
+            case 8: {
+                NewPlayer again;
+                again.fid = store.findById(a)->fid;
+                again.name = "renamed " + std::to_string(step);
+                store.loginOrCreate(again);
+                break;
+            }
         }
         ASSERT_EQ(reader->of(ids, store.takeWrittenPlayers()), counted()) << "after step " << step << ", " << kinds[kind];
     }
     reader = std::make_unique<ReaderRanks>(path);
-    const std::vector<int64_t> last = counted();
+    const std::vector<std::string> last = counted();
     EXPECT_EQ(reader->of(ids, {}), last) << "after a restart";
-    EXPECT_EQ(*std::min_element(last.begin(), last.end()), 1);
+    EXPECT_EQ(std::count(last.begin(), last.end(), "1"), 1) << "one richest player: the chips were spread apart";
 }
 
 }  // namespace
