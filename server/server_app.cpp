@@ -80,13 +80,12 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
     reader_ = std::make_unique<store::PlayerReader>(
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
-    game_->readBeside(*reader_, *network_);
+    game_->readBeside(*reader_);
     loop_->setGroupEnd([this] {
         game_->endGroup(*held_);
-        held_->release();
-        // The group's questions read what it wrote, ranks included; their answers, sent by the
-        // reader, come after everything the group said.
+        // The group's questions read what it wrote, ranks included.
         reader_->startHeld(store_->takeWrittenPlayers());
+        held_->release();
     }, [this] { return store_->database().groupOpen(); });
     // A new maintenance window reaches new clients through the document too.
     game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {

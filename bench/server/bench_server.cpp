@@ -132,7 +132,7 @@ void BM_ReadBeside(benchmark::State& state) {
         posted.push_back(std::move(t));
         arrived.notify_one();
     });
-    f.game->readBeside(reader, f.outbox);
+    f.game->readBeside(reader);
     f.game->onEvent("s", "req", f.wrap({{"en", "GL"}, {"data", {{"fid", "fb-bench"}}}}));
     const json ask = profile ? f.wrap({{"en", "MP"}, {"data", {{"uid", bench::filledPlayerId(players / 2)}}}})
                              : f.wrap({{"en", "LB"}, {"data", {{"type", "global"}}}});

@@ -210,23 +210,24 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
     ++session.pendingReads;
     asked_.pop_back();  // answered by the reader in a later group, not by this one
     reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
-        // Made and sent here, beside the game thread (the codec only reads its settings): the
-        // answer waits for no group of the game's.
+        // The whole reply is made here, beside the game thread (the codec only reads its settings).
+        json reply;
         std::exception_ptr failure;
         try {
-            direct_->emit(sid, transport::wire::kReplyEvent, codec_.success(en, read(players)));
+            reply = codec_.success(en, read(players));
         } catch (...) {
             failure = std::current_exception();
         }
-        // Back on the game loop: the connection may ask again, and a failure is answered there
-        // like every other.
-        return store::PlayerReader::Task([this, sid, en, failure] {
+        // Back on the game loop: sent through the outbox like every other reply.
+        return store::PlayerReader::Task([this, sid, en, reply = std::move(reply), failure] {
             auto session = sessions_.find(sid);
             if (session == sessions_.end()) return;  // the asker is gone
             --session->second.pendingReads;
-            if (!failure) return;
             asked_.push_back({sid, en});
-            answerGuarded(sid, en, [&] { std::rethrow_exception(failure); });
+            answerGuarded(sid, en, [&] {
+                if (failure) std::rethrow_exception(failure);
+                outbox_.emit(sid, transport::wire::kReplyEvent, reply);
+            });
         });
     });
 }

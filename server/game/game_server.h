@@ -46,14 +46,10 @@ public:
     void endGroup(HeldOutbox& held);
 
     // From now on the read-only requests ("LB", "MP") are answered on `reader`, beside the game
-    // thread, straight to `direct` (the network: it takes messages from any thread), since they
-    // read only what is committed; the reader's post to this server's loop then says the question
-    // is done, or answers its failure. Without a reader they are answered on the game thread.
-    // `reader` and `direct` must outlive this object, or the reader be stopped first.
-    void readBeside(store::PlayerReader& reader, Outbox& direct) {
-        reader_ = &reader;
-        direct_ = &direct;
-    }
+    // thread; their answers come back through the reader's post to this server's loop. Without
+    // one they are answered on the game thread. `reader` must outlive this object or be stopped
+    // first.
+    void readBeside(store::PlayerReader& reader) { reader_ = &reader; }
 
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
@@ -150,7 +146,6 @@ private:
     double maintenancePoll_ = 5;
     PlayDirector play_;
     store::PlayerReader* reader_ = nullptr;
-    Outbox* direct_ = nullptr;  // used on the reader's thread
 };
 
 }  // namespace server::game

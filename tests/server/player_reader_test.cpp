@@ -40,7 +40,7 @@ protected:
             posted.push_back(std::move(t));
             arrived.notify_all();
         });
-        game.readBeside(*reader, outbox);
+        game.readBeside(*reader);
     }
     // Waits until `count` answers came back and runs them on this thread; false when they did not
     // come within the bound.
