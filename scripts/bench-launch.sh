@@ -67,7 +67,7 @@ function once() {
   for (const [name] of marks)
     console.log(`${name.padEnd(15)} ${rows.map((r) => (r[name] === undefined ? '-' : r[name].toFixed(0)).padStart(6)).join(' ')}`);
   const span = (from, to, what) => console.log(`${what.padEnd(48)} ${rows.map((r) =>
-    (r[from] === undefined || r[to] === undefined ? '-' : (r[to] - (from ? r[from] : 0)).toFixed(0)).padStart(6)).join(' ')}`);
+    ((from && r[from] === undefined) || r[to] === undefined ? '-' : (r[to] - (from ? r[from] : 0)).toFixed(0)).padStart(6)).join(' ')}`);
   console.log('split, ms');
   span('', 'socket address', 'start, art, configuration, socket address');
   span('socket address', 'socket open', 'the two fixed 1 s waits ("Init", "Connect"), open');
