@@ -3,16 +3,47 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/main_queue.h"
 #include "net/connection_settings.h"
+#include "net/http_get.h"
 #include "net/socket_handler.h"
 #include "state/gs.h"
+#include "state/img_loader.h"
 
 namespace net {
+
+void givePictureFetch() {
+    auto get = transport::makeHttpGet(engine::MainQueue::instance().poster(), [](const std::string& url) {
+        transport::HttpRequest request;
+        request.url = url;
+        request.connectTimeout = std::chrono::seconds(10);
+        request.totalTimeout = std::chrono::seconds(IMGLoader::kTimeoutSeconds);
+        request.maxBodyBytes = IMGLoader::kMaxPictureBytes;
+        return request;
+    });
+    IMGLoader::SetFetch([get](const std::string& url, std::function<void(bool, const std::string&)> done) {
+        get(url, [done = std::move(done)](const transport::HttpResponse& r) { done(r.ok(), r.body); });
+    });
+}
+
+void giveHttpGet(GS& gs) {
+    // The function lives in gs, so the reference it holds never outlives its target.
+    gs.httpGet = transport::makeHttpGet(engine::MainQueue::instance().poster(), [&gs](const std::string& url) {
+        transport::HttpRequest request;
+        request.url = url;
+        request.caFile = gs.caFile;
+        request.connectTimeout = std::chrono::milliseconds(5000);
+        request.totalTimeout = std::chrono::milliseconds(15000);
+        return request;
+    });
+}
 
 ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket) {
     ClientLink link;
     link.gs = parent.addChild<GS>("GS");
+    giveHttpGet(*link.gs);
+    givePictureFetch();
     auto connection = ConnectionSettings::fromJson(settings, link.error);
     if (!connection) {
         engine::Log::error("Settings: ", link.error, "; the game will not connect");

@@ -20,10 +20,19 @@ struct ClientLink {
     std::string error;                             // why, in that case
 };
 
-// GS is always made (every screen needs it); SocketHandler only with usable settings, so a
-// broken settings file is reported instead of connecting with half of it.
+// GS is always made (every screen needs it), its GETs and the picture slots' on libcurl;
+// SocketHandler only with usable settings, so a broken settings file is reported instead of
+// connecting with half of it.
 ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket);
+
+// GS's plain GETs (internet probe, configuration document) on libcurl worker threads, trusting the
+// authority GS::caFile names when each request is made.
+void giveHttpGet(GS& gs);
+
+// Every picture slot's downloads (IMGLoader::SetFetch) on libcurl worker threads of their own,
+// within the slots' size and time limits.
+void givePictureFetch();
 
 // What the socket client takes from the same settings (the extra trusted authority); the
 // defaults when the settings cannot be used, which buildClientLink then reports.

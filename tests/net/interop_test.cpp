@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/preferences.h"
+#include "net/client_link.h"
 #include "net/connection_settings.h"
 #include "net/http_get.h"
 #include "net/socket_handler.h"
@@ -52,6 +53,7 @@ protected:
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
         settings->applyTo(*gs);
+        net::giveHttpGet(*gs);
         gs->cacheFolder = prefsDir / "cache";
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);
