@@ -28,10 +28,10 @@ void givePictureFetch() {
 
 void giveHttpGet(GS& gs) {
     // The function lives in gs, so the reference it holds never outlives its target.
-    gs.httpGet = transport::makeHttpGet(engine::MainQueue::instance().poster(), [&gs](const std::string& url) {
+    gs.wiring.httpGet = transport::makeHttpGet(engine::MainQueue::instance().poster(), [&gs](const std::string& url) {
         transport::HttpRequest request;
         request.url = url;
-        request.caFile = gs.caFile;
+        request.caFile = gs.deployment.caFile;
         request.connectTimeout = std::chrono::milliseconds(5000);
         request.totalTimeout = std::chrono::milliseconds(15000);
         return request;

@@ -27,7 +27,7 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket);
 
 // GS's plain GETs (internet probe, configuration document) on libcurl worker threads, trusting the
-// authority GS::caFile names when each request is made.
+// authority GS::deployment.caFile names when each request is made.
 void giveHttpGet(GS& gs);
 
 // Every picture slot's downloads (IMGLoader::SetFetch) on libcurl worker threads of their own,
