@@ -1,7 +1,9 @@
 #pragma once
 // The engine's renderer on an SDL2 renderer: bitmaps become textures on first use, text is set
-// with SDL2_ttf, everything is drawn as triangles so rotation, the y-flip squash, fill amounts
-// and rounded panels share one path. A frame whose draw list equals the previous one is not
+// with SDL2_ttf. Upright rectangles are copies or fills, which SDL's software renderer does many
+// times faster than triangles; turned pictures, fill amounts' pies and rounded outlines are
+// triangles. What cannot change a pixel (alpha 0, outside the clip) is left out, and opaque
+// pictures are copied without blending. A frame whose draw list equals the previous one is not
 // drawn again, so an idle window costs almost nothing.
 #include "engine/renderer.h"
 
@@ -73,12 +75,28 @@ private:
         uint64_t version = 0;
         int width = 0, height = 0;
         long long lastUsed = 0;
+        bool opaque = false;  // every pixel at full alpha
     };
 
     void replay();
     void drawImageNow(const ImageCmd& cmd);
     void drawTextNow(const TextCmd& cmd);
-    SDL_Texture* textureFor(const ImageCmd& cmd);
+    CachedTexture* textureFor(const ImageCmd& cmd);
+    // False when the screen rectangle lies wholly outside the current clip (or the canvas).
+    bool reachesClip(const Rect& bounds) const;
+    void setBlending(SDL_Texture* texture, bool blend);
+    // An upright rectangle of the canvas: `part` of the texture (unit coordinates) copied to it,
+    // or the colour filled in without a texture.
+    void drawRect(SDL_Texture* texture, const CachedTexture* cached, const Rect& at, const Rect& part, SDL_Color color);
+    // The software renderer fills a rounded picture's triangles pixel by pixel: an upright one
+    // drawn at the same size frame after frame is stretched and rounded once, into a copy of that
+    // size, then copied. False (nothing drawn) while the size is new (a tween's size lasts one
+    // frame), on other renderers, or for square corners.
+    bool drawPrepared(const ImageCmd& cmd, SDL_Color color);
+    bool prepare(CachedTexture& entry, const Bitmap& bitmap, int width, int height, float radius);
+    SDL_Texture* createTexture(int width, int height);
+    // Our RGBA pixels into a texture of textureFormat_.
+    void upload(SDL_Texture* texture, const uint8_t* rgba, int width, int height);
     // A white rounded square of the radius, smoothed at its edge, that flat rounded panels are
     // cut from in nine pieces (so their corners are anti-aliased at any size).
     SDL_Texture* cornerTexture(int radius);
@@ -91,9 +109,13 @@ private:
     Color previousClear_ = Color::black();
     std::vector<Command> commands_, previous_;
     std::vector<SDL_Rect> clipStack_;
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
+    std::vector<uint8_t> converted_;  // upload's scratch for a format other than RGBA
     std::map<uint64_t, CachedTexture> textures_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
     std::map<int, SDL_Texture*> corners_;
+    std::map<std::tuple<uint64_t, int, int, int>, CachedTexture> prepared_;  // bitmap id, width, height, radius in quarters
+    bool software_ = false;
     bool invalidated_ = true;
     long long framesDrawn_ = 0, framesSubmitted_ = 0;
 };
