@@ -160,15 +160,27 @@ int main(int argc, char** argv) {
         auto last = Clock::now();
         bool running = true;
         while (running && !stopRequested) {
-            double spent = secondsSince(last);
-            int waitMs = std::max(0, int((kFrameSeconds - spent) * 1000));
-            // The next frame comes early when the network hands something over, so a reply is
-            // acted on at once instead of at the next frame.
-            if (window) {
-                if (window->hidden()) waitMs = 100;
-                running = window->pumpEvents(scene, waitMs);
-            } else if (waitMs > 0) {
-                engine::MainQueue::instance().waitFor(std::chrono::milliseconds(waitMs));
+            // At most 60 frames a second whether or not the display waits for its refresh: input
+            // and the network's hand-overs that come sooner are handled as they come (a reply is
+            // acted on at once), and the frame that shows them waits for its time. A flood of
+            // mouse motion or messages therefore never draws more frames.
+            const auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            for (;;) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+                int waitMs = int(std::max<long long>(0, left));
+                if (window && window->hidden()) waitMs = 100;
+                if (waitMs <= 0) {
+                    if (window) running = window->pumpEvents(scene, 0);
+                    break;
+                }
+                if (window) {
+                    running = window->pumpEvents(scene, waitMs);
+                } else {
+                    engine::MainQueue::instance().waitFor(std::chrono::milliseconds(waitMs));
+                }
+                if (!running || stopRequested) break;
+                engine::MainQueue::instance().drain();
+                if (window && window->hidden()) break;
             }
             if (!running) break;
             auto now = Clock::now();
