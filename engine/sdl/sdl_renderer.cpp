@@ -130,6 +130,12 @@ SDL_FRect coveredPixels(float left, float top, float right, float bottom, float 
     return {(x0 + kMargin) / sx, (y0 + kMargin) / sy, (x1 - x0 + kMargin) / sx, (y1 - y0 + kMargin) / sy};
 }
 
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // How many of a pixel's 4x4 samples fall inside a rectangle of that size with corners of that radius.
 int roundedCoverage(int x, int y, float width, float height, float radius) {
     int hits = 0;
@@ -211,44 +217,146 @@ void SdlRenderer::popClip() { commands_.push_back(PopCmd{}); }
 void SdlRenderer::endFrame() {
     ++framesSubmitted_;
     bool same = !invalidated_ && commands_ == previous_ && clear_ == previousClear_;
+    const std::optional<std::vector<SDL_Rect>> damage = same ? std::nullopt : damagedAreas();
     std::swap(commands_, previous_);
     previousClear_ = clear_;
     if (same) return;
     invalidated_ = false;
-    replay();
+    if (damage) {
+        for (const auto& area : *damage) replay(&area);
+        ++framesDrawnInPart_;
+    } else {
+        replay(nullptr);
+    }
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
     sweepCaches();
 }
 
-void SdlRenderer::replay() {
-    SDL_Color c = toSdl(clear_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+std::optional<Rect> SdlRenderer::boundsOf(const Command& command) {
+    if (auto* image = std::get_if<ImageCmd>(&command)) return image->quad.bounds();
+    auto* text = std::get_if<TextCmd>(&command);
+    if (!text) return std::nullopt;
+    Rect area;
+    bool any = false;
+    for (const auto& run : text->runs) {
+        auto place = textPlace(run);
+        if (!place) continue;
+        const Rect r{place->x, place->y, place->w, place->h};
+        area = any ? unite(area, r) : r;
+        any = true;
+    }
+    return area;
+}
+
+std::optional<std::vector<SDL_Rect>> SdlRenderer::damagedAreas() {
+    // Other renderers swap buffers whose content after a present is undefined: they redraw all.
+    if (!software_ || invalidated_ || !(clear_ == previousClear_) || framesDrawn_ == 0) return std::nullopt;
+    int canvasWidth = 0, canvasHeight = 0;
+    SDL_RenderGetLogicalSize(renderer_, &canvasWidth, &canvasHeight);
+    if (canvasWidth <= 0 || canvasHeight <= 0) return std::nullopt;
+    const auto& before = previous_;
+    const auto& now = commands_;
+    std::vector<Rect> changed;
+    // False for a clip that changed: that changes what every later picture shows.
+    auto add = [&](const Command& command) {
+        auto bounds = boundsOf(command);
+        if (!bounds) return false;
+        if (bounds->w > 0 && bounds->h > 0) changed.push_back(*bounds);
+        return true;
+    };
+    if (before.size() == now.size()) {
+        // The same pictures in the same order: each one that changed, where it was and where it is.
+        for (size_t i = 0; i < now.size(); ++i)
+            if (!(before[i] == now[i]) && (!add(before[i]) || !add(now[i]))) return std::nullopt;
+    } else {
+        // Pictures came or went: all between the longest common start and the longest common end.
+        size_t front = 0;
+        while (front < before.size() && front < now.size() && before[front] == now[front]) ++front;
+        size_t back = 0;
+        while (back < before.size() - front && back < now.size() - front &&
+               before[before.size() - 1 - back] == now[now.size() - 1 - back])
+            ++back;
+        for (const auto* list : {&before, &now})
+            for (size_t i = front; i + back < list->size(); ++i)
+                if (!add((*list)[i])) return std::nullopt;
+    }
+    // Whole pixels, with room for rounding to pixels, a texel's edge and anti-aliasing; on a grid
+    // of 8 so that a picture stretched 2 or 4 times samples the same texels as when drawn whole.
+    constexpr int kMargin = 2, kGrid = 8;
+    std::vector<SDL_Rect> areas;
+    for (const Rect& r : changed) {
+        const int x0 = std::max(0, int(std::floor(r.x)) - kMargin) / kGrid * kGrid;
+        const int y0 = std::max(0, int(std::floor(r.y)) - kMargin) / kGrid * kGrid;
+        const int x1 = std::min(canvasWidth, (int(std::ceil(r.x + r.w)) + kMargin + kGrid - 1) / kGrid * kGrid);
+        const int y1 = std::min(canvasHeight, (int(std::ceil(r.y + r.h)) + kMargin + kGrid - 1) / kGrid * kGrid);
+        if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    // Overlapping areas become one, so that no pixel is drawn twice; past a handful, one in all.
+    constexpr size_t kMostAreas = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i)
+            for (size_t j = i + 1; j < areas.size() && !merged; ++j)
+                if (SDL_HasIntersection(&areas[i], &areas[j]) || areas.size() > kMostAreas) {
+                    SDL_UnionRect(&areas[i], &areas[j], &areas[i]);
+                    areas.erase(areas.begin() + long(j));
+                    merged = true;
+                }
+    }
+    long long drawn = 0;
+    for (const auto& a : areas) drawn += 1LL * a.w * a.h;
+    // Past half the canvas a partial redraw saves little and clips every picture.
+    if (2 * drawn > 1LL * canvasWidth * canvasHeight) return std::nullopt;
+    return areas;
+}
+
+void SdlRenderer::replay(const SDL_Rect* damage) {
+    if (damage) damage_ = *damage;
+    else damage_.reset();
     clipStack_.clear();
+    applyClip();
+    SDL_Color c = toSdl(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (damage_) {
+        // A clear ignores the clip: the changed part alone is cleared by a fill.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        if (damage_->w > 0 && damage_->h > 0) SDL_RenderFillRect(renderer_, &*damage_);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     for (const auto& command : previous_) {
         if (auto* image = std::get_if<ImageCmd>(&command)) {
             drawImageNow(*image);
         } else if (auto* text = std::get_if<TextCmd>(&command)) {
             drawTextNow(*text);
         } else if (auto* clip = std::get_if<ClipCmd>(&command)) {
-            SDL_Rect r{int(std::floor(clip->rect.x)), int(std::floor(clip->rect.y)), int(std::ceil(clip->rect.w)),
-                       int(std::ceil(clip->rect.h))};
-            clipStack_.push_back(r);
-            // An empty clip rectangle means "no clipping" to SDL; a 0-size clip must hide all.
-            if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
-            SDL_RenderSetClipRect(renderer_, &r);
+            clipStack_.push_back({int(std::floor(clip->rect.x)), int(std::floor(clip->rect.y)), int(std::ceil(clip->rect.w)),
+                                  int(std::ceil(clip->rect.h))});
+            applyClip();
         } else {
             if (!clipStack_.empty()) clipStack_.pop_back();
-            if (clipStack_.empty()) {
-                SDL_RenderSetClipRect(renderer_, nullptr);
-            } else {
-                SDL_RenderSetClipRect(renderer_, &clipStack_.back());
-            }
+            applyClip();
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    damage_.reset();
+    clipStack_.clear();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clipStack_.empty() && !damage_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_.reset();
+        return;
+    }
+    SDL_Rect r = clipStack_.empty() ? *damage_ : clipStack_.back();
+    if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
+    if (damage_ && !clipStack_.empty() && !SDL_IntersectRect(&clipStack_.back(), &*damage_, &r)) r = {0, 0, 0, 0};
+    clip_ = r;
+    // An empty clip rectangle means "no clipping" to SDL; an empty clip must hide all.
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::textureFor(const ImageCmd& cmd) {
@@ -296,8 +404,9 @@ void SdlRenderer::upload(SDL_Texture* texture, const uint8_t* rgba, int width, i
 
 bool SdlRenderer::reachesClip(const Rect& bounds) const {
     SDL_Rect clip{0, 0, 0, 0};
-    if (!clipStack_.empty()) {
-        clip = clipStack_.back();
+    if (clip_) {
+        clip = *clip_;
+        if (clip.w <= 0 || clip.h <= 0) return false;
     } else {
         SDL_RenderGetLogicalSize(renderer_, &clip.w, &clip.h);
         if (clip.w <= 0 || clip.h <= 0) return true;
@@ -576,22 +685,31 @@ SdlRenderer::CachedTexture* SdlRenderer::textTexture(const TextRunDraw& run, int
     return &entry;
 }
 
-void SdlRenderer::drawTextNow(const TextCmd& cmd) {
+std::optional<SDL_FRect> SdlRenderer::textPlace(const TextRunDraw& run) {
+    if (run.text.empty()) return std::nullopt;
+    CachedTexture* t = textTexture(run, pixelSize(run.fontSize * textScale()));
+    if (!t) return std::nullopt;
+    return SDL_FRect{run.position.x, run.position.y, t->width / textScale(), t->height / textScale()};
+}
+
+float SdlRenderer::textScale() const {
     // Text is set at the window's real resolution, so a large window shows it sharp rather than
     // a small rendering stretched up.
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    const float scale = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
+    return std::clamp(std::min(sx, sy), 0.25f, 4.0f);
+}
+
+void SdlRenderer::drawTextNow(const TextCmd& cmd) {
     for (const auto& run : cmd.runs) {
         const SDL_Color c = toSdl(run.color);
-        if (run.text.empty() || c.a == 0) continue;
-        CachedTexture* t = textTexture(run, pixelSize(run.fontSize * scale));
-        if (!t) continue;
-        const SDL_FRect dst{run.position.x, run.position.y, t->width / scale, t->height / scale};
-        if (!reachesClip({dst.x, dst.y, dst.w, dst.h})) continue;
-        SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t->texture, c.a);
-        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+        if (c.a == 0) continue;
+        auto dst = textPlace(run);
+        if (!dst || !reachesClip({dst->x, dst->y, dst->w, dst->h})) continue;
+        SDL_Texture* texture = textTexture(run, pixelSize(run.fontSize * textScale()))->texture;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &*dst);
     }
 }
 
@@ -624,7 +742,7 @@ float SdlRenderer::lineHeight(float fontSize) const {
 }
 
 std::string SdlRenderer::saveScreenshot(const std::filesystem::path& file) {
-    replay();
+    replay(nullptr);
     // With a logical size SDL reads the letterboxed canvas at the window's real resolution.
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer_, &viewport);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -43,6 +44,8 @@ public:
     // Frames actually drawn versus frames submitted: idle frames are skipped.
     long long framesDrawn() const { return framesDrawn_; }
     long long framesSubmitted() const { return framesSubmitted_; }
+    // Of the frames drawn, those drawn only where they changed.
+    long long framesDrawnInPart() const { return framesDrawnInPart_; }
 
 private:
     struct ImageCmd {
@@ -78,7 +81,17 @@ private:
         bool opaque = false;  // every pixel at full alpha
     };
 
-    void replay();
+    // Draws the last frame's list (previous_): all of it, or only what falls in `damage`.
+    void replay(const SDL_Rect* damage);
+    // The software renderer keeps the last frame in the window's surface: when the draw list
+    // changed in parts of the canvas (a turn ring, a moving card), only those parts are drawn
+    // again. Null for a full redraw.
+    std::optional<std::vector<SDL_Rect>> damagedAreas();
+    // Screen bounds of an image or text; null for a clip or its end.
+    std::optional<Rect> boundsOf(const Command& command);
+    void applyClip();
+    std::optional<SDL_FRect> textPlace(const TextRunDraw& run);
+    float textScale() const;
     void drawImageNow(const ImageCmd& cmd);
     void drawTextNow(const TextCmd& cmd);
     CachedTexture* textureFor(const ImageCmd& cmd);
@@ -109,6 +122,8 @@ private:
     Color previousClear_ = Color::black();
     std::vector<Command> commands_, previous_;
     std::vector<SDL_Rect> clipStack_;
+    std::optional<SDL_Rect> damage_;  // during a partial replay
+    std::optional<SDL_Rect> clip_;    // what is drawn into now; null: the whole canvas
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::vector<uint8_t> converted_;  // upload's scratch for a format other than RGBA
     std::map<uint64_t, CachedTexture> textures_;
@@ -117,7 +132,7 @@ private:
     std::map<std::tuple<uint64_t, int, int, int>, CachedTexture> prepared_;  // bitmap id, width, height, radius in quarters
     bool software_ = false;
     bool invalidated_ = true;
-    long long framesDrawn_ = 0, framesSubmitted_ = 0;
+    long long framesDrawn_ = 0, framesSubmitted_ = 0, framesDrawnInPart_ = 0;
 };
 
 }  // namespace engine::sdl
