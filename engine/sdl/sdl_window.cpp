@@ -4,6 +4,7 @@
 #include "engine/main_queue.h"
 #include "engine/scene.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace engine::sdl {
@@ -45,6 +46,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // from; the software renderer gives the same pixels on every machine.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool offscreen = driver && std::string_view(driver) == "offscreen";
+    w->offscreen_ = offscreen;
     if (offscreen) {
         // The window surface would otherwise be shown through a GL texture, loading EGL and Mesa
         // for nothing (and leaving their allocations behind at exit).
@@ -106,7 +108,13 @@ void SdlWindow::wakeOn(MainQueue& queue) {
 
 bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
     SDL_Event event;
-    if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) handle(event, scene);
+    if (timeoutMs > 0 && offscreen_ && wakeQueue_) {
+        // SDL's wait on the offscreen driver looks for events once a millisecond, a thousand
+        // wake-ups a second; nothing but our own posts comes there, so the queue's wait serves.
+        wakeQueue_->waitFor(std::chrono::milliseconds(timeoutMs));
+    } else if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) {
+        handle(event, scene);
+    }
     while (!quit_ && SDL_PollEvent(&event)) handle(event, scene);
     return !quit_;
 }
