@@ -196,6 +196,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : prepared_) SDL_DestroyTexture(t.texture);
     for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
+    if (background_.texture) SDL_DestroyTexture(background_.texture);
 }
 
 void SdlRenderer::beginFrame(Color clearColor) {
@@ -222,6 +223,7 @@ void SdlRenderer::endFrame() {
     previousClear_ = clear_;
     if (same) return;
     invalidated_ = false;
+    keepBackground(commands_);
     if (damage) {
         for (const auto& area : *damage) replay(&area);
         ++framesDrawnInPart_;
@@ -311,6 +313,69 @@ std::optional<std::vector<SDL_Rect>> SdlRenderer::damagedAreas() {
     return areas;
 }
 
+size_t SdlRenderer::drawBackground() {
+    if (!software_ || !(background_.clear == clear_)) return 0;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int canvasWidth = 0, canvasHeight = 0;
+    SDL_RenderGetLogicalSize(renderer_, &canvasWidth, &canvasHeight);
+    const int width = int(std::lround(canvasWidth * sx)), height = int(std::lround(canvasHeight * sy));
+    const auto& under = background_.commands;
+    const bool fits = background_.texture && background_.width == width && background_.height == height &&
+                      !under.empty() && under.size() <= previous_.size() &&
+                      std::equal(under.begin(), under.end(), previous_.begin());
+    if (!fits) return 0;
+    const SDL_FRect all{0, 0, float(canvasWidth), float(canvasHeight)};
+    SDL_RenderCopyF(renderer_, background_.texture, nullptr, &all);
+    return under.size();
+}
+
+void SdlRenderer::keepBackground(const std::vector<Command>& before) {
+    if (!software_ || framesDrawn_ == 0) return;
+    // The pictures at the start of the list that neither this frame nor the last one changed,
+    // up to the first clip (a background drawn alone needs no clip of its own).
+    size_t common = 0;
+    while (common < before.size() && common < previous_.size() && before[common] == previous_[common] &&
+           !std::holds_alternative<ClipCmd>(previous_[common]) && !std::holds_alternative<PopCmd>(previous_[common]))
+        ++common;
+    const auto& under = background_.commands;
+    const bool current = background_.texture && background_.clear == clear_ && !under.empty() &&
+                         under.size() <= previous_.size() && std::equal(under.begin(), under.end(), previous_.begin());
+    // Worth its copy only under a few pictures at least; kept as long as it still lies beneath.
+    constexpr size_t kFewest = 2;
+    if (current || common < kFewest) return;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int canvasWidth = 0, canvasHeight = 0;
+    SDL_RenderGetLogicalSize(renderer_, &canvasWidth, &canvasHeight);
+    if (sx <= 0 || sy <= 0 || canvasWidth <= 0 || canvasHeight <= 0) return;
+    const int width = int(std::lround(canvasWidth * sx)), height = int(std::lround(canvasHeight * sy));
+    if (!background_.texture || background_.width != width || background_.height != height) {
+        if (background_.texture) SDL_DestroyTexture(background_.texture);
+        background_.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+        background_.width = width;
+        background_.height = height;
+        if (!background_.texture) return;
+        SDL_SetTextureBlendMode(background_.texture, SDL_BLENDMODE_NONE);
+    }
+    // A target is drawn at scale 1 in its own pixels: the canvas's units are scaled as on screen.
+    if (SDL_SetRenderTarget(renderer_, background_.texture) != 0) return;
+    SDL_RenderSetScale(renderer_, sx, sy);
+    const SDL_Color c = toSdl(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    const std::optional<SDL_Rect> clip = clip_;
+    clip_.reset();
+    for (size_t i = 0; i < common; ++i) {
+        if (auto* image = std::get_if<ImageCmd>(&previous_[i])) drawImageNow(*image);
+        else if (auto* text = std::get_if<TextCmd>(&previous_[i])) drawTextNow(*text);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    clip_ = clip;
+    background_.commands.assign(previous_.begin(), previous_.begin() + long(common));
+    background_.clear = clear_;
+}
+
 void SdlRenderer::replay(const SDL_Rect* damage) {
     if (damage) damage_ = *damage;
     else damage_.reset();
@@ -325,7 +390,9 @@ void SdlRenderer::replay(const SDL_Rect* damage) {
     } else {
         SDL_RenderClear(renderer_);
     }
-    for (const auto& command : previous_) {
+    const size_t first = drawBackground();
+    for (size_t i = first; i < previous_.size(); ++i) {
+        const Command& command = previous_[i];
         if (auto* image = std::get_if<ImageCmd>(&command)) {
             drawImageNow(*image);
         } else if (auto* text = std::get_if<TextCmd>(&command)) {

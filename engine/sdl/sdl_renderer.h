@@ -90,6 +90,12 @@ private:
     // Screen bounds of an image or text; null for a clip or its end.
     std::optional<Rect> boundsOf(const Command& command);
     void applyClip();
+    // The software renderer draws the pictures at the bottom of the frame that stay the same
+    // (the felt, the rail) into a texture once, then copies it as one opaque picture.
+    // keepBackground (given the last frame's list) makes or renews it; drawBackground draws it
+    // when it still lies beneath this frame and returns how many pictures it stands for.
+    void keepBackground(const std::vector<Command>& before);
+    size_t drawBackground();
     std::optional<SDL_FRect> textPlace(const TextRunDraw& run);
     float textScale() const;
     void drawImageNow(const ImageCmd& cmd);
@@ -123,6 +129,12 @@ private:
     std::vector<Command> commands_, previous_;
     std::vector<SDL_Rect> clipStack_;
     std::optional<SDL_Rect> damage_;  // during a partial replay
+    struct Background {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        Color clear;
+        std::vector<Command> commands;  // what it shows, from the bottom
+    } background_;
     std::optional<SDL_Rect> clip_;    // what is drawn into now; null: the whole canvas
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::vector<uint8_t> converted_;  // upload's scratch for a format other than RGBA

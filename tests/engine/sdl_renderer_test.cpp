@@ -1,7 +1,7 @@
 // The SDL renderer on the offscreen driver (SDL's software renderer): a frame like the one before
 // is not drawn at all, and a change after a quiet stretch is drawn on the very next frame, where
-// the software renderer draws only the parts that changed. Each case reads the window back and
-// compares it, pixel by pixel, with the same frame drawn in full.
+// the software renderer draws only the parts that changed over the background it keeps. Each case
+// reads the window back and compares it, pixel by pixel, with the same frame drawn in full.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,10 +96,14 @@ protected:
         return pixels;
     }
 
-    // The same frame drawn in full.
+    // The same frame drawn in full by a renderer that has drawn nothing before (no background
+    // kept, nothing to leave out). The window's renderer then draws its next frame in full.
     std::vector<uint32_t> pictureDrawnWhole() {
+        {
+            SdlRenderer fresh(SDL_GetRenderer(shown->window()));
+            scene.render(fresh);
+        }
         shown->renderer().invalidate();
-        scene.render(shown->renderer());
         return picture();
     }
 
