@@ -4,7 +4,8 @@
 // times faster than triangles; turned pictures, fill amounts' pies and rounded outlines are
 // triangles. What cannot change a pixel (alpha 0, outside the clip) is left out, and opaque
 // pictures are copied without blending. A frame whose draw list equals the previous one is not
-// drawn again, so an idle window costs almost nothing.
+// drawn again, so an idle window costs almost nothing; on the software renderer a frame that
+// changed is drawn again only where it changed, over a kept texture of its unchanging bottom.
 #include "engine/renderer.h"
 
 #include <SDL.h>

@@ -180,5 +180,24 @@ TEST_F(SdlRendererTest, AChangeAfterAQuietStretchIsDrawnOnTheNextFrame) {
     }
 }
 
+// A window larger than the canvas scales every picture and the kept background up to it.
+TEST_F(SdlRendererTest, AChangeInALargerWindowIsDrawnAsInFull) {
+    SDL_SetWindowSize(shown->window(), 1920, 1080);
+    SDL_PumpEvents();
+    shown->renderer().invalidate();
+    for (int i = 0; i < 20; ++i) frame();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(shown->window()), &w, &h);
+    EXPECT_EQ(w, 1920);
+    const long long inPart = shown->renderer().framesDrawnInPart();
+    label->setText("Your turn");
+    card->setLocalPosition(-100, -200);
+    frame();
+    EXPECT_EQ(shown->renderer().framesDrawnInPart(), inPart + 1);
+    EXPECT_EQ(differing(picture(), pictureDrawnWhole()), 0u);
+    SDL_SetWindowSize(shown->window(), 1280, 720);
+    SDL_PumpEvents();
+}
+
 }  // namespace
 }  // namespace engine::sdl
