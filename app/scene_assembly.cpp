@@ -42,17 +42,17 @@ std::vector<engine::SpritePtr> indexedSprites(std::string_view folder, const std
 // What GS takes from the scene rather than loading itself: the parent of the maintenance screen,
 // the card back and joker, the gift pictures and the icon it writes to the cache folder.
 void fillSceneMaterial(GS& gs, const engine::NodePtr& root) {
-    gs.UIParent_ = root;
-    gs.ExtraCard.clear();
+    gs.templates.UIParent_ = root;
+    gs.assets.ExtraCard.clear();
     for (const char* name : {"back", "joker"})
-        if (auto sprite = engine::Resources::sprite("Extra/", name)) gs.ExtraCard.push_back(sprite);
-    gs.carSprits = indexedSprites("Cars/", "car_");
-    gs.drinkSprits = indexedSprites("Drinks/", "drink_");
-    gs.foodSprits = indexedSprites("Foods/", "food_");
+        if (auto sprite = engine::Resources::sprite("Extra/", name)) gs.assets.ExtraCard.push_back(sprite);
+    gs.assets.carSprits = indexedSprites("Cars/", "car_");
+    gs.assets.drinkSprits = indexedSprites("Drinks/", "drink_");
+    gs.assets.foodSprits = indexedSprites("Foods/", "food_");
     if (auto icon = appIcon()) {
         std::string error;
-        gs.gameIcon = encodePng(*icon->bitmap, error);
-        if (gs.gameIcon.empty()) engine::Log::warning("the game icon cannot be encoded: ", error);
+        gs.assets.gameIcon = encodePng(*icon->bitmap, error);
+        if (gs.assets.gameIcon.empty()) engine::Log::warning("the game icon cannot be encoded: ", error);
     }
 }
 
@@ -95,7 +95,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
             socket = options.makeSocket(net::socketOptions(settings));
         }
         auto link = net::buildClientLink(root, settings, std::move(socket));
-        if (options.httpGet) link.gs->httpGet = options.httpGet;
+        if (options.httpGet) link.gs->wiring.httpGet = options.httpGet;
         if (link.socketHandler) {
             // A re-login after a reconnection sends the same request as the login screen.
             link.socketHandler->loginUser = [] {

@@ -44,9 +44,9 @@ public:
     void opened() {
         // No configuration document comes with the demonstration: its timers are set here.
         if (GS::Inst) {
-            GS::Inst->_config.STT = 30;
-            GS::Inst->_config.RST = 0;
-            GS::Inst->_config.CTimer = 15;
+            GS::Inst->connection._config.STT = 30;
+            GS::Inst->connection._config.RST = 0;
+            GS::Inst->connection._config.CTimer = 15;
         }
         at(0.3, transport::en::GL, profile());
         at(0.8, transport::en::GT, snapshot());

@@ -61,7 +61,7 @@ void StoreCell::Init() {
     if (auto bg = _buynowBg.lock(); bg && !_buycellSprites.empty())
         bg->setColor(_buycellSprites[static_cast<size_t>(position) % _buycellSprites.size()]);
     if (!_detail) return;
-    if (auto t = _Amount.lock()) t->setText(GS::FormatNumber(_detail->chips));
+    if (auto t = _Amount.lock()) t->setText(FormatNumber(_detail->chips));
     if (auto t = _Price.lock()) t->setText(_detail->price);
     auto show = [](const engine::Ref<engine::Node>& r, bool on) {
         if (auto n = r.lock()) n->setActive(on);
@@ -146,7 +146,7 @@ void ChipStoreUI::SetStoreDetails(const nlohmann::json& _packDetails) {
 void ChipStoreUI::OnUIBtnClick(const std::string& str) {
     if (closing_) return;
     if (str == "convert") {
-        const long long diamonds = GS::Inst ? GS::Inst->myProfile.userdiamonds : 0;
+        const long long diamonds = GS::Inst ? GS::Inst->player.myProfile.userdiamonds : 0;
         if (diamonds > 4) {
             if (convertPrefeb) convertPrefeb(*this);
             else ConvertUI::Create(*this);

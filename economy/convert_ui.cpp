@@ -12,7 +12,7 @@ std::shared_ptr<engine::Node> ConvertUI::Create(engine::Node& parent) { return p
 
 void ConvertUI::onAwake() {
     Inst = this;
-    MAXCoins = GS::Inst ? GS::Inst->myProfile.userdiamonds : 0;
+    MAXCoins = GS::Inst ? GS::Inst->player.myProfile.userdiamonds : 0;
     setSize(1280, 720);
     auto click = [self = ref<ConvertUI>()](const std::string& c) {
         if (auto s = self.lock()) s->OnUIClick(c);
@@ -51,7 +51,7 @@ void ConvertUI::onAwake() {
     yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
     GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
-        if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::DTOC) return;
+        if (STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::DTOC) return;
         if (auto s = self.lock()) s->setWaiting(false);
     });
 }
@@ -73,7 +73,7 @@ void ConvertUI::onDestroy() {
 void ConvertUI::OnSliderValueChange() {
     auto s = _convertSlider.lock();
     _diamond = s ? static_cast<int32_t>(std::floor(s->value())) : 1;
-    const int64_t rate = GS::Inst ? GS::Inst->_config.diamondRate : 100;
+    const int64_t rate = GS::Inst ? GS::Inst->connection._config.diamondRate : 100;
     if (auto t = _mainTxt.lock())
         t->setText("Would you like to convert " + std::to_string(_diamond) + " diamond to " +
                    std::to_string(static_cast<int64_t>(_diamond) * rate) + " chips?");

@@ -43,8 +43,8 @@ void DepositPopup::onStart() {
     // A server that names no number or address says so rather than leaving a blank to pay to.
     auto shown = [](const std::string& s) { return s.empty() ? std::string("not given by the server") : s; };
     if (GS::Inst) {
-        if (auto t = mobileNumber.lock()) t->setText(shown(GS::Inst->_config.mobileNumber));
-        if (auto t = cryptoAddress.lock()) t->setText(shown(GS::Inst->_config.CryptoId));
+        if (auto t = mobileNumber.lock()) t->setText(shown(GS::Inst->connection._config.mobileNumber));
+        if (auto t = cryptoAddress.lock()) t->setText(shown(GS::Inst->connection._config.CryptoId));
     }
     MoneyForm::onStart();
 }
@@ -57,8 +57,8 @@ void DepositPopup::OnUIClick(const std::string& str) {
     if (closing_) return;
     if (str == "mobile") SelectType(0);
     else if (str == "crypto") SelectType(1);
-    else if (str == "mobileText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->_config.mobileNumber);
-    else if (str == "cryptoText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->_config.CryptoId);
+    else if (str == "mobileText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->connection._config.mobileNumber);
+    else if (str == "cryptoText" && GS::Inst) GS::Inst->setClipboard(GS::Inst->connection._config.CryptoId);
     else if (str == "submit") submit();
     else if (str == "close") CloseSetting();
 }
@@ -68,7 +68,7 @@ void DepositPopup::submit() {
     auto amount = DepositeAmount.lock();
     auto cryptoAmount = DepositeAmountCrypto.lock();
     if (!GS::Inst || !code || !amount || !cryptoAmount) return;
-    const std::string& userId = GS::Inst->myProfile._id;
+    const std::string& userId = GS::Inst->player.myProfile._id;
     if (!amount->text().empty()) {
         // While the mobile amount holds text, only a mobile deposit can go.
         if (!economy::isValidAmount(amount->text()) || _index != 0 || code->text().empty()) return;

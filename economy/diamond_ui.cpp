@@ -42,9 +42,9 @@ void DiamondCell::onAwake() {
 
 void DiamondCell::Init() {
     if (!_detail) return;
-    if (auto t = _Amount.lock()) t->setText(GS::FormatNumber(_detail->chips));
+    if (auto t = _Amount.lock()) t->setText(FormatNumber(_detail->chips));
     if (auto t = _offerPrecentage.lock()) t->setText(_detail->percentage + " Extra");
-    if (auto t = _TotalAmount.lock()) t->setText(GS::FormatNumber(_detail->chips + _detail->extrachips));
+    if (auto t = _TotalAmount.lock()) t->setText(FormatNumber(_detail->chips + _detail->extrachips));
     if (auto t = _Price.lock()) t->setText(_detail->price);
 }
 
@@ -112,7 +112,7 @@ void DiamondUI::SetDiamondDetails(const nlohmann::json& _packDetails) {
 void DiamondUI::OnDiamondUIBtnClick(const std::string& str) {
     if (closing_) return;
     if (str == "free") {
-        if (GS::Inst && GS::Inst->freechipPrefeb) GS::Inst->freechipPrefeb(*this);
+        if (GS::Inst && GS::Inst->templates.freechipPrefeb) GS::Inst->templates.freechipPrefeb(*this);
         else FreechipUI::Create(*this);
     } else if (str == "close") {
         closing_ = true;

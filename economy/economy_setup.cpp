@@ -51,10 +51,10 @@ void moneyAnswer(const Reply& r, const char* title) {
 
 void addCases(GS& gs) {
     gs.setCase(transport::en::CS, [](const Reply& r) {
-        if (auto s = openUnderDashboard<ChipStoreUI>(GS::Inst->chipstorePrefeb)) s->SetStoreDetails(r.data);
+        if (auto s = openUnderDashboard<ChipStoreUI>(GS::Inst->templates.chipstorePrefeb)) s->SetStoreDetails(r.data);
     });
     gs.setCase(transport::en::DS, [](const Reply& r) {
-        if (auto s = openUnderDashboard<DiamondUI>(GS::Inst->diamondPrefeb)) s->SetDiamondDetails(r.data);
+        if (auto s = openUnderDashboard<DiamondUI>(GS::Inst->templates.diamondPrefeb)) s->SetDiamondDetails(r.data);
     });
     gs.setCase(transport::en::HP, [](const Reply& r) {
         const bool news = InAppPurchase::Inst ? InAppPurchase::Inst->OnPurchaseCredited(r.data) : true;
@@ -67,10 +67,10 @@ void addCases(GS& gs) {
             d->OnGiftPurchase(r.data);
         } else if (r.data.contains("inAppSpinBonus")) {
             // The pack came with a spin: the wheel waits under the message.
-            const int prize = GS::INT_ParseAndGetValue(r.data, "spinOut", 0);
+            const int prize = INT_ParseAndGetValue(r.data, "spinOut", 0);
             if (prize > 0 && GS::Inst) {
-                GS::Inst->dailySpinBonus = prize;
-                GS::Inst->isDailyBonus = true;
+                GS::Inst->player.dailySpinBonus = prize;
+                GS::Inst->player.isDailyBonus = true;
                 RouleteUI::OpenOverDashboard();
             }
             d->AddChipPurchaseData(r.data);
@@ -80,23 +80,23 @@ void addCases(GS& gs) {
     });
     gs.setCase(transport::en::VB, [](const Reply& r) {
         applyWalletTotals(r.data);
-        GS::ShowToastMsg("You got " + std::to_string(GS::LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) +
+        GS::ShowToastMsg("You got " + std::to_string(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) +
                              " diamond rewards.",
                          2);
     });
     gs.setCase(transport::en::videoBonus, [](const Reply& r) {
         applyWalletTotals(r.data);
-        GS::ShowToastMsg(GS::FormatNumber(GS::LONG_ParseAndGetValue(r.data, "Chips", 0)) + " added to your account.", 2);
+        GS::ShowToastMsg(FormatNumber(LONG_ParseAndGetValue(r.data, "Chips", 0)) + " added to your account.", 2);
     });
     gs.setCase(transport::en::CSB, [](const Reply& r) {
         applyWalletTotals(r.data);
-        const int64_t chips = GS::LONG_ParseAndGetValue(r.data, "Chips", 0);
-        if (chips > 0) GS::ShowToastMsg("You collected " + GS::FormatNumber(chips) + " chips!", 2);
+        const int64_t chips = LONG_ParseAndGetValue(r.data, "Chips", 0);
+        if (chips > 0) GS::ShowToastMsg("You collected " + FormatNumber(chips) + " chips!", 2);
     });
     gs.setCase(transport::en::deposit, [](const Reply& r) {
         moneyAnswer(r, "Sob Amount");
-        const std::string url = GS::STRING_ParseAndGetValue(r.data, "checkoutUrl", "");
-        if (GS::INT_ParseAndGetValue(r.data, "crypto", 0) != 1 || url.empty()) return;
+        const std::string url = STRING_ParseAndGetValue(r.data, "checkoutUrl", "");
+        if (INT_ParseAndGetValue(r.data, "crypto", 0) != 1 || url.empty()) return;
         // A payment page is opened only over a verified connection.
         if (url.rfind("https://", 0) != 0) {
             engine::Log::warning("a deposit's payment page that is not https was not opened");
@@ -119,13 +119,13 @@ class DailySpinOffer : public engine::Node {
 public:
     void onEnable() override {
         GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) {
-            if (GS::STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::GL ||
-                GS::STRING_ParseAndGetValue(m, "status", "error") == "error")
+            if (STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::GL ||
+                STRING_ParseAndGetValue(m, "status", "error") == "error")
                 return;
             auto data = m.find("data");
             if (data != m.end() && data->contains("tbid")) return;  // back to a table, not to the lobby
             invoke("Offer", 0.8f, [] {
-                if (GS::Inst && GS::Inst->isDailyBonus && GS::Inst->currentState == UIState::Dashboard)
+                if (GS::Inst && GS::Inst->player.isDailyBonus && GS::Inst->player.currentState == UIState::Dashboard)
                     RouleteUI::OpenOverDashboard();
             });
         });
@@ -136,11 +136,11 @@ public:
 }  // namespace
 
 void buildEconomy(engine::Node& screens, GS& gs, const EconomyOptions& options) {
-    gs.chipstorePrefeb = &ChipStoreUI::Create;
-    gs.diamondPrefeb = &DiamondUI::Create;
-    gs.freechipPrefeb = &FreechipUI::Create;
-    gs.depositUI = &DepositPopup::Create;
-    gs.withdrawUI = &WithdrawPopup::Create;
+    gs.templates.chipstorePrefeb = &ChipStoreUI::Create;
+    gs.templates.diamondPrefeb = &DiamondUI::Create;
+    gs.templates.freechipPrefeb = &FreechipUI::Create;
+    gs.templates.depositUI = &DepositPopup::Create;
+    gs.templates.withdrawUI = &WithdrawPopup::Create;
     if (DashboardUI::Inst) DashboardUI::Inst->_giftPrefeb = &ExtraGiftUI::Create;
     addCases(gs);
     screens.addChild<InAppPurchase>("InAppPurchase", options.billing, text(options.settings, "billingPublicKey"));

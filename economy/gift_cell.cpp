@@ -8,21 +8,21 @@ namespace {
 
 const std::vector<engine::SpritePtr>* spriteListFor(const std::string& type) {
     if (!GS::Inst) return nullptr;
-    if (type == "car") return &GS::Inst->carSprits;
-    if (type == "drink") return &GS::Inst->drinkSprits;
-    return &GS::Inst->foodSprits;
+    if (type == "car") return &GS::Inst->assets.carSprits;
+    if (type == "drink") return &GS::Inst->assets.drinkSprits;
+    return &GS::Inst->assets.foodSprits;
 }
 
 }  // namespace
 
 GiftDetail GiftDetail::fromJson(const nlohmann::json& entry) {
     GiftDetail d;
-    d._id = GS::STRING_ParseAndGetValue(entry, "_id", "");
-    d.name = GS::STRING_ParseAndGetValue(entry, "name", "");
-    d.image = GS::STRING_ParseAndGetValue(entry, "image", "");
-    d.type = GS::STRING_ParseAndGetValue(entry, "type", "");
-    d.price = GS::INT_ParseAndGetValue(entry, "price", 0);
-    d.index = GS::INT_ParseAndGetValue(entry, "index", 0);
+    d._id = STRING_ParseAndGetValue(entry, "_id", "");
+    d.name = STRING_ParseAndGetValue(entry, "name", "");
+    d.image = STRING_ParseAndGetValue(entry, "image", "");
+    d.type = STRING_ParseAndGetValue(entry, "type", "");
+    d.price = INT_ParseAndGetValue(entry, "price", 0);
+    d.index = INT_ParseAndGetValue(entry, "index", 0);
     return d;
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<GiftStore> GiftStore::Open(engine::Node& parent, int time, bool 
         return open;
     }
     std::shared_ptr<GiftStore> store;
-    if (GS::Inst && GS::Inst->giftStoreUI) store = std::dynamic_pointer_cast<GiftStore>(GS::Inst->giftStoreUI(parent));
+    if (GS::Inst && GS::Inst->templates.giftStoreUI) store = std::dynamic_pointer_cast<GiftStore>(GS::Inst->templates.giftStoreUI(parent));
     if (!store) store = std::static_pointer_cast<GiftStore>(Create(parent));
     store->InitList(time, isFromProfile);
     return store;
@@ -89,7 +89,7 @@ void GiftStore::onStart() { OpenScreen(true); }
 
 void GiftStore::InitList(int time, bool isFromProfile) {
     _time = time;
-    _data = GS::Inst && GS::Inst->GiftList.is_array() ? GS::Inst->GiftList : nlohmann::json::array();
+    _data = GS::Inst && GS::Inst->table.GiftList.is_array() ? GS::Inst->table.GiftList : nlohmann::json::array();
     timed_ = !isFromProfile;
     // One countdown per store, whichever way it was filled last.
     cancelInvoke("ShowTimer");

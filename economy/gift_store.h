@@ -19,11 +19,11 @@ public:
     // The open store; set when one is created and not cleared (check it is alive).
     static inline engine::Ref<GiftStore> Inst;
 
-    // The template (GS::giftStoreUI).
+    // The template (GS::templates.giftStoreUI).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     // The one store: a timed opening (`isFromProfile` false) takes over a store that is already
     // open and restarts its countdown with `time`; an opening from a seat leaves an open store
-    // as it is. Otherwise a new store is made from GS::giftStoreUI under `parent` and filled.
+    // as it is. Otherwise a new store is made from GS::templates.giftStoreUI under `parent` and filled.
     static std::shared_ptr<GiftStore> Open(engine::Node& parent, int time, bool isFromProfile);
     // The store that is open and not closing, if any.
     static std::shared_ptr<GiftStore> openStore();

@@ -151,13 +151,13 @@ void InAppPurchase::PurchaseVerify(const platform::Purchase& purchase) {
     const Awaiting* a = find(purchase.orderId);
     nlohmann::json record = nlohmann::json::parse(platform::purchaseToJson(purchase), nullptr, false);
     GS::Inst->SocketHandler_OnSocketEmit(transport::en::HP, {{"StoreType", StoreTypeOf(purchase.sku)},
-                                                {"det", GS::Inst->_deviceType},
+                                                {"det", GS::Inst->deployment._deviceType},
                                                 {"PlanId", a ? a->planId : std::string()},
                                                 {"Purchase", record}});
 }
 
 bool InAppPurchase::OnPurchaseCredited(const nlohmann::json& data) {
-    std::string orderId = GS::STRING_ParseAndGetValue(data, "orderId", "");
+    std::string orderId = STRING_ParseAndGetValue(data, "orderId", "");
     if (orderId.empty()) {
         // A server that does not name the order: it answered the one purchase that waits, if only one does.
         if (awaitingCount() == 1)
@@ -189,15 +189,15 @@ size_t InAppPurchase::awaitingCount() const {
 }
 
 void InAppPurchase::onServerMessage(const nlohmann::json& message) {
-    const std::string en = GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "");
-    const bool failed = GS::STRING_ParseAndGetValue(message, "status", "error") == "error";
+    const std::string en = STRING_ParseAndGetValue(message, transport::wire::kEventCode, "");
+    const bool failed = STRING_ParseAndGetValue(message, "status", "error") == "error";
     if (en == transport::en::GL && !failed) {
         loggedIn_ = true;
         sendWaiting();
     } else if (en == transport::en::HP && failed) {
         const auto data = message.find("data");
         const std::string orderId =
-            data != message.end() ? GS::STRING_ParseAndGetValue(*data, "orderId", "") : std::string();
+            data != message.end() ? STRING_ParseAndGetValue(*data, "orderId", "") : std::string();
         if (Awaiting* a = find(orderId)) a->refused = true;
         if (orderId.empty() || orderId == currentOrder_) _processingPayment = false;
     }
@@ -208,7 +208,7 @@ void InAppPurchase::track(const platform::Purchase& purchase, const std::string&
 }
 
 bool InAppPurchase::canSend() const {
-    return loggedIn_ && GS::Inst && !GS::Inst->isSocketDisconnect && (!GS::Inst->socketConnected || GS::Inst->socketConnected());
+    return loggedIn_ && GS::Inst && !GS::Inst->isSocketDisconnect && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
 }
 
 void InAppPurchase::sendWaiting() {

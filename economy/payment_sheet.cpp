@@ -67,9 +67,9 @@ void PaymentSheet::fill(const std::string& sku) {
     if (InAppPurchase::Inst && InAppPurchase::Inst->_tmpDetail && InAppPurchase::Inst->_tmpDetail->sku_Name == sku) {
         const auto& detail = InAppPurchase::Inst->_tmpDetail;
         price = detail->price;
-        if (auto p = std::dynamic_pointer_cast<PackStore>(detail)) item = GS::FormatNumber(p->chips) + " chips";
+        if (auto p = std::dynamic_pointer_cast<PackStore>(detail)) item = FormatNumber(p->chips) + " chips";
         if (auto d = std::dynamic_pointer_cast<DiamondStore>(detail))
-            item = GS::FormatNumber(d->chips + d->extrachips) + " diamonds";
+            item = FormatNumber(d->chips + d->extrachips) + " diamonds";
     }
     if (auto t = box->findChild<engine::Text>("Item")) t->setText(item);
     if (auto t = box->findChild<engine::Text>("Sku")) t->setText(sku);

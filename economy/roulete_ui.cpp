@@ -107,7 +107,7 @@ std::shared_ptr<SpinWheel> RouleteUI::wheel() const {
 
 void RouleteUI::OnSpinComplete(int32_t PrizeValue) {
     // What the server pays is its own choice; the wheel shows the segment nearest to it.
-    _prize = GS::Inst && GS::Inst->dailySpinBonus > 0 ? GS::Inst->dailySpinBonus : PrizeValue;
+    _prize = GS::Inst && GS::Inst->player.dailySpinBonus > 0 ? GS::Inst->player.dailySpinBonus : PrizeValue;
     if (auto w = _wheelObj.lock(); w && wheelObjs.size() == 2)
         engine::Tween::localMove(w, wheelObjs[1], 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
     if (auto c = _collectObj.lock(); c && collectObjs.size() == 2)
@@ -132,7 +132,7 @@ void RouleteUI::GenerateSpinPath() {
 }
 
 void RouleteUI::CollectValueUpdate(float val) {
-    const std::string shown = GS::FormatNumber(static_cast<int64_t>(val));
+    const std::string shown = FormatNumber(static_cast<int64_t>(val));
     if (auto t = spinBonusTxt.lock()) t->setText(shown);
     if (auto t = totalSpinTxt.lock()) t->setText(shown);
 }
@@ -140,7 +140,7 @@ void RouleteUI::CollectValueUpdate(float val) {
 std::shared_ptr<engine::Node> RouleteUI::makeCoin() {
     auto layer = coinLayer_.lock();
     if (!layer) return nullptr;
-    if (GS::Inst && GS::Inst->coincollectPrefeb) return GS::Inst->coincollectPrefeb(*layer);
+    if (GS::Inst && GS::Inst->templates.coincollectPrefeb) return GS::Inst->templates.coincollectPrefeb(*layer);
     return screens::addIcon(*layer, "Coin", "coin", 0, 0, 84, 84);
 }
 
@@ -179,8 +179,8 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
     if (collected_) return;
     if (str == "share") {
         auto label = shareTxt.lock();
-        if (!label || label->text() != "Share" || !GS::Inst || !GS::Inst->socialLogin) return;
-        GS::Inst->socialLogin->shareLink({GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
+        if (!label || label->text() != "Share" || !GS::Inst || !GS::Inst->wiring.socialLogin) return;
+        GS::Inst->wiring.socialLogin->shareLink({GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
                                          [self = ref<RouleteUI>()](const platform::SocialShareResult& r) {
                                              if (auto s = self.lock()) s->ShareCallback(r);
                                          });
@@ -190,7 +190,7 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
         auto label = shareTxt.lock();
         const bool shared = label && label->text() != "Share";
         GS::Inst->SocketHandler_OnSocketEmit(transport::en::CSB, {{"fbshare", shared}});
-        GS::Inst->isDailyBonus = false;
+        GS::Inst->player.isDailyBonus = false;
         destroy();
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
     }

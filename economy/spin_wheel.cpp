@@ -144,7 +144,7 @@ void SpinWheel::OnSpinBtnClick() {
         std::random_device rd;
         randomTime = std::uniform_int_distribution<int>(20, 24)(rd);
     }
-    const int target = TargetOf(GS::Inst ? GS::Inst->dailySpinBonus : 0);
+    const int target = TargetOf(GS::Inst ? GS::Inst->player.dailySpinBonus : 0);
     startRoutine(SpinTheWheel(4.0f * static_cast<float>(randomTime), static_cast<float>(MaxAngle(target, randomTime))));
 }
 

@@ -5,9 +5,9 @@
 namespace {
 
 void readCommon(StoreDetails& d, const nlohmann::json& obj) {
-    d._id = GS::STRING_ParseAndGetValue(obj, "_id", "");
-    d.sku_Name = GS::STRING_ParseAndGetValue(obj, "PlanId", "");
-    d.price = GS::STRING_ParseAndGetValue(obj, "Price", "");
+    d._id = STRING_ParseAndGetValue(obj, "_id", "");
+    d.sku_Name = STRING_ParseAndGetValue(obj, "PlanId", "");
+    d.price = STRING_ParseAndGetValue(obj, "Price", "");
 }
 
 }  // namespace
@@ -15,18 +15,18 @@ void readCommon(StoreDetails& d, const nlohmann::json& obj) {
 std::shared_ptr<PackStore> PackStore::FromJson(const nlohmann::json& obj) {
     auto p = std::make_shared<PackStore>();
     readCommon(*p, obj);
-    p->chips = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
-    p->isActive = GS::INT_ParseAndGetValue(obj, "isActive", 0) == 1;
-    p->giftId = GS::INT_ParseAndGetValue(obj, "gift", 0);
+    p->chips = LONG_ParseAndGetValue(obj, "Chips", 0);
+    p->isActive = INT_ParseAndGetValue(obj, "isActive", 0) == 1;
+    p->giftId = INT_ParseAndGetValue(obj, "gift", 0);
     return p;
 }
 
 std::shared_ptr<DiamondStore> DiamondStore::FromJson(const nlohmann::json& obj) {
     auto p = std::make_shared<DiamondStore>();
     readCommon(*p, obj);
-    p->chips = GS::LONG_ParseAndGetValue(obj, "Coins", 0);
-    p->extrachips = GS::LONG_ParseAndGetValue(obj, "extraCoins", 0);
-    p->percentage = GS::STRING_ParseAndGetValue(obj, "OffPer", "");
-    p->isActive = GS::INT_ParseAndGetValue(obj, "isActive", 0) == 1;
+    p->chips = LONG_ParseAndGetValue(obj, "Coins", 0);
+    p->extrachips = LONG_ParseAndGetValue(obj, "extraCoins", 0);
+    p->percentage = STRING_ParseAndGetValue(obj, "OffPer", "");
+    p->isActive = INT_ParseAndGetValue(obj, "isActive", 0) == 1;
     return p;
 }

@@ -34,7 +34,7 @@ void WithdrawPopup::submit() {
     auto number = mobileNumber.lock();
     auto address = CryptoId.lock();
     if (!GS::Inst || !amount || !number || !address || !economy::isValidAmount(amount->text())) return;
-    nlohmann::json data = {{"crypto", _index == 1 ? 1 : 0}, {"userId", GS::Inst->myProfile._id}};
+    nlohmann::json data = {{"crypto", _index == 1 ? 1 : 0}, {"userId", GS::Inst->player.myProfile._id}};
     if (_index == 1) {
         if (address->text().empty()) return;
         data["cryptoID"] = address->text();

@@ -77,7 +77,7 @@ public:
         prefs.setString("_un", "Me");
         prefs.setString("_email", "me@example.com");
         prefs.setString("_fid", "f1");
-        GS::Inst->session = GameSession::FB;
+        GS::Inst->player.session = GameSession::FB;
         signIn();
         codes_ = GS::Inst->caseCodes();
         FUZZ_CHECK(!codes_.empty());
@@ -129,7 +129,7 @@ public:
     // After a dropped connection the client must come back and log in again; it does so within
     // the input that dropped it, so the next input starts signed in like every other.
     void finishInput() {
-        if (!app_.server().clientConnected() || GS::Inst->currentState == UIState::Login) signIn();
+        if (!app_.server().clientConnected() || GS::Inst->player.currentState == UIState::Login) signIn();
     }
 
 private:
@@ -166,7 +166,7 @@ private:
         respond("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
         skip(0.5);
         app_.frame();
-        FUZZ_CHECK(GS::Inst && GS::Inst->currentState != UIState::Login);
+        FUZZ_CHECK(GS::Inst && GS::Inst->player.currentState != UIState::Login);
         app_.server().clearEmitted();
     }
 

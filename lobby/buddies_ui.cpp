@@ -27,11 +27,11 @@ const Tab kTabs[] = {
 buddiesDetail buddiesDetail::From(const nlohmann::json& e, int index) {
     buddiesDetail d;
     d.index = index;
-    d._id = GS::STRING_ParseAndGetValue(e, "_id", "");
-    d.userName = GS::STRING_ParseAndGetValue(e, "un", "");
-    d.pp = GS::STRING_ParseAndGetValue(e, "pp", "");
-    d.s = GS::STRING_ParseAndGetValue(e, "s", "");
-    d.isOnline = GS::INT_ParseAndGetValue(e, "io", 0);
+    d._id = STRING_ParseAndGetValue(e, "_id", "");
+    d.userName = STRING_ParseAndGetValue(e, "un", "");
+    d.pp = STRING_ParseAndGetValue(e, "pp", "");
+    d.s = STRING_ParseAndGetValue(e, "s", "");
+    d.isOnline = INT_ParseAndGetValue(e, "io", 0);
     return d;
 }
 

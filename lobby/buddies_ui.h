@@ -46,7 +46,7 @@ class BuddiesUI : public engine::Node {
 public:
     static inline engine::Ref<BuddiesUI> Inst;
 
-    // The template (GS::buddiesPrefeb).
+    // The template (GS::templates.buddiesPrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
 
     engine::Ref<engine::Node> _blurBG;

@@ -21,7 +21,7 @@ constexpr float kSourceX = 640 + kW / 2 + 20;
 std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(const nlohmann::json& data, int tmpl) {
     if (tmpl != 0 && tmpl != 1) return nullptr;
     engine::Node* parent = nullptr;
-    if (GS::Inst && GS::Inst->currentState == UIState::Play)
+    if (GS::Inst && GS::Inst->player.currentState == UIState::Play)
         if (auto* scene = engine::Scene::current()) parent = scene->root()->findDescendant("PlayUI").get();
     if (!parent) parent = DashboardUI::Inst;
     if (!parent) return nullptr;
@@ -58,19 +58,19 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
     screens::addButton(*this, "DeclineBtn", decline, "Decline", 150, -45, 130, 50, screens::palette::grey, click, 22);
     std::string text;
     if (which == 0) {
-        s = GS::STRING_ParseAndGetValue(data, "s", "");
-        _id = GS::STRING_ParseAndGetValue(data, "_id", "");
-        senderUser = GS::STRING_ParseAndGetValue(data, "userName", "");
-        if (auto p = profileImg.lock()) p->LoadIMG(GS::STRING_ParseAndGetValue(data, "pp", ""));
+        s = STRING_ParseAndGetValue(data, "s", "");
+        _id = STRING_ParseAndGetValue(data, "_id", "");
+        senderUser = STRING_ParseAndGetValue(data, "userName", "");
+        if (auto p = profileImg.lock()) p->LoadIMG(STRING_ParseAndGetValue(data, "pp", ""));
         text = engine::Text::escape(senderUser) + " send you buddy request!";
     } else {
-        joinCode = GS::STRING_ParseAndGetValue(data, "joinCode", "");
-        senderUser = GS::STRING_ParseAndGetValue(data, "un", "");
+        joinCode = STRING_ParseAndGetValue(data, "joinCode", "");
+        senderUser = STRING_ParseAndGetValue(data, "un", "");
         // An invitation carries no picture: the frame goes rather than showing an empty one.
         if (auto p = profileImg.lock())
             if (auto* frame = p->parent()) frame->setActive(false);
         text = engine::Text::escape(senderUser) + " send you playing request\n<color=#FCCA52>Game type: </color>" +
-               engine::Text::escape(GS::STRING_ParseAndGetValue(data, "gameType", ""));
+               engine::Text::escape(STRING_ParseAndGetValue(data, "gameType", ""));
     }
     if (auto t = msgTxt.lock()) t->setText(text);
     engine::Tween::localMove(as<engine::Node>(), kRefPoints[which], kSlideSeconds);
@@ -85,8 +85,8 @@ void BuddyReqCell::onBuddyOptionClick(const std::string& str) {
         gs.SocketHandler_OnSocketEmit(transport::en::handelBuddyReq,
                                       {{"accepted", str == "acceptbuddyreq" ? 1 : 0}, {"s", s}, {"_id", _id}});
     } else if (str == "acceptinvitereq0") {
-        gs._gameMode = GameMODE::Private;
-        gs.gameType = 0;
+        gs.table._gameMode = GameMODE::Private;
+        gs.table.gameType = 0;
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         gs.SocketHandler_OnSocketEmit(transport::en::JPR, {{"joinCode", joinCode}});
     } else if (str != "declineinvitereq") {

@@ -7,11 +7,11 @@
 
 ChatCellDetail ChatCellDetail::From(const nlohmann::json& obj) {
     ChatCellDetail d;
-    d._id = FieldReaders::STRING_ParseAndGetValue(obj, "_id", "");
-    d.userId = FieldReaders::STRING_ParseAndGetValue(obj, "userId", "");
-    d.msg = FieldReaders::STRING_ParseAndGetValue(obj, "msg", "hello");
-    d.userName = FieldReaders::STRING_ParseAndGetValue(obj, "userName", "you");
-    const auto parsed = ParseTime(FieldReaders::STRING_ParseAndGetValue(obj, "time", ""));
+    d._id = STRING_ParseAndGetValue(obj, "_id", "");
+    d.userId = STRING_ParseAndGetValue(obj, "userId", "");
+    d.msg = STRING_ParseAndGetValue(obj, "msg", "hello");
+    d.userName = STRING_ParseAndGetValue(obj, "userName", "you");
+    const auto parsed = ParseTime(STRING_ParseAndGetValue(obj, "time", ""));
     d.time = parsed ? *parsed : std::chrono::system_clock::now();
     return d;
 }

@@ -94,7 +94,7 @@ void ChatCell::ScrollCellIndex(int index) {
     auto chat = ChatUI::Inst.lock();
     if (!chat || index < 0 || index >= static_cast<int>(chat->chatList.size())) return;
     const ChatCellDetail d = ChatCellDetail::From(chat->chatList[static_cast<size_t>(index)]);
-    const bool own = GS::Inst && d.userId == GS::Inst->myProfile._id;
+    const bool own = GS::Inst && d.userId == GS::Inst->player.myProfile._id;
     const std::string when = ChatCellDetail::LocalTimeText(d.time);
     show(own ? 1 : 0, d.msg, own ? when + "  You" : when + "  " + d.userName, kRowWidth,
          static_cast<float>(ChatCellDetail::HeightFor(d.msg)));
@@ -189,13 +189,13 @@ void ChatUI::onDestroy() {
 
 void ChatUI::ResetChatHistory() {
     chatList = nlohmann::json::array();
-    tableId = GS::Inst ? GS::Inst->_tbid : std::string();
+    tableId = GS::Inst ? GS::Inst->table._tbid : std::string();
     if (auto l = infinityScroll.lock()) l->reloadData();
 }
 
 // A message or history of another table than the one kept means the player moved on.
 void ChatUI::followTable() {
-    if (GS::Inst && GS::Inst->_tbid != tableId) ResetChatHistory();
+    if (GS::Inst && GS::Inst->table._tbid != tableId) ResetChatHistory();
 }
 
 void ChatUI::OpenFromTable() {

@@ -143,7 +143,7 @@ void DashboardUI::OpenUI(const std::string& str) {
         return;
     }
     if (Preloader::Inst) Preloader::Inst->DisableLoader();
-    if (GS::Inst) GS::Inst->currentState = UIState::Dashboard;
+    if (GS::Inst) GS::Inst->player.currentState = UIState::Dashboard;
     DashboardDataUI();
     showScreen(0.5f);
     // A player who has played a while is asked for a rating once a run, after the dashboard
@@ -166,16 +166,16 @@ bool DashboardUI::hasPopup() const {
 
 void DashboardUI::OpenBuddiesUI(const nlohmann::json& data) {
     std::shared_ptr<engine::Node> made;
-    if (GS::Inst && GS::Inst->buddiesPrefeb) made = GS::Inst->buddiesPrefeb(*this);
+    if (GS::Inst && GS::Inst->templates.buddiesPrefeb) made = GS::Inst->templates.buddiesPrefeb(*this);
     else made = BuddiesUI::Create(*this);
     if (auto screen = std::dynamic_pointer_cast<BuddiesUI>(made)) screen->InitList(data, transport::en::buddyList);
 }
 
 void DashboardUI::DashboardDataUI() {
     if (!GS::Inst) return;
-    const auto& me = GS::Inst->myProfile;
-    if (auto t = userChip.lock()) t->setText(GS::FormatNumber(me.userchips));
-    if (auto t = userDiamond.lock()) t->setText(GS::FormatNumber(me.userdiamonds));
+    const auto& me = GS::Inst->player.myProfile;
+    if (auto t = userChip.lock()) t->setText(FormatNumber(me.userchips));
+    if (auto t = userDiamond.lock()) t->setText(FormatNumber(me.userdiamonds));
     // The name comes from the server: shown literally, whatever it holds.
     if (auto t = userName.lock()) t->setText(engine::Text::escape(me.username));
     if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
@@ -189,32 +189,32 @@ void DashboardUI::OnDashboardPlayClick(const std::string& str) {
     if (!GS::Inst) return;
     auto& gs = *GS::Inst;
     if (str == "Premium") {
-        gs.gameType = 1;
-        gs._gameMode = GameMODE::Premium;
+        gs.table.gameType = 1;
+        gs.table._gameMode = GameMODE::Premium;
     } else if (str == "private") {
-        gs.gameType = 0;
-        gs._gameMode = GameMODE::Private;
+        gs.table.gameType = 0;
+        gs.table._gameMode = GameMODE::Private;
     } else if (str == "FreePlay") {
-        gs.gameType = 0;
-        gs._gameMode = GameMODE::Free;
-        gs.boot_amount = 1;
+        gs.table.gameType = 0;
+        gs.table._gameMode = GameMODE::Free;
+        gs.table.boot_amount = 1;
     } else {
         return;
     }
-    if (gs.playerSelectionPrefeb) gs.playerSelectionPrefeb(*this);
+    if (gs.templates.playerSelectionPrefeb) gs.templates.playerSelectionPrefeb(*this);
     else PlayerSelections::Create(*this);
 }
 
 nlohmann::json DashboardUI::JoinPayload(int seat, const std::string& mode, int manaa) {
     const auto& gs = *GS::Inst;
-    const bool chips = gs.gameType != 0;
+    const bool chips = gs.table.gameType != 0;
     return {
-        {"bv", gs.boot_amount},
+        {"bv", gs.table.boot_amount},
         {"ms", seat},
         {"mode", mode},
         {"manaa", manaa},
         {"gameType", chips ? "chipsPlay" : "freePlay"},
-        {"isdrink", chips && gs.isDrink ? 1 : 0},
+        {"isdrink", chips && gs.table.isDrink ? 1 : 0},
     };
 }
 
@@ -222,7 +222,7 @@ void DashboardUI::PlayGame(int seat, const std::string& mode, int manaa) {
     if (!GS::Inst) return;
     auto payload = JoinPayload(seat, mode, manaa);
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->_gameMode == GameMODE::Private ? transport::en::MPR : transport::en::STAJ, payload);
+    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->table._gameMode == GameMODE::Private ? transport::en::MPR : transport::en::STAJ, payload);
 }
 
 void DashboardUI::openTemplate(const GS::Template& t) {
@@ -237,26 +237,26 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         gs.SocketHandler_OnSocketEmit(transport::en::buddyList, nlohmann::json::object());
     } else if (str == "setting") {
-        openTemplate(gs.settingPrefeb);
+        openTemplate(gs.templates.settingPrefeb);
     } else if (str == "profile") {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit(transport::en::MP, {{"uid", gs.myProfile._id}});
+        gs.SocketHandler_OnSocketEmit(transport::en::MP, {{"uid", gs.player.myProfile._id}});
     } else if (str == "leaderboard") {
         // No screen asks for the board before it is open: this entry asks for the global one.
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         gs.SocketHandler_OnSocketEmit(transport::en::LB, {{"type", "global"}});
     } else if (str == "rules") {
-        openTemplate(gs.helpPrefeb);
+        openTemplate(gs.templates.helpPrefeb);
     } else if (str == "deposit") {
-        openTemplate(gs.depositUI);
+        openTemplate(gs.templates.depositUI);
     } else if (str == "withdraw") {
-        openTemplate(gs.withdrawUI);
+        openTemplate(gs.templates.withdrawUI);
     } else if (str == "chipstore" || str == "diamondstore") {
         // The stores have no request of their own: the server answers with its "CS" or "DS" list.
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS, nlohmann::json::object());
     } else if (str == "rate") {
-        platform::Services::current().browser->open(gs.androidAppLink);
+        platform::Services::current().browser->open(gs.deployment.androidAppLink);
     } else if (str == "freepoints") {
         if (isRewardAvailable && isRewardAvailable()) {
             if (showRewardBasedVideo) showRewardBasedVideo();
@@ -268,9 +268,9 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
 }
 
 std::pair<std::string, std::string> DashboardUI::GiftPurchaseTexts(const nlohmann::json& obj) {
-    const int64_t a = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
-    const int64_t b = GS::LONG_ParseAndGetValue(obj, "inAppGiftBonus", 0);
-    return {"Congratulations, You got " + GS::FormatNumber(a - b) + " chips. And get extra gift",
+    const int64_t a = LONG_ParseAndGetValue(obj, "Chips", 0);
+    const int64_t b = LONG_ParseAndGetValue(obj, "inAppGiftBonus", 0);
+    return {"Congratulations, You got " + FormatNumber(a - b) + " chips. And get extra gift",
             "You got extra " + std::to_string(b) + " chips from gift."};
 }
 
@@ -290,22 +290,22 @@ void DashboardUI::OnGiftPurchase(const nlohmann::json& obj) {
 
 void DashboardUI::AddChipPurchaseData(const nlohmann::json& obj) {
     InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
-                              GS::FormatNumber(GS::LONG_ParseAndGetValue(obj, "Chips", 0)) + " chips.");
+                              FormatNumber(LONG_ParseAndGetValue(obj, "Chips", 0)) + " chips.");
 }
 
 void DashboardUI::AddCoinPurchaseData(const nlohmann::json& obj) {
     InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
-                              GS::FormatNumber(GS::LONG_ParseAndGetValue(obj, "Coins", 0)) + " diamonds.");
+                              FormatNumber(LONG_ParseAndGetValue(obj, "Coins", 0)) + " diamonds.");
 }
 
 void DashboardUI::ConvertionSuccess(const nlohmann::json& obj) {
     if (auto* scene = engine::Scene::current())
         if (auto convert = scene->root()->findDescendant("ConvertUI")) convert->destroy();
-    const int64_t coins = GS::LONG_ParseAndGetValue(obj, "Coins", 0);
-    const int64_t chips = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
-    InAppPopup("Success", "Congratulations, You successfully converted " + GS::FormatNumber(coins) +
-                              " diamonds to " + GS::FormatNumber(chips) + " chips.");
-    if (GS::Inst) GS::Inst->myProfile.userdiamonds -= coins;
+    const int64_t coins = LONG_ParseAndGetValue(obj, "Coins", 0);
+    const int64_t chips = LONG_ParseAndGetValue(obj, "Chips", 0);
+    InAppPopup("Success", "Congratulations, You successfully converted " + FormatNumber(coins) +
+                              " diamonds to " + FormatNumber(chips) + " chips.");
+    if (GS::Inst) GS::Inst->player.myProfile.userdiamonds -= coins;
 }
 
 void DashboardUI::InAppPopup(const std::string& title, const std::string& msg) { AlertUI::Show(*this, title, msg, {2}); }

@@ -16,7 +16,7 @@ public:
     static inline engine::Ref<HelpUI> Inst;
     static constexpr float kSwipeDistance = 150;
 
-    // The template (GS::helpPrefeb).
+    // The template (GS::templates.helpPrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     // Title and text of each rules page, in order.
     static const std::vector<std::pair<std::string, std::string>>& Pages();

@@ -60,10 +60,10 @@ void InviteCell::onAwake() {
 }
 
 void InviteCell::Init(const nlohmann::json& data) {
-    _id = GS::STRING_ParseAndGetValue(data, "_id", "");
-    userName = GS::STRING_ParseAndGetValue(data, "un", "");
-    pp = GS::STRING_ParseAndGetValue(data, "pp", "");
-    isOnline = GS::INT_ParseAndGetValue(data, "io", 0);
+    _id = STRING_ParseAndGetValue(data, "_id", "");
+    userName = STRING_ParseAndGetValue(data, "un", "");
+    pp = STRING_ParseAndGetValue(data, "pp", "");
+    isOnline = INT_ParseAndGetValue(data, "io", 0);
     if (auto f = statusFlag.lock()) f->setColor(isOnline == 1 ? screens::palette::green : screens::palette::red);
     if (auto p = profileImg.lock()) p->LoadIMG(pp);
     if (auto t = usernameTxt.lock()) t->setText(userName);
@@ -197,9 +197,9 @@ void InviteUI::onUIClick(const std::string& str) {
                 ids.push_back(cell->_id);
         if (ids.empty()) return;
         GS::Inst->SocketHandler_OnSocketEmit(transport::en::invitePrivateTable,
-                                             {{"gameType", std::string(modeName(GS::Inst->_gameMode)) + " Table"},
+                                             {{"gameType", std::string(modeName(GS::Inst->table._gameMode)) + " Table"},
                                               {"BuId", ids},
-                                              {"tableId", GS::Inst->_tbid},
+                                              {"tableId", GS::Inst->table._tbid},
                                               {"joinCode", table.joinCode}});
         CloseUI();
     } else if (str == "close") {

@@ -45,16 +45,16 @@ void LeaderboardCell::SetCellDetail(int row) {
     auto screen = LeaderboardUI::Inst.lock();
     if (!screen || row < 0 || row >= static_cast<int>(screen->_leaderDetails.size())) return;
     const auto& e = screen->_leaderDetails[static_cast<size_t>(row)];
-    const bool isMe = GS::Inst && GS::STRING_ParseAndGetValue(e, "_id", "") == GS::Inst->myProfile._id;
+    const bool isMe = GS::Inst && STRING_ParseAndGetValue(e, "_id", "") == GS::Inst->player.myProfile._id;
     if (auto bg = _BGImg.lock()) bg->setColor(isMe ? _userClr : _defaultClr);
-    if (auto t = playerName.lock()) t->setText(isMe ? "You" : GS::STRING_ParseAndGetValue(e, "un", ""));
+    if (auto t = playerName.lock()) t->setText(isMe ? "You" : STRING_ParseAndGetValue(e, "un", ""));
     if (auto t = _cellID.lock()) t->setText("#" + std::to_string(row + 1));
     if (auto t = playerrank.lock())
-        t->setText("<color=yellow>Rank: </color>" + engine::Text::escape(GS::STRING_ParseAndGetValue(e, "rank", "student")));
+        t->setText("<color=yellow>Rank: </color>" + engine::Text::escape(STRING_ParseAndGetValue(e, "rank", "student")));
     if (auto t = playerLvl.lock())
-        t->setText("<color=yellow>Lvl: </color>" + std::to_string(GS::INT_ParseAndGetValue(e, "lvc", 0)));
-    if (auto t = playerChips.lock()) t->setText(GS::FormatNumber(GS::LONG_ParseAndGetValue(e, "Chips", 0)));
-    if (auto p = _profilePic.lock()) p->LoadIMG(GS::STRING_ParseAndGetValue(e, "pp", ""));
+        t->setText("<color=yellow>Lvl: </color>" + std::to_string(INT_ParseAndGetValue(e, "lvc", 0)));
+    if (auto t = playerChips.lock()) t->setText(FormatNumber(LONG_ParseAndGetValue(e, "Chips", 0)));
+    if (auto p = _profilePic.lock()) p->LoadIMG(STRING_ParseAndGetValue(e, "pp", ""));
 }
 
 // ---- LeaderboardUI
@@ -68,7 +68,7 @@ void LeaderboardUI::OnLeaderboardArrived(const nlohmann::json& data) {
     if (!screen || screen->closing_) {
         if (!DashboardUI::Inst) return;
         std::shared_ptr<engine::Node> made;
-        if (GS::Inst && GS::Inst->leaderboardPrefeb) made = GS::Inst->leaderboardPrefeb(*DashboardUI::Inst);
+        if (GS::Inst && GS::Inst->templates.leaderboardPrefeb) made = GS::Inst->templates.leaderboardPrefeb(*DashboardUI::Inst);
         else made = Create(*DashboardUI::Inst);
         screen = std::dynamic_pointer_cast<LeaderboardUI>(made);
         if (!screen) return;

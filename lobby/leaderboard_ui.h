@@ -34,7 +34,7 @@ public:
     static inline engine::Ref<LeaderboardUI> Inst;
     static constexpr const char* kReuseId = "LeaderboardCell";
 
-    // The template (GS::leaderboardPrefeb).
+    // The template (GS::templates.leaderboardPrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     // The "LB" case: opens the screen over the dashboard when none is open, then lists the data.
     static void OnLeaderboardArrived(const nlohmann::json& data);

@@ -58,7 +58,7 @@ void LobbyScript::Press(const std::string& step) {
         selection->OnUIClick(step);
         return;
     }
-    if (GS::Inst && GS::Inst->currentState == UIState::Login) {
+    if (GS::Inst && GS::Inst->player.currentState == UIState::Login) {
         if (LoginUI::Inst) LoginUI::Inst->OnLoginBtnClick(step);
         return;
     }
@@ -143,7 +143,7 @@ engine::Routine LobbyScript::run() {
         const UIState screen = step == "facebook" ? UIState::Login : UIState::Dashboard;
         float waited = 0;
         bool ready = false;
-        while (!(ready = GS::Inst && GS::Inst->currentState == screen && Preloader::Inst &&
+        while (!(ready = GS::Inst && GS::Inst->player.currentState == screen && Preloader::Inst &&
                          !Preloader::Inst->isSplashShowing())) {
             if (waited >= kStepWaitSeconds) break;
             co_await engine::WaitRealSeconds{0.2f};

@@ -27,21 +27,21 @@ namespace lobby {
 
 void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options) {
     screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
-    if (!gs.socialLogin) gs.socialLogin = options.socialLogin;
+    if (!gs.wiring.socialLogin) gs.wiring.socialLogin = options.socialLogin;
     auto login = screens.addChild<LoginUI>("LoginUI");
     login->autoSignIn = options.autoSignIn;
     auto dashboard = screens.addChild<DashboardUI>("DashboardUI");
     AlertUI::hostScreens = {dashboard, login};
     if (!options.script.empty()) screens.addChild<LobbyScript>("LobbyScript", options.script);
 
-    gs.alertPrefeb = &AlertUI::Create;
-    gs.playerSelectionPrefeb = &PlayerSelections::Create;
-    gs.profilePrefeb = &ProfileUI::Create;
-    gs.buddiesPrefeb = &BuddiesUI::Create;
-    gs.leaderboardPrefeb = &LeaderboardUI::Create;
-    gs.settingPrefeb = &SettingUI::Create;
-    gs.helpPrefeb = &HelpUI::Create;
-    gs.maintenancePrefeb = &MaintenanceUI::Create;
+    gs.templates.alertPrefeb = &AlertUI::Create;
+    gs.templates.playerSelectionPrefeb = &PlayerSelections::Create;
+    gs.templates.profilePrefeb = &ProfileUI::Create;
+    gs.templates.buddiesPrefeb = &BuddiesUI::Create;
+    gs.templates.leaderboardPrefeb = &LeaderboardUI::Create;
+    gs.templates.settingPrefeb = &SettingUI::Create;
+    gs.templates.helpPrefeb = &HelpUI::Create;
+    gs.templates.maintenancePrefeb = &MaintenanceUI::Create;
     registerSocialCases(gs);
     SettingUI::applyDeckColours = options.applyDeckColours;
     if (options.applyDeckColours && SettingUI::isFourColourDeck()) options.applyDeckColours(true);

@@ -32,7 +32,7 @@ nlohmann::json LoginUI::LoginPayload() {
         {"email", prefs.getString("_email", "")},
         {"fid", prefs.getString("_fid", "")},
         {"ult", upper("FB")},  // the name of GameSession::FB
-        {"det", GS::Inst ? GS::Inst->_deviceType : std::string("android")},
+        {"det", GS::Inst ? GS::Inst->deployment._deviceType : std::string("android")},
         {"DeviceId", id},
         {"SerialNumber", id},
         {"av", version},
@@ -101,7 +101,7 @@ void LoginUI::buildReturning(engine::Node& panel) {
 }
 
 void LoginUI::onStart() {
-    if (GS::Inst) GS::Inst->isFromSplash = true;
+    if (GS::Inst) GS::Inst->player.isFromSplash = true;
 }
 
 void LoginUI::onDestroy() {
@@ -114,9 +114,9 @@ void LoginUI::OpenUI(const std::string& str) {
         hideIfShown();
         return;
     }
-    if (GS::Inst) GS::Inst->currentState = UIState::Login;
+    if (GS::Inst) GS::Inst->player.currentState = UIState::Login;
     showScreen(0.8f, 0.5f);
-    const bool firstLogin = !GS::Inst || GS::Inst->session == GameSession::None;
+    const bool firstLogin = !GS::Inst || GS::Inst->player.session == GameSession::None;
     if (firstLogin) {
         ScreenAlpha1(0);
         if (auto p = Login1.lock()) p->setActive(false);

@@ -41,13 +41,13 @@ void MaintenanceUI::onDestroy() {
 void MaintenanceUI::Restart() {
     if (routine_.running()) stopRoutine(routine_);
     if (GS::Inst)
-        if (auto t = msgTxt.lock()) t->setText(GS::Inst->_config.MMMSG);
+        if (auto t = msgTxt.lock()) t->setText(GS::Inst->connection._config.MMMSG);
     routine_ = startRoutine(countdown());
 }
 
 engine::Routine MaintenanceUI::countdown() {
     if (!GS::Inst) co_return;
-    double s = GS::Inst->_config.secondsUntilMaintenanceEnds(std::chrono::system_clock::now());
+    double s = GS::Inst->connection._config.secondsUntilMaintenanceEnds(std::chrono::system_clock::now());
     if (s < 0) {
         // An end already past, or one that could not be read: nothing to wait for.
         engine::Log::warning("maintenance screen: the announced end is past or unreadable");

@@ -12,7 +12,7 @@ class MaintenanceUI : public engine::Node {
 public:
     static inline engine::Ref<MaintenanceUI> Inst;
 
-    // The template (GS::maintenancePrefeb). A second window while one screen is up restarts
+    // The template (GS::templates.maintenancePrefeb). A second window while one screen is up restarts
     // that screen's countdown instead of stacking another screen.
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
 

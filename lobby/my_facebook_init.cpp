@@ -79,10 +79,10 @@ void MyFacebookInit::UserDetailCallback(const platform::SocialGraphResult& resul
     }
     if (!GS::Inst) return;
     const nlohmann::json& doc = parsed.value();
-    auto& me = GS::Inst->myProfile;
-    me.fb_id = GS::STRING_ParseAndGetValue(doc, "id", "");
-    me.username = GS::STRING_ParseAndGetValue(doc, "name", "");
-    if (doc.contains("email")) me.useremail = GS::STRING_ParseAndGetValue(doc, "email", "");
+    auto& me = GS::Inst->player.myProfile;
+    me.fb_id = STRING_ParseAndGetValue(doc, "id", "");
+    me.username = STRING_ParseAndGetValue(doc, "name", "");
+    if (doc.contains("email")) me.useremail = STRING_ParseAndGetValue(doc, "email", "");
     auto& prefs = engine::Preferences::instance();
     prefs.setString("_un", me.username);
     prefs.setString("_email", me.useremail.value_or(""));

@@ -129,9 +129,9 @@ void PlayerSelections::buildSelection() {
                                  screens::palette::textDim);
 
     screens::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, screens::palette::textDim);
-    const auto& bets = GS::Inst ? GS::Inst->betList1 : std::vector<int>{10, 20, 50, 100};
+    const auto& bets = GS::Inst ? GS::Inst->table.betList1 : std::vector<int>{10, 20, 50, 100};
     for (int i = 0; i < 4; ++i) {
-        const std::string amount = i < static_cast<int>(bets.size()) ? GS::FormatNumber(bets[i]) : "-";
+        const std::string amount = i < static_cast<int>(bets.size()) ? FormatNumber(bets[i]) : "-";
         auto b = screens::addButton(
             *panel, "Bet" + std::to_string(i), std::to_string(i), amount, -285.0f + 190.0f * i, -152, 170, 74,
             screens::palette::green, [this](const std::string& c) { OnBetSelection(c[0] - '0'); }, 30);
@@ -183,11 +183,11 @@ void PlayerSelections::onStart() {
     if (!GS::Inst) return;
     // The dashboard's button chose free or chip play; gifts are chosen here, for chip tables only,
     // and start off at every opening.
-    GS::Inst->isDrink = false;
-    const bool chips = GS::Inst->gameType != 0;
+    GS::Inst->table.isDrink = false;
+    const bool chips = GS::Inst->table.gameType != 0;
     if (auto g = giftChoice.lock()) g->setActive(chips);
     if (auto n = freeNote.lock()) n->setActive(!chips);
-    if (GS::Inst->_gameMode != GameMODE::Private) {
+    if (GS::Inst->table._gameMode != GameMODE::Private) {
         OpenPlayerSelection();
         return;
     }
@@ -217,7 +217,7 @@ void PlayerSelections::OnUIClick(const std::string& str) {
         mode = "express";
         setMarks(ExpressMode, normalMode);
     } else if (str == "gifts" || str == "nogifts") {
-        if (GS::Inst) GS::Inst->isDrink = str == "gifts";
+        if (GS::Inst) GS::Inst->table.isDrink = str == "gifts";
         if (str == "gifts") setMarks(_giftsCheck, _noGiftsCheck);
         else setMarks(_noGiftsCheck, _giftsCheck);
     } else if (str == "playnow") {
@@ -247,13 +247,13 @@ void PlayerSelections::join() {
 
 void PlayerSelections::OnBetSelection(int index) {
     if (closing_ || !GS::Inst) return;
-    const auto& bets = GS::Inst->betList1;
+    const auto& bets = GS::Inst->table.betList1;
     if (index < 0 || index >= static_cast<int>(bets.size())) return;
     play(bets[index]);
 }
 
 void PlayerSelections::play(int64_t stake) {
-    if (GS::Inst) GS::Inst->boot_amount = stake;
+    if (GS::Inst) GS::Inst->table.boot_amount = stake;
     if (DashboardUI::Inst) DashboardUI::Inst->PlayGame(SelectedPlayer, mode, manaa);
     close();
 }

@@ -14,7 +14,7 @@ public:
     // The open instance; set when the popup is created and not cleared (check it is alive).
     static inline engine::Ref<PlayerSelections> Inst;
 
-    // The template (GS::playerSelectionPrefeb).
+    // The template (GS::templates.playerSelectionPrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
 
     engine::Ref<engine::Node> popup;

@@ -39,11 +39,11 @@ void ProfileUI::OnProfileArrived(const nlohmann::json& data) {
     if (!card || card->closing_) {
         card.reset();
         engine::Node* parent = nullptr;
-        if (GS::Inst && GS::Inst->currentState == UIState::Play) parent = tableScreen();
+        if (GS::Inst && GS::Inst->player.currentState == UIState::Play) parent = tableScreen();
         if (!parent) parent = DashboardUI::Inst;
         if (!parent) return;
         std::shared_ptr<engine::Node> made;
-        if (GS::Inst && GS::Inst->profilePrefeb) made = GS::Inst->profilePrefeb(*parent);
+        if (GS::Inst && GS::Inst->templates.profilePrefeb) made = GS::Inst->templates.profilePrefeb(*parent);
         else made = Create(*parent);
         card = std::dynamic_pointer_cast<ProfileUI>(made);
         if (!card) return;
@@ -122,7 +122,7 @@ engine::Routine ProfileUI::opening() {
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
 }
 
-bool ProfileUI::isLocalPlayer() const { return GS::Inst && !_id.empty() && _id == GS::Inst->myProfile._id; }
+bool ProfileUI::isLocalPlayer() const { return GS::Inst && !_id.empty() && _id == GS::Inst->player.myProfile._id; }
 
 void ProfileUI::showBuddyButtons(bool add, bool remove) {
     if (auto b = addBuddyObj.lock()) b->setActive(add);
@@ -130,16 +130,16 @@ void ProfileUI::showBuddyButtons(bool add, bool remove) {
 }
 
 void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
-    _id = GS::STRING_ParseAndGetValue(obj, "_id", "");
+    _id = STRING_ParseAndGetValue(obj, "_id", "");
     PlayerDetail detail;
-    detail.username = GS::STRING_ParseAndGetValue(obj, "un", "");
-    detail.userchips = GS::LONG_ParseAndGetValue(obj, "Chips", 0);
-    detail.totalWin = GS::INT_ParseAndGetValue(obj, "hw", 0);
-    detail.totalPlay = GS::INT_ParseAndGetValue(obj, "thp", 0);
+    detail.username = STRING_ParseAndGetValue(obj, "un", "");
+    detail.userchips = LONG_ParseAndGetValue(obj, "Chips", 0);
+    detail.totalWin = INT_ParseAndGetValue(obj, "hw", 0);
+    detail.totalPlay = INT_ParseAndGetValue(obj, "thp", 0);
     pendingRequest_.clear();
 
     if (isLocalPlayer()) {
-        auto& me = GS::Inst->myProfile;
+        auto& me = GS::Inst->player.myProfile;
         if (auto p = profilePic.lock()) p->LoadIMG(me.profileUrl);
         // An answer without "Chips" says nothing about the wallet: it is left as it is.
         if (obj.is_object() && obj.contains("Chips")) me.userchips = detail.userchips;
@@ -147,24 +147,24 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
         if (DashboardUI::Inst) DashboardUI::Inst->DashboardDataUI();
         showBuddyButtons(false, false);
     } else {
-        const int isFriend = GS::INT_ParseAndGetValue(obj, "if", 0);
+        const int isFriend = INT_ParseAndGetValue(obj, "if", 0);
         showBuddyButtons(isFriend == 0, isFriend == 1);
-        if (auto p = profilePic.lock()) p->LoadIMG(GS::STRING_ParseAndGetValue(obj, "pp", ""));
+        if (auto p = profilePic.lock()) p->LoadIMG(STRING_ParseAndGetValue(obj, "pp", ""));
     }
     setText(nametxt, detail.username);
-    setText(chipTxt, GS::FormatNumber(detail.userchips));
-    setText(rankTxt, labelled("Rank: ", GS::STRING_ParseAndGetValue(obj, "rank", "")));
+    setText(chipTxt, FormatNumber(detail.userchips));
+    setText(rankTxt, labelled("Rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
     setText(wonTxt, labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
-    setText(tonkTxt, labelled("No of Play: ", GS::STRING_ParseAndGetValue(obj, "tonkcount", "")));
+    setText(tonkTxt, labelled("No of Play: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
     showLevel(obj);
 }
 
 void ProfileUI::showLevel(const nlohmann::json& obj) {
     UserLevel level;
-    level.levelNumber = GS::INT_ParseAndGetValue(obj, "lvc", 0);
-    level.ulplvlNumber = GS::INT_ParseAndGetValue(obj, "ulp", 0);
-    level.tlplvlNumber = GS::INT_ParseAndGetValue(obj, "tlp", 0);
+    level.levelNumber = INT_ParseAndGetValue(obj, "lvc", 0);
+    level.ulplvlNumber = INT_ParseAndGetValue(obj, "ulp", 0);
+    level.tlplvlNumber = INT_ParseAndGetValue(obj, "tlp", 0);
     setText(levelTxt, labelled("Level ", std::to_string(level.levelNumber)));
     const bool hasTarget = level.tlplvlNumber > 0;
     if (auto b = levelBar.lock())
@@ -173,7 +173,7 @@ void ProfileUI::showLevel(const nlohmann::json& obj) {
                                       : std::string());
     // An answer without a level says nothing about it.
     if (!isLocalPlayer() || !obj.is_object() || !obj.contains("lvc")) return;
-    auto& known = GS::Inst->myProfile.LevelInfo;
+    auto& known = GS::Inst->player.myProfile.LevelInfo;
     const bool rose = level.levelNumber > known.levelNumber;
     known = level;
     if (rose)
@@ -216,17 +216,17 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
 // were; accepted at once (the other player had asked first), the card shows the buddy.
 void ProfileUI::onServerMessage(const nlohmann::json& message) {
     if (pendingRequest_.empty() || !message.is_object() ||
-        GS::STRING_ParseAndGetValue(message, transport::wire::kEventCode, "") != pendingRequest_)
+        STRING_ParseAndGetValue(message, transport::wire::kEventCode, "") != pendingRequest_)
         return;
     const std::string request = pendingRequest_;
     pendingRequest_.clear();
-    if (GS::STRING_ParseAndGetValue(message, "status", "error") == "error") {
+    if (STRING_ParseAndGetValue(message, "status", "error") == "error") {
         showBuddyButtons(addShownBefore_, removeShownBefore_);
         return;
     }
     if (request == "addBuddy") {
         const auto& data = message.contains("data") ? message["data"] : nlohmann::json();
-        if (GS::INT_ParseAndGetValue(data, "accepted", 0) == 1) showBuddyButtons(false, true);
+        if (INT_ParseAndGetValue(data, "accepted", 0) == 1) showBuddyButtons(false, true);
         else GS::ShowToastMsg("Buddy request sent.", 2);
     }
 }

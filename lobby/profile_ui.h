@@ -19,7 +19,7 @@ public:
     // The open card, if any (a second "MP" refills it instead of opening another).
     static inline engine::Ref<ProfileUI> Inst;
 
-    // The template (GS::profilePrefeb).
+    // The template (GS::templates.profilePrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     // The "MP" case: fills the open card, or opens one over the table while it is showing,
     // otherwise over the dashboard.

@@ -55,7 +55,7 @@ void RateUs::ForgetOldRating(std::chrono::system_clock::time_point now) {
 bool RateUs::ShouldAsk() {
     if (!GS::Inst) return false;
     if (engine::Preferences::instance().getInt("rate", 0) == 1) return false;
-    return GS::Inst->myProfile.totalPlay >= kGamesBeforeAsking;
+    return GS::Inst->player.myProfile.totalPlay >= kGamesBeforeAsking;
 }
 
 void RateUs::onAwake() {

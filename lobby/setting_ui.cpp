@@ -70,8 +70,8 @@ void SettingUI::onStart() { startRoutine(opening()); }
 engine::Routine SettingUI::opening() {
     if (auto t = versionNumber.lock()) t->setText("Ver : " + platform::Services::current().device->appVersion());
     if (GS::Inst) {
-        showMark(SoundOnOff, GS::Inst->isSoundOn);
-        showMark(VibrateOnOff, GS::Inst->isVibrateOn);
+        showMark(SoundOnOff, GS::Inst->player.isSoundOn);
+        showMark(VibrateOnOff, GS::Inst->player.isVibrateOn);
     }
     showMark(FourColourOnOff, isFourColourDeck());
     if (auto p = PopupObj.lock()) engine::Tween::scale(p, 1, 0.5f);
@@ -87,13 +87,13 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     if (closing_ || !GS::Inst) return;
     auto& gs = *GS::Inst;
     if (str == "sound") {
-        gs.isSoundOn = !gs.isSoundOn;
-        showMark(SoundOnOff, gs.isSoundOn);
+        gs.player.isSoundOn = !gs.player.isSoundOn;
+        showMark(SoundOnOff, gs.player.isSoundOn);
         // Written at once: an app that is killed never gets to its pause callback.
         gs.saveSwitches();
     } else if (str == "vibrate") {
-        gs.isVibrateOn = !gs.isVibrateOn;
-        showMark(VibrateOnOff, gs.isVibrateOn);
+        gs.player.isVibrateOn = !gs.player.isVibrateOn;
+        showMark(VibrateOnOff, gs.player.isVibrateOn);
         gs.saveSwitches();
     } else if (str == "fourcolour") {
         const bool on = !isFourColourDeck();
@@ -104,7 +104,7 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
         if (applyDeckColours) applyDeckColours(on);
     } else if (str == "rules") {
         if (!DashboardUI::Inst) return;
-        if (gs.helpPrefeb) gs.helpPrefeb(*DashboardUI::Inst);
+        if (gs.templates.helpPrefeb) gs.templates.helpPrefeb(*DashboardUI::Inst);
         else HelpUI::Create(*DashboardUI::Inst);
     } else if (str == "facebook") {
         closing_ = true;
@@ -116,11 +116,11 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
 
 engine::Routine SettingUI::loggingOut() {
     auto& gs = *GS::Inst;
-    if (gs.socialLogin) gs.socialLogin->logOut();
+    if (gs.wiring.socialLogin) gs.wiring.socialLogin->logOut();
     auto& prefs = engine::Preferences::instance();
     prefs.setInt("session", 0);
     prefs.save();
-    gs.session = GameSession::None;
+    gs.player.session = GameSession::None;
     gs.OpenScreenUI("LoginUI");
     co_await engine::WaitRealSeconds{1};
     closing_ = false;

@@ -17,7 +17,7 @@ public:
     static inline std::function<void(bool fourColour)> applyDeckColours;
     static bool isFourColourDeck();
 
-    // The template (GS::settingPrefeb).
+    // The template (GS::templates.settingPrefeb).
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
 
     engine::Ref<engine::Node> PopupObj;

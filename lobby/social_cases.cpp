@@ -25,7 +25,7 @@ engine::Node* tableScreen() {
 void registerSocialCases(GS& gs) {
     gs.setCase(transport::en::MP, [](const Reply& r) { ProfileUI::OnProfileArrived(r.data); });
     gs.setCase(transport::en::buddyList, [](const Reply& r) {
-        if (GS::Inst && GS::Inst->currentState == UIState::Play) {
+        if (GS::Inst && GS::Inst->player.currentState == UIState::Play) {
             // At the table the list is the invite panel's, asked for by its button.
             if (InviteUI::Inst.lock()) return;
             if (auto* table = tableScreen()) InviteUI::Open(*table, r.data);

@@ -103,11 +103,11 @@ std::optional<ConnectionSettings> ConnectionSettings::fromJson(const json& s, st
 }
 
 void ConnectionSettings::applyTo(GS& gs) const {
-    gs.EncKeyString = EncKeyString;
-    gs.EncIvString = EncIvString;
-    gs._internetCheckUrl = _internetCheckUrl;
-    gs.androidAppLink = androidAppLink;
-    gs.caFile = caFile;
+    gs.deployment.EncKeyString = EncKeyString;
+    gs.deployment.EncIvString = EncIvString;
+    gs.deployment._internetCheckUrl = _internetCheckUrl;
+    gs.deployment.androidAppLink = androidAppLink;
+    gs.deployment.caFile = caFile;
 }
 
 void ConnectionSettings::applyTo(SocketHandler& handler) const {

@@ -11,7 +11,7 @@ namespace {
 
 void storeIdentity(GS& gs) {
     auto& prefs = engine::Preferences::instance();
-    PlayerDetail& me = gs.myProfile;
+    PlayerDetail& me = gs.player.myProfile;
     // A reply after an automatic login carries no e-mail and may carry no social id: keep what
     // is stored rather than erasing the identity the next login is built from.
     if (!me.useremail) me.useremail = prefs.getString("_email", "");
@@ -24,37 +24,37 @@ void storeIdentity(GS& gs) {
 
 void onLoginReply(GS& gs, const Reply& reply) {
     const auto& d = reply.data;
-    const std::string id = GS::STRING_ParseAndGetValue(d, "_id", "");
+    const std::string id = STRING_ParseAndGetValue(d, "_id", "");
     if (id.empty()) {
         engine::Log::error("GS: login reply without \"_id\" ignored");
         return;
     }
-    PlayerDetail& me = gs.myProfile;
+    PlayerDetail& me = gs.player.myProfile;
     me._id = id;
-    me.fb_id = GS::STRING_ParseAndGetValue(d, "fid", "");
-    me.username = GS::STRING_ParseAndGetValue(d, "un", "guest");
-    me.userchips = GS::LONG_ParseAndGetValue(d, "Chips", 0);
-    me.userdiamonds = GS::LONG_ParseAndGetValue(d, "Coins", 0);
-    me.LevelInfo.levelNumber = GS::INT_ParseAndGetValue(d, "lvc", 0);
-    me.LevelInfo.ulplvlNumber = GS::INT_ParseAndGetValue(d, "ulp", 0);
-    me.LevelInfo.tlplvlNumber = GS::INT_ParseAndGetValue(d, "tlp", 0);
-    me.tonkcount = GS::INT_ParseAndGetValue(d, "tonkcount", 0);
-    me.profileUrl = GS::STRING_ParseAndGetValue(d, "pp", "1");
-    me.totalWin = GS::INT_ParseAndGetValue(d, "hw", 0);
-    me.totalPlay = GS::INT_ParseAndGetValue(d, "thp", 0);
+    me.fb_id = STRING_ParseAndGetValue(d, "fid", "");
+    me.username = STRING_ParseAndGetValue(d, "un", "guest");
+    me.userchips = LONG_ParseAndGetValue(d, "Chips", 0);
+    me.userdiamonds = LONG_ParseAndGetValue(d, "Coins", 0);
+    me.LevelInfo.levelNumber = INT_ParseAndGetValue(d, "lvc", 0);
+    me.LevelInfo.ulplvlNumber = INT_ParseAndGetValue(d, "ulp", 0);
+    me.LevelInfo.tlplvlNumber = INT_ParseAndGetValue(d, "tlp", 0);
+    me.tonkcount = INT_ParseAndGetValue(d, "tonkcount", 0);
+    me.profileUrl = STRING_ParseAndGetValue(d, "pp", "1");
+    me.totalWin = INT_ParseAndGetValue(d, "hw", 0);
+    me.totalPlay = INT_ParseAndGetValue(d, "thp", 0);
 
     storeIdentity(gs);
-    gs.isDailyBonus = GS::INT_ParseAndGetValue(d, "dsbc", 0) == 1;
-    gs.dailySpinBonus = GS::INT_ParseAndGetValue(d, "spinOut", 0);
-    gs.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB
+    gs.player.isDailyBonus = INT_ParseAndGetValue(d, "dsbc", 0) == 1;
+    gs.player.dailySpinBonus = INT_ParseAndGetValue(d, "spinOut", 0);
+    gs.player.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB
                                                                           : GameSession::None;
 
     if (gs.screens.dashboardDataUI) gs.screens.dashboardDataUI();
-    if (gs.currentState != UIState::Play) gs.OpenScreenUI("Dashboard");
+    if (gs.player.currentState != UIState::Play) gs.OpenScreenUI("Dashboard");
 
     bool rejoining = false;
     if (d.is_object() && d.contains("tbid")) {
-        const std::string tbid = GS::STRING_ParseAndGetValue(d, "tbid", "");
+        const std::string tbid = STRING_ParseAndGetValue(d, "tbid", "");
         if (!tbid.empty()) {
             if (gs.screens.enablePreloader) gs.screens.enablePreloader(10);
             gs.SocketHandler_OnSocketEmit(transport::en::RJT, nlohmann::json{{"_id", me._id}, {"tbid", tbid}});
@@ -64,8 +64,8 @@ void onLoginReply(GS& gs, const Reply& reply) {
             if (gs.screens.clearResetTable) gs.screens.clearResetTable(true);
         }
     }
-    if (!rejoining && gs.isFromSplash && gs.screens.showInterstial) gs.screens.showInterstial();
-    gs.isFromSplash = false;
+    if (!rejoining && gs.player.isFromSplash && gs.screens.showInterstial) gs.screens.showInterstial();
+    gs.player.isFromSplash = false;
 
     gs.isSocketDisconnect = false;
     gs.onceTry = false;

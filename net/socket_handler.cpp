@@ -43,8 +43,8 @@ SocketHandler::~SocketHandler() {
 void SocketHandler::onAwake() {
     Inst = this;
     if (GS* gs = GS::Inst) {
-        gs->sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
-        gs->socketConnected = [this] { return isSocketConnected(); };
+        gs->wiring.sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
+        gs->wiring.socketConnected = [this] { return isSocketConnected(); };
         net::addLoginReplyCase(*gs);
     } else {
         engine::Log::error("SocketHandler: GS must be created first");
@@ -61,8 +61,8 @@ void SocketHandler::onQuit() {
 
 void SocketHandler::onDestroy() {
     if (GS* gs = GS::Inst) {
-        gs->sendData = nullptr;
-        gs->socketConnected = nullptr;
+        gs->wiring.sendData = nullptr;
+        gs->wiring.socketConnected = nullptr;
     }
     if (socket) {
         // Nothing may call back into a handler that is going away.
@@ -82,7 +82,7 @@ void SocketHandler::SendData(const nlohmann::json& obj) {
     if (isDebugLog) engine::Log::info("<color=blue>[SocketIO] SEND : </color>", net::redactedForLog(obj).dump(2));
     auto sealed = envelopeCodec().seal(obj);
     if (!sealed) {
-        engine::Log::error("SocketHandler: request \"", GS::STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
+        engine::Log::error("SocketHandler: request \"", STRING_ParseAndGetValue(obj, transport::wire::kEventCode, ""),
                            "\" not sent, it could not be encrypted: ", sealed.error());
         return;
     }
@@ -91,7 +91,7 @@ void SocketHandler::SendData(const nlohmann::json& obj) {
 
 transport::EnvelopeCodec SocketHandler::envelopeCodec() const {
     const GS* gs = GS::Inst;
-    return {isEncrypt, gs ? gs->EncKeyString : std::string(), gs ? gs->EncIvString : std::string()};
+    return {isEncrypt, gs ? gs->deployment.EncKeyString : std::string(), gs ? gs->deployment.EncIvString : std::string()};
 }
 
 void SocketHandler::Connect() {
@@ -106,7 +106,7 @@ void SocketHandler::ReLogin() {
     engine::Log::info("==============>ReLogin");
     GS* gs = GS::Inst;
     if (!gs) return;
-    if (gs->currentState != UIState::Login) {
+    if (gs->player.currentState != UIState::Login) {
         if (loginUser) loginUser();
         return;
     }
@@ -150,7 +150,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
     if (!gs) return;
     // The cipher text is read like every other field the game reads (a quoted one is unquoted).
     const nlohmann::json arg =
-        isEncrypt ? nlohmann::json{{transport::wire::kData, GS::STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
+        isEncrypt ? nlohmann::json{{transport::wire::kData, STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
                   : e;
     using Fault = transport::EnvelopeCodec::Fault;
     Fault fault;
@@ -186,7 +186,7 @@ engine::Routine SocketHandler::Start() {
 
 void SocketHandler::DirectConect() {
     if (!GS::Inst) return;
-    GS::Inst->_config = Config::withoutDocument();
+    GS::Inst->connection._config = Config::withoutDocument();
     GS::Inst->OpenScreenUI("LoginUI");
     connectTo(serverURL[static_cast<size_t>(_serverType)]);
 }
@@ -201,7 +201,7 @@ engine::Routine SocketHandler::ChooseServer() {
     if (isDebugLog) engine::Log::info("chooseServer :: ", url);
     if (!GS::Inst) co_return;
     auto pending = std::make_shared<PendingGet>();
-    GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
+    GS::Inst->wiring.httpGet(url, [pending](const transport::HttpResponse& response) {
         pending->response = response;
         pending->done = true;
     });
@@ -229,7 +229,7 @@ engine::Routine SocketHandler::ChooseServer1() {
         if (!GS::Inst) co_return;
         // Only a 200 answer stores a body; the routine looks for it once per frame.
         auto pending = std::make_shared<PendingGet>();
-        GS::Inst->httpGet(url, [pending](const transport::HttpResponse& response) {
+        GS::Inst->wiring.httpGet(url, [pending](const transport::HttpResponse& response) {
             if (response.status == 200) pending->response.body = response.body;
             pending->response.status = response.status;
             pending->response.error = response.error;
@@ -282,10 +282,10 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
         tellUnreachable(gs, kUnreadable);
         return;
     }
-    gs._config = *config;
-    if (gs._config.MMSFLAG) gs.StartMaintananceTimer();
+    gs.connection._config = *config;
+    if (gs.connection._config.MMSFLAG) gs.StartMaintananceTimer();
 
-    const std::string address = net::socketAddress(gs._config);
+    const std::string address = net::socketAddress(gs.connection._config);
     engine::Log::info("SocketHandler: socket address ", address.empty() ? "(none)" : address);
     if (address.empty()) {
         engine::Log::error("SocketHandler: the configuration names no usable host and port");
@@ -294,11 +294,11 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
     }
 
     const std::string version = platform::Services::current().device->appVersion();
-    if (!net::versionAllowed(version, gs._config.AV)) {
+    if (!net::versionAllowed(version, gs.connection._config.AV)) {
         engine::Log::info("SocketHandler: app version ", version, " is below the minimum ",
-                          gs._config.AV);
+                          gs.connection._config.AV);
         if (gs.screens.updateRequired) {
-            gs.screens.updateRequired(gs.androidAppLink);
+            gs.screens.updateRequired(gs.deployment.androidAppLink);
         } else {
             GS::ShowToastMsg(kUpdate, 1);
         }

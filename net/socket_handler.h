@@ -1,6 +1,6 @@
 #pragma once
 // SocketHandler: the one connection between the client and the game server. Finds the server
-// (configuration document or fixed address), fills GS::_config, connects, keeps a heartbeat,
+// (configuration document or fixed address), fills GS::connection._config, connects, keeps a heartbeat,
 // notices drops, reconnects and has the player logged in again. Every request leaves through
 // SendData; every "res" message is decrypted if need be and raised through GS::OnReceiveData.
 #include <array>

@@ -29,7 +29,7 @@ engine::WaitRealSeconds until(double start, double at) {
     return {static_cast<float>(std::max(0.0, start + at - engine::Time::realtimeSinceStartup()))};
 }
 
-int countdownSeconds() { return (GS::Inst ? GS::Inst->_config.NRT : 12) - 2; }
+int countdownSeconds() { return (GS::Inst ? GS::Inst->connection._config.NRT : 12) - 2; }
 
 // A deadwood figure as the server may write it: a number, or a string holding one.
 std::optional<int> figure(const nlohmann::json& v) {
@@ -48,7 +48,7 @@ std::string countdownLine(int seconds) { return "New round start in " + std::to_
 std::vector<std::string> cardNames(const nlohmann::json& entry) {
     std::vector<std::string> names;
     if (auto c = entry.find("cards"); c != entry.end() && c->is_array())
-        for (const auto& n : *c) names.push_back(GS::fieldText(n));
+        for (const auto& n : *c) names.push_back(fieldText(n));
     return names;
 }
 
@@ -139,10 +139,10 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
     if (table && pi != _data.end() && pi->is_array()) {
         for (const auto& entry : *pi) {
             if (!entry.is_object()) continue;
-            const int si = GS::INT_ParseAndGetValue(entry, "si", -1);
+            const int si = INT_ParseAndGetValue(entry, "si", -1);
             auto seat = table->seatWithIndex(si);
             if (!seat) continue;
-            if (GS::STRING_ParseAndGetValue(entry, "inRound", "in") != "in") seat->showLoserTag(true);
+            if (STRING_ParseAndGetValue(entry, "inRound", "in") != "in") seat->showLoserTag(true);
             seat->revealHand(cardNames(entry));
             if (auto d = serverDeadwood(entry)) {
                 seat->setPlayerRoundDeadwood(*d);
@@ -153,7 +153,7 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
                 seat->setPlayerRoundDeadwood(sum);
             }
             // Only the first entry marked as the round's winner is taken for it.
-            if (GS::BOOL_ParseAndGetValue(entry, "roundWinner", false) && wonIndex < 0) {
+            if (BOOL_ParseAndGetValue(entry, "roundWinner", false) && wonIndex < 0) {
                 wonIndex = si;
                 gameUsers.insert(gameUsers.begin(), seat);
             } else {

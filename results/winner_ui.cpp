@@ -79,7 +79,7 @@ std::vector<std::shared_ptr<WinPlayerRend>> WinnerUI::rows() const {
 }
 
 std::string WinnerUI::shownName(const Winner& w) const {
-    if (GS::Inst && !w.uid.empty() && w.uid == GS::Inst->myProfile._id) return "You";
+    if (GS::Inst && !w.uid.empty() && w.uid == GS::Inst->player.myProfile._id) return "You";
     return w.name;
 }
 
@@ -116,7 +116,7 @@ void WinnerUI::SetDetail(const nlohmann::json& _data) {
         if (auto head = header.lock()) head->SetPlayerName(c, shownName(w));
         for (size_t h = 0; h < hands; ++h) {
             if (auto label = all[h]->handsText.lock()) label->setText(std::to_string(h + 1));
-            all[h]->SetPlayerScore(c, h < w.pointsList.size() ? GS::fieldText(w.pointsList[h]) : "-");
+            all[h]->SetPlayerScore(c, h < w.pointsList.size() ? fieldText(w.pointsList[h]) : "-");
         }
         auto& total = all.back();
         total->SetPlayerScore(c, std::to_string(w.totalPoints));
@@ -143,7 +143,7 @@ void WinnerUI::SetDetail(const nlohmann::json& _data) {
                 break;
             }
         line = subject ? shownName(*subject) + " wins this round" : (_isWinDecaler ? "Game over" : "Round over");
-    } else if (GS::Inst && GS::Inst->_gameMode == GameMODE::Premium) {
+    } else if (GS::Inst && GS::Inst->table._gameMode == GameMODE::Premium) {
         if (table)
             if (auto seat = table->seatWithId(subject->uid)) seat->addChips(subject->winningChips);
         line = shownName(*subject) + " Won " + std::to_string(subject->winningChips) + " Chips";

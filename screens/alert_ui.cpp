@@ -36,7 +36,7 @@ std::shared_ptr<engine::Node> AlertUI::Create(engine::Node& parent) { return par
 std::shared_ptr<AlertUI> AlertUI::Show(engine::Node& parent, const std::string& title, const std::string& msg,
                                        std::initializer_list<int> buttons) {
     std::shared_ptr<AlertUI> box;
-    if (GS::Inst && GS::Inst->alertPrefeb) box = std::dynamic_pointer_cast<AlertUI>(GS::Inst->alertPrefeb(parent));
+    if (GS::Inst && GS::Inst->templates.alertPrefeb) box = std::dynamic_pointer_cast<AlertUI>(GS::Inst->templates.alertPrefeb(parent));
     if (!box) box = std::static_pointer_cast<AlertUI>(Create(parent));
     box->setTitle(title);
     box->setMessage(msg);
@@ -47,7 +47,7 @@ std::shared_ptr<AlertUI> AlertUI::Show(engine::Node& parent, const std::string& 
 engine::Node* AlertUI::DefaultParent() {
     auto* scene = engine::Scene::current();
     if (!scene) return nullptr;
-    if (GS::Inst && GS::Inst->currentState == UIState::Play) {
+    if (GS::Inst && GS::Inst->player.currentState == UIState::Play) {
         if (auto play = scene->root()->findDescendant("PlayUI")) return play.get();
     }
     for (const auto& host : hostScreens)
@@ -126,7 +126,7 @@ void AlertUI::OnAlertBtnClick(const std::string& str) {
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
         if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::LT, nlohmann::json::object());
     } else if (str == "update") {
-        const std::string link = GS::Inst ? GS::Inst->androidAppLink : std::string();
+        const std::string link = GS::Inst ? GS::Inst->deployment.androidAppLink : std::string();
         if (!platform::Services::current().browser->open(link))
             GS::ShowToastMsg("The store page could not be opened. Please update the game from your store.", 1);
     }

@@ -15,10 +15,10 @@ class AlertUI : public engine::Node {
 public:
     // Button entries: 0 "exit" (leave the table) and 1 stay; 2 a plain OK; 3 "continue";
     // 4 a plain cancel; 5 the OK of deposit and withdrawal results; 6 "update" (opens the store
-    // page, GS::androidAppLink).
+    // page, GS::deployment.androidAppLink).
     static constexpr int kButtonCount = 7;
 
-    // The template (GS::alertPrefeb): a box with every button hidden, under `parent`.
+    // The template (GS::templates.alertPrefeb): a box with every button hidden, under `parent`.
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     // Creates a box under `parent` with a title, a text and the listed entries shown. Title and
     // text are shown literally (never read as markup), whoever wrote them.

@@ -114,12 +114,12 @@ engine::Routine Preloader::splash() {
     }
     std::mt19937 pick{std::random_device{}()};
     for (;;) {
-        const bool connected = GS::Inst && GS::Inst->socketConnected && GS::Inst->socketConnected();
+        const bool connected = GS::Inst && GS::Inst->wiring.socketConnected && GS::Inst->wiring.socketConnected();
         if (auto t = loadTxt.lock()) t->setText(loadindStr[pick() % 2]);
         co_await engine::WaitRealSeconds{1};
         if (connected) break;
     }
-    if (GS::Inst && GS::Inst->session != GameSession::None && signInStored && signInStored()) {
+    if (GS::Inst && GS::Inst->player.session != GameSession::None && signInStored && signInStored()) {
         // A stored login went out at once: the overlay stays up until the reply, or for the
         // usual 10 seconds when none comes, so the login screen's own button is reachable again.
         endSplashArt();

@@ -10,14 +10,12 @@
 
 namespace {
 
-using FR = FieldReaders;
-
 // The timers and the rate, each with its value for an absent key.
 void readTimers(const nlohmann::json& cfg, Config& c) {
-    c.STT = FR::INT_ParseAndGetValue(cfg, "STT", 10);
-    c.diamondRate = FR::INT_ParseAndGetValue(cfg, "diamondRate", 100);
-    c.RST = std::max(FR::INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
-    c.NRT = FR::INT_ParseAndGetValue(cfg, "NRT", 5);
+    c.STT = INT_ParseAndGetValue(cfg, "STT", 10);
+    c.diamondRate = INT_ParseAndGetValue(cfg, "diamondRate", 100);
+    c.RST = std::max(INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
+    c.NRT = INT_ParseAndGetValue(cfg, "NRT", 5);
     c.CTimer = 15;
 }
 
@@ -189,7 +187,7 @@ DateTime Config::GetParsingDate(const nlohmann::json& obj, const std::string& ke
     if (!obj.is_object() || !obj.contains(key))
         return std::chrono::time_point_cast<std::chrono::milliseconds>(
             std::chrono::system_clock::now());
-    return parseDateTime(FR::fieldText(obj.at(key))).value_or(minDateTime());
+    return parseDateTime(fieldText(obj.at(key))).value_or(minDateTime());
 }
 
 double Config::secondsUntilMaintenance(std::chrono::system_clock::time_point now) const {
@@ -203,7 +201,7 @@ double Config::secondsUntilMaintenanceEnds(std::chrono::system_clock::time_point
 void Config::updateMMConfig(const nlohmann::json& obj) {
     MMSD = GetParsingDate(obj, "MMSD");
     MMED = GetParsingDate(obj, "MMED");
-    MMMSG = FR::STRING_ParseAndGetValue(obj, "MMMSG", "We are under maintanance!");
+    MMMSG = STRING_ParseAndGetValue(obj, "MMMSG", "We are under maintanance!");
 }
 
 Config Config::withoutDocument() {
@@ -222,25 +220,25 @@ std::optional<Config> Config::fromDocument(const nlohmann::json& data, std::stri
     const nlohmann::json& cfg = found != data.end() && found->is_object() ? *found : kEmpty;
 
     Config c;
-    c.host = FR::STRING_ParseAndGetValue(data, "host", "");
-    c.port = FR::STRING_ParseAndGetValue(data, "port", "");
-    c.proto = FR::STRING_ParseAndGetValue(data, "proto", "http");
-    c.mobileNumber = FR::STRING_ParseAndGetValue(cfg, "mobileNumber", "");
-    c.CryptoId = FR::STRING_ParseAndGetValue(cfg, "cryptoId", "");
+    c.host = STRING_ParseAndGetValue(data, "host", "");
+    c.port = STRING_ParseAndGetValue(data, "port", "");
+    c.proto = STRING_ParseAndGetValue(data, "proto", "http");
+    c.mobileNumber = STRING_ParseAndGetValue(cfg, "mobileNumber", "");
+    c.CryptoId = STRING_ParseAndGetValue(cfg, "cryptoId", "");
     readTimers(cfg, c);
     for (auto [key, target] : {std::pair{"AV", &c.AV}, std::pair{"IV", &c.IV}}) {
         if (!cfg.contains(key)) {
             error = std::string("the configuration has no \"") + key + "\"";
             return std::nullopt;
         }
-        auto value = parseFloat(FR::fieldText(cfg.at(key)));
+        auto value = parseFloat(fieldText(cfg.at(key)));
         if (!value) {
             error = std::string("the configuration's \"") + key + "\" is not a number";
             return std::nullopt;
         }
         *target = *value;
     }
-    c.MMSFLAG = FR::BOOL_ParseAndGetValue(cfg, "MMSFLAG", false);
+    c.MMSFLAG = BOOL_ParseAndGetValue(cfg, "MMSFLAG", false);
     c.updateMMConfig(cfg);
     return c;
 }

@@ -13,7 +13,7 @@
 #include "platform/services.h"
 
 GS::GS() {
-    httpGet = [this](const std::string& url,
+    wiring.httpGet = [this](const std::string& url,
                      std::function<void(const transport::HttpResponse&)> done) {
         defaultHttpGet(url, std::move(done));
     };
@@ -28,13 +28,13 @@ void GS::onAwake() {
     Inst = this;
     // A table is watched more than it is touched: keep the screen awake for the whole run.
     platform::Services::current().screenSleep->setKeepScreenOn(true);
-    _config = Config{};
+    connection._config = Config{};
     auto& prefs = engine::Preferences::instance();
-    session = prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB
+    player.session = prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB
                                                                               : GameSession::None;
-    isSoundOn = prefs.getInt("sound", 1) == 1;
-    isVibrateOn = prefs.getInt("vibrate", 1) == 1;
-    _deviceType = "android";
+    player.isSoundOn = prefs.getInt("sound", 1) == 1;
+    player.isVibrateOn = prefs.getInt("vibrate", 1) == 1;
+    deployment._deviceType = "android";
 }
 
 void GS::onEnable() {
@@ -49,14 +49,14 @@ void GS::onStart() {
     // The icon and the sprite lists come from the app's generated art, which the assembly
     // registers after creating GS and before the first frame.
     writeGameIcon();
-    Temp_pic.clear();
+    assets.Temp_pic.clear();
     for (const auto& name : engine::Resources::names("Avatar/"))
-        if (auto sprite = engine::Resources::sprite("Avatar/", name)) Temp_pic.push_back(sprite);
-    OriginalCard.clear();
+        if (auto sprite = engine::Resources::sprite("Avatar/", name)) assets.Temp_pic.push_back(sprite);
+    assets.OriginalCard.clear();
     for (const auto& name : engine::Resources::names("Cards/"))
         if (auto sprite = engine::Resources::sprite("Cards/", name))
-            OriginalCard.push_back(CardSprite{name, sprite});
-    myProfile = PlayerDetail{};
+            assets.OriginalCard.push_back(CardSprite{name, sprite});
+    player.myProfile = PlayerDetail{};
     startRoutine(internetProbe());
 }
 
@@ -71,8 +71,8 @@ void GS::onDestroy() {
 
 void GS::saveSwitches() {
     auto& prefs = engine::Preferences::instance();
-    prefs.setInt("vibrate", isVibrateOn ? 1 : 0);
-    prefs.setInt("sound", isSoundOn ? 1 : 0);
+    prefs.setInt("vibrate", player.isVibrateOn ? 1 : 0);
+    prefs.setInt("sound", player.isSoundOn ? 1 : 0);
     prefs.save();
 }
 
@@ -87,9 +87,9 @@ static std::filesystem::path defaultCacheFolder() {
 }
 
 void GS::writeGameIcon() {
-    if (gameIcon.empty()) return;
+    if (assets.gameIcon.empty()) return;
     std::error_code ec;
-    std::filesystem::path folder = cacheFolder;
+    std::filesystem::path folder = wiring.cacheFolder;
     if (folder.empty()) folder = defaultCacheFolder();
     std::filesystem::create_directories(folder, ec);
     const auto path = folder / "icon.png";
@@ -99,8 +99,8 @@ void GS::writeGameIcon() {
     temp += "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(gameIcon.data()),
-                  static_cast<std::streamsize>(gameIcon.size()));
+        out.write(reinterpret_cast<const char*>(assets.gameIcon.data()),
+                  static_cast<std::streamsize>(assets.gameIcon.size()));
         out.close();
         if (!out) {
             engine::Log::warning("GS: cannot write the game icon to ", temp.string());
@@ -114,7 +114,7 @@ void GS::writeGameIcon() {
         std::filesystem::remove(temp, ec);
         return;
     }
-    GameIconPath = path.string();
+    assets.GameIconPath = path.string();
 }
 
 void GS::OpenScreenUI(const std::string& str) {
@@ -134,7 +134,7 @@ void GS::defaultHttpGet(const std::string& url,
     if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance().poster());
     transport::HttpRequest request;
     request.url = url;
-    request.caFile = caFile;
+    request.caFile = deployment.caFile;
     request.connectTimeout = std::chrono::milliseconds(5000);
     request.totalTimeout = std::chrono::milliseconds(15000);
     http_->get(std::move(request), std::move(done));

@@ -8,8 +8,8 @@
 
 void GS::SocketHandler_OnSocketEmit(const std::string& EN, const nlohmann::json& obj) {
     nlohmann::json envelope{{transport::wire::kEventCode, EN}, {transport::wire::kData, obj}};
-    if (sendData) {
-        sendData(envelope);
+    if (wiring.sendData) {
+        wiring.sendData(envelope);
     } else {
         engine::Log::warning("GS: no connection to send \"", EN, "\" through");
     }

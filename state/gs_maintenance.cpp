@@ -29,7 +29,7 @@ void GS::StartMaintananceTimer() {
 }
 
 engine::Routine GS::maintenanceCountdown() {
-    double count = _config.secondsUntilMaintenance(std::chrono::system_clock::now());
+    double count = connection._config.secondsUntilMaintenance(std::chrono::system_clock::now());
     while (count >= 0) {
         const std::string label = maintenanceLabel(count);
         if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText(label);
@@ -39,19 +39,19 @@ engine::Routine GS::maintenanceCountdown() {
     }
     if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText("");
     if (screens.playMaintenanceText) screens.playMaintenanceText("");
-    if (maintenancePrefeb) {
-        if (auto parent = UIParent_.lock()) maintenancePrefeb(*parent);
+    if (templates.maintenancePrefeb) {
+        if (auto parent = templates.UIParent_.lock()) templates.maintenancePrefeb(*parent);
     }
 }
 
 void GS::addMaintenanceCase() {
     setCase(transport::en::MMOF, [this](const Reply& reply) {
-        _config.updateMMConfig(reply.data);
+        connection._config.updateMMConfig(reply.data);
         // The flag comes from the configuration of the start, unless the event carries it (a
         // window announced or called off while the game runs).
         if (reply.data.is_object() && reply.data.contains("MMSFLAG"))
-            _config.MMSFLAG = BOOL_ParseAndGetValue(reply.data, "MMSFLAG", _config.MMSFLAG);
-        if (_config.MMSFLAG) {
+            connection._config.MMSFLAG = BOOL_ParseAndGetValue(reply.data, "MMSFLAG", connection._config.MMSFLAG);
+        if (connection._config.MMSFLAG) {
             StartMaintananceTimer();
         } else if (maintenanceRoutine_.running()) {
             stopRoutine(maintenanceRoutine_);

@@ -21,11 +21,11 @@ struct PendingGet {
 }  // namespace
 
 transport::Result<std::string> GS::AESEncrypt(const std::string& plainText) const {
-    return transport::aesEncrypt(plainText, EncKeyString, EncIvString);
+    return transport::aesEncrypt(plainText, deployment.EncKeyString, deployment.EncIvString);
 }
 
 transport::Result<std::string> GS::AESDecrypt(const std::string& cipherText) const {
-    return transport::aesDecrypt(cipherText, EncKeyString, EncIvString);
+    return transport::aesDecrypt(cipherText, deployment.EncKeyString, deployment.EncIvString);
 }
 
 void GS::ShowToastMsg(const std::string& str, int duration) {
@@ -33,7 +33,7 @@ void GS::ShowToastMsg(const std::string& str, int duration) {
 }
 
 void GS::PlaySFX(int id) const {
-    if (isSoundOn) engine::Audio::current().play(id);
+    if (player.isSoundOn) engine::Audio::current().play(id);
 }
 
 void GS::setClipboard(const std::string& text) {
@@ -42,17 +42,17 @@ void GS::setClipboard(const std::string& text) {
 }
 
 engine::Routine GS::internetProbe() {
-    isReachable = internetAvail();
+    connection.isReachable = internetAvail();
     for (;;) {
         auto pending = std::make_shared<PendingGet>();
-        httpGet(_internetCheckUrl, [pending](const transport::HttpResponse& response) {
+        wiring.httpGet(deployment._internetCheckUrl, [pending](const transport::HttpResponse& response) {
             pending->response = response;
             pending->done = true;
         });
         while (!pending->done) co_await engine::NextFrame{};
         // Any answer at all means the way to the internet is open.
-        isReachable = pending->response.error.empty();
-        co_await engine::WaitRealSeconds{isReachable ? 3.0f : 1.0f};
+        connection.isReachable = pending->response.error.empty();
+        co_await engine::WaitRealSeconds{connection.isReachable ? 3.0f : 1.0f};
     }
 }
 
@@ -62,7 +62,7 @@ void GS::GetRewardBonus(int64_t _chips) {
 
 engine::Routine GS::rewardBonus(int64_t chips) {
     co_await engine::WaitRealSeconds{1};
-    while (!(socketConnected && socketConnected()) || onceTry || isReloginCalled)
+    while (!(wiring.socketConnected && wiring.socketConnected()) || onceTry || isReloginCalled)
         co_await engine::WaitRealSeconds{0.1f};
     // The server pays its own amount for a video, or refuses; its answer is what the player sees.
     SocketHandler_OnSocketEmit(transport::en::videoBonus, nlohmann::json{{"reward", chips}});
@@ -71,10 +71,10 @@ engine::Routine GS::rewardBonus(int64_t chips) {
 void GS::FabricCustomeEvents(const std::string& ename, const nlohmann::json* obj) {
     static const nlohmann::json kEmpty = nlohmann::json::object();
     const nlohmann::json& fields = obj && obj->is_object() ? *obj : kEmpty;
-    if (!internetAvail() || !socialLogin || !socialLogin->isLoggedIn()) return;
+    if (!internetAvail() || !wiring.socialLogin || !wiring.socialLogin->isLoggedIn()) return;
     platform::SocialEventParams params;
     for (const auto& [key, value] : fields.items()) params.emplace_back(key, fieldText(value));
-    socialLogin->logAppEvent(ename, params);
+    wiring.socialLogin->logAppEvent(ename, params);
 }
 
 std::vector<engine::Vec3> GS::AddCurve(const std::vector<engine::Vec3>& points, int segmentsCount) {

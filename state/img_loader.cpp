@@ -121,7 +121,7 @@ void IMGLoader::LoadIMG(const std::string& url) {
     const std::string name = "U_" + url;
     engine::SpritePtr sprite;
     if (GS::Inst) {
-        for (const auto& s : GS::Inst->Temp_pic)
+        for (const auto& s : GS::Inst->assets.Temp_pic)
             if (s && s->name == name) sprite = s;
     } else if (engine::Resources::has("Avatar/", name)) {
         sprite = engine::Resources::sprite("Avatar/", name);

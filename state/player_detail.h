@@ -1,5 +1,5 @@
 #pragma once
-// One player as the client knows it: the signed-in player (GS::myProfile) and every seat.
+// One player as the client knows it: the signed-in player (GS::player.myProfile) and every seat.
 #include <optional>
 #include <string>
 

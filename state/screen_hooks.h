@@ -13,7 +13,7 @@ struct ScreenHooks {
     // The error alert: an AlertUI titled "Alert" with the server's message and button group 2,
     // over the table while it is showing, over the dashboard otherwise.
     std::function<void(const std::string& message)> errorAlert;
-    // DashboardUI::DashboardDataUI(): refresh the header from GS::myProfile.
+    // DashboardUI::DashboardDataUI(): refresh the header from GS::player.myProfile.
     std::function<void()> dashboardDataUI;
     // PlayUI::ClearResetTable(bool).
     std::function<void(bool)> clearResetTable;

@@ -30,8 +30,8 @@ CardList recordsOf(const std::vector<engine::Ref<CardCell>>& views, std::vector<
 }
 
 std::string nameOf(const json& entry) {
-    std::string name = FieldReaders::STRING_ParseAndGetValue(entry, "un", "");
-    return name.empty() ? "seat " + std::to_string(FieldReaders::INT_ParseAndGetValue(entry, "si", -1)) : name;
+    std::string name = STRING_ParseAndGetValue(entry, "un", "");
+    return name.empty() ? "seat " + std::to_string(INT_ParseAndGetValue(entry, "si", -1)) : name;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ std::string BotPlayer::roundLine(int round, const json& result, const std::strin
         for (const auto& entry : result["pi"]) {
             if (!entry.is_object()) continue;
             if (entry.value("roundWinner", false) == true) winner = nameOf(entry);
-            if (FieldReaders::STRING_ParseAndGetValue(entry, "_id", "") == myId)
+            if (STRING_ParseAndGetValue(entry, "_id", "") == myId)
                 if (auto d = RoundScreen::serverDeadwood(entry)) mine = std::to_string(*d);
         }
     std::ostringstream out;
@@ -58,7 +58,7 @@ std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
         for (const auto& entry : result["pi"])
             if (entry.is_object() && entry.value("w", false) == true) {
                 winner = nameOf(entry);
-                pot = FieldReaders::LONG_ParseAndGetValue(entry, "winningChips", 0);
+                pot = LONG_ParseAndGetValue(entry, "winningChips", 0);
             }
     std::ostringstream out;
     out << "game " << game << ": winner " << winner << ", chips " << chips << ", pot " << pot;
@@ -79,11 +79,11 @@ void BotPlayer::print(const std::string& line) const {
 
 void BotPlayer::observe(const json& envelope) {
     if (!envelope.is_object() || !GS::Inst) return;
-    const std::string en = FieldReaders::STRING_ParseAndGetValue(envelope, "en", "");
-    const std::string status = FieldReaders::STRING_ParseAndGetValue(envelope, "status", "error");
+    const std::string en = STRING_ParseAndGetValue(envelope, "en", "");
+    const std::string status = STRING_ParseAndGetValue(envelope, "status", "error");
     static const json kNone = json::object();
     const json& data = envelope.contains("data") ? envelope["data"] : kNone;
-    const long long chips = GS::Inst->myProfile.userchips;
+    const long long chips = GS::Inst->player.myProfile.userchips;
     if (status == "error") {
         // A refused spread, hit or discard: no second try of the same plan this turn.
         if (en == "SPRD" || en == "HIT" || en == "TCD") refusedThisTurn_ = true;
@@ -92,10 +92,10 @@ void BotPlayer::observe(const json& envelope) {
     if (gameLinePending_ && (en == "RTS" || en == "SDC" || en == "GT" || en == "LT" || en == "UC")) {
         // The winner's pot reaches the wallet in the "UC" after "WD".
         gameLinePending_ = false;
-        print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));
+        print(gameLine(games_, lastWinner_, GS::Inst->player.myProfile.userchips));
     }
     if (en == "roundResult") {
-        print(roundLine(++rounds_, data, GS::Inst->myProfile._id, chips));
+        print(roundLine(++rounds_, data, GS::Inst->player.myProfile._id, chips));
     } else if (en == "WD") {
         ++games_;
         lastWinner_ = data;
@@ -115,16 +115,16 @@ void BotPlayer::step() {
     PlayUI* play = PlayUI::Inst;
     if (!gs || !play) return;
     if (leaving_) {
-        if (gs->currentState == UIState::Dashboard) {
+        if (gs->player.currentState == UIState::Dashboard) {
             if (gameLinePending_) {
                 gameLinePending_ = false;
-                print(gameLine(games_, lastWinner_, gs->myProfile.userchips));
+                print(gameLine(games_, lastWinner_, gs->player.myProfile.userchips));
             }
             finished_ = true;
         }
         return;
     }
-    if (gs->currentState != UIState::Play) return;
+    if (gs->player.currentState != UIState::Play) return;
     // A request is out: its answer comes first.
     if (playPreloader::Inst && playPreloader::Inst->isShowing()) return;
     if (chooseGift() || answerWinnerSheet()) return;
@@ -154,7 +154,7 @@ bool BotPlayer::chooseGift() {
     auto store = GiftStore::openStore();
     if (!store || !store->timed() || !store->_isEnable) return false;
     if (giftStoreAsked_.lock() == store) return false;
-    const long long chips = GS::Inst ? GS::Inst->myProfile.userchips : 0;
+    const long long chips = GS::Inst ? GS::Inst->player.myProfile.userchips : 0;
     const auto& cells = store->cells();
     std::vector<std::int64_t> prices;
     for (auto& cell : cells) prices.push_back(cell->_detail.price);
@@ -182,7 +182,7 @@ bool BotPlayer::answerWinnerSheet() {
     sheetSince_.reset();
     if (gameLinePending_ && GS::Inst) {
         gameLinePending_ = false;
-        print(gameLine(games_, lastWinner_, GS::Inst->myProfile.userchips));
+        print(gameLine(games_, lastWinner_, GS::Inst->player.myProfile.userchips));
     }
     if (done) {
         leaving_ = true;
@@ -194,7 +194,7 @@ bool BotPlayer::answerWinnerSheet() {
 }
 
 void BotPlayer::playTurn(PlayUI& play) {
-    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     std::vector<std::shared_ptr<CardCell>> cells;
     CardList hand = recordsOf(play.UserCards, cells);
     if (!play.cardTaken) {

@@ -15,7 +15,7 @@ engine::SpritePtr faceOf(const CARD& card) {
 
 std::shared_ptr<CardCell> CardCell::Create(engine::Node& parent) {
     auto cell = parent.addChild<CardCell>("CardCell");
-    if (GS::Inst && !GS::Inst->ExtraCard.empty()) cell->_deckCard = GS::Inst->ExtraCard[0];
+    if (GS::Inst && !GS::Inst->assets.ExtraCard.empty()) cell->_deckCard = GS::Inst->assets.ExtraCard[0];
     cell->ShowBack();
     return cell;
 }

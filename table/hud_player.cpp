@@ -153,7 +153,7 @@ void HUDPlayer::buildSeat(bool local) {
     _Posx = _factor * 0.5f;
 }
 
-bool HUDPlayer::isLocalUser() const { return GS::Inst && _player._id == GS::Inst->myProfile._id; }
+bool HUDPlayer::isLocalUser() const { return GS::Inst && _player._id == GS::Inst->player.myProfile._id; }
 
 std::vector<std::shared_ptr<CardCell>> HUDPlayer::playerCardList() const {
     std::vector<std::shared_ptr<CardCell>> out;
@@ -194,10 +194,10 @@ void HUDPlayer::UpdatePlayer(int _posIndex, const PlayerDetail& player) {
 }
 
 void HUDPlayer::ShowPlayerChip() {
-    const bool premium = GS::Inst && GS::Inst->_gameMode == GameMODE::Premium;
+    const bool premium = GS::Inst && GS::Inst->table._gameMode == GameMODE::Premium;
     if (auto t = userChips.lock()) {
         t->setActive(premium);
-        t->setText(GS::FormatNumber(_player.userchips));
+        t->setText(FormatNumber(_player.userchips));
     }
     if (auto c = coinRef.lock()) c->setActive(premium);
     if (auto t = userName.lock()) t->setText(_player.username);
@@ -222,7 +222,7 @@ void HUDPlayer::ShowGift(const std::string& name) {
     } catch (const std::exception&) {
         index = -1;
     }
-    const auto& list = kind == "drink" ? GS::Inst->drinkSprits : kind == "food" ? GS::Inst->foodSprits : GS::Inst->carSprits;
+    const auto& list = kind == "drink" ? GS::Inst->assets.drinkSprits : kind == "food" ? GS::Inst->assets.foodSprits : GS::Inst->assets.carSprits;
     if (index < 0 || index >= static_cast<int>(list.size())) {
         engine::Log::warning("seat: no gift picture for \"", name, "\"");
         return;
@@ -233,7 +233,7 @@ void HUDPlayer::ShowGift(const std::string& name) {
 
 void HUDPlayer::OpenGiftStore() {
     if (!GS::Inst || !PlayUI::Inst) return;
-    if (!GS::Inst->GiftList.is_array() || GS::Inst->GiftList.empty()) return;
+    if (!GS::Inst->table.GiftList.is_array() || GS::Inst->table.GiftList.empty()) return;
     GiftStore::Open(*PlayUI::Inst, 0, true);
 }
 
@@ -256,7 +256,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
     auto first = seat.lock();
     if (!first || !GS::Inst) co_return;
     first->minimizedSeconds = 0;
-    const auto& config = GS::Inst->_config;
+    const auto& config = GS::Inst->connection._config;
     const bool check = PlayUI::Inst && PlayUI::Inst->isCheckPopup;
     const float total = static_cast<float>(std::max(1, isSortTimer || check ? config.CTimer : config.STT));
     float i = (total - time) / total;
@@ -279,7 +279,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
         if (!s) co_return;
         if (s->minimizedSeconds > 0) {
             engine::Log::info(">>>>> ", s->minimizedSeconds, " >>>> time >>  ", i * total, " >>> STT >>  ",
-                              GS::Inst ? GS::Inst->_config.STT : 0);
+                              GS::Inst ? GS::Inst->connection._config.STT : 0);
             i += static_cast<float>(s->minimizedSeconds) / total;
             s->minimizedSeconds = 0;
         }
@@ -392,11 +392,11 @@ void HUDPlayer::ReInstantiateCard(const nlohmann::json& playerData) {
     size_t k = 0;
     for (const auto& name : cards) {
         if (local && k >= 15) {
-            engine::Log::warning("seat: more than 15 cards for the local hand; \"", FieldReaders::fieldText(name),
+            engine::Log::warning("seat: more than 15 cards for the local hand; \"", fieldText(name),
                                  "\" is left out");
             break;
         }
-        auto cell = GetCardCell(FieldReaders::fieldText(name));
+        auto cell = GetCardCell(fieldText(name));
         if (!cell) break;
         engine::Vec3 target = getSiblingTargetPosition(*cell);
         if (local && play) {
@@ -415,7 +415,7 @@ void HUDPlayer::ReInstantiateCard(const nlohmann::json& playerData) {
         return;
     }
     if (!play) return;
-    play->manna_points = GS::INT_ParseAndGetValue(playerData, "manna_points", 0);
+    play->manna_points = INT_ParseAndGetValue(playerData, "manna_points", 0);
     if (auto o = play->_gameOption.lock()) o->setActive(true);
     startRoutine(SeePlayerCard());
     play->RePosCards(0, false);

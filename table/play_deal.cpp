@@ -25,15 +25,15 @@ CardRef PlayUI::getCardFromDeck(const std::string& cardName) {
         ++hiddenCards_;
         return std::make_shared<CARD>(0, 0);
     }
-    if (cards::findCardByName(GS::Inst->totalCards, cardName)) return cards::takeCardByName(GS::Inst->totalCards, cardName);
+    if (cards::findCardByName(GS::Inst->assets.totalCards, cardName)) return cards::takeCardByName(GS::Inst->assets.totalCards, cardName);
     engine::Log::warning("================CARD NOT FOUND", cardName);
     return std::make_shared<CARD>(0, 0);
 }
 
 CardRef PlayUI::revealCard(const std::string& cardName) {
-    if (GS::Inst && cards::findCardByName(GS::Inst->totalCards, cardName)) {
+    if (GS::Inst && cards::findCardByName(GS::Inst->assets.totalCards, cardName)) {
         if (hiddenCards_ > 0) --hiddenCards_;  // it left the deck face down and is counted out
-        return cards::takeCardByName(GS::Inst->totalCards, cardName);
+        return cards::takeCardByName(GS::Inst->assets.totalCards, cardName);
     }
     if (auto record = getCard(cardName)) return record;
     engine::Log::warning("================CARD NOT FOUND", cardName);
@@ -51,7 +51,7 @@ std::shared_ptr<CardCell> PlayUI::ClaimSeatCard(HUDPlayer& seat, const std::stri
 }
 
 CardRef PlayUI::getCard(const std::string& cardName) const {
-    return GS::Inst ? cards::findCardByName(GS::Inst->totalParmanentCards, cardName) : nullptr;
+    return GS::Inst ? cards::findCardByName(GS::Inst->assets.totalParmanentCards, cardName) : nullptr;
 }
 
 CardList PlayUI::GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const {
@@ -71,7 +71,7 @@ std::shared_ptr<CardCell> PlayUI::makeCard(engine::Node& parent, CardRef card) {
 }
 
 void PlayUI::ShowDeckCount() {
-    const long left = GS::Inst ? static_cast<long>(GS::Inst->totalCards.size()) - hiddenCards_ : 0;
+    const long left = GS::Inst ? static_cast<long>(GS::Inst->assets.totalCards.size()) - hiddenCards_ : 0;
     if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(std::max(0L, left)));
 }
 
@@ -93,12 +93,12 @@ void PlayUI::CollectBootAmount(const nlohmann::json& obj) {
             if (!seat) continue;
             seat->isActive = true;
             seat->setBackgroundAlpha(1);
-            seat->_player.userchips -= gs.boot_amount;
+            seat->_player.userchips -= gs.table.boot_amount;
             seat->ShowPlayerChip();
             CollectChip(*seat);
         }
     }
-    showPot(gs.boot_amount * seatCount());
+    showPot(gs.table.boot_amount * seatCount());
 }
 
 void PlayUI::CollectChip(HUDPlayer& _tmp) {
@@ -106,11 +106,11 @@ void PlayUI::CollectChip(HUDPlayer& _tmp) {
     auto from = _tmp.coinRef.lock();
     auto pot = potAmount.lock();
     if (!parent || !from || !GS::Inst) return;
-    auto token = GS::Inst->coincollectPrefeb ? GS::Inst->coincollectPrefeb(*parent) : CoinCollectCell::Create(*parent);
+    auto token = GS::Inst->templates.coincollectPrefeb ? GS::Inst->templates.coincollectPrefeb(*parent) : CoinCollectCell::Create(*parent);
     auto cell = std::dynamic_pointer_cast<CoinCollectCell>(token);
     if (!cell) return;
     cell->setPosition(from->position());
-    if (auto t = cell->ChipTxt.lock()) t->setText(GS::FormatNumber(GS::Inst->boot_amount));
+    if (auto t = cell->ChipTxt.lock()) t->setText(FormatNumber(GS::Inst->table.boot_amount));
     cell->setLocalScale(1);
     // The token grows as it nears the pot.
     if (pot) {
@@ -129,28 +129,28 @@ void PlayUI::DealingCard(const nlohmann::json& obj) {
     isDealing = true;
     if (obj.is_array())
         for (const auto& entry : obj)
-            if (auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1))) seat->FindAllCardAndClear();
+            if (auto seat = seatWithIndex(INT_ParseAndGetValue(entry, "si", -1))) seat->FindAllCardAndClear();
     DistributeCardCorotine = startRoutine(DistributeCard(obj.is_array() ? obj : nlohmann::json::array()));
 }
 
 engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
     dealOwed_.clear();
     for (const auto& entry : obj)
-        if (auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1)); seat && seat->isLocalUser())
+        if (auto seat = seatWithIndex(INT_ParseAndGetValue(entry, "si", -1)); seat && seat->isLocalUser())
             if (auto cards = entry.find("cards"); cards != entry.end() && cards->is_array())
-                for (const auto& name : *cards) dealOwed_.push_back(FieldReaders::fieldText(name));
+                for (const auto& name : *cards) dealOwed_.push_back(fieldText(name));
     // Paced on the clock, not on the frames: a card every 0.12 s whatever the frame rate.
     double next = engine::Time::realtimeSinceStartup();
     for (size_t j = 0; j < 15; ++j) {
         for (const auto& entry : obj) {
-            auto seat = seatWithIndex(GS::INT_ParseAndGetValue(entry, "si", -1));
+            auto seat = seatWithIndex(INT_ParseAndGetValue(entry, "si", -1));
             auto cards = entry.is_object() ? entry.find("cards") : entry.end();
             if (!seat || cards == entry.end() || !cards->is_array() || cards->size() <= j) continue;
             auto parent = seat->tmpCardParent.lock();
             auto deck = deckCardRef[0].lock();
             if (!parent || !deck) continue;
             const bool local = seat->isLocalUser();
-            const std::string name = FieldReaders::fieldText((*cards)[j]);
+            const std::string name = fieldText((*cards)[j]);
             if (local) {
                 // Gone before it came: the server discarded it already (takeDiscardedCard).
                 const auto owed = std::find(dealOwed_.begin(), dealOwed_.end(), name);

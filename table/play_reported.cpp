@@ -19,7 +19,7 @@ using json = nlohmann::json;
 std::vector<std::string> namesOf(const json& arr) {
     std::vector<std::string> out;
     if (arr.is_array())
-        for (const auto& n : arr) out.push_back(FieldReaders::fieldText(n));
+        for (const auto& n : arr) out.push_back(fieldText(n));
     return out;
 }
 
@@ -64,8 +64,8 @@ engine::Vec3 PlayUI::freeSpreadPlace() {
 }
 
 CardRef PlayUI::recordFor(const std::string& name) {
-    if (GS::Inst && cards::findCardByName(GS::Inst->totalCards, name))
-        return cards::takeCardByName(GS::Inst->totalCards, name);
+    if (GS::Inst && cards::findCardByName(GS::Inst->assets.totalCards, name))
+        return cards::takeCardByName(GS::Inst->assets.totalCards, name);
     if (auto permanent = getCard(name)) return permanent;
     engine::Log::warning("table: the deck knows no card ", name, "; it shows as a blank card");
     return std::make_shared<CARD>(0, 0);

@@ -36,7 +36,7 @@ void PlayUI::SpreadOptions(const std::string& str) {
         if (!userTurn || !isSpreadCard) return;
         sendSpread();
     } else if (str == "cancel") {
-        const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+        const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
         if (manna_points < threshold && GS::Inst)
             GS::Inst->SocketHandler_OnSocketEmit(transport::en::CANCEL_LAYOFF, nlohmann::json::object());
         leaveSpreadMode();
@@ -164,7 +164,7 @@ engine::Routine PlayUI::pickIntoGroup(engine::Ref<CardCell> ref) {
         _tmpGrpList = std::move(ordered);
     }
     layGroup(offset, 0.4f);
-    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     if (_tmpGrpList.size() <= 1 && (manna_points == 0 || manna_points >= threshold)) ShowPossibleHitOptions(false);
     RePosCards(0, false);
     refreshFinish();

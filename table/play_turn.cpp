@@ -31,7 +31,7 @@ void enableButton(const engine::Ref<engine::Button>& button, bool on, bool fade 
 void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
     if (!GS::Inst) return;
     GS::Inst->PlaySFX(3);
-    if (GS::Inst->isVibrateOn) platform::Services::current().vibration->vibrate();
+    if (GS::Inst->player.isVibrateOn) platform::Services::current().vibration->vibrate();
     userTurn = true;
     enableButton(_sortBtn, true);
     isSpreadCard = false;
@@ -297,7 +297,7 @@ void PlayUI::ReInitopenCard(const nlohmann::json& _openCardArray) {
     if (!temp || !_openCardArray.is_array()) return;
     std::shared_ptr<CardCell> last;
     for (const auto& name : _openCardArray) {
-        auto cell = makeCard(*temp, getCardFromDeck(FieldReaders::fieldText(name)));
+        auto cell = makeCard(*temp, getCardFromDeck(fieldText(name)));
         cell->UpdateSize(true, table::layout::kPileCard);
         cell->ShowFace();
         cell->scriptEnabled = false;

@@ -29,8 +29,8 @@ void PlayUI::onEnable() {
     // A refused discard comes back as an error reply, which no table case sees.
     GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
         // Read as the dispatcher reads them: a code or status that is not text is no refusal.
-        if (obj.is_object() && GS::STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::TCD &&
-            GS::STRING_ParseAndGetValue(obj, "status", "") == "error")
+        if (obj.is_object() && STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::TCD &&
+            STRING_ParseAndGetValue(obj, "status", "") == "error")
             DiscardRefused();
     });
 }
@@ -56,10 +56,10 @@ void PlayUI::OpenUI(const std::string& str) {
     }
     ReInitPlayer();
     auto* gs = GS::Inst;
-    if (auto p = potAmount.lock()) p->setActive(gs && gs->_gameMode == GameMODE::Premium);
+    if (auto p = potAmount.lock()) p->setActive(gs && gs->table._gameMode == GameMODE::Premium);
     if (auto t = potAmountTxt.lock()) t->setText("0");
     if (Preloader::Inst) Preloader::Inst->DisablePreloader();
-    if (gs) gs->currentState = UIState::Play;
+    if (gs) gs->player.currentState = UIState::Play;
     showScreen(0.5f);
     SetCountDownWaitLbl(isPrivate ? kWaitingFriends : kSearching, true);
     // At a public table the private caption is hidden and the mode takes its row.
@@ -69,7 +69,7 @@ void PlayUI::OpenUI(const std::string& str) {
         if (auto n = r.lock()) n->setLocalPosition(engine::Vec3{n->localPosition().x, row, 0});
     if (auto l = privateLbl.lock()) l->setActive(isPrivate);
     if (auto t = privateInfoText.lock())
-        t->setText("Need " + std::to_string(gs ? gs->maxPlayer : 0) +
+        t->setText("Need " + std::to_string(gs ? gs->table.maxPlayer : 0) +
                    " players to start a new game. Invite your friends from your buddies list or copy and share your "
                    "table Invitation code to your friends to play the table.");
 }
@@ -109,12 +109,12 @@ int PlayUI::seatCount() const {
 }
 
 void PlayUI::showPot(int64_t amount) {
-    if (auto t = potAmountTxt.lock()) t->setText(GS::FormatNumber(amount));
+    if (auto t = potAmountTxt.lock()) t->setText(FormatNumber(amount));
 }
 
 int PlayUI::getPlayerPosIndex(int _playerPosIndex) const {
-    const int m = GS::Inst ? GS::Inst->myProfile.si : 0;
-    const int n = GS::Inst ? GS::Inst->maxPlayer : 2;
+    const int m = GS::Inst ? GS::Inst->player.myProfile.si : 0;
+    const int n = GS::Inst ? GS::Inst->table.maxPlayer : 2;
     if (n == 2 && _playerPosIndex != m) return 2;
     int index = _playerPosIndex - m;
     if (index < 0) index += n;
@@ -123,16 +123,16 @@ int PlayUI::getPlayerPosIndex(int _playerPosIndex) const {
 
 void PlayUI::AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive) {
     PlayerDetail p;
-    p._id = GS::STRING_ParseAndGetValue(obj, "_id", "");
-    p.username = GS::STRING_ParseAndGetValue(obj, "un", "");
-    p.si = GS::INT_ParseAndGetValue(obj, "si", 0);
-    p.userchips = GS::LONG_ParseAndGetValue(obj, "chips", 0);
-    p.profileUrl = GS::STRING_ParseAndGetValue(obj, "pp", "");
-    p.drink = GS::STRING_ParseAndGetValue(obj, "drink", "");
-    p.s = GS::STRING_ParseAndGetValue(obj, "s", "");
-    const bool local = GS::Inst && p._id == GS::Inst->myProfile._id;
+    p._id = STRING_ParseAndGetValue(obj, "_id", "");
+    p.username = STRING_ParseAndGetValue(obj, "un", "");
+    p.si = INT_ParseAndGetValue(obj, "si", 0);
+    p.userchips = LONG_ParseAndGetValue(obj, "chips", 0);
+    p.profileUrl = STRING_ParseAndGetValue(obj, "pp", "");
+    p.drink = STRING_ParseAndGetValue(obj, "drink", "");
+    p.s = STRING_ParseAndGetValue(obj, "s", "");
+    const bool local = GS::Inst && p._id == GS::Inst->player.myProfile._id;
     const int pos = getPlayerPosIndex(p.si);
-    const int seats = GS::Inst ? GS::Inst->maxPlayer : 2;
+    const int seats = GS::Inst ? GS::Inst->table.maxPlayer : 2;
     // A seat number the table does not have would put the seat off the table, or on another's.
     if (p.si < 0 || p.si >= seats || pos < 0 || pos >= static_cast<int>(_userRef.size())) {
         engine::Log::warning("table: seat ", p.si, " of \"", p._id, "\" has no place at a table of ", seats,
@@ -162,7 +162,7 @@ void PlayUI::LeaveUser(const std::string& _id) {
             break;
         }
     }
-    const int maxPlayer = GS::Inst ? GS::Inst->maxPlayer : 0;
+    const int maxPlayer = GS::Inst ? GS::Inst->table.maxPlayer : 0;
     if (isPrivate && UserCards.empty()) {
         SetCountDownWaitLbl(kWaitingFriends, true);
         return;
@@ -287,7 +287,7 @@ void PlayUI::OnGamesOptions(const std::string& str) {
 }
 
 void PlayUI::showLayoffPopup() {
-    const int missing = (GS::Inst ? GS::Inst->layoffValue : 0) - manna_points;
+    const int missing = (GS::Inst ? GS::Inst->table.layoffValue : 0) - manna_points;
     if (auto t = layoffText.lock()) t->setText("Need to layoff another " + std::to_string(missing) + " points cards");
     if (auto p = layoffPopup.lock()) p->setActive(true);
 }
@@ -308,7 +308,7 @@ void PlayUI::OpenInviteFriends(const nlohmann::json& data) {
 void PlayUI::AddBuddyRequestArrive(const nlohmann::json& data, int _prefabIndex) {
     if (_prefabIndex < 0 || _prefabIndex > 1 || !buddyPrefab[static_cast<size_t>(_prefabIndex)]) return;
     engine::Node* parent = this;
-    if (GS::Inst && GS::Inst->currentState == UIState::Dashboard)
+    if (GS::Inst && GS::Inst->player.currentState == UIState::Dashboard)
         if (auto* scene = engine::Scene::current())
             if (auto dash = scene->root()->findDescendant("DashboardUI")) parent = dash.get();
     nlohmann::json payload = data;

@@ -67,7 +67,7 @@ void PlayUI::buildLayout(engine::Node& ui) {
     deck->setLocalPosition(L::kDeck.x, L::kDeck.y);
     deck->setSize(L::kPileCard.x, L::kPileCard.y);
     deck->setCornerRadius(6);
-    if (GS::Inst && !GS::Inst->ExtraCard.empty()) deck->setSprite(GS::Inst->ExtraCard[0]);
+    if (GS::Inst && !GS::Inst->assets.ExtraCard.empty()) deck->setSprite(GS::Inst->assets.ExtraCard[0]);
     else deck->setColor(palette::blue);
     deck->setCommand("deck");
     deck->onClick = game;

@@ -15,7 +15,7 @@ namespace {
 using json = nlohmann::json;
 
 std::shared_ptr<HUDPlayer> seatOf(PlayUI& play, const Reply& r) {
-    const int si = GS::INT_ParseAndGetValue(r.data, "si", -1);
+    const int si = INT_ParseAndGetValue(r.data, "si", -1);
     auto seat = play.seatWithIndex(si);
     if (!seat) engine::Log::info("table: \"", r.en, "\" names seat ", si, ", which is not at the table");
     return seat;
@@ -24,26 +24,26 @@ std::shared_ptr<HUDPlayer> seatOf(PlayUI& play, const Reply& r) {
 void onGiftChoice(GS& gs, const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    gs.GiftList = r.data.is_object() ? r.data.value("giftList", json::array()) : json::array();
-    GiftStore::Open(*play, gs._config.CTimer - 2, false);
+    gs.table.GiftList = r.data.is_object() ? r.data.value("giftList", json::array()) : json::array();
+    GiftStore::Open(*play, gs.connection._config.CTimer - 2, false);
     for (auto& ref : play->Players_)
         if (auto s = ref.lock()) {
             s->isTurn = true;
             s->isGiftSelecting = true;
-            s->StartTurnTimer(static_cast<float>(gs._config.CTimer), true);
+            s->StartTurnTimer(static_cast<float>(gs.connection._config.CTimer), true);
         }
 }
 
 void onGiftChosen(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    play->showPot(GS::LONG_ParseAndGetValue(r.data, "pv", 0));
+    play->showPot(LONG_ParseAndGetValue(r.data, "pv", 0));
     auto seat = seatOf(*play, r);
     if (!seat) return;
-    seat->ShowGift(GS::STRING_ParseAndGetValue(r.data, "name", ""));
+    seat->ShowGift(STRING_ParseAndGetValue(r.data, "name", ""));
     if (seat->isGiftSelecting) seat->isTurn = false;
     seat->isGiftSelecting = false;
-    const int64_t chips = GS::LONG_ParseAndGetValue(r.data, "chips", 0);
+    const int64_t chips = LONG_ParseAndGetValue(r.data, "chips", 0);
     if (chips >= 0) {
         seat->_player.userchips = chips;
         seat->ShowPlayerChip();
@@ -57,26 +57,26 @@ void onSpread(GS& gs, const Reply& r) {
     if (!play) return;
     auto seat = seatOf(*play, r);
     if (!seat) return;
-    play->SPREAD_CARD(*seat, r.data.value("meld", json::array()), GS::INT_ParseAndGetValue(r.data, "hitIndex", -1));
+    play->SPREAD_CARD(*seat, r.data.value("meld", json::array()), INT_ParseAndGetValue(r.data, "hitIndex", -1));
     if (!seat->isLocalUser()) return;
     // The spread counts toward the threshold once the server has taken it.
-    const int points = GS::INT_ParseAndGetValue(r.data, "points", play->countPoints);
-    play->manna_points = GS::INT_ParseAndGetValue(r.data, "manna_points", play->manna_points + points);
-    if (play->manna_points > 0 && play->manna_points < gs.layoffValue) play->showLayoffPopup();
+    const int points = INT_ParseAndGetValue(r.data, "points", play->countPoints);
+    play->manna_points = INT_ParseAndGetValue(r.data, "manna_points", play->manna_points + points);
+    if (play->manna_points > 0 && play->manna_points < gs.table.layoffValue) play->showLayoffPopup();
 }
 
 void onHit(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    const int index = GS::INT_ParseAndGetValue(r.data, "hitIndex", -1);
+    const int index = INT_ParseAndGetValue(r.data, "hitIndex", -1);
     if (index < 0 || !r.data.contains("c")) return;
     auto seat = seatOf(*play, r);
     if (!seat) return;
     std::vector<std::string> hitcards;
     if (auto h = r.data.find("hitcards"); h != r.data.end() && h->is_array())
-        for (const auto& n : *h) hitcards.push_back(GS::fieldText(n));
+        for (const auto& n : *h) hitcards.push_back(fieldText(n));
     // The flight is the table's: it ends with the table screen, never runs on into one that is gone.
-    play->startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, GS::STRING_ParseAndGetValue(r.data, "c", ""),
+    play->startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, STRING_ParseAndGetValue(r.data, "c", ""),
                                         std::move(hitcards)));
 }
 
@@ -90,10 +90,10 @@ void onRelease(const Reply& r) {
 void onGameWinner(GS& gs, const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    if (play->seatCount() < gs.maxPlayer) {
+    if (play->seatCount() < gs.table.maxPlayer) {
         if (play->isPrivate) play->SetCountDownWaitLbl("Waiting for friends.", true);
         else
-            play->SetCountDownWaitLbl("Need at least " + std::to_string(gs.maxPlayer) + " players to start a new game.",
+            play->SetCountDownWaitLbl("Need at least " + std::to_string(gs.table.maxPlayer) + " players to start a new game.",
                                       true);
     }
     if (WinnerUI::Inst) {

@@ -14,7 +14,7 @@ namespace table {
 
 void buildTableRound(GS& gs) {
     registerRoundCases(gs);
-    if (!gs.giftStoreUI) gs.giftStoreUI = &GiftStore::Create;
+    if (!gs.templates.giftStoreUI) gs.templates.giftStoreUI = &GiftStore::Create;
     auto* play = PlayUI::Inst;
     if (!play) return;
     results::buildResultScreens(*play, std::make_shared<PlayResultTable>());

@@ -113,7 +113,7 @@ void SpreadAssistant::refresh() {
                 views.push_back(r);
                 cards.push_back(c->_card);
             }
-    const int threshold = GS::Inst ? GS::Inst->layoffValue : 51;
+    const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
     if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, play->manna_points, threshold) : "");
     if (plan && !plan->spreads.empty())

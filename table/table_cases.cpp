@@ -44,7 +44,7 @@ bool require(const Reply& r, std::initializer_list<const char*> keys) {
 
 // The seat with the index of `key`, or null with a line in the log when no seat has it.
 std::shared_ptr<HUDPlayer> seatOf(PlayUI& play, const Reply& r, const char* key) {
-    const int si = GS::INT_ParseAndGetValue(r.data, key, -1);
+    const int si = INT_ParseAndGetValue(r.data, key, -1);
     auto seat = play.seatWithIndex(si);
     if (!seat) engine::Log::info("table: \"", r.en, "\" names seat ", si, ", which is not at the table");
     return seat;
@@ -62,11 +62,11 @@ void rebuildRound(GS& gs, PlayUI& play, const json& data, const std::string& sta
     // The spreads travel in "hitCards"; a snapshot without it names them per seat in "hit".
     const bool tableSpreads = has(data, "hitCards");
     if (tableSpreads) play.REINIT_SPREAD_CARD(data["hitCards"]);
-    const int tos = GS::INT_ParseAndGetValue(data, "tos", 0);
-    const float timer = static_cast<float>(GS::INT_ParseAndGetValue(data, "Timer", 0));
+    const int tos = INT_ParseAndGetValue(data, "tos", 0);
+    const float timer = static_cast<float>(INT_ParseAndGetValue(data, "Timer", 0));
     for (const auto& element : data["pi"]) {
         if (!has(element, "si") || !has(element, "ui")) continue;
-        auto seat = play.seatWithId(GS::STRING_ParseAndGetValue(element["ui"], "_id", ""));
+        auto seat = play.seatWithId(STRING_ParseAndGetValue(element["ui"], "_id", ""));
         if (!seat) continue;
         seat->ReInstantiateCard(element);
         if (!tableSpreads && has(element, "hit")) play.TableCard(*seat, element["hit"]);
@@ -75,14 +75,14 @@ void rebuildRound(GS& gs, PlayUI& play, const json& data, const std::string& sta
         seat->updatePlayerDeadwood(true);
         play.isCheckPopup = state == "CheckPlay";
         if (seat->isLocalUser()) {
-            if (GS::STRING_ParseAndGetValue(element, "s", "p") == "ppc") play.CardTakenFromDeck();
+            if (STRING_ParseAndGetValue(element, "s", "p") == "ppc") play.CardTakenFromDeck();
             if (state == "CheckPlay") {
                 play.PlaySelections(true);
             } else {
                 const auto cards = element.find("cards");
                 play.UserTurnEnable(*seat, cards != element.end() && cards->is_array() && cards->size() == 15);
             }
-            if (play.manna_points > 0 && play.manna_points < gs.layoffValue) play.showLayoffPopup();
+            if (play.manna_points > 0 && play.manna_points < gs.table.layoffValue) play.showLayoffPopup();
         }
         seat->StartTurnTimer(timer, false);
     }
@@ -99,67 +99,67 @@ void onTableSnapshot(GS& gs, const Reply& r) {
     const json& d = r.data;
     clearLastRoundScreens(*play);
     play->ClearResetTable(true);
-    gs._gameMode = GS::STRING_ParseAndGetValue(d, "gameType", "freePlay") == "freePlay" ? GameMODE::Free : GameMODE::Premium;
-    gs._tbid = GS::STRING_ParseAndGetValue(d, "_id", "");
-    gs.layoffValue = GS::INT_ParseAndGetValue(d, "manaa", 0);
-    play->isPrivate = GS::INT_ParseAndGetValue(d, "_ip", 0) == 1;
-    gs.maxPlayer = GS::INT_ParseAndGetValue(d, "ms", 2);
-    gs.boot_amount = GS::LONG_ParseAndGetValue(d, "bv", 0);
+    gs.table._gameMode = STRING_ParseAndGetValue(d, "gameType", "freePlay") == "freePlay" ? GameMODE::Free : GameMODE::Premium;
+    gs.table._tbid = STRING_ParseAndGetValue(d, "_id", "");
+    gs.table.layoffValue = INT_ParseAndGetValue(d, "manaa", 0);
+    play->isPrivate = INT_ParseAndGetValue(d, "_ip", 0) == 1;
+    gs.table.maxPlayer = INT_ParseAndGetValue(d, "ms", 2);
+    gs.table.boot_amount = LONG_ParseAndGetValue(d, "bv", 0);
     gs.OpenScreenUI("Play");
-    play->showPot(GS::LONG_ParseAndGetValue(d, "pv", 0));
-    if (auto t = play->privateTableText.lock()) t->setText(play->isPrivate ? GS::STRING_ParseAndGetValue(d, "joinCode", "") : "");
-    if (auto t = play->modeText.lock()) t->setText(upper(GS::STRING_ParseAndGetValue(d, "mode", "")));
+    play->showPot(LONG_ParseAndGetValue(d, "pv", 0));
+    if (auto t = play->privateTableText.lock()) t->setText(play->isPrivate ? STRING_ParseAndGetValue(d, "joinCode", "") : "");
+    if (auto t = play->modeText.lock()) t->setText(upper(STRING_ParseAndGetValue(d, "mode", "")));
     if (auto l = play->privateLbl.lock()) l->setActive(play->isPrivate);
     if (auto t = play->privateTableText.lock()) t->setActive(play->isPrivate);
 
     for (const auto& element : d["pi"])
-        if (has(element, "ui") && GS::STRING_ParseAndGetValue(element["ui"], "_id", "") == gs.myProfile._id)
-            gs.myProfile.si = GS::INT_ParseAndGetValue(element["ui"], "si", 0);
+        if (has(element, "ui") && STRING_ParseAndGetValue(element["ui"], "_id", "") == gs.player.myProfile._id)
+            gs.player.myProfile.si = INT_ParseAndGetValue(element["ui"], "si", 0);
     for (const auto& element : d["pi"]) {
         if (!has(element, "ui") || !element["ui"].is_object()) continue;
         json ui = element["ui"];
         ui["s"] = element["s"];
         if (has(element, "drink")) ui["drink"] = element["drink"];
-        play->AddTablePlayerDetail(ui, !GS::STRING_ParseAndGetValue(element, "s", "").empty());
+        play->AddTablePlayerDetail(ui, !STRING_ParseAndGetValue(element, "s", "").empty());
     }
 
-    const std::string state = GS::STRING_ParseAndGetValue(d, "tst", "");
+    const std::string state = STRING_ParseAndGetValue(d, "tst", "");
     if (state.empty()) return;
     if (state == "winnerDeclare") {
-        if (GS::INT_ParseAndGetValue(d, "ap", 0) > 1) play->SetCountDownWaitLbl("Wait for next round to start..", true);
+        if (INT_ParseAndGetValue(d, "ap", 0) > 1) play->SetCountDownWaitLbl("Wait for next round to start..", true);
     } else if (state == "selectingDrink") {
-        const float timer = static_cast<float>(GS::INT_ParseAndGetValue(d, "Timer", 0));
+        const float timer = static_cast<float>(INT_ParseAndGetValue(d, "Timer", 0));
         for (const auto& element : d["pi"]) {
             if (!has(element, "si") || !has(element, "ui")) continue;
-            auto seat = play->seatWithId(GS::STRING_ParseAndGetValue(element["ui"], "_id", ""));
-            if (!seat || GS::INT_ParseAndGetValue(element, "isdrink", 0) != 0) continue;
+            auto seat = play->seatWithId(STRING_ParseAndGetValue(element["ui"], "_id", ""));
+            if (!seat || INT_ParseAndGetValue(element, "isdrink", 0) != 0) continue;
             seat->isTurn = true;
             seat->isGiftSelecting = true;
             seat->StartTurnTimer(timer, true);
             if (seat->isLocalUser()) {
-                gs.GiftList = d.value("giftList", json());
+                gs.table.GiftList = d.value("giftList", json());
                 if (play->openGiftStore) play->openGiftStore(timer);
             }
         }
     } else if (state == "RoundStarted" || state == "StartDealingCard" || state == "CheckPlay") {
         rebuildRound(gs, *play, d, state);
     } else if (state == "RoundTimerStarted") {
-        play->StartRoundTIMER(GS::INT_ParseAndGetValue(d, "Timer", 0));
+        play->StartRoundTIMER(INT_ParseAndGetValue(d, "Timer", 0));
     }
 }
 
 void onJoin(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play || !require(r, {"_id", "s"})) return;
-    if (play->seatWithId(GS::STRING_ParseAndGetValue(r.data, "_id", ""))) return;
-    play->AddTablePlayerDetail(r.data, !GS::STRING_ParseAndGetValue(r.data, "s", "").empty());
+    if (play->seatWithId(STRING_ParseAndGetValue(r.data, "_id", ""))) return;
+    play->AddTablePlayerDetail(r.data, !STRING_ParseAndGetValue(r.data, "s", "").empty());
 }
 
 void onRoundTimer(GS& gs) {
     auto* play = PlayUI::Inst;
     if (!play) return;
     clearLastRoundScreens(*play);
-    play->StartRoundTIMER(gs._config.RST);
+    play->StartRoundTIMER(gs.connection._config.RST);
     if (auto lbl = play->waitingLbl.lock())
         if (auto* panel = lbl->parent(); panel && !panel->activeSelf()) panel->setActive(true);
     for (auto& r : play->Players_)
@@ -172,14 +172,14 @@ void onTurnStart(GS& gs, const Reply& r) {
     play->isCheckPopup = false;
     play->DisableTurnEnable();
     allTurnsOff(*play);
-    gs.activePlayer = GS::INT_ParseAndGetValue(r.data, "ap", play->seatCount());
-    const bool first = GS::INT_ParseAndGetValue(r.data, "isFirstTurn", 0) == 1;
+    gs.table.activePlayer = INT_ParseAndGetValue(r.data, "ap", play->seatCount());
+    const bool first = INT_ParseAndGetValue(r.data, "isFirstTurn", 0) == 1;
     auto seat = seatOf(*play, r, "nt");
     if (!seat) return;
     seat->_player.s.clear();
     seat->isTurn = true;
     if (seat->isLocalUser()) play->UserTurnEnable(*seat, first);
-    seat->StartTurnTimer(static_cast<float>(gs._config.STT), false);
+    seat->StartTurnTimer(static_cast<float>(gs.connection._config.STT), false);
 }
 
 void onDraw(const Reply& r, bool fromDeck) {
@@ -187,7 +187,7 @@ void onDraw(const Reply& r, bool fromDeck) {
     if (!play || !require(r, {"c"})) return;
     auto seat = seatOf(*play, r, "si");
     if (!seat) return;
-    const std::string card = GS::STRING_ParseAndGetValue(r.data, "c", "");
+    const std::string card = STRING_ParseAndGetValue(r.data, "c", "");
     if (seat->isLocalUser()) play->UserTakeCard(fromDeck, card, *seat);
     else play->OpponentTakeCard(fromDeck, card, *seat);
     seat->updatePlayerDeadwood(true);
@@ -196,7 +196,7 @@ void onDraw(const Reply& r, bool fromDeck) {
 void onDiscard(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    if (auto seat = seatOf(*play, r, "si")) discard(*play, *seat, GS::STRING_ParseAndGetValue(r.data, "c", ""));
+    if (auto seat = seatOf(*play, r, "si")) discard(*play, *seat, STRING_ParseAndGetValue(r.data, "c", ""));
 }
 
 void onTimeOut(const Reply& r) {
@@ -205,7 +205,7 @@ void onTimeOut(const Reply& r) {
     play->isSpreadCard = false;
     auto seat = seatOf(*play, r, "si");
     if (seat) play->LabelAnimate(6, *seat, false);
-    const std::string card = GS::STRING_ParseAndGetValue(r.data, "ctth", "");
+    const std::string card = STRING_ParseAndGetValue(r.data, "ctth", "");
     if (card.size() < 3 || !seat) return;
     discard(*play, *seat, card);
 }
@@ -219,7 +219,7 @@ void onCheckTurn(GS& gs, const Reply& r) {
     if (!seat) return;
     play->isCheckPopup = true;
     seat->isTurn = true;
-    seat->StartTurnTimer(static_cast<float>(gs._config.CTimer), false);
+    seat->StartTurnTimer(static_cast<float>(gs.connection._config.CTimer), false);
     if (seat->isLocalUser()) play->PlaySelections(true);
 }
 
@@ -228,18 +228,18 @@ void onCheckChosen(const Reply& r) {
     if (!play) return;
     allTurnsOff(*play);
     play->DisableTurnEnable();
-    if (auto seat = play->seatWithIndex(GS::INT_ParseAndGetValue(r.data, "si", -1)); seat && seat->isLocalUser())
-        seat->isCheck = GS::STRING_ParseAndGetValue(r.data, "playCheckStatus", "") == "check";
+    if (auto seat = play->seatWithIndex(INT_ParseAndGetValue(r.data, "si", -1)); seat && seat->isLocalUser())
+        seat->isCheck = STRING_ParseAndGetValue(r.data, "playCheckStatus", "") == "check";
     play->PlaySelections(false);
 }
 
 void onLeave(GS& gs, const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    gs.activePlayer = GS::INT_ParseAndGetValue(r.data, "ap", play->seatCount());
+    gs.table.activePlayer = INT_ParseAndGetValue(r.data, "ap", play->seatCount());
     if (!require(r, {"uid"})) return;
-    const std::string uid = GS::STRING_ParseAndGetValue(r.data, "uid", "");
-    if (uid == gs.myProfile._id) {
+    const std::string uid = STRING_ParseAndGetValue(r.data, "uid", "");
+    if (uid == gs.player.myProfile._id) {
         if (play->hideRoundScreen) play->hideRoundScreen();
         play->ClearResetTable(true);
         play->ReInitPlayer();
@@ -250,12 +250,12 @@ void onLeave(GS& gs, const Reply& r) {
 }
 
 void onChips(GS& gs, const Reply& r) {
-    gs.myProfile.userchips = GS::LONG_ParseAndGetValue(r.data, "Chips", 0);
+    gs.player.myProfile.userchips = LONG_ParseAndGetValue(r.data, "Chips", 0);
     if (gs.screens.dashboardDataUI) gs.screens.dashboardDataUI();
     if (!PlayUI::Inst) return;
     // The seat keeps its own copy of the player: it must take the new balance to show it.
     if (auto seat = PlayUI::Inst->localSeat()) {
-        seat->_player.userchips = gs.myProfile.userchips;
+        seat->_player.userchips = gs.player.myProfile.userchips;
         seat->ShowPlayerChip();
     }
 }
@@ -263,7 +263,7 @@ void onChips(GS& gs, const Reply& r) {
 void onQuickChat(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    if (auto seat = seatOf(*play, r, "si")) seat->OpenChatMsg(GS::STRING_ParseAndGetValue(r.data, "text", "Nice Game"));
+    if (auto seat = seatOf(*play, r, "si")) seat->OpenChatMsg(STRING_ParseAndGetValue(r.data, "text", "Nice Game"));
 }
 
 }  // namespace
@@ -274,14 +274,14 @@ void registerTableCases(GS& gs) {
     gs.setCase(transport::en::JT, [](const Reply& r) { onJoin(r); });
     gs.setCase(transport::en::RTS, [g](const Reply&) { onRoundTimer(*g); });
     gs.setCase(transport::en::CBV, [g](const Reply& r) {
-        g->_jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
-        if (PlayUI::Inst) PlayUI::Inst->CollectBootAmount(g->_jsonArray);
+        g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
+        if (PlayUI::Inst) PlayUI::Inst->CollectBootAmount(g->table._jsonArray);
     });
     gs.setCase(transport::en::SDC, [g](const Reply& r) {
         if (!PlayUI::Inst) return;
         PlayUI::Inst->ClearResetTable(true);
-        g->_jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
-        PlayUI::Inst->DealingCard(g->_jsonArray);
+        g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
+        PlayUI::Inst->DealingCard(g->table._jsonArray);
     });
     gs.setCase(transport::en::UTS, [g](const Reply& r) { onTurnStart(*g, r); });
     gs.setCase(transport::en::PPC, [](const Reply& r) { onDraw(r, true); });

@@ -42,7 +42,7 @@ void TableKeyboard::onDisable() {
 // The table takes the keys whenever nothing else (a text field) holds them.
 void TableKeyboard::update() {
     auto* play = PlayUI::Inst;
-    if (play && play->isShown() && GS::Inst && GS::Inst->currentState == UIState::Play)
+    if (play && play->isShown() && GS::Inst && GS::Inst->player.currentState == UIState::Play)
         if (auto* es = engine::EventSystem::current(); es && !es->focused()) es->setFocus(this);
     placeFrame();
 }

@@ -12,7 +12,7 @@ namespace table {
 void buildTableScreen(engine::Node& screens, GS& gs) {
     auto play = screens.addChild<PlayUI>("PlayUI");
     TableKeyboard::Create(*play);
-    if (!gs.coincollectPrefeb) gs.coincollectPrefeb = &CoinCollectCell::Create;
+    if (!gs.templates.coincollectPrefeb) gs.templates.coincollectPrefeb = &CoinCollectCell::Create;
     registerTableCases(gs);
     auto& hooks = gs.screens;
     hooks.clearResetTable = [](bool isPlayerClear) {

@@ -68,16 +68,16 @@ struct Client {
         fakes.install();
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});
         gs = scene.root()->addChild<GS>("GS").get();
-        gs->EncKeyString = kKey;
-        gs->EncIvString = kIv;
-        gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
+        gs->deployment.EncKeyString = kKey;
+        gs->deployment.EncIvString = kIv;
+        gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
         auto client = std::make_unique<FramingSocket>();
         socket = client.get();
         handler = scene.root()->addChild<SocketHandler>("SocketHandler", std::move(client)).get();
         handler->isEncrypt = true;
         handler->Init();
         gs->setCase("GT", [this](const Reply& r) {
-            seats += GS::INT_ParseAndGetValue(r.data, "manaa", 0);
+            seats += INT_ParseAndGetValue(r.data, "manaa", 0);
         });
     }
     ~Client() {

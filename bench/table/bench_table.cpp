@@ -42,7 +42,7 @@ public:
         app.advance(5);
         send("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
         app.advance(0.5);
-        GS::Inst->_config.STT = 100000;  // the turn never runs out while it is measured
+        GS::Inst->connection._config.STT = 100000;  // the turn never runs out while it is measured
         json pi = json::array();
         for (int si = 0; si < 4; ++si) {
             std::string id = si == 0 ? "me" : "p";

@@ -56,7 +56,7 @@ protected:
         ASSERT_NE(GS::Inst, nullptr);
         gs = GS::Inst;
         // A cache folder of this app alone, set before the first frame writes the icon.
-        gs->cacheFolder = app.prefsDir() / "cache";
+        gs->wiring.cacheFolder = app.prefsDir() / "cache";
         app.advance(0.1);
     }
 
@@ -65,19 +65,19 @@ protected:
 };
 
 TEST_F(SceneAssembly, MaintenanceScreenParentIsTheSceneRoot) {
-    EXPECT_EQ(gs->UIParent_.get(), app.scene().root().get());
+    EXPECT_EQ(gs->templates.UIParent_.get(), app.scene().root().get());
 
-    gs->maintenancePrefeb = [](engine::Node& parent) { return parent.addChild<engine::Node>("MaintenanceUI"); };
-    gs->_config.MMSD = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    gs->templates.maintenancePrefeb = [](engine::Node& parent) { return parent.addChild<engine::Node>("MaintenanceUI"); };
+    gs->connection._config.MMSD = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     gs->StartMaintananceTimer();
     app.advance(1.5);
     EXPECT_NE(app.scene().root()->findChild("MaintenanceUI"), nullptr);
 }
 
 TEST_F(SceneAssembly, ExtraCardIsTheBackThenTheJoker) {
-    ASSERT_EQ(gs->ExtraCard.size(), 2u);
-    EXPECT_EQ(gs->ExtraCard[0], engine::Resources::sprite("Extra/", "back"));
-    EXPECT_EQ(gs->ExtraCard[1], engine::Resources::sprite("Extra/", "joker"));
+    ASSERT_EQ(gs->assets.ExtraCard.size(), 2u);
+    EXPECT_EQ(gs->assets.ExtraCard[0], engine::Resources::sprite("Extra/", "back"));
+    EXPECT_EQ(gs->assets.ExtraCard[1], engine::Resources::sprite("Extra/", "joker"));
 }
 
 TEST_F(SceneAssembly, GiftListsHoldEachKindsPicturesInIndexOrder) {
@@ -86,8 +86,8 @@ TEST_F(SceneAssembly, GiftListsHoldEachKindsPicturesInIndexOrder) {
         const char* folder;
         const char* prefix;
     };
-    for (const Kind& k : {Kind{&gs->carSprits, "Cars/", "car_"}, Kind{&gs->drinkSprits, "Drinks/", "drink_"},
-                          Kind{&gs->foodSprits, "Foods/", "food_"}}) {
+    for (const Kind& k : {Kind{&gs->assets.carSprits, "Cars/", "car_"}, Kind{&gs->assets.drinkSprits, "Drinks/", "drink_"},
+                          Kind{&gs->assets.foodSprits, "Foods/", "food_"}}) {
         ASSERT_EQ(k.list->size(), engine::Resources::names(k.folder).size()) << k.folder;
         ASSERT_FALSE(k.list->empty()) << k.folder;
         for (size_t i = 0; i < k.list->size(); ++i) {
@@ -100,15 +100,15 @@ TEST_F(SceneAssembly, GiftListsHoldEachKindsPicturesInIndexOrder) {
 TEST_F(SceneAssembly, IconIsThePngOfTheAppIconWrittenToTheCache) {
     auto icon = app::appIcon();
     ASSERT_NE(icon, nullptr);
-    auto decoded = decodePng(gs->gameIcon);
+    auto decoded = decodePng(gs->assets.gameIcon);
     ASSERT_EQ(decoded.width, icon->bitmap->width());
     ASSERT_EQ(decoded.height, icon->bitmap->height());
     EXPECT_EQ(decoded.rgba, icon->bitmap->pixels());
 
-    ASSERT_FALSE(gs->GameIconPath.empty());
-    const std::filesystem::path written = gs->GameIconPath;
+    ASSERT_FALSE(gs->assets.GameIconPath.empty());
+    const std::filesystem::path written = gs->assets.GameIconPath;
     EXPECT_EQ(written, app.prefsDir() / "cache" / "icon.png");
-    EXPECT_EQ(fileBytes(written), gs->gameIcon);
+    EXPECT_EQ(fileBytes(written), gs->assets.gameIcon);
     // Only the icon is left behind, no temporary file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(written.parent_path()),
                             std::filesystem::directory_iterator()),
@@ -116,9 +116,9 @@ TEST_F(SceneAssembly, IconIsThePngOfTheAppIconWrittenToTheCache) {
 }
 
 TEST_F(SceneAssembly, AvatarsAndCardFacesAreLoadedAtStart) {
-    EXPECT_EQ(gs->Temp_pic.size(), engine::Resources::names("Avatar/").size());
-    ASSERT_EQ(gs->OriginalCard.size(), 52u);
-    for (const auto& face : gs->OriginalCard) {
+    EXPECT_EQ(gs->assets.Temp_pic.size(), engine::Resources::names("Avatar/").size());
+    ASSERT_EQ(gs->assets.OriginalCard.size(), 52u);
+    for (const auto& face : gs->assets.OriginalCard) {
         ASSERT_NE(spriteOf(face), nullptr) << face.name;
         EXPECT_EQ(spriteOf(face), engine::Resources::sprite("Cards/", face.name).get());
     }
@@ -126,14 +126,14 @@ TEST_F(SceneAssembly, AvatarsAndCardFacesAreLoadedAtStart) {
 
 TEST_F(SceneAssembly, DeckCardsShowTheirOwnFacesAndTheJokerFace) {
     gs->ShuffleCardAssign();
-    ASSERT_EQ(gs->totalCards.size(), 106u);
+    ASSERT_EQ(gs->assets.totalCards.size(), 106u);
     std::set<std::string> names;
-    for (const auto& card : gs->totalCards) {
+    for (const auto& card : gs->assets.totalCards) {
         names.insert(card->card_name);
         const auto* sprite = spriteOf(card->card_sprite);
         ASSERT_NE(sprite, nullptr) << card->card_name;
         if (card->isJoker()) {
-            EXPECT_EQ(sprite, gs->ExtraCard[1].get()) << card->card_name;
+            EXPECT_EQ(sprite, gs->assets.ExtraCard[1].get()) << card->card_name;
         } else {
             // "2-k-12" shows the picture "k-12".
             EXPECT_EQ(sprite->name, card->card_name.substr(2));

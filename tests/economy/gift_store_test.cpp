@@ -23,11 +23,11 @@ protected:
     void SetUp() override {
         ScreenWorld::SetUp();
         for (int i = 0; i < 3; ++i) {
-            gs->carSprits.push_back(picture("car_" + std::to_string(i)));
-            gs->drinkSprits.push_back(picture("drink_" + std::to_string(i)));
-            gs->foodSprits.push_back(picture("food_" + std::to_string(i)));
+            gs->assets.carSprits.push_back(picture("car_" + std::to_string(i)));
+            gs->assets.drinkSprits.push_back(picture("drink_" + std::to_string(i)));
+            gs->assets.foodSprits.push_back(picture("food_" + std::to_string(i)));
         }
-        gs->GiftList = json::array({gift("drink", 0, 100), gift("drink", 2, 250), gift("car", 1, 5000),
+        gs->table.GiftList = json::array({gift("drink", 0, 100), gift("drink", 2, 250), gift("car", 1, 5000),
                                     gift("food", 0, 40), gift("food", 1, 60), gift("food", 2, 80)});
         table = scene->root()->addChild<engine::Node>("Table");
     }
@@ -136,7 +136,7 @@ TEST_F(GiftStoreTest, NoGiftOfTheKindShowsTheNotice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        gs->GiftList = c.list;
+        gs->table.GiftList = c.list;
         auto store = openTimed(13);
         EXPECT_TRUE(store->cells().empty());
         EXPECT_TRUE(store->noDataObj.lock()->activeSelf());
@@ -147,7 +147,7 @@ TEST_F(GiftStoreTest, NoGiftOfTheKindShowsTheNotice) {
 }
 
 TEST_F(GiftStoreTest, AGiftWhosePictureIsMissingShowsItsPriceWithoutAPicture) {
-    gs->GiftList = json::array({gift("drink", 9, 70), gift("drink", -1, 80)});
+    gs->table.GiftList = json::array({gift("drink", 9, 70), gift("drink", -1, 80)});
     auto store = openTimed(13);
     ASSERT_EQ(store->cells().size(), 2u);
     for (auto& c : store->cells()) EXPECT_FALSE(c->giftImage.lock()->activeSelf());

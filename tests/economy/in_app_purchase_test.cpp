@@ -88,7 +88,7 @@ TEST_F(PurchaseTest, APaidPurchaseIsConsumedOnlyAfterTheServerCreditedIt) {
     auto hp = sentWith("HP");
     ASSERT_EQ(hp.size(), 1u);
     EXPECT_EQ(hp[0]["StoreType"], "chips_store");
-    EXPECT_EQ(hp[0]["det"], gs->_deviceType);
+    EXPECT_EQ(hp[0]["det"], gs->deployment._deviceType);
     EXPECT_EQ(hp[0]["PlanId"], "chips1");
     EXPECT_EQ(hp[0]["Purchase"]["orderId"], "GPA.1");
     EXPECT_EQ(hp[0]["Purchase"]["sku"], "talverncorvassetpack1");
@@ -259,7 +259,7 @@ TEST_F(PurchaseTest, EachKindOfCreditIsShownByItsOwnScreen) {
         EXPECT_EQ(RouleteUI::Inst != nullptr, c.roulette);
         EXPECT_EQ(ExtraGiftUI::Inst != nullptr, c.gift);
         if (c.roulette) {
-            EXPECT_EQ(gs->dailySpinBonus, 1000);
+            EXPECT_EQ(gs->player.dailySpinBonus, 1000);
         }
         if (!c.alertHas.empty()) {
             EXPECT_NE(lastAlertText().find(c.alertHas), std::string::npos) << lastAlertText();
@@ -290,7 +290,7 @@ TEST_F(PurchaseTest, DiamondCellsAndADiamondPurchase) {
     EXPECT_EQ(hp[0]["PlanId"], "d1");
     answer("HP", {{"Coins", 120}, {"orderId", "GPA.D"}, {"totalCoins", 132}});
     EXPECT_EQ(DashboardUI::Inst->userDiamond->text(), "132");
-    EXPECT_EQ(gs->myProfile.userdiamonds, 132);
+    EXPECT_EQ(gs->player.myProfile.userdiamonds, 132);
     EXPECT_NE(lastAlertText().find("120 diamonds"), std::string::npos) << lastAlertText();
 }
 

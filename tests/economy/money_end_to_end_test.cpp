@@ -113,9 +113,9 @@ TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWall
     prefs.setString("_un", "Ann");
     prefs.setString("_email", "ann@example.com");
     prefs.setString("_fid", "fb-ann-money");
-    GS::Inst->session = GameSession::FB;
-    ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Dashboard; }, 30));
-    const std::string ann = GS::Inst->myProfile._id;
+    GS::Inst->player.session = GameSession::FB;
+    ASSERT_TRUE(runUntil([] { return GS::Inst->player.currentState == UIState::Dashboard; }, 30));
+    const std::string ann = GS::Inst->player.myProfile._id;
     ASSERT_FALSE(ann.empty());
     ASSERT_GE(newDiamonds, 5) << "enough diamonds to convert";
 
@@ -143,7 +143,7 @@ TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWall
     ASSERT_TRUE(runUntil([&] { return ConvertUI::Inst == nullptr && heardChipsSince(mark); }));
     const int64_t converted = newChips + 300;
     EXPECT_EQ(walletOnDisk(ann), (std::pair<int64_t, int64_t>{converted, newDiamonds - 3}));
-    EXPECT_EQ(header("UserChip"), GS::FormatNumber(converted));
+    EXPECT_EQ(header("UserChip"), FormatNumber(converted));
     EXPECT_EQ(header("UserDiamond"), std::to_string(newDiamonds - 3));
     runUntil([] { return false; }, 0.6);
     if (auto a = lastAlert()) a->OnAlertBtnClick("close");  // the conversion's message
@@ -190,7 +190,7 @@ TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWall
     EXPECT_EQ(withdrawal.address, "+254700333444");
     EXPECT_EQ(withdrawal.amount, 1200);
     EXPECT_EQ(walletOnDisk(ann).first, converted - 1200);
-    EXPECT_EQ(header("UserChip"), GS::FormatNumber(converted - 1200));
+    EXPECT_EQ(header("UserChip"), FormatNumber(converted - 1200));
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         EconomyTest::SetUp();
         start();
-        gs->_config.mobileNumber = "+254700111222";
-        gs->_config.CryptoId = "bc1qoperatoraddress000";
+        gs->connection._config.mobileNumber = "+254700111222";
+        gs->connection._config.CryptoId = "bc1qoperatoraddress000";
     }
     std::shared_ptr<DepositPopup> openDeposit() {
         DashboardUI::Inst->OnDashboardBtnClick("deposit");
@@ -159,7 +159,7 @@ TEST_F(MoneyFormTest, ConversionOffersTheSlidersDiamondsOnceAndTheAnswerClosesIt
     answer("DTOC", {{"Chips", 300}, {"Coins", 3}, {"totalChips", 12800}, {"totalCoins", 9}});
     advance(0.1);
     EXPECT_EQ(ConvertUI::Inst, nullptr);
-    EXPECT_EQ(gs->myProfile.userdiamonds, 9);
+    EXPECT_EQ(gs->player.myProfile.userdiamonds, 9);
     EXPECT_EQ(DashboardUI::Inst->userDiamond->text(), "9");
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "12,800");
 }
@@ -168,7 +168,7 @@ TEST_F(MoneyFormTest, ConversionNeedsMoreThanFourDiamonds) {
     ChipStoreUI::Create(*DashboardUI::Inst);
     advance(0.6);
     for (int64_t diamonds : {4, 5}) {
-        gs->myProfile.userdiamonds = diamonds;
+        gs->player.myProfile.userdiamonds = diamonds;
         ChipStoreUI::Inst->OnUIBtnClick("convert");
         advance(0.1);
         EXPECT_EQ(ConvertUI::Inst != nullptr, diamonds == 5) << diamonds;

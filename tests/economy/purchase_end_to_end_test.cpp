@@ -60,7 +60,7 @@ protected:
         options.ads = videoAds;
         economy::buildEconomy(*scene->root(), *gs, options);
         // Requests of the economy go to the desk; its answers come back on the next delivery.
-        gs->sendData = [this](const json& envelope) {
+        gs->wiring.sendData = [this](const json& envelope) {
             sent.push_back(envelope);
             const std::string en = envelope.value("en", "");
             if (!desk->handles(en) || requestsLost) return;

@@ -11,8 +11,8 @@ using nlohmann::json;
 class RouletteTest : public EconomyTest {
 protected:
     std::shared_ptr<SpinWheel> openWheel(int prize, int turns) {
-        gs->dailySpinBonus = prize;
-        gs->isDailyBonus = true;
+        gs->player.dailySpinBonus = prize;
+        gs->player.isDailyBonus = true;
         RouleteUI::OpenOverDashboard();
         scene->tick(0);
         auto wheel = RouleteUI::Inst ? RouleteUI::Inst->wheel() : nullptr;
@@ -134,7 +134,7 @@ TEST_F(RouletteTest, CollectSendsWhetherTheShareWorked) {
         auto csb = sentWith("CSB");
         ASSERT_EQ(csb.size(), 1u);
         EXPECT_EQ(csb[0], (json{{"fbshare", c.expected}}));
-        EXPECT_FALSE(gs->isDailyBonus);
+        EXPECT_FALSE(gs->player.isDailyBonus);
         EXPECT_TRUE(Preloader::Inst->isShowing());
         advance(0.1);
         EXPECT_EQ(RouleteUI::Inst, nullptr);
@@ -163,7 +163,7 @@ TEST_F(RouletteTest, TheWheelComesUpAfterALoginWithASpinDue) {
         advance(1);
         EXPECT_EQ(RouleteUI::Inst != nullptr, c.offered);
         if (c.offered) {
-            EXPECT_EQ(gs->dailySpinBonus, 750);
+            EXPECT_EQ(gs->player.dailySpinBonus, 750);
         }
     }
 }

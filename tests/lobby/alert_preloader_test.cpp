@@ -61,7 +61,7 @@ TEST_F(AlertTest, AnErrorReplyShowsTheAlertOverTheDashboardAndEndsTheWait) {
     };
     for (const auto& c : cases) {
         Preloader::Inst->EnablePreloader(10);
-        const auto chipsBefore = gs->myProfile.userchips;
+        const auto chipsBefore = gs->player.myProfile.userchips;
         push(c.message);
         EXPECT_FALSE(Preloader::Inst->isShowing());
         auto boxes = alerts();
@@ -71,7 +71,7 @@ TEST_F(AlertTest, AnErrorReplyShowsTheAlertOverTheDashboardAndEndsTheWait) {
         EXPECT_EQ(boxes[0]->Msg->text(), c.text);
         EXPECT_FALSE(boxes[0]->Msg->richText());
         EXPECT_TRUE(boxes[0]->ButtonObjs[2]->activeSelf());
-        EXPECT_EQ(gs->myProfile.userchips, chipsBefore);
+        EXPECT_EQ(gs->player.myProfile.userchips, chipsBefore);
         advance(1);
         tap(boxes[0]->ButtonObjs[2].lock());
         advance(0.5);

@@ -119,7 +119,7 @@ TEST_F(BuddiesTest, AnUnansweredCardLeavesAfterTenSecondsAndItsButtonsDoNothingO
     tap("AcceptBtn", node("InviteReqCell").get());
     ASSERT_EQ(sentWith("JPR").size(), 1u);
     EXPECT_EQ(sentWith("JPR")[0], (json{{"joinCode", "QX7K2M"}}));
-    EXPECT_EQ(gs->_gameMode, GameMODE::Private);
+    EXPECT_EQ(gs->table._gameMode, GameMODE::Private);
 }
 
 class InviteTest : public SocialLobbyTest {
@@ -128,9 +128,9 @@ protected:
         SocialLobbyTest::SetUp();
         table = scene->root()->addChild<engine::Node>("PlayUI");
         table->setSize(1280, 720);
-        gs->currentState = UIState::Play;
-        gs->_tbid = "t1";
-        gs->_gameMode = GameMODE::Private;
+        gs->player.currentState = UIState::Play;
+        gs->table._tbid = "t1";
+        gs->table._gameMode = GameMODE::Private;
         InviteUI::tableContext = [] { return InviteUI::TableContext{"QX7K2M", {"seated"}}; };
     }
     void TearDown() override {

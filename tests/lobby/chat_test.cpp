@@ -14,8 +14,8 @@ protected:
         SocialLobbyTest::SetUp();
         table = scene->root()->addChild<engine::Node>("PlayUI");
         table->setSize(1280, 720);
-        gs->currentState = UIState::Play;
-        gs->_tbid = "t1";
+        gs->player.currentState = UIState::Play;
+        gs->table._tbid = "t1";
         ChatUI::seatOf = [](const std::string& id) -> std::optional<ChatUI::SeatSpot> {
             if (id == "me") return ChatUI::SeatSpot{{0, -250, 0}, 0};
             if (id == "w") return ChatUI::SeatSpot{{450, 100, 0}, 2};
@@ -121,7 +121,7 @@ TEST_F(ChatTest, ButtonsWaitForTheOpeningToEnd) {
 
 TEST_F(ChatTest, AnotherTablesChatIsNotCarriedOver) {
     reply("sendMsg", line("1", "w", "old table"));
-    gs->_tbid = "t2";
+    gs->table._tbid = "t2";
     chat->OpenFromTable();
     EXPECT_TRUE(chat->chatList.empty());
     EXPECT_EQ(sentWith("chatHistory").size(), 1u) << "the new table's history is asked for";

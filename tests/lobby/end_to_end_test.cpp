@@ -77,7 +77,7 @@ TEST_F(EndToEndTest, FirstStartSignInDashboardAndAFreeTable) {
     startClient();
     ASSERT_TRUE(runUntil([] { return Preloader::Inst && !Preloader::Inst->isShowing() && SocketHandler::Inst &&
                                       SocketHandler::Inst->isSocketConnected(); }));
-    EXPECT_EQ(gs->currentState, UIState::Login);
+    EXPECT_EQ(gs->player.currentState, UIState::Login);
     runUntil([] { return LoginUI::Inst->Login->alpha() >= 1; }, 3);
 
     tap("FacebookBtn", LoginUI::Inst->Login.get());
@@ -87,10 +87,10 @@ TEST_F(EndToEndTest, FirstStartSignInDashboardAndAFreeTable) {
     scene->textInput("Newcomer");
     tap("Submit", panel.get());
 
-    ASSERT_TRUE(runUntil([this] { return gs->currentState == UIState::Dashboard; }));
+    ASSERT_TRUE(runUntil([this] { return gs->player.currentState == UIState::Dashboard; }));
     EXPECT_TRUE(got("GL"));
-    EXPECT_EQ(gs->myProfile.username, "Newcomer");
-    EXPECT_EQ(gs->myProfile.userchips, 5000);  // the server's chips for a new player
+    EXPECT_EQ(gs->player.myProfile.username, "Newcomer");
+    EXPECT_EQ(gs->player.myProfile.userchips, 5000);  // the server's chips for a new player
     runUntil([] { return DashboardUI::Inst->UI_->alpha() >= 1; }, 2);
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "5,000");
     EXPECT_EQ(DashboardUI::Inst->userName->text(), "Newcomer");

@@ -38,7 +38,7 @@ TEST(LobbyInTheClient, FirstStartToAFreeTable) {
 
     app.server().respond("GL", {{"_id", "p1"}, {"un", "Newcomer"}, {"Chips", 5000}, {"pp", "2"}});
     app.advance(1);
-    EXPECT_EQ(GS::Inst->currentState, UIState::Dashboard);
+    EXPECT_EQ(GS::Inst->player.currentState, UIState::Dashboard);
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "5,000");
 
     ASSERT_TRUE(app.tap("DashboardUI/UI/FreePlayBtn"));
@@ -89,7 +89,7 @@ TEST(LobbyInTheClient, AnAppOlderThanTheServerAllowsOffersTheStorePage) {
 
     ASSERT_TRUE(app.tap("Preloader/AlertUI/Rect/Button6"));
     app.advance(0.5);
-    EXPECT_EQ(app.platform().browser->opened, (std::vector<std::string>{GS::Inst->androidAppLink}));
+    EXPECT_EQ(app.platform().browser->opened, (std::vector<std::string>{GS::Inst->deployment.androidAppLink}));
     EXPECT_FALSE(app.find("AlertUI"));
     app.advance(3);
     EXPECT_FALSE(app.server().clientConnected());

@@ -27,7 +27,7 @@ protected:
         advance(2.1);
         EXPECT_FALSE(Preloader::Inst->isShowing());
         EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(gs->currentState, UIState::Login);
+        EXPECT_EQ(gs->player.currentState, UIState::Login);
         EXPECT_FLOAT_EQ(alphaOf("UI"), 1);
         EXPECT_FLOAT_EQ(alphaOf("Login"), 1);
         EXPECT_FLOAT_EQ(alphaOf("Login1"), 0);
@@ -44,7 +44,7 @@ TEST_F(LoginTest, FirstStartWaitsForTheConnectionThenForTheTap) {
         EXPECT_TRUE(text == strings[0] || text == strings[1]) << text;
     }
     expectFirstLoginOnceConnected();
-    EXPECT_TRUE(gs->isFromSplash);
+    EXPECT_TRUE(gs->player.isFromSplash);
 }
 
 // A returning player is one with a stored login (the session a login reply stores), not one with
@@ -76,7 +76,7 @@ TEST_F(LoginTest, AReturningPlayerIsLoggedInWithoutATapAndTheOverlayWaitsForTheR
     push(kLoginReply);
     EXPECT_FALSE(Preloader::Inst->isShowing());
     advance(1);
-    EXPECT_EQ(gs->currentState, UIState::Dashboard);
+    EXPECT_EQ(gs->player.currentState, UIState::Dashboard);
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "12,500");
     EXPECT_EQ(DashboardUI::Inst->userName->text(), "Ada");
     EXPECT_EQ(LoginUI::Inst->localScale().x, 0);
@@ -201,7 +201,7 @@ TEST_F(LoginTest, OpeningAnotherScreenFadesTheLoginScreenOut) {
     EXPECT_GT(LoginUI::Inst->localScale().x, 0);
     advance(0.3);
     EXPECT_EQ(LoginUI::Inst->localScale().x, 0);
-    EXPECT_EQ(gs->currentState, UIState::Dashboard);
+    EXPECT_EQ(gs->player.currentState, UIState::Dashboard);
 }
 
 // The dashboard is still hidden at this point: the alert must go where the player is looking.
@@ -222,7 +222,7 @@ TEST_F(LoginTest, ARefusedStoredLoginIsShownOverTheLoginScreen) {
     tap(boxes[0]->ButtonObjs[2].lock());
     advance(0.5);
     EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(gs->currentState, UIState::Login);
+    EXPECT_EQ(gs->player.currentState, UIState::Login);
 }
 
 TEST_F(LoginTest, AReturningPlayersNameIsShownLiterally) {

@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(app.server().clientConnected());
         app.server().respond("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
         app.advance(0.5);
-        ASSERT_EQ(GS::Inst->currentState, UIState::Dashboard);
+        ASSERT_EQ(GS::Inst->player.currentState, UIState::Dashboard);
     }
     NetworkPreLoader& overlay() { return *NetworkPreLoader::Inst; }
     float fill() { return overlay().NwTowerIcon->fillAmount(); }

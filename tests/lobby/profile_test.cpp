@@ -48,12 +48,12 @@ TEST_F(ProfileTest, StatisticsAndWinPercentage) {
 
 TEST_F(ProfileTest, OwnCardRefreshesTheWalletOnlyWithChipsInTheAnswer) {
     reply("MP", {{"_id", "me"}, {"un", "Ada"}, {"Chips", 7300}, {"hw", 1}, {"thp", 2}});
-    EXPECT_EQ(gs->myProfile.userchips, 7300);
+    EXPECT_EQ(gs->player.myProfile.userchips, 7300);
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "7,300");
     EXPECT_FALSE(shown("AddBuddyBtn"));
     EXPECT_FALSE(shown("RemoveBuddyBtn"));
     reply("MP", {{"_id", "me"}, {"un", "Ada"}});
-    EXPECT_EQ(gs->myProfile.userchips, 7300) << "no \"Chips\" says nothing about the wallet";
+    EXPECT_EQ(gs->player.myProfile.userchips, 7300) << "no \"Chips\" says nothing about the wallet";
     EXPECT_EQ(textOf("ChipTxt"), "7,300");
 }
 
@@ -183,12 +183,12 @@ TEST_F(ProfileTest, TheLevelShowsWithItsPointsAndTheOwnCardCelebratesALevelReach
         reply("MP", mine);
         advance(0.1);
         EXPECT_EQ(node("LevelUP") != nullptr, s.celebrated) << s.level.dump();
-        EXPECT_EQ(gs->myProfile.LevelInfo.levelNumber, s.known) << s.level.dump();
+        EXPECT_EQ(gs->player.myProfile.LevelInfo.levelNumber, s.known) << s.level.dump();
         // The celebration grows in, stays a moment and removes itself.
         advance(LevelUP::kGrowSeconds + LevelUP::kStaySeconds + LevelUP::kFadeSeconds + 0.2);
         EXPECT_FALSE(node("LevelUP"));
     }
-    EXPECT_EQ(gs->myProfile.LevelInfo.tlplvlNumber, 250);
+    EXPECT_EQ(gs->player.myProfile.LevelInfo.tlplvlNumber, 250);
 }
 
 }  // namespace

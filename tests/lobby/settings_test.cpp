@@ -32,11 +32,11 @@ TEST_F(SettingsTest, SwitchesFlipTheirMarksAndAreWrittenAtOnce) {
     EXPECT_EQ(textOf("VersionNumber"), "Ver : " + platform::Services::current().device->appVersion());
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("soundBtn", s.get());
-    EXPECT_FALSE(gs->isSoundOn);
+    EXPECT_FALSE(gs->player.isSoundOn);
     EXPECT_FALSE(s->SoundOnOff->activeSelf());
     EXPECT_EQ(savedPrefs().value("sound", -1), 0) << "written without waiting for a pause";
     tap("soundBtn", s.get());
-    EXPECT_TRUE(gs->isSoundOn);
+    EXPECT_TRUE(gs->player.isSoundOn);
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("vibrateBtn", s.get());
     EXPECT_EQ(savedPrefs().value("vibrate", -1), 0);
@@ -63,10 +63,10 @@ TEST_F(SettingsTest, LogOutReturnsToTheLoginScreenAndCloses) {
     DashboardUI::Inst->OnDashboardBtnClick("setting");
     advance(0.6);
     tap("LogoutBtn", settings().get());
-    EXPECT_EQ(gs->session, GameSession::None);
+    EXPECT_EQ(gs->player.session, GameSession::None);
     EXPECT_EQ(savedPrefs().value("session", -1), 0);
     EXPECT_FALSE(social->isLoggedIn());
-    EXPECT_EQ(gs->currentState, UIState::Login);
+    EXPECT_EQ(gs->player.currentState, UIState::Login);
     advance(1.6);
     EXPECT_FALSE(settings());
 }
@@ -128,8 +128,8 @@ TEST_F(HelpTest, APageWithoutADotLightsNoneAndBackCloses) {
 class MaintenanceTest : public SocialLobbyTest {
 protected:
     void endIn(seconds s) {
-        gs->_config.MMED = time_point_cast<milliseconds>(system_clock::now() + s);
-        gs->_config.MMMSG = "Back soon";
+        gs->connection._config.MMED = time_point_cast<milliseconds>(system_clock::now() + s);
+        gs->connection._config.MMMSG = "Back soon";
     }
     std::shared_ptr<MaintenanceUI> screen() const { return node<MaintenanceUI>("MaintenanceUI"); }
 };
@@ -157,7 +157,7 @@ TEST_F(MaintenanceTest, AnEndAlreadyPastLeavesNoScreenAndASecondWindowReusesTheO
     advance(0.1);
     EXPECT_FALSE(screen());
     // An end that could not be read is the year 1, farther back than the clock's nanoseconds go.
-    gs->_config.MMED = Config::minDateTime();
+    gs->connection._config.MMED = Config::minDateTime();
     MaintenanceUI::Create(*scene->root());
     advance(0.1);
     EXPECT_FALSE(screen());
@@ -175,7 +175,7 @@ TEST_F(MaintenanceTest, AnEndAlreadyPastLeavesNoScreenAndASecondWindowReusesTheO
 TEST_F(MaintenanceTest, EveryWindowChangeKeepsOneCountdown) {
     std::vector<std::string> lines;
     gs->screens.dashboardMaintenanceText = [&](const std::string& t) { lines.push_back(t); };
-    gs->_config.MMSFLAG = true;
+    gs->connection._config.MMSFLAG = true;
     const auto start = [](int s) {
         char text[40];
         const std::time_t t = system_clock::to_time_t(system_clock::now() + seconds(s));
@@ -233,7 +233,7 @@ TEST_F(SettingsTest, StarsSubmitAndTheRatingIsForgottenAfterAWeek) {
 }
 
 TEST_F(SettingsTest, TheDashboardAsksForARatingOnceAfterAFewGames) {
-    gs->myProfile.totalPlay = RateUs::kGamesBeforeAsking;
+    gs->player.myProfile.totalPlay = RateUs::kGamesBeforeAsking;
     gs->OpenScreenUI("LoginUI");
     advance(0.5);
     gs->OpenScreenUI("Dashboard");
@@ -258,21 +258,21 @@ TEST_F(ScriptTimeoutTest, AStepWhoseScreenNeverComesIsSkippedAndTheNextOneRuns) 
     script = {"facebook", "setting", "sound"};
     build();
     Preloader::Inst->DisableLoader();
-    gs->myProfile._id = "me";
+    gs->player.myProfile._id = "me";
     gs->OpenScreenUI("Dashboard");
     advance(LobbyScript::kStepWaitSeconds - 1);
     EXPECT_FALSE(node("SettingUI"));
     advance(3);
     EXPECT_TRUE(node("SettingUI")) << "the next step ran";
     advance(1.2);
-    EXPECT_FALSE(gs->isSoundOn) << "the open pop-up takes the step";
+    EXPECT_FALSE(gs->player.isSoundOn) << "the open pop-up takes the step";
 }
 
 TEST_F(ScriptTimeoutTest, StepsAnywhereTapVisibleButtonsTypeAndPressKeys) {
     script = {"tap:leaderboardBtn", "tap:NoSuchBtn", "tap:settingBtn", "key:esc", "wait:2", "tap:profileBtn", "type:x"};
     build();
     Preloader::Inst->DisableLoader();
-    gs->myProfile._id = "me";
+    gs->player.myProfile._id = "me";
     gs->OpenScreenUI("Dashboard");
     advance(2);
     EXPECT_EQ(sentWith("LB").size(), 1u) << "the header's button, pressed as a tap";

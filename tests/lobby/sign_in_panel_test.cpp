@@ -14,9 +14,9 @@ protected:
         social = nullptr;
         auto& root = *scene->root();
         gs = root.addChild<GS>("GS");
-        gs->sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
-        gs->socketConnected = [] { return true; };
-        gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
+        gs->wiring.sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
+        gs->wiring.socketConnected = [] { return true; };
+        gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
         lobby::buildLobbyScreens(root, *gs, lobbyOptionsFor(desktop, nullptr));
         lobby::buildLobbyOverlay(root);
         scene->tick(0);

@@ -97,8 +97,8 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
         return SocketHandler::Inst && SocketHandler::Inst->isSocketConnected() && !Preloader::Inst->isShowing();
     }));
     ASSERT_TRUE(tapWhenShown("LoginUI/UI/Login/FacebookBtn"));
-    ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Dashboard; }));
-    const std::string ann = GS::Inst->myProfile._id;
+    ASSERT_TRUE(runUntil([] { return GS::Inst->player.currentState == UIState::Dashboard; }));
+    const std::string ann = GS::Inst->player.myProfile._id;
     ASSERT_FALSE(ann.empty());
     bea = std::make_unique<server::test::SocketPlayer>(beaQueue, server.port());
     const std::string beaId = bea->login("e2e-bea", "Bea");
@@ -159,8 +159,8 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     auto join = inside("InviteReqCell", "AcceptBtn");
     ASSERT_TRUE(join);
     client->tap(client->screenCentre(*join));
-    ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Play; }));
-    EXPECT_EQ(GS::Inst->_tbid, tableId);
+    ASSERT_TRUE(runUntil([] { return GS::Inst->player.currentState == UIState::Play; }));
+    EXPECT_EQ(GS::Inst->table._tbid, tableId);
     ASSERT_TRUE(runUntil([&] { return beaSaw("JT", [&](const json& d) { return d.value("_id", "") == ann; }); }));
 
     // Ann opens the chat (the history is asked for and opens the panel) and writes a line.

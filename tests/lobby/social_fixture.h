@@ -11,10 +11,10 @@ protected:
         LobbyTest::SetUp();
         build();
         Preloader::Inst->DisableLoader();
-        gs->myProfile._id = "me";
-        gs->myProfile.username = "Ada";
-        gs->myProfile.userchips = 5000;
-        gs->androidAppLink = "https://store.example.org/tonk";
+        gs->player.myProfile._id = "me";
+        gs->player.myProfile.username = "Ada";
+        gs->player.myProfile.userchips = 5000;
+        gs->deployment.androidAppLink = "https://store.example.org/tonk";
         social->setLoggedIn(true);
         gs->OpenScreenUI("Dashboard");
         advance(1);

@@ -10,8 +10,8 @@ protected:
         LobbyTest::SetUp();
         build();
         Preloader::Inst->DisableLoader();
-        gs->myProfile._id = "u42";
-        gs->androidAppLink = "https://store.example.org/tonk";
+        gs->player.myProfile._id = "u42";
+        gs->deployment.androidAppLink = "https://store.example.org/tonk";
         social->setLoggedIn(true);
         gs->OpenScreenUI("Dashboard");
         advance(1);
@@ -112,16 +112,16 @@ TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupStartsWithoutGi
     const Case cases[] = {{"FreePlay", GameMODE::Free, 0, true}, {"Premium", GameMODE::Premium, 1, true},
                           {"private", GameMODE::Private, 0, false}};
     for (const auto& c : cases) {
-        gs->boot_amount = 77;
-        gs->isDrink = true;
+        gs->table.boot_amount = 77;
+        gs->table.isDrink = true;
         tap(c.button + "Btn", DashboardUI::Inst);
-        EXPECT_EQ(gs->_gameMode, c.mode) << c.button;
-        EXPECT_EQ(gs->boot_amount, c.button == "FreePlay" ? 1 : 77) << c.button;
+        EXPECT_EQ(gs->table._gameMode, c.mode) << c.button;
+        EXPECT_EQ(gs->table.boot_amount, c.button == "FreePlay" ? 1 : 77) << c.button;
         advance(0.5);
         auto p = popup();
         ASSERT_TRUE(p) << c.button;
-        EXPECT_EQ(gs->gameType, c.gameType) << c.button;
-        EXPECT_FALSE(gs->isDrink) << c.button;
+        EXPECT_EQ(gs->table.gameType, c.gameType) << c.button;
+        EXPECT_FALSE(gs->table.isDrink) << c.button;
         // A chip table offers the gift choice (none marked chosen yet); a free one says no chips move.
         EXPECT_EQ(p->giftChoice->activeSelf(), c.gameType != 0) << c.button;
         EXPECT_EQ(p->freeNote->activeSelf(), c.gameType == 0) << c.button;
@@ -224,9 +224,9 @@ TEST_F(DashboardTest, AReadyRewardedVideoIsShownInsteadOfTheToast) {
 }
 
 TEST_F(DashboardTest, TheHeaderShowsTheServersChipsAndAnEscapedName) {
-    gs->myProfile.userchips = 1234567;
-    gs->myProfile.username = "<b>Bob</b>";
-    gs->myProfile.profileUrl = "";
+    gs->player.myProfile.userchips = 1234567;
+    gs->player.myProfile.username = "<b>Bob</b>";
+    gs->player.myProfile.profileUrl = "";
     DashboardUI::Inst->DashboardDataUI();
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "1.23M");
     EXPECT_EQ(DashboardUI::Inst->userName->plainText(), "<b>Bob</b>");
@@ -237,13 +237,13 @@ TEST_F(DashboardTest, PurchaseAndConversionMessages) {
     EXPECT_EQ(mainText, "Congratulations, You got 1,000 chips. And get extra gift");
     EXPECT_EQ(extraText, "You got extra 500 chips from gift.");
 
-    gs->myProfile.userdiamonds = 25;
+    gs->player.myProfile.userdiamonds = 25;
     DashboardUI::Inst->ConvertionSuccess({{"Coins", 10}, {"Chips", 1000}});
     auto boxes = alerts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->Title->text(), "Success");
     EXPECT_EQ(boxes[0]->Msg->text(), "Congratulations, You successfully converted 10 diamonds to 1,000 chips.");
-    EXPECT_EQ(gs->myProfile.userdiamonds, 15);
+    EXPECT_EQ(gs->player.myProfile.userdiamonds, 15);
 
     DashboardUI::Inst->AddChipPurchaseData({{"Chips", 25000}});
     EXPECT_EQ(alerts().back()->Msg->text(),
@@ -259,7 +259,7 @@ TEST_F(DashboardTest, LeavingForTheTableFadesTheDashboardOut) {
     EXPECT_EQ(DashboardUI::Inst->localScale().x, 0);
     gs->OpenScreenUI("Dashboard");
     advance(0.6);
-    EXPECT_EQ(gs->currentState, UIState::Dashboard);
+    EXPECT_EQ(gs->player.currentState, UIState::Dashboard);
     EXPECT_FLOAT_EQ(DashboardUI::Inst->UI_->alpha(), 1);
 }
 

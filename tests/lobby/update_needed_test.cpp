@@ -28,7 +28,7 @@ TEST_F(UpdateNeededTest, TheBoxOffersTheStorePageOnlyWhenThereIsOne) {
     advance(0.5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        gs->androidAppLink = c.link;
+        gs->deployment.androidAppLink = c.link;
         gs->screens.updateRequired(c.link);
         advance(1);
         auto boxes = alerts();
@@ -47,7 +47,7 @@ TEST_F(UpdateNeededTest, UpdateOpensTheStorePageAndTheSplashStaysWithTheReason) 
     const std::string link = "https://store.example.org/tonk";
     build();
     advance(0.5);
-    gs->androidAppLink = link;
+    gs->deployment.androidAppLink = link;
     gs->screens.updateRequired(link);
     advance(1);
     ASSERT_EQ(alerts().size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(UpdateNeededTest, UpdateOpensTheStorePageAndTheSplashStaysWithTheReason) 
 
 TEST_F(UpdateNeededTest, AStorePageThatCannotBeOpenedIsExplained) {
     build();
-    gs->androidAppLink = "";
+    gs->deployment.androidAppLink = "";
     auto box = AlertUI::Show(*Preloader::Inst, "Update needed", "Too old", {6});
     advance(1);
     box->OnAlertBtnClick("update");

@@ -31,8 +31,8 @@ TEST_F(ClientLinkTest, UsableSettingsMakeBoth) {
     EXPECT_TRUE(link.error.empty());
     EXPECT_EQ(GS::Inst, link.gs.get());
     EXPECT_EQ(SocketHandler::Inst, link.socketHandler.get());
-    EXPECT_EQ(link.gs->EncKeyString, statetest::kKey);
-    EXPECT_EQ(link.gs->_internetCheckUrl, "http://127.0.0.1:47600/");
+    EXPECT_EQ(link.gs->deployment.EncKeyString, statetest::kKey);
+    EXPECT_EQ(link.gs->deployment._internetCheckUrl, "http://127.0.0.1:47600/");
     EXPECT_TRUE(link.socketHandler->isEncrypt);
     EXPECT_EQ(link.socketHandler->chooseServer[0], "http://127.0.0.1:47600/config");
 }
@@ -44,7 +44,7 @@ TEST_F(ClientLinkTest, TheAuthorityFileReachesTheHttpGetsAndTheSocketOptions) {
     EXPECT_EQ(net::socketOptions(s).caFile, "/etc/tonk/authority.pem");
     auto link = net::buildClientLink(*scene->root(), s, std::make_unique<nettest::FakeSocket>(sock));
     ASSERT_TRUE(link.socketHandler) << link.error;
-    EXPECT_EQ(link.gs->caFile, "/etc/tonk/authority.pem");
+    EXPECT_EQ(link.gs->deployment.caFile, "/etc/tonk/authority.pem");
     s["EncIvString"] = "short";
     EXPECT_EQ(net::socketOptions(s).caFile, "") << "unusable settings give nothing of theirs";
 }

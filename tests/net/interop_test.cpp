@@ -52,13 +52,13 @@ protected:
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
         settings->applyTo(*gs);
-        gs->cacheFolder = prefsDir / "cache";
+        gs->wiring.cacheFolder = prefsDir / "cache";
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);
-            if (s == "LoginUI") gs->currentState = UIState::Login;
-            if (s == "Dashboard") gs->currentState = UIState::Dashboard;
+            if (s == "LoginUI") gs->player.currentState = UIState::Login;
+            if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "tbid", "")); });
+        gs->setCase("GT", [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "tbid", "")); });
         gs->setCase("MP", [this](const Reply& r) { echoes.push_back(r.data); });
 
         handler = scene->root()
@@ -122,9 +122,9 @@ TEST_F(InteropTest, WholeStartFetchesConnectsAndBeatsEveryThreeSeconds) {
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
     EXPECT_EQ(opened, std::vector<std::string>{"LoginUI"});
     EXPECT_EQ(serverLog()["configRequests"], 1);
-    EXPECT_EQ(gs->_config.STT, 12);
-    EXPECT_EQ(gs->_config.RST, 5);
-    EXPECT_EQ(gs->_config.port, std::to_string(peer->port()));
+    EXPECT_EQ(gs->connection._config.STT, 12);
+    EXPECT_EQ(gs->connection._config.RST, 5);
+    EXPECT_EQ(gs->connection._config.port, std::to_string(peer->port()));
     EXPECT_TRUE(gs->INTERNETAvail());
 
     ASSERT_TRUE(runUntil([&] { return received("hb").size() >= 2; }, 10));
@@ -140,11 +140,11 @@ TEST_F(InteropTest, EncryptedLoginDropReconnectAndRejoin) {
     prefs.setString("_fid", "f77");
     start({{"tbid", "t7"}}, true);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
-    gs->currentState = UIState::Dashboard;
+    gs->player.currentState = UIState::Dashboard;
     sendStoredLogin();  // what the splash does for a returning player
 
     ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
-    EXPECT_EQ(gs->myProfile._id, "p-f77");
+    EXPECT_EQ(gs->player.myProfile._id, "p-f77");
     EXPECT_EQ(tables[0], "t7");
     auto rjt = received("req", "RJT");
     ASSERT_EQ(rjt.size(), 1u);
@@ -174,9 +174,9 @@ TEST_F(InteropTest, ServerThatStopsPingingIsADrop) {
     engine::Preferences::instance().setString("_fid", "f1");
     start({{"pingInterval", 1000}, {"pingTimeout", 1000}}, false);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
-    gs->currentState = UIState::Dashboard;
+    gs->player.currentState = UIState::Dashboard;
     sendStoredLogin();
-    ASSERT_TRUE(runUntil([&] { return gs->myProfile._id == "p-f1"; }));
+    ASSERT_TRUE(runUntil([&] { return gs->player.myProfile._id == "p-f1"; }));
 
     control("/ctl/stopPing");
     ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));

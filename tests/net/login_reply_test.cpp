@@ -39,7 +39,7 @@ TEST_F(LoginReplyTest, StoresThePlayer) {
     reply({{"_id", "u1"}, {"fid", "f9"}, {"un", "Ann"}, {"Chips", 12345678901LL}, {"Coins", "40"},
            {"lvc", 3}, {"ulp", 20}, {"tlp", 50}, {"tonkcount", 2}, {"pp", "http://pic"},
            {"hw", 3}, {"thp", 7}, {"dsbc", 1}, {"spinOut", 4}});
-    const auto& me = gs->myProfile;
+    const auto& me = gs->player.myProfile;
     EXPECT_EQ(me._id, "u1");
     EXPECT_EQ(me.fb_id, "f9");
     EXPECT_EQ(me.username, "Ann");
@@ -51,9 +51,9 @@ TEST_F(LoginReplyTest, StoresThePlayer) {
     EXPECT_EQ(me.tonkcount, 2);
     EXPECT_EQ(me.profileUrl, "http://pic");
     EXPECT_EQ(me.getWinPercentage(), "42");
-    EXPECT_TRUE(gs->isDailyBonus);
-    EXPECT_EQ(gs->dailySpinBonus, 4);
-    EXPECT_EQ(gs->session, GameSession::FB);
+    EXPECT_TRUE(gs->player.isDailyBonus);
+    EXPECT_EQ(gs->player.dailySpinBonus, 4);
+    EXPECT_EQ(gs->player.session, GameSession::FB);
     EXPECT_EQ(dashboardRefreshed, 1);
     EXPECT_EQ(opened, std::vector<std::string>{"Dashboard"});
 
@@ -67,18 +67,18 @@ TEST_F(LoginReplyTest, StoresThePlayer) {
 
 TEST_F(LoginReplyTest, DefaultsForAbsentFields) {
     reply({{"_id", "u1"}});
-    const auto& me = gs->myProfile;
+    const auto& me = gs->player.myProfile;
     EXPECT_EQ(me.username, "guest");
     EXPECT_EQ(me.profileUrl, "1");
     EXPECT_EQ(me.userchips, 0);
-    EXPECT_FALSE(gs->isDailyBonus);
+    EXPECT_FALSE(gs->player.isDailyBonus);
 }
 
 TEST_F(LoginReplyTest, WithoutIdNothingChanges) {
     gs->isSocketDisconnect = gs->onceTry = gs->isReloginCalled = true;
     for (const json& data : {json{{"un", "Ann"}, {"Chips", 5}}, json{{"_id", ""}, {"un", "Ann"}}, json()}) {
         reply(data);
-        EXPECT_EQ(gs->myProfile.username, "") << data.dump();
+        EXPECT_EQ(gs->player.myProfile.username, "") << data.dump();
         EXPECT_TRUE(opened.empty()) << data.dump();
         EXPECT_TRUE(gs->isSocketDisconnect) << data.dump();
         EXPECT_FALSE(engine::Preferences::instance().hasKey("session")) << data.dump();
@@ -120,8 +120,8 @@ TEST_F(LoginReplyTest, ScreensAndRejoinTable) {
         cleared.clear();
         preloader.clear();
         interstitials = 0;
-        gs->currentState = c.state;
-        gs->isFromSplash = c.fromSplash;
+        gs->player.currentState = c.state;
+        gs->player.isFromSplash = c.fromSplash;
         json data{{"_id", "u1"}};
         if (!c.tbid.is_null()) data["tbid"] = c.tbid;
         reply(data);
@@ -129,7 +129,7 @@ TEST_F(LoginReplyTest, ScreensAndRejoinTable) {
         EXPECT_EQ(sentCodes(), c.sent) << c.name;
         EXPECT_EQ(interstitials, c.interstitials) << c.name;
         EXPECT_EQ(cleared, c.clearsTable ? std::vector<bool>{true} : std::vector<bool>{}) << c.name;
-        EXPECT_FALSE(gs->isFromSplash) << c.name;
+        EXPECT_FALSE(gs->player.isFromSplash) << c.name;
         if (!c.sent.empty()) {
             EXPECT_EQ(envelopes[0]["data"], (json{{"_id", "u1"}, {"tbid", "t42"}})) << c.name;
             EXPECT_EQ(preloader, std::vector<float>{10}) << c.name;
@@ -144,7 +144,7 @@ TEST_F(LoginReplyTest, KeepsTheStoredIdentityWhenTheReplyLacksIt) {
     reply({{"_id", "u1"}, {"un", "Ann"}});  // an automatic login: no e-mail known, no fid echoed
     EXPECT_EQ(prefs.getString("_email"), "ann@example.com");
     EXPECT_EQ(prefs.getString("_fid"), "f9");
-    gs->myProfile.useremail = "new@example.com";
+    gs->player.myProfile.useremail = "new@example.com";
     reply({{"_id", "u1"}, {"fid", "f10"}});
     EXPECT_EQ(prefs.getString("_email"), "new@example.com");
     EXPECT_EQ(prefs.getString("_fid"), "f10");

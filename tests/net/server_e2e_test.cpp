@@ -76,9 +76,9 @@ protected:
         handler->loginUser = [] { LoginUI::Inst->LoginUser(); };
         // The dashboard of the lobby is not needed here; this stands in for its screen switch.
         GS::OnOpenUI.add(this, [this](const std::string& s) {
-            if (s == "Dashboard") gs->currentState = UIState::Dashboard;
+            if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(GS::STRING_ParseAndGetValue(r.data, "_id", "")); });
+        gs->setCase("GT", [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "_id", "")); });
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
@@ -102,25 +102,25 @@ protected:
 TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
     start(false);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
-    EXPECT_EQ(gs->currentState, UIState::Login);
-    EXPECT_EQ(gs->_config.STT, 11);
+    EXPECT_EQ(gs->player.currentState, UIState::Login);
+    EXPECT_EQ(gs->connection._config.STT, 11);
     LoginUI::Inst->LoginUser();  // what the splash does for a returning player
-    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
-    EXPECT_EQ(gs->myProfile.username, "Ann");
-    EXPECT_EQ(gs->currentState, UIState::Dashboard);
-    const std::string id = gs->myProfile._id;
+    ASSERT_TRUE(runUntil([&] { return !gs->player.myProfile._id.empty(); }));
+    EXPECT_EQ(gs->player.myProfile.username, "Ann");
+    EXPECT_EQ(gs->player.currentState, UIState::Dashboard);
+    const std::string id = gs->player.myProfile._id;
 
     gs->SocketHandler_OnSocketEmit("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
                                             {"gameType", "freePlay"}, {"isdrink", 0}});
     ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
     ASSERT_FALSE(tables[0].empty());
-    gs->currentState = UIState::Play;
+    gs->player.currentState = UIState::Play;
 
     handler->socket->close();  // the connection is lost
     ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
     ASSERT_TRUE(runUntil([&] { return tables.size() == 2; }));
     EXPECT_EQ(tables[1], tables[0]);  // back at the same table
-    EXPECT_EQ(gs->myProfile._id, id);
+    EXPECT_EQ(gs->player.myProfile._id, id);
     EXPECT_FALSE(gs->isSocketDisconnect);
     EXPECT_FALSE(gs->onceTry);
     EXPECT_FALSE(gs->isReloginCalled);
@@ -130,7 +130,7 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
     start(false);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
     LoginUI::Inst->LoginUser();
-    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !gs->player.myProfile._id.empty(); }));
 
     auto deep = [](std::size_t levels, const std::string& open, const std::string& inner, const std::string& close) {
         std::string frame = R"(42["req",)";
@@ -181,31 +181,31 @@ TEST_F(ServerE2eTest, AnEncryptedRequestNestedPastTheLimitEndsOnlyItsOwnConnecti
     EXPECT_TRUE(stranger.closedByServer(std::chrono::seconds(10)));
 
     LoginUI::Inst->LoginUser();
-    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !gs->player.myProfile._id.empty(); }));
 }
 
 TEST_F(ServerE2eTest, EncryptedLogin) {
     start(true);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
     LoginUI::Inst->LoginUser();
-    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
-    EXPECT_EQ(gs->myProfile.userchips, 5000);
+    ASSERT_TRUE(runUntil([&] { return !gs->player.myProfile._id.empty(); }));
+    EXPECT_EQ(gs->player.myProfile.userchips, 5000);
 }
 
 TEST_F(ServerE2eTest, OverTlsTheGameConnectsAndLogsInOnlyWithItsAuthorityFile) {
     start(false, "good");
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
-    EXPECT_EQ(gs->_config.STT, 11) << "the document came over https://";
+    EXPECT_EQ(gs->connection._config.STT, 11) << "the document came over https://";
     LoginUI::Inst->LoginUser();
-    ASSERT_TRUE(runUntil([&] { return !gs->myProfile._id.empty(); }));
-    EXPECT_EQ(gs->myProfile.username, "Ann");
+    ASSERT_TRUE(runUntil([&] { return !gs->player.myProfile._id.empty(); }));
+    EXPECT_EQ(gs->player.myProfile.username, "Ann");
 }
 
 TEST_F(ServerE2eTest, OverTlsWithoutTheAuthorityTheGameStaysOffAndSaysWhy) {
     start(false, "");
     EXPECT_FALSE(runUntil([&] { return handler->isSocketConnected(); }, 3));
     EXPECT_TRUE(logged("SSL certificate problem")) << "the configuration request names the refusal";
-    EXPECT_TRUE(gs->myProfile._id.empty());
+    EXPECT_TRUE(gs->player.myProfile._id.empty());
 }
 
 }  // namespace

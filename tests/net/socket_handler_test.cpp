@@ -20,12 +20,12 @@ protected:
         handler->serverURL = {"ws://direct.test:1/socket.io/?EIO=4&transport=websocket", "", ""};
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);
-            if (s == "LoginUI") gs->currentState = UIState::Login;
-            if (s == "Dashboard") gs->currentState = UIState::Dashboard;
+            if (s == "LoginUI") gs->player.currentState = UIState::Login;
+            if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
         gs->screens.updateRequired = [this](const std::string& link) { updateLinks.push_back(link); };
         gs->screens.serverUnreachable = [this](const std::string& m) { unreachable.push_back(m); };
-        gs->androidAppLink = "https://store.test/app";
+        gs->deployment.androidAppLink = "https://store.test/app";
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
@@ -45,7 +45,7 @@ protected:
         serveConfig(document());
         advance(2.5);
         ASSERT_TRUE(sock.connected);
-        gs->currentState = UIState::Dashboard;
+        gs->player.currentState = UIState::Dashboard;
     }
     void loginReply() {
         gs->OnReceiveData({{"en", "GL"}, {"status", "success"}, {"data", {{"_id", "u1"}}}});
@@ -58,8 +58,8 @@ TEST_F(SocketHandlerTest, ConfigurationFetchedDecryptedAndConnected) {
     serveConfig(document({{"RST", 8}}));
     advance(0.1);
     EXPECT_EQ(configRequests(), 1);
-    EXPECT_EQ(gs->_config.STT, 12);
-    EXPECT_EQ(gs->_config.RST, 7);
+    EXPECT_EQ(gs->connection._config.STT, 12);
+    EXPECT_EQ(gs->connection._config.RST, 7);
     EXPECT_EQ(sock.address, "ws://127.0.0.1:47600/socket.io/?EIO=4&transport=websocket");
     EXPECT_EQ(opened, std::vector<std::string>{"LoginUI"});
     EXPECT_EQ(sock.connectCalls, 0);
@@ -77,9 +77,9 @@ TEST_F(SocketHandlerTest, DirectAddressSkipsTheConfiguration) {
     EXPECT_EQ(opened, std::vector<std::string>{"LoginUI"});
     EXPECT_EQ(sock.address, handler->serverURL[0]);
     // No document comes, so the timers are those of a document without them: a turn still lasts.
-    EXPECT_EQ(gs->_config.STT, 10);
-    EXPECT_EQ(gs->_config.RST, 4);
-    EXPECT_EQ(gs->_config.NRT, 5);
+    EXPECT_EQ(gs->connection._config.STT, 10);
+    EXPECT_EQ(gs->connection._config.RST, 4);
+    EXPECT_EQ(gs->connection._config.NRT, 5);
     advance(2.1);
     EXPECT_EQ(sock.connectCalls, 1);
 }
@@ -186,7 +186,7 @@ TEST_F(SocketHandlerTest, VersionGate) {
         EXPECT_EQ(updateLinks.size(), c.proceeds ? 0u : 1u) << c.app;
         if (!c.proceeds) {
             EXPECT_EQ(updateLinks[0], "https://store.test/app");
-            EXPECT_FLOAT_EQ(gs->_config.AV, 2.0f);  // the configuration is stored all the same
+            EXPECT_FLOAT_EQ(gs->connection._config.AV, 2.0f);  // the configuration is stored all the same
         }
     }
 }
@@ -347,7 +347,7 @@ TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
 TEST_F(SocketHandlerTest, DropOnTheLoginScreenClearsTheFlagsWithoutALogin) {
     serveConfig(document());
     advance(2.5);
-    ASSERT_EQ(gs->currentState, UIState::Login);
+    ASSERT_EQ(gs->player.currentState, UIState::Login);
     fake->drop();
     advance(4.2);  // 1 s, connect, 3 s, then the connection is seen
     EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));

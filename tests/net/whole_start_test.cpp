@@ -38,8 +38,8 @@ protected:
 TEST_F(WholeStartTest, FetchesConnectsAndBeats) {
     app.advance(0.2);
     EXPECT_EQ(app.web().requestCount(configUrl), 1);
-    EXPECT_EQ(GS::Inst->_config.STT, 14);
-    EXPECT_EQ(GS::Inst->currentState, UIState::Login);  // the login screen opened
+    EXPECT_EQ(GS::Inst->connection._config.STT, 14);
+    EXPECT_EQ(GS::Inst->player.currentState, UIState::Login);  // the login screen opened
     EXPECT_FALSE(app.server().clientConnected());
     app.advance(2.0);
     ASSERT_TRUE(app.server().clientConnected());
@@ -65,12 +65,12 @@ TEST_F(WholeStartTest, ReturningPlayerSurvivesADrop) {
     prefs.setString("_un", "Ann");
     prefs.setString("_email", "ann@example.com");
     prefs.setString("_fid", "f77");
-    GS::Inst->session = GameSession::FB;
+    GS::Inst->player.session = GameSession::FB;
     app.advance(4.5);  // connected at about 2 s; the splash notices and logs in by itself
     ASSERT_EQ(app.server().requestCodes(), std::vector<std::string>{"GL"});
     app.server().respond("GL", {{"_id", "u1"}, {"un", "Ann"}, {"Chips", 900}});
     app.advance(0.5);
-    EXPECT_EQ(GS::Inst->currentState, UIState::Dashboard);
+    EXPECT_EQ(GS::Inst->player.currentState, UIState::Dashboard);
 
     app.server().drop();
     app.advance(0.1);

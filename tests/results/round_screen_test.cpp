@@ -18,8 +18,8 @@ class RoundScreenTest : public support::ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
-        gs->myProfile._id = "me";
-        gs->_config.NRT = 12;
+        gs->player.myProfile._id = "me";
+        gs->connection._config.NRT = 12;
         play = scene->root()->addChild<engine::Node>("Play").get();
         table = std::make_shared<FakeTable>();
         me = seat(*play, 0, "me", "Ada", true);

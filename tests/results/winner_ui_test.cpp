@@ -17,7 +17,7 @@ class WinnerUITest : public support::ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
-        gs->myProfile._id = "me";
+        gs->player.myProfile._id = "me";
         auto play = scene->root()->addChild<engine::Node>("Play");
         table = std::make_shared<FakeTable>();
         for (auto [si, id, name] : {std::tuple{0, "me", "Ada"}, {1, "bob", "Bob"}, {2, "cy", "Cy"}}) {
@@ -82,7 +82,7 @@ TEST_F(WinnerUITest, TheGamesWinnerTitlesTheSheetByTableKind) {
     for (const auto& c : {Case{GameMODE::Premium, "You Won 500 Chips", 500}, Case{GameMODE::Free, "You Won this game", 0},
                           Case{GameMODE::Private, "You Won this game", 0}}) {
         SCOPED_TRACE(c.title);
-        gs->_gameMode = c.mode;
+        gs->table._gameMode = c.mode;
         auto local = std::static_pointer_cast<FakeSeat>(table->seatList[0]);
         local->chips = 0;
         json me = player("me", "Ada", {0}, 0);
@@ -94,7 +94,7 @@ TEST_F(WinnerUITest, TheGamesWinnerTitlesTheSheetByTableKind) {
         EXPECT_EQ(local->chips, c.localChips);
     }
     // Another player's win names the player.
-    gs->_gameMode = GameMODE::Premium;
+    gs->table._gameMode = GameMODE::Premium;
     json bob = player("bob", "Bob", {0}, 0);
     bob["w"] = true;
     bob["winningChips"] = 40;

@@ -68,8 +68,8 @@ TEST_F(WholeClientTest, SeatedWithBotsItIsDealtAHandAndPlaysItsTurns) {
     prefs.setString("_un", "Ann");
     prefs.setString("_email", "ann@example.com");
     prefs.setString("_fid", "fb-ann");
-    GS::Inst->session = GameSession::FB;
-    ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Dashboard; }, 30));
+    GS::Inst->player.session = GameSession::FB;
+    ASSERT_TRUE(runUntil([] { return GS::Inst->player.currentState == UIState::Dashboard; }, 30));
 
     ASSERT_TRUE(client->tap("FreePlayBtn"));
     runUntil([] { return false; }, 0.5);

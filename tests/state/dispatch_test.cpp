@@ -17,7 +17,7 @@ protected:
         gs->screens.disablePlayPreloader = [this] { ++playHidden; };
         gs->screens.errorAlert = [this](const std::string& m) { alerts.push_back(m); };
         gs->setCase("UC", [this](const Reply& r) {
-            gs->myProfile.userchips = GS::LONG_ParseAndGetValue(r.data, "Chips", 0);
+            gs->player.myProfile.userchips = LONG_ParseAndGetValue(r.data, "Chips", 0);
             ran.push_back(r.en);
         });
     }
@@ -46,13 +46,13 @@ TEST_F(DispatchTest, StatusDecidesBetweenAlertAndCase) {
     for (const auto& c : cases) {
         alerts.clear();
         ran.clear();
-        gs->myProfile.userchips = 0;
+        gs->player.myProfile.userchips = 0;
         const int before = hidden;
         gs->OnReceiveData(json::parse(c.message));
         EXPECT_EQ(hidden, before + 1) << c.message;  // overlays go for every message
         EXPECT_EQ(playHidden, hidden) << c.message;
         EXPECT_EQ(ran.size(), c.runs ? 1u : 0u) << c.message;
-        EXPECT_EQ(gs->myProfile.userchips, c.runs ? 500 : 0) << c.message;
+        EXPECT_EQ(gs->player.myProfile.userchips, c.runs ? 500 : 0) << c.message;
         if (c.alert) {
             ASSERT_EQ(alerts.size(), 1u) << c.message;
             EXPECT_EQ(alerts[0], c.alert) << c.message;
@@ -76,7 +76,7 @@ TEST_F(DispatchTest, ABrokenCaseStopsAloneAndTheNextMessageIsHandled) {
     gs->OnReceiveData(json::parse(R"({"en":"LB","status":"success","data":{}})"));
     EXPECT_TRUE(logged("\"LB\" could not be handled"));
     gs->OnReceiveData(json::parse(R"({"en":"UC","status":"success","data":{"Chips":3}})"));
-    EXPECT_EQ(gs->myProfile.userchips, 3);
+    EXPECT_EQ(gs->player.myProfile.userchips, 3);
 }
 
 TEST_F(DispatchTest, CaseCodesNameEveryRegisteredCaseInOrder) {
@@ -94,13 +94,13 @@ TEST_F(DispatchTest, CaseCodesNameEveryRegisteredCaseInOrder) {
 }
 
 TEST_F(DispatchTest, MaintenanceChangeMovesTheWindow) {
-    gs->_config.MMSFLAG = false;
+    gs->connection._config.MMSFLAG = false;
     gs->OnReceiveData(
         {{"en", "MMOF"}, {"status", "success"},
          {"data", {{"MMSD", "2040-01-01T00:00:00Z"}, {"MMED", "2040-01-01T02:00:00Z"}, {"MMMSG", "Soon"}}}});
-    EXPECT_EQ(gs->_config.MMMSG, "Soon");
-    EXPECT_EQ(gs->_config.MMED - gs->_config.MMSD, std::chrono::hours{2});
-    EXPECT_FALSE(gs->_config.MMSFLAG);
+    EXPECT_EQ(gs->connection._config.MMMSG, "Soon");
+    EXPECT_EQ(gs->connection._config.MMED - gs->connection._config.MMSD, std::chrono::hours{2});
+    EXPECT_FALSE(gs->connection._config.MMSFLAG);
 }
 
 TEST(MaintenanceLabel, Table) {
@@ -124,9 +124,9 @@ TEST_F(DispatchTest, CountdownThenMaintenanceScreen) {
     gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };
     gs->screens.playMaintenanceText = [&](const std::string& t) { play.push_back(t); };
     auto parent = scene->root()->addChild<engine::Node>("UIParent");
-    gs->UIParent_ = parent;
-    gs->maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
-    gs->_config.MMSFLAG = true;
+    gs->templates.UIParent_ = parent;
+    gs->templates.maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
+    gs->connection._config.MMSFLAG = true;
     gs->OnReceiveData({{"en", "MMOF"},
                        {"status", "success"},
                        {"data", {{"MMSD", "2000-01-01T00:00:00Z"}}}});  // already past
@@ -147,9 +147,9 @@ TEST_F(DispatchTest, CountdownFromFarDates) {
         std::vector<std::string> dash;
         gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };
         auto parent = scene->root()->addChild<engine::Node>("UIParent");
-        gs->UIParent_ = parent;
-        gs->maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
-        gs->_config.MMSFLAG = true;
+        gs->templates.UIParent_ = parent;
+        gs->templates.maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
+        gs->connection._config.MMSFLAG = true;
         gs->OnReceiveData({{"en", "MMOF"}, {"status", "success"}, {"data", {{"MMSD", c.MMSD}}}});
         EXPECT_EQ(parent->findChild("MaintenanceUI") != nullptr, c.screenAtOnce) << c.MMSD;
         ASSERT_EQ(dash.size(), 1u) << c.MMSD;
@@ -165,7 +165,7 @@ TEST_F(DispatchTest, CountdownTicksEverySecond) {
     std::vector<std::string> dash;
     gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };
     const auto start = std::chrono::system_clock::now() + std::chrono::milliseconds(2500);
-    gs->_config.MMSD = std::chrono::time_point_cast<std::chrono::milliseconds>(start);
+    gs->connection._config.MMSD = std::chrono::time_point_cast<std::chrono::milliseconds>(start);
     gs->StartMaintananceTimer();
     ASSERT_EQ(dash.size(), 1u);
     EXPECT_EQ(dash[0].substr(dash[0].size() - 8), "00:00:02");

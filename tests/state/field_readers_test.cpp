@@ -29,7 +29,7 @@ TEST(FieldReaders, StringTable) {
         {R"("text")", "dflt"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FieldReaders::STRING_ParseAndGetValue(json::parse(c.doc), "a", "dflt"),
+        EXPECT_EQ(STRING_ParseAndGetValue(json::parse(c.doc), "a", "dflt"),
                   c.expected)
             << c.doc;
     }
@@ -61,7 +61,7 @@ TEST(FieldReaders, IntTable) {
         {R"(null)", 99},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FieldReaders::INT_ParseAndGetValue(json::parse(c.doc), "a", 99), c.expected)
+        EXPECT_EQ(INT_ParseAndGetValue(json::parse(c.doc), "a", 99), c.expected)
             << c.doc;
     }
 }
@@ -78,7 +78,7 @@ TEST(FieldReaders, LongTable) {
         {R"({})", -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FieldReaders::LONG_ParseAndGetValue(json::parse(c.doc), "a", -1), c.expected)
+        EXPECT_EQ(LONG_ParseAndGetValue(json::parse(c.doc), "a", -1), c.expected)
             << c.doc;
     }
 }
@@ -100,7 +100,7 @@ TEST(FieldReaders, BoolTable) {
         {R"({})", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FieldReaders::BOOL_ParseAndGetValue(json::parse(c.doc), "f", c.dflt), c.expected)
+        EXPECT_EQ(BOOL_ParseAndGetValue(json::parse(c.doc), "f", c.dflt), c.expected)
             << c.doc;
     }
 }

@@ -33,7 +33,7 @@ TEST(FormatNumber, Table) {
         {-999, "-999"},
         {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberFormat::FormatNumber(c.num), c.text) << c.num;
+    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.num), c.text) << c.num;
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ TEST_F(GsDeckTest, JokersTakeTheJokerFaceOnlyWhenExtraCardHasOne) {
     };
     buildGs();
     for (const auto& c : cases) {
-        gs->ExtraCard = c.extra;
-        gs->OriginalCard = cards::namedFacePictures();
+        gs->assets.ExtraCard = c.extra;
+        gs->assets.OriginalCard = cards::namedFacePictures();
         gs->ShuffleCardAssign();
-        ASSERT_EQ(gs->totalCards.size(), 106u) << c.label;
-        const auto j1 = cards::findCardByName(gs->totalCards, "1-j-1");
-        const auto j2 = cards::findCardByName(gs->totalCards, "2-j-2");
+        ASSERT_EQ(gs->assets.totalCards.size(), 106u) << c.label;
+        const auto j1 = cards::findCardByName(gs->assets.totalCards, "1-j-1");
+        const auto j2 = cards::findCardByName(gs->assets.totalCards, "2-j-2");
         ASSERT_TRUE(j1 && j2) << c.label;
         EXPECT_TRUE(j1->isJoker() && j2->isJoker()) << c.label;
         EXPECT_EQ(j1->card_sprite.image.get(), c.jokerFace) << c.label;
@@ -47,24 +47,24 @@ TEST_F(GsDeckTest, JokersTakeTheJokerFaceOnlyWhenExtraCardHasOne) {
 
 TEST_F(GsDeckTest, PermanentListHoldsTheSameCardsAndShrinksNever) {
     buildGs();
-    gs->OriginalCard = cards::namedFacePictures();
+    gs->assets.OriginalCard = cards::namedFacePictures();
     gs->ShuffleCardAssign();
-    ASSERT_EQ(gs->totalParmanentCards.size(), 106u);
-    for (size_t i = 0; i < gs->totalCards.size(); ++i)
-        EXPECT_EQ(gs->totalCards[i], gs->totalParmanentCards[i]);
-    cards::takeCardByName(gs->totalCards, "1-l-7");
-    EXPECT_EQ(gs->totalCards.size(), 105u);
-    EXPECT_EQ(gs->totalParmanentCards.size(), 106u);
+    ASSERT_EQ(gs->assets.totalParmanentCards.size(), 106u);
+    for (size_t i = 0; i < gs->assets.totalCards.size(); ++i)
+        EXPECT_EQ(gs->assets.totalCards[i], gs->assets.totalParmanentCards[i]);
+    cards::takeCardByName(gs->assets.totalCards, "1-l-7");
+    EXPECT_EQ(gs->assets.totalCards.size(), 105u);
+    EXPECT_EQ(gs->assets.totalParmanentCards.size(), 106u);
 }
 
 TEST_F(GsDeckTest, SameNumbersGiveTheSameOrder) {
     buildGs();
     auto order = [&](uint64_t seed) {
-        gs->cardRandom = cards::seededRandom(seed);
-        gs->OriginalCard = cards::namedFacePictures();
+        gs->assets.cardRandom = cards::seededRandom(seed);
+        gs->assets.OriginalCard = cards::namedFacePictures();
         gs->ShuffleCardAssign();
         std::vector<std::string> names;
-        for (const auto& c : gs->totalCards) names.push_back(c->card_name);
+        for (const auto& c : gs->assets.totalCards) names.push_back(c->card_name);
         return names;
     };
     const auto first = order(7);

@@ -18,16 +18,16 @@ class GsTest : public ::testing::Test, public GsWorld {};
 TEST_F(GsTest, CreationDefaults) {
     buildGs();
     EXPECT_EQ(GS::Inst, gs);
-    EXPECT_EQ(gs->_config.CTimer, 15);
-    EXPECT_EQ(gs->_config.diamondRate, 100);
-    EXPECT_EQ(gs->layoffValue, 51);
-    EXPECT_TRUE(gs->_jsonArray.is_array());
-    EXPECT_EQ(gs->betList1, (std::vector<int>{10, 20, 50, 100}));
-    EXPECT_EQ(gs->_deviceType, "android");
-    EXPECT_EQ(gs->session, GameSession::None);
-    EXPECT_TRUE(gs->isSoundOn);
-    EXPECT_TRUE(gs->isVibrateOn);
-    EXPECT_EQ(gs->currentState, UIState::None);
+    EXPECT_EQ(gs->connection._config.CTimer, 15);
+    EXPECT_EQ(gs->connection._config.diamondRate, 100);
+    EXPECT_EQ(gs->table.layoffValue, 51);
+    EXPECT_TRUE(gs->table._jsonArray.is_array());
+    EXPECT_EQ(gs->table.betList1, (std::vector<int>{10, 20, 50, 100}));
+    EXPECT_EQ(gs->deployment._deviceType, "android");
+    EXPECT_EQ(gs->player.session, GameSession::None);
+    EXPECT_TRUE(gs->player.isSoundOn);
+    EXPECT_TRUE(gs->player.isVibrateOn);
+    EXPECT_EQ(gs->player.currentState, UIState::None);
     EXPECT_TRUE(services.screenSleep->keepOn);
 }
 
@@ -40,8 +40,8 @@ TEST_F(GsTest, InstIsClearedWithTheObject) {
 
 TEST_F(GsTest, SwitchesComeBackFromTheirOwnKeys) {
     buildGs();
-    gs->isSoundOn = false;
-    gs->isVibrateOn = true;
+    gs->player.isSoundOn = false;
+    gs->player.isVibrateOn = true;
     scene->pause();
     gsNode->destroyImmediate();
     gsNode.reset();
@@ -49,23 +49,23 @@ TEST_F(GsTest, SwitchesComeBackFromTheirOwnKeys) {
     // A restart: the store is read again from its file.
     engine::Preferences::instance().open(prefsDir);
     buildGs();
-    EXPECT_FALSE(gs->isSoundOn);
-    EXPECT_TRUE(gs->isVibrateOn);
+    EXPECT_FALSE(gs->player.isSoundOn);
+    EXPECT_TRUE(gs->player.isVibrateOn);
 }
 
 TEST_F(GsTest, StoredSessionIsRead) {
     engine::Preferences::instance().setInt("session", 2);
     buildGs();
-    EXPECT_EQ(gs->session, GameSession::FB);
+    EXPECT_EQ(gs->player.session, GameSession::FB);
 }
 
 TEST_F(GsTest, GameIconWrittenToTheCache) {
     buildGs();
-    gs->gameIcon = {0x89, 'P', 'N', 'G'};
+    gs->assets.gameIcon = {0x89, 'P', 'N', 'G'};
     advance(0.1);
-    ASSERT_FALSE(gs->GameIconPath.empty());
-    EXPECT_EQ(std::filesystem::path(gs->GameIconPath).filename(), "icon.png");
-    EXPECT_EQ(std::filesystem::file_size(gs->GameIconPath), 4u);
+    ASSERT_FALSE(gs->assets.GameIconPath.empty());
+    EXPECT_EQ(std::filesystem::path(gs->assets.GameIconPath).filename(), "icon.png");
+    EXPECT_EQ(std::filesystem::file_size(gs->assets.GameIconPath), 4u);
     // Written beside and renamed over: no temporary file stays.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(prefsDir / "cache"),
                             std::filesystem::directory_iterator()),
@@ -78,10 +78,10 @@ TEST_F(GsTest, UnwritableCacheLeavesNoIconPathAndNoCrash) {
     std::filesystem::create_directories(prefsDir);
     const auto blocker = prefsDir / "not-a-folder";
     std::ofstream(blocker) << "x";
-    gs->cacheFolder = blocker / "cache";
-    gs->gameIcon = {0x89, 'P', 'N', 'G'};
+    gs->wiring.cacheFolder = blocker / "cache";
+    gs->assets.gameIcon = {0x89, 'P', 'N', 'G'};
     advance(0.1);
-    EXPECT_TRUE(gs->GameIconPath.empty());
+    EXPECT_TRUE(gs->assets.GameIconPath.empty());
     EXPECT_TRUE(logged("cannot write the game icon"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(GsTest, CipherRoundTripAndBlockLength) {
     EXPECT_EQ(gs->AESEncrypt("x").value().size(), 24u);
     EXPECT_FALSE(gs->AESDecrypt(""));
     EXPECT_FALSE(gs->AESEncrypt(""));
-    gs->EncKeyString.clear();
+    gs->deployment.EncKeyString.clear();
     EXPECT_FALSE(gs->AESEncrypt("x"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(GsTest, SoundEffectsFollowTheSwitch) {
     engine::Audio::setCurrent(&audio);
     buildGs();
     gs->PlaySFX(3);
-    gs->isSoundOn = false;
+    gs->player.isSoundOn = false;
     gs->PlaySFX(4);
     engine::Audio::setCurrent(nullptr);
     EXPECT_EQ(audio.played(), (std::vector<int>{3}));
@@ -170,13 +170,13 @@ TEST_F(GsTest, InternetProbeFollowsTheAnswers) {
     advance(0.1);
     EXPECT_TRUE(gs->INTERNETAvail());
     advance(3.0);  // second probe after 3 s
-    EXPECT_TRUE(gs->isReachable);
+    EXPECT_TRUE(gs->connection.isReachable);
     advance(3.0);  // third probe fails
-    EXPECT_FALSE(gs->isReachable);
+    EXPECT_FALSE(gs->connection.isReachable);
     const size_t before = requests.size();
     advance(1.1);  // unreachable: the next probe follows after 1 s
     EXPECT_EQ(requests.size(), before + 1);
-    EXPECT_TRUE(gs->isReachable);
+    EXPECT_TRUE(gs->connection.isReachable);
 }
 
 TEST_F(GsTest, OsReachabilityIsInternetAvail) {
@@ -190,7 +190,7 @@ TEST_F(GsTest, OsReachabilityIsInternetAvail) {
 TEST_F(GsTest, RewardBonusWaitsForTheConnection) {
     buildGs();
     bool connected = false;
-    gs->socketConnected = [&] { return connected; };
+    gs->wiring.socketConnected = [&] { return connected; };
     gs->GetRewardBonus(250);
     advance(2.0);
     EXPECT_TRUE(envelopes.empty());
@@ -208,7 +208,7 @@ TEST_F(GsTest, RewardBonusWaitsForTheConnection) {
 TEST_F(GsTest, AnalyticsEventsNeedNetworkAndALoggedInUser) {
     buildGs();
     auto social = std::make_shared<platform::FakeSocialLogin>();
-    gs->socialLogin = social;
+    gs->wiring.socialLogin = social;
     const json fields{{"chips", 500}, {"screen", "Dashboard"}};
     gs->FabricCustomeEvents("NOUSER", &fields);
     social->setLoggedIn(true);

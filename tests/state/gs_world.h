@@ -49,12 +49,12 @@ public:
     void buildGs() {
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
-        gs->EncKeyString = kKey;
-        gs->EncIvString = kIv;
-        gs->_internetCheckUrl = "http://probe.test/";
-        gs->cacheFolder = prefsDir / "cache";
-        gs->sendData = [this](const nlohmann::json& envelope) { envelopes.push_back(envelope); };
-        gs->httpGet = [this](const std::string& url,
+        gs->deployment.EncKeyString = kKey;
+        gs->deployment.EncIvString = kIv;
+        gs->deployment._internetCheckUrl = "http://probe.test/";
+        gs->wiring.cacheFolder = prefsDir / "cache";
+        gs->wiring.sendData = [this](const nlohmann::json& envelope) { envelopes.push_back(envelope); };
+        gs->wiring.httpGet = [this](const std::string& url,
                              std::function<void(const transport::HttpResponse&)> done) {
             requests.push_back(url);
             transport::HttpResponse r;

@@ -57,9 +57,9 @@ protected:
     // GS under the root, its requests captured in `sent`, no HTTP, connected as `connected` says.
     void addGS(std::function<bool()> connected) {
         gs = scene->root()->addChild<GS>("GS");
-        gs->sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
-        gs->socketConnected = std::move(connected);
-        gs->httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
+        gs->wiring.sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
+        gs->wiring.socketConnected = std::move(connected);
+        gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
     }
 
     // Whole frames of 1/60 s.

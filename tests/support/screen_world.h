@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         HeadlessWorld::SetUp();
         addGS([] { return true; });
-        gs->cacheFolder = prefsDir / "cache";
+        gs->wiring.cacheFolder = prefsDir / "cache";
         scene->tick(0);
     }
 };

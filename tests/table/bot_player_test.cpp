@@ -184,7 +184,7 @@ TEST_F(BotTest, ItAnswersTheChoicesAndPicksTheCheapestGift) {
     send("CPT", {{"nt", 0}});
     app.advance(1);
     EXPECT_EQ(emitted("selectPlayCheck"), (std::vector<json>{{{"status", "play"}}}));
-    gs().myProfile.userchips = 500;
+    gs().player.myProfile.userchips = 500;
     json gifts = json::array({{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 80}, {"index", 1}},
                               {{"_id", "g2"}, {"name", "drink2"}, {"image", ""}, {"type", "drink"}, {"price", 40}, {"index", 2}},
                               {{"_id", "g3"}, {"name", "drink3"}, {"image", ""}, {"type", "drink"}, {"price", 900}, {"index", 3}}});
@@ -201,7 +201,7 @@ json resultEntry(int si, const std::string& id, bool winner, int points) {
 TEST_F(BotTest, ItPrintsEachRoundAndGameAndLeavesAfterItsGames) {
     startBot(1);
     dealAndStart(spreadHand());
-    gs().myProfile.userchips = 4980;
+    gs().player.myProfile.userchips = 4980;
     send("roundResult", {{"pi", {resultEntry(0, "me", false, 23), resultEntry(1, "p1", true, 0)}}});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "round 1: winner Player p1, deadwood 23, chips 4980");

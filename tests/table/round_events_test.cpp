@@ -150,7 +150,7 @@ TEST_F(RoundTest, ARoundDealtDuringTheCountKeepsItsHand) {
 }
 
 TEST_F(RoundTest, TheNextRoundDuringALongCountIsNeverClearedByIt) {
-    GS::Inst->_config.NRT = 5;  // the server's pause when its settings name none
+    GS::Inst->connection._config.NRT = 5;  // the server's pause when its settings name none
     dealAndStart(spreadHand());
     json loser = resultEntry(1, "p1", false, {47});
     loser["cards"] = std::vector<std::string>(14, "1-c-13");

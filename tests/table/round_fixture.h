@@ -12,7 +12,7 @@ class RoundTest : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        GS::Inst->_config.NRT = 12;
+        GS::Inst->connection._config.NRT = 12;
     }
 
     // Deals `mine` (15 cards: the local player starts) and 14 hidden cards to seat 1, and gives

@@ -91,9 +91,9 @@ TEST_F(SeatTest, GiftsChatChipsAndTheLoserTag) {
     auto across = seatAt(2);
     across->ShowGift("food3");
     EXPECT_TRUE(across->giftImage->activeSelf());
-    EXPECT_EQ(across->giftImage->sprite(), gs().foodSprits[3]);
+    EXPECT_EQ(across->giftImage->sprite(), gs().assets.foodSprits[3]);
     across->ShowGift("car0");
-    EXPECT_EQ(across->giftImage->sprite(), gs().carSprits[0]);
+    EXPECT_EQ(across->giftImage->sprite(), gs().assets.carSprits[0]);
     across->ShowGift("");
     EXPECT_FALSE(across->giftImage->activeSelf());
     across->ShowGift("drink99");
@@ -113,7 +113,7 @@ TEST_F(SeatTest, GiftsChatChipsAndTheLoserTag) {
     EXPECT_EQ(seatAt(0)->userChips->text(), "1,000");
     EXPECT_TRUE(seatAt(0)->userChips->activeSelf());
     send("UC", {{"Chips", 4321}});
-    EXPECT_EQ(gs().myProfile.userchips, 4321);
+    EXPECT_EQ(gs().player.myProfile.userchips, 4321);
     EXPECT_EQ(seatAt(0)->userChips->text(), "4,321");
 
     seatAt(1)->showLoserTag(true);

@@ -24,9 +24,9 @@ TEST_F(TableTest, TheSnapshotOpensTheTableAndSeatsEveryoneAroundTheLocalPlayer) 
     for (const auto& c : cases) {
         seat(c.seats, c.mine, c.others);
         SCOPED_TRACE("seats " + std::to_string(c.seats) + ", mine " + std::to_string(c.mine));
-        EXPECT_EQ(gs().currentState, UIState::Play);
-        EXPECT_EQ(gs().maxPlayer, c.seats);
-        EXPECT_EQ(gs().myProfile.si, c.mine);
+        EXPECT_EQ(gs().player.currentState, UIState::Play);
+        EXPECT_EQ(gs().table.maxPlayer, c.seats);
+        EXPECT_EQ(gs().player.myProfile.si, c.mine);
         ASSERT_EQ(play().seatCount(), 1 + static_cast<int>(c.others.size()));
         auto me = play().localSeat();
         ASSERT_TRUE(me);
@@ -45,10 +45,10 @@ TEST_F(TableTest, TheSnapshotOpensTheTableAndSeatsEveryoneAroundTheLocalPlayer) 
 
 TEST_F(TableTest, TheSnapshotSetsTheTableContextAndTheLabels) {
     seat(4, 0, {1}, {{"_ip", 1}, {"joinCode", "AB12CD"}, {"mode", "express"}, {"pv", 80}, {"manaa", 81}});
-    EXPECT_EQ(gs()._gameMode, GameMODE::Premium);
-    EXPECT_EQ(gs()._tbid, "t1");
-    EXPECT_EQ(gs().layoffValue, 81);
-    EXPECT_EQ(gs().boot_amount, 20);
+    EXPECT_EQ(gs().table._gameMode, GameMODE::Premium);
+    EXPECT_EQ(gs().table._tbid, "t1");
+    EXPECT_EQ(gs().table.layoffValue, 81);
+    EXPECT_EQ(gs().table.boot_amount, 20);
     EXPECT_TRUE(play().isPrivate);
     EXPECT_EQ(play().privateTableText->text(), "AB12CD");
     EXPECT_EQ(play().modeText->text(), "EXPRESS");
@@ -62,8 +62,8 @@ TEST_F(TableTest, TheSnapshotSetsTheTableContextAndTheLabels) {
     gt.erase("ms");
     send("GT", gt);
     app.advance(0.6);
-    EXPECT_EQ(gs().maxPlayer, 2);
-    EXPECT_EQ(gs()._gameMode, GameMODE::Free);
+    EXPECT_EQ(gs().table.maxPlayer, 2);
+    EXPECT_EQ(gs().table._gameMode, GameMODE::Free);
     EXPECT_FALSE(play().potAmount->activeSelf());
     EXPECT_FALSE(play().isPrivate);
     EXPECT_EQ(waitingText(), "Searching for a player..");
@@ -111,13 +111,13 @@ TEST_F(TableTest, AJoinSeatsThePlayerOnceAndALeaveRemovesTheSeat) {
     app.frame();
     EXPECT_EQ(play().seatCount(), 2);
     EXPECT_FALSE(seatAt(3));
-    EXPECT_EQ(gs().activePlayer, 2);
+    EXPECT_EQ(gs().table.activePlayer, 2);
     EXPECT_EQ(waitingText(), "Need at least 4 players to start a new game.");
-    EXPECT_EQ(gs().currentState, UIState::Play);
+    EXPECT_EQ(gs().player.currentState, UIState::Play);
 
     send("LT", {{"uid", "me"}});
     app.advance(0.5);
-    EXPECT_EQ(gs().currentState, UIState::Dashboard);
+    EXPECT_EQ(gs().player.currentState, UIState::Dashboard);
     EXPECT_EQ(play().seatCount(), 0);
 }
 

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
-    ASSERT_TRUE(runUntil([] { return GS::Inst && GS::Inst->currentState == UIState::Dashboard; }, 20));
+    ASSERT_TRUE(runUntil([] { return GS::Inst && GS::Inst->player.currentState == UIState::Dashboard; }, 20));
     runUntil([] { return false; }, 0.6);
     ASSERT_TRUE(app->tap("FreePlayBtn"));
     ASSERT_TRUE(runUntil([this] { return app->isVisible("Bet0"); }, 3));
@@ -59,10 +59,10 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
     ASSERT_TRUE(app->tap("Bet0"));
 
     // The server's "GT" opens the table with the player alone at it.
-    ASSERT_TRUE(runUntil([] { return GS::Inst->currentState == UIState::Play; }, 10));
+    ASSERT_TRUE(runUntil([] { return GS::Inst->player.currentState == UIState::Play; }, 10));
     ASSERT_TRUE(play().localSeat());
     EXPECT_EQ(play().localSeat()->_player.username, "Ann");
-    EXPECT_EQ(GS::Inst->_gameMode, GameMODE::Free);
+    EXPECT_EQ(GS::Inst->table._gameMode, GameMODE::Free);
 
     // A bot takes the other seat, across the table, and the count-down starts.
     ASSERT_TRUE(runUntil([this] { return play().seatCount() == 2; }, 10));

@@ -40,10 +40,10 @@ protected:
         ASSERT_TRUE(app.server().clientConnected());
         send("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
         app.advance(0.5);
-        ASSERT_EQ(GS::Inst->currentState, UIState::Dashboard);
-        GS::Inst->_config.STT = 30;
-        GS::Inst->_config.RST = 5;
-        GS::Inst->_config.CTimer = 15;
+        ASSERT_EQ(GS::Inst->player.currentState, UIState::Dashboard);
+        GS::Inst->connection._config.STT = 30;
+        GS::Inst->connection._config.RST = 5;
+        GS::Inst->connection._config.CTimer = 15;
         app.server().clearEmitted();
     }
 
