@@ -11,9 +11,8 @@
 #include "engine/scene.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
+#include "net/dispatcher.h"
 #include "platform/services.h"
-#include "protocol/wire_names.h"
-#include "state/gs.h"
 
 #include <SDL.h>
 
@@ -152,11 +151,10 @@ int main(int argc, char** argv) {
         // The screenshot's (or the end's) clock starts with the run, or with the event named.
         std::optional<Clock::time_point> start;
         if (cl.afterEvent.empty()) start = Clock::now();
-        else
-            GS::OnSocketResponse.add(&start, [&start, &cl](const nlohmann::json& envelope) {
-                if (!start && envelope.is_object() && envelope.value(transport::wire::kEventCode, "") == cl.afterEvent)
-                    start = Clock::now();
-            });
+        else if (Dispatcher::Inst)
+            Dispatcher::Inst->subscribe(cl.afterEvent, *scene.root(), [&start](const Reply&) {
+                if (!start) start = Clock::now();
+            }, Dispatcher::Replies::All);
         const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         auto last = Clock::now();
         auto due = last + frameTime;
@@ -208,7 +206,7 @@ int main(int argc, char** argv) {
                 running = false;
             }
         }
-        GS::OnSocketResponse.remove(&start);
+        if (Dispatcher::Inst && !cl.afterEvent.empty()) Dispatcher::Inst->unsubscribe(cl.afterEvent, *scene.root());
         scene.quit();
         engine::MainQueue::instance().clear();
     }

@@ -110,7 +110,7 @@ void BM_FrameMidDeal(benchmark::State& state) {
     FourSeats table;
     table.deal();
     measureFrames(state, table, [&table] {
-        if (!PlayUI::Inst->isDealing) table.deal();
+        if (!PlayUI::Inst->hand->isDealing) table.deal();
     });
 }
 BENCHMARK(BM_FrameMidDeal)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -121,7 +121,7 @@ void BM_FrameMidTurn(benchmark::State& state) {
     table.app.advance(10);
     table.send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 4}});
     table.app.advance(1);
-    if (PlayUI::Inst->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
+    if (PlayUI::Inst->hand->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
     measureFrames(state, table);
 }
 BENCHMARK(BM_FrameMidTurn)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -151,10 +151,10 @@ void BM_FrameTwelveSpreads(benchmark::State& state) {
     table.app.advance(1);
     auto& play = *PlayUI::Inst;
     play.OnGamesOptions("spread");
-    for (int k = 0; k < 2 && !play.UserCards.empty(); ++k)
-        if (auto c = play.UserCards.front().lock()) play.spreadPick(*c);
+    for (int k = 0; k < 2 && !play.hand->UserCards.empty(); ++k)
+        if (auto c = play.hand->UserCards.front().lock()) play.hand->spreadPick(*c);
     table.app.advance(1);
-    if (play._spreadLists.size() != 12 || !play.isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
+    if (play._spreadLists.size() != 12 || !play.hand->isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
     measureFrames(state, table);
 }
 BENCHMARK(BM_FrameTwelveSpreads)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
