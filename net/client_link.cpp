@@ -6,7 +6,9 @@
 #include "engine/main_queue.h"
 #include "net/connection_settings.h"
 #include "net/http_get.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
+#include "protocol/event_codes.h"
 #include "state/gs.h"
 #include "state/img_loader.h"
 
@@ -44,6 +46,7 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
     link.gs = parent.addChild<GS>("GS");
     giveHttpGet(*link.gs);
     givePictureFetch();
+    link.dispatcher = addDispatcher(*link.gs);
     auto connection = ConnectionSettings::fromJson(settings, link.error);
     if (!connection) {
         engine::Log::error("Settings: ", link.error, "; the game will not connect");
@@ -54,13 +57,19 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
         engine::Log::error("Settings: no socket client; the game will not connect");
         return link;
     }
-    connection->applyTo(*link.gs);
+    connection->applyTo(link.gs->deployment);
     link.socketHandler = parent.addChild<SocketHandler>("SocketHandler", std::move(socket));
     connection->applyTo(*link.socketHandler);
     engine::Log::info("Connection: ", connection->isDirect ? "fixed socket address" : "configuration from ",
                       connection->isDirect ? "" : connection->chooseServer[static_cast<size_t>(connection->_serverType)],
                       connection->isEncrypt ? ", encrypted" : "");
     return link;
+}
+
+std::shared_ptr<Dispatcher> addDispatcher(GS& gs) {
+    auto dispatcher = gs.addChild<Dispatcher>("Dispatcher");
+    dispatcher->subscribe(transport::en::MMOF, gs, [&gs](const Reply& r) { gs.applyMaintenanceChange(r.data); });
+    return dispatcher;
 }
 
 transport::SocketOptions socketOptions(const nlohmann::json& settings) {

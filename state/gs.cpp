@@ -17,7 +17,6 @@ GS::GS() {
         none.error = "no HTTP client installed";
         done(none);
     };
-    addMaintenanceCase();
 }
 
 GS::~GS() {
@@ -35,14 +34,6 @@ void GS::onAwake() {
     player.isSoundOn = prefs.getInt("sound", 1) == 1;
     player.isVibrateOn = prefs.getInt("vibrate", 1) == 1;
     deployment._deviceType = "android";
-}
-
-void GS::onEnable() {
-    OnSocketResponse.add(this, [this](const nlohmann::json& obj) { SocketHandler_OnSocketResponse(obj); });
-}
-
-void GS::onDisable() {
-    OnSocketResponse.remove(this);
 }
 
 void GS::onStart() {
@@ -65,7 +56,6 @@ void GS::onResume() { saveSwitches(); }
 void GS::onQuit() { saveSwitches(); }
 
 void GS::onDestroy() {
-    OnSocketResponse.remove(this);
     if (Inst == this) Inst = nullptr;
 }
 
@@ -119,10 +109,6 @@ void GS::writeGameIcon() {
 
 void GS::OpenScreenUI(const std::string& str) {
     OnOpenUI.raise(str);
-}
-
-void GS::OnReceiveData(const nlohmann::json& obj) {
-    OnSocketResponse.raise(obj);
 }
 
 bool GS::internetAvail() const {
