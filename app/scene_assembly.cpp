@@ -15,6 +15,7 @@
 #include "lobby/lobby_setup.h"
 #include "lobby/login_ui.h"
 #include "net/client_link.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "state/gs.h"
 #include "table/round_setup.h"
@@ -103,6 +104,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
             };
         }
         auto gs = link.gs;
+        auto& dispatcher = *link.dispatcher;
         fillSceneMaterial(*gs, scene.root());
 
         // ---- screens
@@ -113,9 +115,9 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                                                    scene.root());
         lobbyOptions.applyDeckColours = [](bool four) { art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two); };
         if (options.bot) lobbyOptions.script = botLobbySteps(options.settings);
-        lobby::buildLobbyScreens(root, *gs, lobbyOptions);
-        table::buildTableScreen(root, *gs);
-        table::buildTableRound(*gs);
+        lobby::buildLobbyScreens(root, *gs, dispatcher, lobbyOptions);
+        table::buildTableScreen(root, *gs, dispatcher);
+        table::buildTableRound(*gs, dispatcher);
         table::buildTableSocial(*gs);
 
         economy::EconomyOptions economyOptions;
@@ -126,7 +128,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                                                        (engine::Preferences::instance().folder() / "local-store").string(),
                                                        scene.root());
         economyOptions.ads = options.ads ? options.ads : economy::desktopAds(options.settings, scene.root());
-        economy::buildEconomy(root, *gs, economyOptions);
+        economy::buildEconomy(root, *gs, dispatcher, economyOptions);
         if (options.bot) parts.bot = root.addChild<BotPlayer>("BotPlayer", *options.bot);
     }
 

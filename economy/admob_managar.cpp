@@ -168,8 +168,6 @@ void AdmobManagar::RewardAlert() {
 // As GS::GetRewardBonus waits for the connection before it sends, so does the diamond reward.
 engine::Routine AdmobManagar::diamondReward() {
     co_await engine::WaitRealSeconds{1};
-    while (GS::Inst && (!(GS::Inst->wiring.socketConnected && GS::Inst->wiring.socketConnected()) || GS::Inst->onceTry ||
-                        GS::Inst->isReloginCalled))
-        co_await engine::WaitRealSeconds{0.1f};
+    while (GS::Inst && !GS::Inst->readyToSend()) co_await engine::WaitRealSeconds{0.1f};
     if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::VB, nlohmann::json::object());
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -50,10 +50,9 @@ void ConvertUI::onAwake() {
     screens::addButton(*window, "NoBtn", "no", "No", -130, -170, 200, 60, screens::palette::grey, click);
     yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
-    GS::OnSocketResponse.add(this, [self = ref<ConvertUI>()](const nlohmann::json& m) {
-        if (STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::DTOC) return;
-        if (auto s = self.lock()) s->setWaiting(false);
-    });
+    if (auto* dispatcher = Dispatcher::Inst)
+        dispatcher->subscribe(transport::en::DTOC, *this, [this](const Reply&) { setWaiting(false); },
+                              Dispatcher::Replies::All);
 }
 
 void ConvertUI::onStart() {
@@ -66,7 +65,6 @@ void ConvertUI::onStart() {
 }
 
 void ConvertUI::onDestroy() {
-    GS::OnSocketResponse.remove(this);
     if (Inst == this) Inst = nullptr;
 }
 

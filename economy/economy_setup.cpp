@@ -19,12 +19,12 @@
 #include "engine/log.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/lobby_script.h"
+#include "net/dispatcher.h"
 #include "platform/ads_desktop.h"
 #include "platform/billing_desktop.h"
 #include "platform/browser.h"
 #include "platform/services.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "state/gs.h"
 
@@ -49,14 +49,14 @@ void moneyAnswer(const Reply& r, const char* title) {
     AlertUI::Show(*DashboardUI::Inst, title, r.message, {5});
 }
 
-void addCases(GS& gs) {
-    gs.setCase(transport::en::CS, [](const Reply& r) {
+void addCases(Dispatcher& dispatcher, GS& gs) {
+    dispatcher.subscribe(transport::en::CS, gs, [](const Reply& r) {
         if (auto s = openUnderDashboard<ChipStoreUI>(GS::Inst->templates.chipstorePrefeb)) s->SetStoreDetails(r.data);
     });
-    gs.setCase(transport::en::DS, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::DS, gs, [](const Reply& r) {
         if (auto s = openUnderDashboard<DiamondUI>(GS::Inst->templates.diamondPrefeb)) s->SetDiamondDetails(r.data);
     });
-    gs.setCase(transport::en::HP, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::HP, gs, [](const Reply& r) {
         const bool news = InAppPurchase::Inst ? InAppPurchase::Inst->OnPurchaseCredited(r.data) : true;
         applyWalletTotals(r.data);
         if (!news || !DashboardUI::Inst) return;
@@ -78,22 +78,22 @@ void addCases(GS& gs) {
             d->AddChipPurchaseData(r.data);
         }
     });
-    gs.setCase(transport::en::VB, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::VB, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
         GS::ShowToastMsg("You got " + std::to_string(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) +
                              " diamond rewards.",
                          2);
     });
-    gs.setCase(transport::en::videoBonus, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::videoBonus, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
         GS::ShowToastMsg(FormatNumber(LONG_ParseAndGetValue(r.data, "Chips", 0)) + " added to your account.", 2);
     });
-    gs.setCase(transport::en::CSB, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::CSB, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
         const int64_t chips = LONG_ParseAndGetValue(r.data, "Chips", 0);
         if (chips > 0) GS::ShowToastMsg("You collected " + FormatNumber(chips) + " chips!", 2);
     });
-    gs.setCase(transport::en::deposit, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::deposit, gs, [](const Reply& r) {
         moneyAnswer(r, "Sob Amount");
         const std::string url = STRING_ParseAndGetValue(r.data, "checkoutUrl", "");
         if (INT_ParseAndGetValue(r.data, "crypto", 0) != 1 || url.empty()) return;
@@ -104,11 +104,11 @@ void addCases(GS& gs) {
         }
         platform::Services::current().browser->open(url);
     });
-    gs.setCase(transport::en::withdraw, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::withdraw, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
         moneyAnswer(r, "Ejbed Amount");
     });
-    gs.setCase(transport::en::DTOC, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::DTOC, gs, [](const Reply& r) {
         if (DashboardUI::Inst) DashboardUI::Inst->ConvertionSuccess(r.data);
         applyWalletTotals(r.data);
     });
@@ -117,32 +117,28 @@ void addCases(GS& gs) {
 // After a login with a spin due, the roulette comes up over the dashboard once it is showing.
 class DailySpinOffer : public engine::Node {
 public:
-    void onEnable() override {
-        GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) {
-            if (STRING_ParseAndGetValue(m, transport::wire::kEventCode, "") != transport::en::GL ||
-                STRING_ParseAndGetValue(m, "status", "error") == "error")
-                return;
-            auto data = m.find("data");
-            if (data != m.end() && data->contains("tbid")) return;  // back to a table, not to the lobby
+    void onAwake() override {
+        if (!Dispatcher::Inst) return;
+        Dispatcher::Inst->subscribe(transport::en::GL, *this, [this](const Reply& r) {
+            if (r.data.contains("tbid")) return;  // back to a table, not to the lobby
             invoke("Offer", 0.8f, [] {
                 if (GS::Inst && GS::Inst->player.isDailyBonus && GS::Inst->player.currentState == UIState::Dashboard)
                     RouleteUI::OpenOverDashboard();
             });
         });
     }
-    void onDisable() override { GS::OnSocketResponse.remove(this); }
 };
 
 }  // namespace
 
-void buildEconomy(engine::Node& screens, GS& gs, const EconomyOptions& options) {
+void buildEconomy(engine::Node& screens, GS& gs, Dispatcher& dispatcher, const EconomyOptions& options) {
     gs.templates.chipstorePrefeb = &ChipStoreUI::Create;
     gs.templates.diamondPrefeb = &DiamondUI::Create;
     gs.templates.freechipPrefeb = &FreechipUI::Create;
     gs.templates.depositUI = &DepositPopup::Create;
     gs.templates.withdrawUI = &WithdrawPopup::Create;
     if (DashboardUI::Inst) DashboardUI::Inst->_giftPrefeb = &ExtraGiftUI::Create;
-    addCases(gs);
+    addCases(dispatcher, gs);
     screens.addChild<InAppPurchase>("InAppPurchase", options.billing, text(options.settings, "billingPublicKey"));
     screens.addChild<AdmobManagar>("AdmobManagar", options.ads, options.settings);
     screens.addChild<DailySpinOffer>("DailySpinOffer");

@@ -12,6 +12,7 @@
 #include "platform/ads.h"
 #include "platform/billing.h"
 
+class Dispatcher;
 class GS;
 
 namespace economy {
@@ -23,8 +24,9 @@ struct EconomyOptions {
     nlohmann::json settings = nlohmann::json::object();
 };
 
-// Call after the lobby is built (the dashboard exists).
-void buildEconomy(engine::Node& screens, GS& gs, const EconomyOptions& options);
+// Call after the lobby is built (the dashboard exists). The economy's cases belong to GS: they
+// write the wallet and open the stores and answers themselves.
+void buildEconomy(engine::Node& screens, GS& gs, Dispatcher& dispatcher, const EconomyOptions& options);
 
 // The desktop forms: the local store in `storeFolder` with its payment sheet, and the house
 // advert, both opened as topmost children of `panelRoot`. "localStoreFolder" of the settings

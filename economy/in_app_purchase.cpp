@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
 
@@ -48,11 +48,17 @@ void InAppPurchase::onAwake() {
         billing_->onConsumeSucceeded = [this](const platform::Purchase& p) { OnConsumeSucceeded(p); };
         billing_->onConsumeFailed = [this](const std::string& e) { OnConsumeFailed(e); };
     }
-    GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) { onServerMessage(m); });
+    if (auto* dispatcher = Dispatcher::Inst) {
+        dispatcher->subscribe(transport::en::GL, *this, [this](const Reply&) {
+            loggedIn_ = true;
+            sendWaiting();
+        });
+        dispatcher->subscribe(transport::en::HP, *this, [this](const Reply& r) { onPurchaseRefused(r); },
+                              Dispatcher::Replies::Refused);
+    }
 }
 
 void InAppPurchase::onDestroy() {
-    GS::OnSocketResponse.remove(this);
     if (billing_) {
         billing_->onBillingSupported = nullptr;
         billing_->onBillingNotSupported = nullptr;
@@ -188,19 +194,10 @@ size_t InAppPurchase::awaitingCount() const {
     return static_cast<size_t>(std::count_if(awaiting_.begin(), awaiting_.end(), [](const Awaiting& a) { return !a.credited; }));
 }
 
-void InAppPurchase::onServerMessage(const nlohmann::json& message) {
-    const std::string en = STRING_ParseAndGetValue(message, transport::wire::kEventCode, "");
-    const bool failed = STRING_ParseAndGetValue(message, "status", "error") == "error";
-    if (en == transport::en::GL && !failed) {
-        loggedIn_ = true;
-        sendWaiting();
-    } else if (en == transport::en::HP && failed) {
-        const auto data = message.find("data");
-        const std::string orderId =
-            data != message.end() ? STRING_ParseAndGetValue(*data, "orderId", "") : std::string();
-        if (Awaiting* a = find(orderId)) a->refused = true;
-        if (orderId.empty() || orderId == currentOrder_) _processingPayment = false;
-    }
+void InAppPurchase::onPurchaseRefused(const Reply& reply) {
+    const std::string orderId = STRING_ParseAndGetValue(reply.data, "orderId", "");
+    if (Awaiting* a = find(orderId)) a->refused = true;
+    if (orderId.empty() || orderId == currentOrder_) _processingPayment = false;
 }
 
 void InAppPurchase::track(const platform::Purchase& purchase, const std::string& planId) {
@@ -208,7 +205,7 @@ void InAppPurchase::track(const platform::Purchase& purchase, const std::string&
 }
 
 bool InAppPurchase::canSend() const {
-    return loggedIn_ && GS::Inst && !GS::Inst->isSocketDisconnect && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
+    return loggedIn_ && GS::Inst && !GS::Inst->linkLost() && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
 }
 
 void InAppPurchase::sendWaiting() {

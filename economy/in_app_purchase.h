@@ -14,6 +14,8 @@
 #include "engine/node.h"
 #include "platform/billing.h"
 
+struct Reply;
+
 class InAppPurchase : public engine::Node {
 public:
     static inline InAppPurchase* Inst = nullptr;
@@ -61,7 +63,7 @@ private:
         bool refused = false;   // the server said no; tried again at the next start
         bool credited = false;  // confirmed, consume under way
     };
-    void onServerMessage(const nlohmann::json& message);
+    void onPurchaseRefused(const Reply& reply);
     void track(const platform::Purchase& purchase, const std::string& planId);
     void sendWaiting();
     bool canSend() const;

@@ -36,6 +36,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_lines.h"
 #include "screens/alert_ui.h"
+#include "net/dispatcher.h"
 #include "state/gs.h"
 #include "tests/support/headless_app.h"
 
@@ -79,7 +80,7 @@ public:
         prefs.setString("_fid", "f1");
         GS::Inst->player.session = GameSession::FB;
         signIn();
-        codes_ = GS::Inst->caseCodes();
+        codes_ = Dispatcher::Inst->caseCodes();
         FUZZ_CHECK(!codes_.empty());
     }
 

@@ -25,7 +25,7 @@
 
 namespace lobby {
 
-void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options) {
+void buildLobbyScreens(engine::Node& screens, GS& gs, Dispatcher& dispatcher, const LobbyOptions& options) {
     screens.addChild<MyFacebookInit>("MyFacebookInit", options.socialLogin);
     if (!gs.wiring.socialLogin) gs.wiring.socialLogin = options.socialLogin;
     auto login = screens.addChild<LoginUI>("LoginUI");
@@ -42,7 +42,7 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& option
     gs.templates.settingPrefeb = &SettingUI::Create;
     gs.templates.helpPrefeb = &HelpUI::Create;
     gs.templates.maintenancePrefeb = &MaintenanceUI::Create;
-    registerSocialCases(gs);
+    registerSocialCases(dispatcher, gs);
     SettingUI::applyDeckColours = options.applyDeckColours;
     if (options.applyDeckColours && SettingUI::isFourColourDeck()) options.applyDeckColours(true);
     RateUs::ForgetOldRating(std::chrono::system_clock::now());

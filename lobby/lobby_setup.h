@@ -14,6 +14,7 @@
 #include "platform/ads.h"
 #include "platform/social_login.h"
 
+class Dispatcher;
 class GS;
 
 namespace lobby {
@@ -31,8 +32,8 @@ struct LobbyOptions {
 };
 
 // The login screen, the dashboard and the social network's object, as children of `screens`;
-// fills the templates and hooks of `gs`.
-void buildLobbyScreens(engine::Node& screens, GS& gs, const LobbyOptions& options);
+// fills the templates and hooks of `gs` and subscribes the social cases.
+void buildLobbyScreens(engine::Node& screens, GS& gs, Dispatcher& dispatcher, const LobbyOptions& options);
 // The loading overlay and the network-lost overlay: add them after every screen so they cover
 // them.
 void buildLobbyOverlay(engine::Node& overlays);

@@ -38,7 +38,7 @@ void NetworkPreLoader::onDestroy() {
 }
 
 void NetworkPreLoader::update() {
-    if (GS::Inst && GS::Inst->isSocketDisconnect) ShowNetworkError();
+    if (GS::Inst && GS::Inst->linkLost()) ShowNetworkError();
     else HideNetworkError();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // NetworkPreLoader: the overlay that tells the player the connection is lost. It follows
-// GS::isSocketDisconnect frame by frame, over every screen: shown (scale 1) from the drop until
-// the login reply after the reconnection clears the flag, with the tower icon filling and
-// emptying on real time, so it keeps moving while the game's time is stopped.
+// GS::linkLost() frame by frame, over every screen: shown (scale 1) from the drop until the login
+// reply after the reconnection, with the tower icon filling and emptying on real time, so it keeps
+// moving while the game's time is stopped.
 #include "engine/node.h"
 #include "engine/tween.h"
 #include "engine/ui/image.h"

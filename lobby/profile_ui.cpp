@@ -4,8 +4,8 @@
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/level_up.h"
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
@@ -101,13 +101,12 @@ void ProfileUI::onAwake() {
     // The template's state: both hidden until a card of another player says which applies.
     showBuddyButtons(false, false);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
-    GS::OnSocketResponse.add(this, [self = ref<ProfileUI>()](const nlohmann::json& m) {
-        if (auto p = self.lock()) p->onServerMessage(m);
-    });
+    if (auto* dispatcher = Dispatcher::Inst)
+        for (const char* code : {transport::en::addBuddy, transport::en::removeBuddy})
+            dispatcher->subscribe(code, *this, [this](const Reply& r) { onServerMessage(r); }, Dispatcher::Replies::All);
 }
 
 void ProfileUI::onDestroy() {
-    GS::OnSocketResponse.remove(this);
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);
 }
 
@@ -214,19 +213,15 @@ void ProfileUI::OnProfileBtnClick(const std::string& str) {
 
 // The answer to a buddy request sent from this card: refused, the buttons come back as they
 // were; accepted at once (the other player had asked first), the card shows the buddy.
-void ProfileUI::onServerMessage(const nlohmann::json& message) {
-    if (pendingRequest_.empty() || !message.is_object() ||
-        STRING_ParseAndGetValue(message, transport::wire::kEventCode, "") != pendingRequest_)
-        return;
-    const std::string request = pendingRequest_;
+void ProfileUI::onServerMessage(const Reply& reply) {
+    if (pendingRequest_.empty() || reply.en != pendingRequest_) return;
     pendingRequest_.clear();
-    if (STRING_ParseAndGetValue(message, "status", "error") == "error") {
+    if (reply.refused()) {
         showBuddyButtons(addShownBefore_, removeShownBefore_);
         return;
     }
-    if (request == "addBuddy") {
-        const auto& data = message.contains("data") ? message["data"] : nlohmann::json();
-        if (INT_ParseAndGetValue(data, "accepted", 0) == 1) showBuddyButtons(false, true);
+    if (reply.en == transport::en::addBuddy) {
+        if (INT_ParseAndGetValue(reply.data, "accepted", 0) == 1) showBuddyButtons(false, true);
         else GS::ShowToastMsg("Buddy request sent.", 2);
     }
 }

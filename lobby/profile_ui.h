@@ -14,6 +14,8 @@
 #include "engine/ui/text.h"
 #include "state/img_loader.h"
 
+struct Reply;
+
 class ProfileUI : public engine::Node {
 public:
     // The open card, if any (a second "MP" refills it instead of opening another).
@@ -46,7 +48,7 @@ private:
     engine::Routine opening();
     void showLevel(const nlohmann::json& obj);
     void showBuddyButtons(bool add, bool remove);
-    void onServerMessage(const nlohmann::json& message);
+    void onServerMessage(const Reply& reply);
     bool closing_ = false;
     // The buddy request in flight and the buttons shown before it, put back if it is refused.
     std::string pendingRequest_;

@@ -8,6 +8,7 @@
 #include "lobby/invite_ui.h"
 #include "lobby/leaderboard_ui.h"
 #include "lobby/profile_ui.h"
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 
@@ -22,9 +23,9 @@ engine::Node* tableScreen() {
 
 }  // namespace
 
-void registerSocialCases(GS& gs) {
-    gs.setCase(transport::en::MP, [](const Reply& r) { ProfileUI::OnProfileArrived(r.data); });
-    gs.setCase(transport::en::buddyList, [](const Reply& r) {
+void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
+    dispatcher.subscribe(transport::en::MP, gs, [](const Reply& r) { ProfileUI::OnProfileArrived(r.data); });
+    dispatcher.subscribe(transport::en::buddyList, gs, [](const Reply& r) {
         if (GS::Inst && GS::Inst->player.currentState == UIState::Play) {
             // At the table the list is the invite panel's, asked for by its button.
             if (InviteUI::Inst.lock()) return;
@@ -36,19 +37,19 @@ void registerSocialCases(GS& gs) {
         else if (DashboardUI::Inst)
             DashboardUI::Inst->OpenBuddiesUI(r.data);
     });
-    gs.setCase(transport::en::buddyNotification, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::buddyNotification, gs, [](const Reply& r) {
         if (auto screen = BuddiesUI::Inst.lock(); screen && !screen->isPendingDestroy()) screen->InitList(r.data, r.en);
     });
-    gs.setCase(transport::en::addBuddyReq, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 0); });
-    gs.setCase(transport::en::invitePrivateTableReq, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 1); });
-    gs.setCase(transport::en::chatHistory, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::addBuddyReq, gs, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 0); });
+    dispatcher.subscribe(transport::en::invitePrivateTableReq, gs, [](const Reply& r) { BuddyReqCell::Arrive(r.data, 1); });
+    dispatcher.subscribe(transport::en::chatHistory, gs, [](const Reply& r) {
         if (auto chat = ChatUI::Inst.lock()) chat->OnHistory(r.data);
     });
-    gs.setCase(transport::en::sendMsg, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::sendMsg, gs, [](const Reply& r) {
         if (auto chat = ChatUI::Inst.lock()) chat->RefreshScroll(r.data);
     });
-    gs.setCase(transport::en::LB, [](const Reply& r) { LeaderboardUI::OnLeaderboardArrived(r.data); });
-    gs.setCase(transport::en::GACHL, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::LB, gs, [](const Reply& r) { LeaderboardUI::OnLeaderboardArrived(r.data); });
+    dispatcher.subscribe(transport::en::GACHL, gs, [](const Reply& r) {
         const size_t n = r.data.is_array() ? r.data.size() : 0;
         GS::ShowToastMsg(n == 0 ? "No contests are running now." : std::to_string(n) + " contests are running.", 2);
     });

@@ -102,12 +102,12 @@ std::optional<ConnectionSettings> ConnectionSettings::fromJson(const json& s, st
     return c;
 }
 
-void ConnectionSettings::applyTo(GS& gs) const {
-    gs.deployment.EncKeyString = EncKeyString;
-    gs.deployment.EncIvString = EncIvString;
-    gs.deployment._internetCheckUrl = _internetCheckUrl;
-    gs.deployment.androidAppLink = androidAppLink;
-    gs.deployment.caFile = caFile;
+void ConnectionSettings::applyTo(Deployment& deployment) const {
+    deployment.EncKeyString = EncKeyString;
+    deployment.EncIvString = EncIvString;
+    deployment._internetCheckUrl = _internetCheckUrl;
+    deployment.androidAppLink = androidAppLink;
+    deployment.caFile = caFile;
 }
 
 void ConnectionSettings::applyTo(SocketHandler& handler) const {

@@ -10,7 +10,7 @@
 
 #include "state/enums.h"
 
-class GS;
+struct Deployment;
 class SocketHandler;
 
 struct ConnectionSettings {
@@ -35,6 +35,6 @@ struct ConnectionSettings {
     static std::optional<ConnectionSettings> fromJson(const nlohmann::json& settings,
                                                       std::string& error);
 
-    void applyTo(GS& gs) const;
+    void applyTo(Deployment& deployment) const;
     void applyTo(SocketHandler& handler) const;
 };

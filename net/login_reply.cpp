@@ -1,7 +1,9 @@
 #include "net/login_reply.h"
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "engine/preferences.h"
+#include "net/reconnection.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 
@@ -9,9 +11,8 @@ namespace net {
 
 namespace {
 
-void storeIdentity(GS& gs) {
+void storeIdentity(PlayerDetail& me) {
     auto& prefs = engine::Preferences::instance();
-    PlayerDetail& me = gs.player.myProfile;
     // A reply after an automatic login carries no e-mail and may carry no social id: keep what
     // is stored rather than erasing the identity the next login is built from.
     if (!me.useremail) me.useremail = prefs.getString("_email", "");
@@ -22,7 +23,7 @@ void storeIdentity(GS& gs) {
     prefs.save();
 }
 
-void onLoginReply(GS& gs, const Reply& reply) {
+void onLoginReply(GS& gs, Reconnection& reconnection, const Reply& reply) {
     const auto& d = reply.data;
     const std::string id = STRING_ParseAndGetValue(d, "_id", "");
     if (id.empty()) {
@@ -43,7 +44,7 @@ void onLoginReply(GS& gs, const Reply& reply) {
     me.totalWin = INT_ParseAndGetValue(d, "hw", 0);
     me.totalPlay = INT_ParseAndGetValue(d, "thp", 0);
 
-    storeIdentity(gs);
+    storeIdentity(me);
     gs.player.isDailyBonus = INT_ParseAndGetValue(d, "dsbc", 0) == 1;
     gs.player.dailySpinBonus = INT_ParseAndGetValue(d, "spinOut", 0);
     gs.player.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB
@@ -67,15 +68,14 @@ void onLoginReply(GS& gs, const Reply& reply) {
     if (!rejoining && gs.player.isFromSplash && gs.screens.showInterstial) gs.screens.showInterstial();
     gs.player.isFromSplash = false;
 
-    gs.isSocketDisconnect = false;
-    gs.onceTry = false;
-    gs.isReloginCalled = false;
+    reconnection.loggedInAgain();
 }
 
 }  // namespace
 
-void addLoginReplyCase(GS& gs) {
-    gs.setCase(transport::en::GL, [&gs](const Reply& reply) { onLoginReply(gs, reply); });
+void addLoginReplyCase(Dispatcher& dispatcher, GS& gs, Reconnection& reconnection, engine::Node& owner) {
+    dispatcher.subscribe(transport::en::GL, owner,
+                         [&gs, &reconnection](const Reply& reply) { onLoginReply(gs, reconnection, reply); });
 }
 
 }  // namespace net

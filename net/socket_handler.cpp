@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "net/log_redaction.h"
 #include "net/login_reply.h"
 #include "net/socket_address.h"
 #include "platform/services.h"
+#include "protocol/event_codes.h"
 #include "protocol/json_input.h"
 #include "protocol/wire_names.h"
 #include "state/gs.h"
@@ -23,9 +25,9 @@ struct PendingGet {
     transport::HttpResponse response;
 };
 
-void tellUnreachable(GS& gs, const std::string& message) {
-    if (gs.screens.serverUnreachable) {
-        gs.screens.serverUnreachable(message);
+void tellUnreachable(const ScreenHooks& screens, const std::string& message) {
+    if (screens.serverUnreachable) {
+        screens.serverUnreachable(message);
     } else if (!message.empty()) {
         GS::ShowToastMsg(message, 1);
     }
@@ -45,7 +47,10 @@ void SocketHandler::onAwake() {
     if (GS* gs = GS::Inst) {
         gs->wiring.sendData = [this](const nlohmann::json& envelope) { SendData(envelope); };
         gs->wiring.socketConnected = [this] { return isSocketConnected(); };
-        net::addLoginReplyCase(*gs);
+        gs->wiring.linkLost = [this] { return reconnection.linkLost(); };
+        gs->wiring.reconnecting = [this] { return reconnection.inProgress(); };
+        if (Dispatcher::Inst) net::addLoginReplyCase(*Dispatcher::Inst, *gs, reconnection, *this);
+        else engine::Log::error("SocketHandler: the dispatcher must be created first");
     } else {
         engine::Log::error("SocketHandler: GS must be created first");
     }
@@ -63,6 +68,8 @@ void SocketHandler::onDestroy() {
     if (GS* gs = GS::Inst) {
         gs->wiring.sendData = nullptr;
         gs->wiring.socketConnected = nullptr;
+        gs->wiring.linkLost = nullptr;
+        gs->wiring.reconnecting = nullptr;
     }
     if (socket) {
         // Nothing may call back into a handler that is going away.
@@ -111,9 +118,7 @@ void SocketHandler::ReLogin() {
         return;
     }
     // The login screen is showing: the player logs in by hand.
-    gs->onceTry = false;
-    gs->isSocketDisconnect = false;
-    gs->isReloginCalled = false;
+    reconnection.leftToThePlayer();
 }
 
 // ---- socket events
@@ -133,21 +138,14 @@ void SocketHandler::TestClose(const nlohmann::json& e) {
 }
 
 void SocketHandler::onDrop(const char*) {
-    GS* gs = GS::Inst;
-    if (!gs) return;
-    // Always set: a login reply may have cleared it while the reconnection routine still ran on to
-    // its own re-login, and a drop then would otherwise never be followed by a reconnection.
-    gs->isSocketDisconnect = true;
-    if (!gs->isReloginCalled) return;
-    // The socket dropped again while the re-login was in flight: that request is lost with the
-    // session, so a new reconnection must start.
-    gs->onceTry = false;
-    gs->isReloginCalled = false;
+    // Noticed in every phase: a login reply may have ended the last reconnection while its routine
+    // still ran on to its own re-login, and a drop then must still be followed by a reconnection.
+    reconnection.dropped();
 }
 
 void SocketHandler::TestResponse(const nlohmann::json& e) {
-    GS* gs = GS::Inst;
-    if (!gs) return;
+    Dispatcher* dispatcher = Dispatcher::Inst;
+    if (!dispatcher) return;
     // The cipher text is read like every other field the game reads (a quoted one is unquoted).
     const nlohmann::json arg =
         isEncrypt ? nlohmann::json{{transport::wire::kData, STRING_ParseAndGetValue(e, transport::wire::kData, "")}}
@@ -161,7 +159,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
         return;
     }
     if (isDebugLog) engine::Log::info("<color=green>Received: </color>", net::redactedForLog(envelope.value()).dump());
-    gs->OnReceiveData(envelope.value());
+    dispatcher->SocketHandler_OnSocketResponse(envelope.value());
 }
 
 void SocketHandler::TestPong(const nlohmann::json&) {
@@ -238,7 +236,7 @@ engine::Routine SocketHandler::ChooseServer1() {
         while (!pending->done) co_await engine::NextFrame{};
         if (!GS::Inst) co_return;
         if (!pending->response.body.empty()) {
-            tellUnreachable(*GS::Inst, "");
+            tellUnreachable(GS::Inst->screens, "");
             useConfigurationBody(pending->response.body);
             co_return;
         }
@@ -247,7 +245,7 @@ engine::Routine SocketHandler::ChooseServer1() {
                                  ? "HTTP status " + std::to_string(pending->response.status)
                                  : pending->response.error,
                              "), trying again");
-        tellUnreachable(*GS::Inst, kUnreachable);
+        tellUnreachable(GS::Inst->screens, kUnreachable);
     }
 }
 
@@ -259,13 +257,13 @@ void SocketHandler::useConfigurationBody(const std::string& body) {
     if (!plain) {
         engine::Log::error("SocketHandler: the configuration could not be decrypted: ",
                            plain.error());
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     auto data = transport::parseJsonInput(plain.value());
     if (!data) {
         engine::Log::error("SocketHandler: the decrypted configuration is ", data.error());
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     DataSplit(data.value());
@@ -279,7 +277,7 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
     auto config = Config::fromDocument(data, error);
     if (!config) {
         engine::Log::error("SocketHandler: configuration refused: ", error);
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
     gs.connection._config = *config;
@@ -289,7 +287,7 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
     engine::Log::info("SocketHandler: socket address ", address.empty() ? "(none)" : address);
     if (address.empty()) {
         engine::Log::error("SocketHandler: the configuration names no usable host and port");
-        tellUnreachable(gs, kUnreadable);
+        tellUnreachable(gs.screens, kUnreadable);
         return;
     }
 
@@ -338,10 +336,8 @@ engine::Routine SocketHandler::CheckPingPong() {
 }
 
 void SocketHandler::update() {
-    GS* gs = GS::Inst;
-    if (!gs || !gs->isSocketDisconnect || gs->onceTry) return;
-    gs->onceTry = true;
-    gs->isReloginCalled = false;
+    if (!GS::Inst || !reconnection.needsReconnecting()) return;
+    reconnection.reconnecting();
     startRoutine(ReInitSocket());
 }
 
@@ -352,7 +348,7 @@ engine::Routine SocketHandler::ReInitSocket() {
         if (!gs) co_return;
         if (gs->INTERNETAvail() && gs->internetAvail()) {
             if (isSocketConnected()) {
-                gs->isReloginCalled = true;
+                reconnection.reloginSent();
                 ReLogin();
                 co_return;
             }

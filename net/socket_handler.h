@@ -1,8 +1,9 @@
 #pragma once
 // SocketHandler: the one connection between the client and the game server. Finds the server
-// (configuration document or fixed address), fills GS::connection._config, connects, keeps a heartbeat,
-// notices drops, reconnects and has the player logged in again. Every request leaves through
-// SendData; every "res" message is decrypted if need be and raised through GS::OnReceiveData.
+// (configuration document or fixed address), fills GS::connection._config, connects, keeps a
+// heartbeat, notices drops, reconnects and has the player logged in again (its reconnection).
+// Every request leaves through SendData; every "res" message is decrypted if need be and handed to
+// the Dispatcher.
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/node.h"
+#include "net/reconnection.h"
 #include "net/socket_client.h"
 #include "protocol/envelope.h"
 #include "state/enums.h"
@@ -32,6 +34,9 @@ public:
     // ---- heartbeat
     bool isPongReceived = false;
     int pingMissCounter = 0;
+
+    // ---- getting the session back after a drop
+    net::Reconnection reconnection;
 
     // The login request of a re-login (LoginUI::LoginUser); set by the assembly.
     std::function<void()> loginUser;

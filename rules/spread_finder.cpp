@@ -58,37 +58,40 @@ Counts guards(size_t kinds) {
 int count(Counts c, size_t kind) { return static_cast<int>((c >> (kBits * kind)) & 3); }
 Counts one(size_t kind) { return Counts{1} << (kBits * kind); }
 size_t lowestKind(Counts c) { return static_cast<size_t>(std::countr_zero(c)) / kBits; }
+Counts below(size_t kind) { return (Counts{1} << (kBits * kind)) - 1; }
+// The layout of a hand that lost every card of `kind`.
+Counts dropKind(Counts c, size_t kind) { return (c & below(kind)) | ((c >> kBits) & ~below(kind)); }
 
 constexpr int kNoPoints = -1;
 
-// What is known of each group of cards tried: the most that cutting it into shorter spreads
-// reaches, and how the checks judged it, once they have. Open addressing on the counts, which
-// are never 0 for a group.
-class GroupTable {
+// Open addressing on the counts of a group, which are never 0. Where a group lands depends on
+// the order of the calls of at(), and the finder lists its groups in slot order, which settles
+// ties between equal plans: tables fed the same calls list their groups alike.
+template <class Slot>
+class CountsTable {
 public:
-    static constexpr std::int8_t kUnjudged = -1;
-    struct Entry {
-        Counts need = 0;
-        std::int16_t cut = kNoPoints;
-        std::int16_t points = 0;
-        std::int8_t kind = kUnjudged;  // a GroupType once judged
+    CountsTable() : slots_(256) {}
 
-        bool valid() const { return kind != kUnjudged && kind != static_cast<std::int8_t>(GroupType::None); }
-        // The most points these cards reach laid as spreads, whole or cut.
-        int reach() const { return std::max<int>(cut, valid() ? points : kNoPoints); }
-    };
-
-    GroupTable() : slots_(256) {}
-
-    const Entry* find(Counts need) const {
+    const Slot* find(Counts need) const {
         for (size_t at = home(need);; at = next(at)) {
             if (slots_[at].need == need) return &slots_[at];
             if (slots_[at].need == 0) return nullptr;
         }
     }
 
-    Entry& at(Counts need) {
+    Slot& at(Counts need) {
         if (2 * (used_ + 1) > slots_.size()) grow();
+        return place(need);
+    }
+
+    const std::vector<Slot>& slots() const { return slots_; }
+
+private:
+    size_t home(Counts need) const {
+        return static_cast<size_t>((need * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
+    size_t next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+    Slot& place(Counts need) {
         size_t at = home(need);
         for (; slots_[at].need != 0; at = next(at))
             if (slots_[at].need == need) return slots_[at];
@@ -96,24 +99,35 @@ public:
         slots_[at].need = need;
         return slots_[at];
     }
-
-    const std::vector<Entry>& slots() const { return slots_; }
-
-private:
-    size_t home(Counts need) const {
-        return static_cast<size_t>((need * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-    }
-    size_t next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
     void grow() {
-        std::vector<Entry> old(slots_.size() * 2);
+        std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         used_ = 0;
-        for (const Entry& e : old)
-            if (e.need != 0) at(e.need) = e;
+        for (const Slot& e : old)
+            if (e.need != 0) place(e.need) = e;
     }
 
-    std::vector<Entry> slots_;
+    std::vector<Slot> slots_;
     size_t used_ = 0;
+};
+
+// What is known of each group of cards tried: the most that cutting it into shorter spreads
+// reaches, and how the checks judged it, once they have.
+struct GroupEntry {
+    static constexpr std::int8_t kUnjudged = -1;
+    Counts need = 0;
+    std::int16_t cut = kNoPoints;
+    std::int16_t points = 0;
+    std::int8_t kind = kUnjudged;  // a GroupType once judged
+
+    bool valid() const { return kind != kUnjudged && kind != static_cast<std::int8_t>(GroupType::None); }
+    // The most points these cards reach laid as spreads, whole or cut.
+    int reach() const { return std::max<int>(cut, valid() ? points : kNoPoints); }
+};
+
+// Where a table of fewer cards would put its groups, and nothing else.
+struct GroupPlace {
+    Counts need = 0;
 };
 
 struct Candidate {
@@ -121,11 +135,13 @@ struct Candidate {
     std::uint32_t index = 0;   // the same in the memo's mixed-radix numbering
     GroupType kind = GroupType::None;
     int points = 0;
+    int ceiling = 0;           // the most its cards could bring
 };
 
 class Finder {
 public:
-    explicit Finder(const CardList& hand) {
+    // `keepsOne` for a search that may go on to runKeepingOne(), which replays its table's calls.
+    Finder(const CardList& hand, bool keepsOne) : keepsOne_(keepsOne) {
         for (size_t i = 0; i < hand.size(); ++i) {
             const CARD dealt = asDealt(*hand[i]);
             dealt_.push_back(dealt);
@@ -165,20 +181,45 @@ public:
                std::all_of(kinds_.begin(), kinds_.end(), [](const Kind& k) { return k.cards.size() <= 3; });
     }
 
+    // The best plan of the whole hand.
     SpreadPlan run(int threshold) {
         collectRuns();
         collectTrios();
-        // A group enters the search only when worth more than every cut of it: a long run that
-        // shorter ones match is never needed.
         byLowest_.resize(kinds_.size());
-        for (const auto& e : groups_.slots()) {
-            if (!e.valid() || e.points <= e.cut) continue;
-            Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points};
-            for (size_t k = 0; k < kinds_.size(); ++k)
-                cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
-            byLowest_[lowestKind(e.need)].push_back(cand);
+        for (const auto& e : groups_.slots())
+            if (isCandidate(e)) byLowest_[lowestKind(e.need)].push_back(candidate(e));
+        best_.assign(states_, kUnsolved);
+        return pack(allCards(), byLowest_, kNoCard, threshold, nullptr);
+    }
+
+    // After run(), on a finder that keeps one: the plan findBestSpreads gives the hand less one
+    // card, for the first card whose loss costs least. Every such hand is a part of this one, so
+    // this search's points serve it; only the order in which that hand's own search would meet
+    // its groups is its own, and that order settles ties between equal plans.
+    SpreadPlan runKeepingOne(int threshold) {
+        const Counts all = allCards();
+        size_t kept = 0;
+        size_t kind = 0;
+        int top = kNoPoints;
+        const int ceilingAll = ceiling(all);
+        for (size_t k = 0; k < kinds_.size(); ++k) {
+            // Copies of one kind leave the same cards: the first in the hand stands for them.
+            const size_t first = kinds_[k].cards.front();
+            const int most = ceilingAll - cardCeiling(k);
+            if (most < top || (most == top && first > kept)) continue;
+            const int points = solve(all - one(k), states_ - 1 - radix_[k], most);
+            if (points > top || (points == top && first < kept)) {
+                top = points;
+                kept = first;
+                kind = k;
+            }
         }
-        return pack(threshold);
+        // Only where two ways reach the same points on the way does the order of that hand's
+        // own search decide; mostly one way leads all along and any order finds it.
+        bool tied = false;
+        SpreadPlan plan = pack(all - one(kind), byLowest_, kept, threshold, &tied);
+        if (tied) plan = pack(all - one(kind), candidatesWithout(kind), kept, threshold, nullptr);
+        return plan;
     }
 
 private:
@@ -251,9 +292,9 @@ private:
                     cut = std::max(cut, a->reach() + b->reach());
             }
         }
-        auto& entry = groups_.at(need);
+        auto& entry = group(need);
         entry.cut = static_cast<std::int16_t>(std::max<int>(entry.cut, cut));
-        if (entry.kind != GroupTable::kUnjudged) return;
+        if (entry.kind != GroupEntry::kUnjudged) return;
         // No run holds these cards, or a cut is worth at least as much: no need to judge.
         if (size >= 6 && (bound == kNoPoints || (entry.cut != kNoPoints && entry.cut >= bound))) return;
         judge(entry);
@@ -272,14 +313,68 @@ private:
                 Counts need = 0;
                 for (size_t s = 0; s < n; ++s)
                     if (pick & (1u << s)) need += one(suits[s]);
-                if (size >= 3) judge(groups_.at(need));
-                if (size <= 3 && jokerLimit_ > 0) judge(groups_.at(need + one(joker_)));
+                if (size >= 3) judge(group(need));
+                if (size <= 3 && jokerLimit_ > 0) judge(group(need + one(joker_)));
             }
         }
     }
 
+    GroupEntry& group(Counts need) {
+        if (keepsOne_) calls_.push_back(need);
+        return groups_.at(need);
+    }
+
+    // A group enters the search only when worth more than every cut of it: a long run that
+    // shorter ones match is never needed.
+    static bool isCandidate(const GroupEntry& e) { return e.valid() && e.points > e.cut; }
+
+    Candidate candidate(const GroupEntry& e) const {
+        Candidate cand{e.need, 0, static_cast<GroupType>(e.kind), e.points, 0};
+        for (size_t k = 0; k < kinds_.size(); ++k) {
+            cand.index += static_cast<std::uint32_t>(count(e.need, k)) * radix_[k];
+            cand.ceiling += count(e.need, k) * cardCeiling(k);
+        }
+        return cand;
+    }
+
+    // The most a card of `kind` brings to any spread: a joker or an ace may count 10.
+    int cardCeiling(size_t kind) const {
+        const Kind& k = kinds_[kind];
+        return k.joker || k.value == 1 ? 10 : std::min(k.value, 10);
+    }
+
+    // The most the cards `c` could bring, laid every one.
+    int ceiling(Counts c) const {
+        int most = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) most += count(c, k) * cardCeiling(k);
+        return most;
+    }
+
+    // The candidates of the hand less one card of `kind`, in the order its own search lists
+    // them. That search walks the same windows and trios as this one, minus the groups it cannot
+    // fill, and every group it can fill comes out as it does here; so replaying this table's
+    // calls that it can fill, in its own layout, lays out its table slot for slot.
+    std::vector<std::vector<Candidate>> candidatesWithout(size_t kind) const {
+        const Counts left = allCards() - one(kind);
+        const bool vanishes = kinds_[kind].cards.size() == 1;
+        CountsTable<GroupPlace> table;
+        for (Counts need : calls_)
+            if (fits(need, left)) table.at(vanishes ? dropKind(need, kind) : need);
+        auto slotOf = [&](const Candidate& c) {
+            return table.find(vanishes ? dropKind(c.need, kind) : c.need) - table.slots().data();
+        };
+        std::vector<std::vector<Candidate>> byLowest(kinds_.size());
+        for (size_t low = 0; low < kinds_.size(); ++low) {
+            for (const Candidate& c : byLowest_[low])
+                if (fits(c.need, left)) byLowest[low].push_back(c);
+            std::sort(byLowest[low].begin(), byLowest[low].end(),
+                      [&](const Candidate& a, const Candidate& b) { return slotOf(a) < slotOf(b); });
+        }
+        return byLowest;
+    }
+
     // Judges a group of kinds as the table does, on fresh copies of the first cards of each kind.
-    void judge(GroupTable::Entry& entry) {
+    void judge(GroupEntry& entry) {
         const Counts need = entry.need;
         group_.clear();
         for (Counts rest = need; rest != 0;) {
@@ -302,62 +397,88 @@ private:
         entry.points = static_cast<std::int16_t>(kind == GroupType::None ? 0 : spreadPoints(group_));
     }
 
-    // The most points from the cards left (`left` per kind, `index` its memo number).
-    int solve(Counts left, std::uint32_t index) {
-        if (left == 0) return 0;
-        if (best_[index] >= 0) return best_[index];
-        const size_t low = lowestKind(left);
-        // Either one card of the lowest kind stays in the hand...
-        int top = solve(left - one(low), index - radix_[low]);
-        int picked = -1;
-        // ...or a spread takes it; every such spread has this kind as its lowest.
-        const auto& cands = byLowest_[low];
-        for (size_t c = 0; c < cands.size(); ++c) {
-            const Candidate& cand = cands[c];
-            if ((((left | guards_) - cand.need) & guards_) != guards_) continue;
-            const int total = cand.points + solve(left - cand.need, index - cand.index);
-            if (total > top) {
-                top = total;
-                picked = static_cast<int>(c);
-            }
-        }
-        best_[index] = static_cast<std::int16_t>(top);
-        choice_[index] = static_cast<std::int16_t>(picked);
-        return top;
-    }
-
-    SpreadPlan pack(int threshold) {
+    Counts allCards() const {
         Counts all = 0;
         for (size_t k = 0; k < kinds_.size(); ++k) all += Counts(kinds_[k].cards.size()) << (kBits * k);
-        best_.assign(states_, -1);
-        choice_.assign(states_, -1);
+        return all;
+    }
 
+    bool fits(Counts need, Counts left) const { return (((left | guards_) - need) & guards_) == guards_; }
+
+    struct Choice {
+        int points = 0;
+        int picked = -1;    // the candidate laid with the lowest card left, or -1 to keep that card
+        bool alone = true;  // no other way reaches these points
+    };
+
+    // The best of keeping the lowest card left or laying it in one of `cands` (the candidates
+    // whose lowest kind it is), the first of equals in the order given. `most` is the ceiling of
+    // the cards left: a spread that cannot reach the best so far even if the rest all counted
+    // fully is passed over, which changes neither the points nor which way is first.
+    Choice choose(Counts left, std::uint32_t index, int most, const std::vector<Candidate>& cands) {
+        const size_t low = lowestKind(left);
+        Choice best{solve(left - one(low), index - radix_[low], most - cardCeiling(low)), -1, true};
+        for (size_t c = 0; c < cands.size(); ++c) {
+            const Candidate& cand = cands[c];
+            if (!fits(cand.need, left)) continue;
+            const int rest = most - cand.ceiling;
+            if (cand.points + rest < best.points) continue;
+            const int total = cand.points + solve(left - cand.need, index - cand.index, rest);
+            if (total > best.points)
+                best = {total, static_cast<int>(c), true};
+            else if (total == best.points)
+                best.alone = false;
+        }
+        return best;
+    }
+
+    // The most points from the cards left (`left` per kind, `index` its memo number, `most` its
+    // ceiling).
+    int solve(Counts left, std::uint32_t index, int most) {
+        if (left == 0) return 0;
+        if (best_[index] == kUnsolved)
+            best_[index] = static_cast<std::uint8_t>(choose(left, index, most, byLowest_[lowestKind(left)]).points);
+        return best_[index];
+    }
+
+    static constexpr size_t kNoCard = ~size_t{0};
+
+    // The plan for the cards `left`, ties broken by the order of `byLowest`, handing out the
+    // copies of each kind in hand order past the card `kept` (kNoCard for none). Sets `tied`,
+    // when given, if a tie was broken.
+    SpreadPlan pack(Counts left, const std::vector<std::vector<Candidate>>& byLowest, size_t kept, int threshold,
+                    bool* tied) {
+        std::uint32_t index = 0;
+        for (size_t k = 0; k < kinds_.size(); ++k) index += static_cast<std::uint32_t>(count(left, k)) * radix_[k];
         SpreadPlan plan;
-        plan.points = solve(all, states_ - 1);
-
-        // Walk the choices back, handing out the copies of each kind in hand order.
+        int most = ceiling(left);
+        plan.points = solve(left, index, most);
         std::vector<size_t> nextCopy(kinds_.size(), 0);
-        Counts left = all;
-        std::uint32_t index = states_ - 1;
+        auto take = [&](size_t k) {
+            if (kinds_[k].cards[nextCopy[k]] == kept) ++nextCopy[k];
+            return kinds_[k].cards[nextCopy[k]++];
+        };
         while (left != 0) {
             const size_t low = lowestKind(left);
-            const int c = choice_[index];
+            const Choice choice = choose(left, index, most, byLowest[low]);
+            if (tied && !choice.alone) *tied = true;
+            const int c = choice.picked;
             if (c < 0) {
-                ++nextCopy[low];
+                take(low);
                 left -= one(low);
                 index -= radix_[low];
+                most -= cardCeiling(low);
                 continue;
             }
-            const Candidate& cand = byLowest_[low][c];
+            const Candidate& cand = byLowest[low][c];
             FoundSpread spread{{}, cand.kind, cand.points};
-            for (size_t k = 0; k < kinds_.size(); ++k) {
-                for (int i = 0; i < count(cand.need, k); ++i)
-                    spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
-            }
+            for (size_t k = 0; k < kinds_.size(); ++k)
+                for (int i = 0; i < count(cand.need, k); ++i) spread.cards.push_back(take(k));
             std::sort(spread.cards.begin(), spread.cards.end());
             plan.spreads.push_back(std::move(spread));
             left -= cand.need;
             index -= cand.index;
+            most -= cand.ceiling;
         }
         plan.reachesThreshold = plan.points >= threshold;
         return plan;
@@ -373,24 +494,20 @@ private:
     std::vector<std::uint32_t> radix_;
     std::uint32_t states_ = 1;
     Counts guards_ = 0;
-    GroupTable groups_;
+    CountsTable<GroupEntry> groups_;
+    bool keepsOne_ = false;
+    std::vector<Counts> calls_;  // every group(), in order: how a table of fewer cards is laid out
     std::vector<std::vector<Candidate>> byLowest_;
-    std::vector<std::int16_t> best_;    // no plan reaches 150 points
-    std::vector<std::int16_t> choice_;
+    // No plan reaches 151 points (15 cards of 10), so a byte holds any and the memo stays
+    // within 32 kB (fifteen cards, none alike), small enough to stay in cache.
+    static constexpr std::uint8_t kUnsolved = 0xFF;
+    std::vector<std::uint8_t> best_;
 };
 
-}  // namespace
-
-std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
-    if (hand.size() > kMaxFinderHand) return std::nullopt;
-    if (std::any_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; }))
-        return std::nullopt;
-    Finder finder(hand);
-    if (!finder.judgeable()) return std::nullopt;
-    return finder.run(threshold);
+bool searchable(const CardList& hand) {
+    return hand.size() <= kMaxFinderHand &&
+           std::none_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; });
 }
-
-namespace {
 
 size_t laidCards(const SpreadPlan& plan) {
     size_t n = 0;
@@ -400,22 +517,20 @@ size_t laidCards(const SpreadPlan& plan) {
 
 }  // namespace
 
+std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
+    if (!searchable(hand)) return std::nullopt;
+    Finder finder(hand, false);
+    if (!finder.judgeable()) return std::nullopt;
+    return finder.run(threshold);
+}
+
 std::optional<SpreadPlan> findBestSpreadsKeepingOne(const CardList& hand, int threshold) {
-    auto whole = findBestSpreads(hand, threshold);
-    if (!whole || hand.empty() || laidCards(*whole) < hand.size()) return whole;
-    std::optional<SpreadPlan> best;
-    for (size_t kept = 0; kept < hand.size(); ++kept) {
-        CardList rest = hand;
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(kept));
-        auto plan = findBestSpreads(rest, threshold);
-        if (!plan || (best && plan->points <= best->points)) continue;
-        // Back to positions in the whole hand.
-        for (FoundSpread& s : plan->spreads)
-            for (size_t& i : s.cards)
-                if (i >= kept) ++i;
-        best = std::move(plan);
-    }
-    return best;
+    if (!searchable(hand)) return std::nullopt;
+    Finder finder(hand, true);
+    if (!finder.judgeable()) return std::nullopt;
+    SpreadPlan whole = finder.run(threshold);
+    if (hand.empty() || laidCards(whole) < hand.size()) return whole;
+    return finder.runKeepingOne(threshold);
 }
 
 }  // namespace rules

@@ -28,39 +28,35 @@ Int parseInteger(const std::string& text) {
 
 }  // namespace
 
-std::string FieldReaders::trimQuotes(std::string text) {
+std::string trimQuotes(std::string text) {
     size_t begin = text.find_first_not_of('"');
     if (begin == std::string::npos) return {};
     size_t end = text.find_last_not_of('"');
     return text.substr(begin, end - begin + 1);
 }
 
-std::string FieldReaders::fieldText(const nlohmann::json& value) {
+std::string fieldText(const nlohmann::json& value) {
     if (value.is_string()) return trimQuotes(value.get<std::string>());
     return trimQuotes(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-std::string FieldReaders::STRING_ParseAndGetValue(const nlohmann::json& obj,
-                                                  const std::string& key,
-                                                  const std::string& _defaultVal) {
+std::string STRING_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
+                                    const std::string& _defaultVal) {
     const nlohmann::json* field = findField(obj, key);
     return field ? fieldText(*field) : _defaultVal;
 }
 
-int32_t FieldReaders::INT_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
-                                           int32_t _defaultVal) {
+int32_t INT_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, int32_t _defaultVal) {
     const nlohmann::json* field = findField(obj, key);
     return field ? parseInteger<int32_t>(fieldText(*field)) : _defaultVal;
 }
 
-int64_t FieldReaders::LONG_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
-                                            int64_t _defaultVal) {
+int64_t LONG_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, int64_t _defaultVal) {
     const nlohmann::json* field = findField(obj, key);
     return field ? parseInteger<int64_t>(fieldText(*field)) : _defaultVal;
 }
 
-bool FieldReaders::BOOL_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
-                                         bool _defaultVal) {
+bool BOOL_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, bool _defaultVal) {
     const nlohmann::json* field = findField(obj, key);
     if (!field) return _defaultVal;
     return field->is_boolean() && field->get<bool>();

@@ -30,7 +30,7 @@ std::string scaled(int64_t num, int64_t unit, const char* suffix) {
 
 }  // namespace
 
-std::string NumberFormat::FormatNumber(int64_t num) {
+std::string FormatNumber(int64_t num) {
     if (num > 999'999'999'999LL) return scaled(num, 1'000'000'000'000LL, "T");
     if (num > 999'999'999LL) return scaled(num, 1'000'000'000LL, "B");
     if (num >= 1'000'000LL) return scaled(num, 1'000'000LL, "M");

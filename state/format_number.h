@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-struct NumberFormat {
-    // Uses '.' as decimal point and ',' as group separator; at most two decimals, trailing zeros
-    // dropped, halves rounded away from zero.
-    static std::string FormatNumber(int64_t num);
-};
+// Uses '.' as decimal point and ',' as group separator; at most two decimals, trailing zeros
+// dropped, halves rounded away from zero.
+std::string FormatNumber(int64_t num);

@@ -7,17 +7,16 @@
 #include <unistd.h>
 
 #include "engine/log.h"
-#include "engine/main_queue.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "platform/services.h"
 
 GS::GS() {
-    wiring.httpGet = [this](const std::string& url,
-                     std::function<void(const transport::HttpResponse&)> done) {
-        defaultHttpGet(url, std::move(done));
+    wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)> done) {
+        transport::HttpResponse none;
+        none.error = "no HTTP client installed";
+        done(none);
     };
-    addMaintenanceCase();
 }
 
 GS::~GS() {
@@ -35,14 +34,6 @@ void GS::onAwake() {
     player.isSoundOn = prefs.getInt("sound", 1) == 1;
     player.isVibrateOn = prefs.getInt("vibrate", 1) == 1;
     deployment._deviceType = "android";
-}
-
-void GS::onEnable() {
-    OnSocketResponse.add(this, [this](const nlohmann::json& obj) { SocketHandler_OnSocketResponse(obj); });
-}
-
-void GS::onDisable() {
-    OnSocketResponse.remove(this);
 }
 
 void GS::onStart() {
@@ -65,7 +56,6 @@ void GS::onResume() { saveSwitches(); }
 void GS::onQuit() { saveSwitches(); }
 
 void GS::onDestroy() {
-    OnSocketResponse.remove(this);
     if (Inst == this) Inst = nullptr;
 }
 
@@ -121,21 +111,6 @@ void GS::OpenScreenUI(const std::string& str) {
     OnOpenUI.raise(str);
 }
 
-void GS::OnReceiveData(const nlohmann::json& obj) {
-    OnSocketResponse.raise(obj);
-}
-
 bool GS::internetAvail() const {
     return platform::Services::current().reachability->reachable();
-}
-
-void GS::defaultHttpGet(const std::string& url,
-                        std::function<void(const transport::HttpResponse&)> done) {
-    if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance().poster());
-    transport::HttpRequest request;
-    request.url = url;
-    request.caFile = deployment.caFile;
-    request.connectTimeout = std::chrono::milliseconds(5000);
-    request.totalTimeout = std::chrono::milliseconds(15000);
-    http_->get(std::move(request), std::move(done));
 }

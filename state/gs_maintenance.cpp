@@ -1,9 +1,8 @@
-// The maintenance countdown and the "MMOF" event that moves the maintenance window.
+// The maintenance countdown and the changes of the maintenance window the server announces.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "protocol/event_codes.h"
 #include "state/gs.h"
 
 std::string GS::countdownText(double seconds) {
@@ -44,19 +43,16 @@ engine::Routine GS::maintenanceCountdown() {
     }
 }
 
-void GS::addMaintenanceCase() {
-    setCase(transport::en::MMOF, [this](const Reply& reply) {
-        connection._config.updateMMConfig(reply.data);
-        // The flag comes from the configuration of the start, unless the event carries it (a
-        // window announced or called off while the game runs).
-        if (reply.data.is_object() && reply.data.contains("MMSFLAG"))
-            connection._config.MMSFLAG = BOOL_ParseAndGetValue(reply.data, "MMSFLAG", connection._config.MMSFLAG);
-        if (connection._config.MMSFLAG) {
-            StartMaintananceTimer();
-        } else if (maintenanceRoutine_.running()) {
-            stopRoutine(maintenanceRoutine_);
-            if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText("");
-            if (screens.playMaintenanceText) screens.playMaintenanceText("");
-        }
-    });
+void GS::applyMaintenanceChange(const nlohmann::json& data) {
+    connection._config.updateMMConfig(data);
+    // The flag comes from the configuration of the start, unless the event carries it (a window
+    // announced or called off while the game runs).
+    if (data.is_object() && data.contains("MMSFLAG")) connection._config.MMSFLAG = BOOL_ParseAndGetValue(data, "MMSFLAG", connection._config.MMSFLAG);
+    if (connection._config.MMSFLAG) {
+        StartMaintananceTimer();
+    } else if (maintenanceRoutine_.running()) {
+        stopRoutine(maintenanceRoutine_);
+        if (screens.dashboardMaintenanceText) screens.dashboardMaintenanceText("");
+        if (screens.playMaintenanceText) screens.playMaintenanceText("");
+    }
 }

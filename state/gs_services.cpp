@@ -62,8 +62,7 @@ void GS::GetRewardBonus(int64_t _chips) {
 
 engine::Routine GS::rewardBonus(int64_t chips) {
     co_await engine::WaitRealSeconds{1};
-    while (!(wiring.socketConnected && wiring.socketConnected()) || onceTry || isReloginCalled)
-        co_await engine::WaitRealSeconds{0.1f};
+    while (!readyToSend()) co_await engine::WaitRealSeconds{0.1f};
     // The server pays its own amount for a video, or refuses; its answer is what the player sees.
     SocketHandler_OnSocketEmit(transport::en::videoBonus, nlohmann::json{{"reward", chips}});
 }

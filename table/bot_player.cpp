@@ -7,6 +7,8 @@
 #include "economy/gift_store.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "net/dispatcher.h"
+#include "protocol/event_codes.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
 #include "rules/bot_strategy.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using json = nlohmann::json;
+namespace en = transport::en;
 
 CardList recordsOf(const std::vector<engine::Ref<CardCell>>& views, std::vector<std::shared_ptr<CardCell>>& cells) {
     CardList records;
@@ -66,37 +69,35 @@ std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
 }
 
 void BotPlayer::onStart() {
-    GS::OnSocketResponse.add(this, [this](const json& envelope) { observe(envelope); });
+    if (auto* dispatcher = Dispatcher::Inst)
+        for (const char* code : {en::SPRD, en::HIT, en::TCD, en::RTS, en::SDC, en::GT, en::LT, en::UC, en::roundResult, en::WD})
+            dispatcher->subscribe(code, *this, [this](const Reply& r) { observe(r); }, Dispatcher::Replies::All);
     startRoutine(run());
 }
-
-void BotPlayer::onDestroy() { GS::OnSocketResponse.remove(this); }
 
 void BotPlayer::print(const std::string& line) const {
     engine::Log::info("bot: ", line);
     if (options_.print) options_.print(line);
 }
 
-void BotPlayer::observe(const json& envelope) {
-    if (!envelope.is_object() || !GS::Inst) return;
-    const std::string en = STRING_ParseAndGetValue(envelope, "en", "");
-    const std::string status = STRING_ParseAndGetValue(envelope, "status", "error");
-    static const json kNone = json::object();
-    const json& data = envelope.contains("data") ? envelope["data"] : kNone;
+void BotPlayer::observe(const Reply& reply) {
+    if (!GS::Inst) return;
+    const std::string& code = reply.en;
+    const json& data = reply.data;
     const long long chips = GS::Inst->player.myProfile.userchips;
-    if (status == "error") {
+    if (reply.refused()) {
         // A refused spread, hit or discard: no second try of the same plan this turn.
-        if (en == "SPRD" || en == "HIT" || en == "TCD") refusedThisTurn_ = true;
+        if (code == en::SPRD || code == en::HIT || code == en::TCD) refusedThisTurn_ = true;
         return;
     }
-    if (gameLinePending_ && (en == "RTS" || en == "SDC" || en == "GT" || en == "LT" || en == "UC")) {
+    if (gameLinePending_ && (code == en::RTS || code == en::SDC || code == en::GT || code == en::LT || code == en::UC)) {
         // The winner's pot reaches the wallet in the "UC" after "WD".
         gameLinePending_ = false;
         print(gameLine(games_, lastWinner_, GS::Inst->player.myProfile.userchips));
     }
-    if (en == "roundResult") {
+    if (code == en::roundResult) {
         print(roundLine(++rounds_, data, GS::Inst->player.myProfile._id, chips));
-    } else if (en == "WD") {
+    } else if (code == en::WD) {
         ++games_;
         lastWinner_ = data;
         gameLinePending_ = true;
@@ -134,8 +135,8 @@ void BotPlayer::step() {
             return;
         }
     }
-    if (!play->userTurn || play->isDealing) {
-        if (!play->userTurn) {
+    if (!play->hand->userTurn || play->hand->isDealing) {
+        if (!play->hand->userTurn) {
             turnSeen_ = false;
             action_ = Action::None;
         }
@@ -196,8 +197,8 @@ bool BotPlayer::answerWinnerSheet() {
 void BotPlayer::playTurn(PlayUI& play) {
     const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     std::vector<std::shared_ptr<CardCell>> cells;
-    CardList hand = recordsOf(play.UserCards, cells);
-    if (!play.cardTaken) {
+    CardList hand = recordsOf(play.hand->UserCards, cells);
+    if (!play.hand->cardTaken) {
         std::shared_ptr<CardCell> top;
         if (!play.openDeckCard.empty()) top = play.openDeckCard.back().lock();
         if (top && top->_card && rules::bot::drawsOpenCard(hand, top->_card, threshold)) {
@@ -210,7 +211,7 @@ void BotPlayer::playTurn(PlayUI& play) {
         }
         return;
     }
-    if (play.isSpreadCard) return continueSpreadMode(play);
+    if (play.hand->isSpreadCard) return continueSpreadMode(play);
     if (auto target = hitTarget_.lock(); target && hitCard_ && !refusedThisTurn_ &&
         std::find(target->_list.begin(), target->_list.end(), hitCard_) == target->_list.end() &&
         ++waitedForHit_ < kHitWaits)
@@ -220,9 +221,9 @@ void BotPlayer::playTurn(PlayUI& play) {
     waitedForHit_ = 0;
     // Cards on the group's slots out of spread mode: an accepted move still flying onto the
     // table, or a refused one (its cards go back with the discard).
-    if (!play._tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
+    if (!play.hand->_tmpGrpList.empty() && !refusedThisTurn_ && ++waitedForGroup_ < kGroupWaits) return;
     waitedForGroup_ = 0;
-    if (!play._tmpGrpList.empty()) refusedThisTurn_ = true;
+    if (!play.hand->_tmpGrpList.empty()) refusedThisTurn_ = true;
     if (hand.empty()) return;
     rules::bot::Turn turn{hand, {}, threshold, play.manna_points, play.manna_points >= threshold, std::nullopt,
                           !refusedThisTurn_};
@@ -272,7 +273,7 @@ void BotPlayer::continueSpreadMode(PlayUI& play) {
         auto cell = toPick_.front().lock();
         toPick_.erase(toPick_.begin());
         if (!cell) continue;
-        if (play.spreadPick) play.spreadPick(*cell);
+        if (play.hand->spreadPick) play.hand->spreadPick(*cell);
         return;
     }
     if (action_ == Action::Lay) {

@@ -18,6 +18,7 @@
 #include "table/pair_rend.h"
 
 class PlayUI;
+struct Reply;
 
 class BotPlayer : public engine::Node {
 public:
@@ -39,14 +40,13 @@ public:
     static std::string gameLine(int game, const nlohmann::json& winner, long long chips);
 
     void onStart() override;
-    void onDestroy() override;
 
 private:
     enum class Action { None, Lay, Hit };
 
     engine::Routine run();
     void step();
-    void observe(const nlohmann::json& envelope);
+    void observe(const Reply& reply);
     bool chooseGift();
     bool answerWinnerSheet();
     void playTurn(PlayUI& play);

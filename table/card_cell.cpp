@@ -1,8 +1,7 @@
 #include "table/card_cell.h"
 
-#include "engine/scene.h"
 #include "engine/tween.h"
-#include "table/play_ui.h"
+#include "state/gs.h"
 #include "table/table_layout.h"
 
 namespace {
@@ -77,9 +76,7 @@ bool CardCell::buttonEnabled() const {
 void CardCell::CardScaleRePos(float val) { engine::Tween::scale(shared_from_this(), val, 0.15f); }
 
 void CardCell::OnCardButtonClick() {
-    auto* play = PlayUI::Inst;
-    if (!play || !play->userTurn || play->cardTaken) return;
-    play->TakeCardFromDeck(1);
+    if (onPressed) onPressed(*this);
 }
 
 void CardCell::CardReInit(engine::Vec3 targetPos, float, bool isLocalUser) {
@@ -105,129 +102,33 @@ void CardCell::UpdateSize(bool, engine::Vec2 size) {
     if (auto s = cardUpShadow.lock()) s->setCornerRadius(size.x * 0.08f);
 }
 
-// ---- the hand: hand positions, neighbours, swaps
-
-engine::Vec3 CardCell::GetLeftTargetPos(int index) const {
-    auto* play = PlayUI::Inst;
-    if (!play) return position();
-    const int slot = PlayUI::HandSlotOffset(static_cast<int>(play->UserCards.size())) + index;
-    if (slot < 0 || slot >= 15) return position();
-    auto marker = play->userCardRef[static_cast<size_t>(slot)].lock();
-    return marker ? marker->position() : position();
-}
-
-void CardCell::neighbours() {
-    auto* play = PlayUI::Inst;
-    preCard.reset();
-    nextCard.reset();
-    if (!play) return;
-    const int n = static_cast<int>(play->UserCards.size());
-    if (sourceIndex - 1 >= 0 && sourceIndex - 1 < n) preCard = play->UserCards[static_cast<size_t>(sourceIndex - 1)];
-    if (sourceIndex + 1 < n) nextCard = play->UserCards[static_cast<size_t>(sourceIndex + 1)];
-}
-
-void CardCell::SwapLeftCard(int i) {
-    auto* play = PlayUI::Inst;
-    if (!play || i <= 0 || i >= static_cast<int>(play->UserCards.size())) return;
-    auto& cards = play->UserCards;
-    std::swap(cards[static_cast<size_t>(i)], cards[static_cast<size_t>(i - 1)]);
-    auto neighbour = cards[static_cast<size_t>(i)].lock();
-    setSiblingIndex(i - 1);
-    if (neighbour) neighbour->setSiblingIndex(i);
-    sourceIndex = i - 1;
-    if (neighbour) engine::Tween::move(neighbour, GetLeftTargetPos(i), 0.2f);
-    neighbours();
-}
-
-void CardCell::SwapRightCard(int i) {
-    auto* play = PlayUI::Inst;
-    if (!play || i < 0 || i + 1 >= static_cast<int>(play->UserCards.size())) return;
-    auto& cards = play->UserCards;
-    std::swap(cards[static_cast<size_t>(i)], cards[static_cast<size_t>(i + 1)]);
-    auto neighbour = cards[static_cast<size_t>(i)].lock();
-    if (neighbour) neighbour->setSiblingIndex(i);
-    setSiblingIndex(i + 1);
-    sourceIndex = i + 1;
-    if (neighbour) engine::Tween::move(neighbour, GetRightTargetPos(i), 0.2f);
-    neighbours();
-}
-
 // ---- pointer handling
 
 bool CardCell::onPointerDown(engine::PointerEvent&) { return scriptEnabled; }
 
 bool CardCell::onBeginDrag(engine::PointerEvent&) {
     if (!scriptEnabled) return false;
-    auto* play = PlayUI::Inst;
-    if (!play || play->isDealing) return true;
-    dragging_ = true;
-    setShadow(true);
-    engine::Tween::scale(shared_from_this(), 1.2f, 0.2f);
-    sourceIndex = siblingIndex();
-    neighbours();
+    dragging_ = onDragBegin && onDragBegin(*this);
     return true;
 }
 
 void CardCell::onDrag(engine::PointerEvent& e) {
-    auto* play = PlayUI::Inst;
-    if (!dragging_ || !play || play->isDealing) return;
-    const engine::Camera& cam = play->mainCam ? *play->mainCam : engine::Scene::current()->camera();
-    const engine::Vec2 world = cam.screenToWorld(e.screenPosition);
-    setPosition(engine::Vec3{world.x, world.y, position().z});
-    if (play->isSpreadCard) return;
-    const float half = size().x * localScale().x / 2;
-    const float x = world.x;
-    if (e.delta.x < 0) {
-        auto first = play->userCardRef[0].lock();
-        auto pre = preCard.lock();
-        if (first && pre && x >= first->position().x - half && position().x <= pre->position().x)
-            SwapLeftCard(sourceIndex);
-    } else {
-        const int n = static_cast<int>(play->UserCards.size());
-        auto next = nextCard.lock();
-        if (next && n > 0 && x <= GetLeftTargetPos(n - 1).x + half && position().x >= next->position().x)
-            SwapRightCard(sourceIndex);
-    }
+    if (dragging_ && onDragMove) onDragMove(*this, e);
 }
 
 void CardCell::onEndDrag(engine::PointerEvent&) {
-    auto* play = PlayUI::Inst;
     if (!dragging_) return;
     dragging_ = false;
-    if (!play || play->isDealing) return;
-    setShadow(false);
-    engine::Tween::scale(shared_from_this(), 1, 0.2f);
-    if (!_isRelease && (!play->userTurn || !play->cardTaken)) play->ReArrUpdateGrp(false);
-    _isRelease = false;
+    if (onDragEnd) onDragEnd(*this);
 }
 
 bool CardCell::onPointerUp(engine::PointerEvent& e) {
-    auto* play = PlayUI::Inst;
-    if (!scriptEnabled || !play || !play->userTurn || play->isDealing) return true;
-    if (play->isSpreadCard) {
-        if (play->spreadPick) play->spreadPick(*this);
-        return true;
-    }
-    if (!play->cardTaken) return true;
-    auto pile = play->deckCardRef[1].lock();
-    const engine::Camera& cam = play->mainCam ? *play->mainCam : engine::Scene::current()->camera();
-    const engine::Vec2 world = cam.screenToWorld(e.screenPosition);
-    if (pile && pile->containsWorldPoint(world)) ThrowCard();
-    else play->ReArrUpdateGrp(false);
+    if (scriptEnabled && onRelease) onRelease(*this, e);
     return true;
 }
 
 void CardCell::ThrowCard() {
-    auto* play = PlayUI::Inst;
-    if (!play || !_card) return;
+    if (!onDiscard || !_card) return;
     _isRelease = true;
-    // Cards picked into a group are still the hand's: they go back before the discard.
-    play->ReturnGroupToHand();
-    play->ClearhitIndicator();
-    play->TouchDeckDisable(1);
-    cancelTweens();
-    play->userTurn = false;
-    setShadow(false);
-    setLocalScale(1);
-    play->sendDiscard(*this);
+    onDiscard(*this);
 }

@@ -39,18 +39,22 @@ public:
     void setButtonEnabled(bool on);
     bool buttonEnabled() const;
 
+    // What the card's touches ask of its owner, set by the owner (unset: the card only shows).
+    std::function<void(CardCell&)> onPressed;  // its button: the open pile's top is taken
+    // A drag begins; false refuses it (the hand is being dealt).
+    std::function<bool(CardCell&)> onDragBegin;
+    std::function<void(CardCell&, const engine::PointerEvent&)> onDragMove;
+    std::function<void(CardCell&)> onDragEnd;
+    std::function<void(CardCell&, const engine::PointerEvent&)> onRelease;
+    std::function<void(CardCell&)> onDiscard;  // the owner runs the discard of ThrowCard
+
     void CardScaleRePos(float val);
     void OnCardButtonClick();
     void CardReInit(engine::Vec3 targetPos, float time, bool isLocalUser);
     void CardDistributeAnimate(engine::Vec3 targetPos, float time, bool isLocalUser);
     void UpdateSize(bool isLocalUser, engine::Vec2 size);
+    // Asks the owner to discard the card; the drag that dropped it ends without a re-lay.
     void ThrowCard();
-
-    // World position of the hand slot for hand position `index`.
-    engine::Vec3 GetLeftTargetPos(int index) const;
-    engine::Vec3 GetRightTargetPos(int index) const { return GetLeftTargetPos(index); }
-    void SwapLeftCard(int i);
-    void SwapRightCard(int i);
 
     void onAwake() override;
     bool onPointerDown(engine::PointerEvent&) override;
@@ -60,6 +64,5 @@ public:
     void onEndDrag(engine::PointerEvent& e) override;
 
 private:
-    void neighbours();
-    bool dragging_ = false;
+    bool dragging_ = false;  // a drag the owner accepted runs
 };

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "economy/gift_store.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -12,8 +11,8 @@
 #include "protocol/event_codes.h"
 #include "screens/preloader.h"
 #include "screens/style.h"
+#include "state/gs.h"
 #include "table/card_cell.h"
-#include "table/play_ui.h"
 #include "table/table_layout.h"
 
 namespace {
@@ -174,9 +173,6 @@ int HUDPlayer::playerDeadwood() const {
 void HUDPlayer::UpdatePlayer(int _posIndex, const PlayerDetail& player) {
     _player = player;
     ShowGift(_player.drink);
-    auto* play = PlayUI::Inst;
-    if (play && _posIndex >= 0 && _posIndex < static_cast<int>(play->_userRef.size()))
-        if (auto anchor = play->_userRef[static_cast<size_t>(_posIndex)].lock()) setLocalPosition(anchor->localPosition());
     // The bubble stays on the screen: over a seat at the side, leaning towards the middle of the
     // table; beside the seat across, which sits under the top bar.
     if (auto bubble = chatRectObj.lock())
@@ -232,9 +228,9 @@ void HUDPlayer::ShowGift(const std::string& name) {
 }
 
 void HUDPlayer::OpenGiftStore() {
-    if (!GS::Inst || !PlayUI::Inst) return;
+    if (!GS::Inst || !openGiftStore) return;
     if (!GS::Inst->table.GiftList.is_array() || GS::Inst->table.GiftList.empty()) return;
-    GiftStore::Open(*PlayUI::Inst, 0, true);
+    openGiftStore();
 }
 
 void HUDPlayer::OnProfileViewClick() {
@@ -257,7 +253,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
     if (!first || !GS::Inst) co_return;
     first->minimizedSeconds = 0;
     const auto& config = GS::Inst->connection._config;
-    const bool check = PlayUI::Inst && PlayUI::Inst->isCheckPopup;
+    const bool check = first->inCheckChoice && first->inCheckChoice();
     const float total = static_cast<float>(std::max(1, isSortTimer || check ? config.CTimer : config.STT));
     float i = (total - time) / total;
     const float rate = 1 / total;
@@ -272,7 +268,7 @@ engine::Routine HUDPlayer::TurnTimer(engine::Ref<HUDPlayer> seat, float time, bo
             }
             if (s) {
                 if (auto g = s->glow.lock()) g->setActive(false);
-                if (s->isLocalUser() && PlayUI::Inst) PlayUI::Inst->DisableTurnEnable();
+                if (s->isLocalUser() && s->onTurnTimeUp) s->onTurnTimeUp();
             }
             co_return;
         }
@@ -374,60 +370,36 @@ void HUDPlayer::ShowUserCard(const std::shared_ptr<CardCell>& obj) {
 }
 
 void HUDPlayer::ReInstantiateCard(const nlohmann::json& playerData) {
-    auto* play = PlayUI::Inst;
+    const bool local = isLocalUser();
     if (!isActive) {
         setBackgroundAlpha(0.5f);
         // Only the local player's own out-of-round seat hides the in-round buttons.
-        if (play && isLocalUser())
-            if (auto o = play->_gameOption.lock()) o->setActive(false);
+        if (local && showRoundOptions) showRoundOptions(false);
         return;
     }
     engine::Log::info("ReInstantiateCard ==>>");
     setBackgroundAlpha(1);
     FindAllCardAndClear();
-    const bool local = isLocalUser();
-    auto it = playerData.find("cards");
-    const nlohmann::json cards = it != playerData.end() && it->is_array() ? *it : nlohmann::json::array();
-    if (play && local) play->UserCards.clear();
-    size_t k = 0;
-    for (const auto& name : cards) {
-        if (local && k >= 15) {
-            engine::Log::warning("seat: more than 15 cards for the local hand; \"", fieldText(name),
-                                 "\" is left out");
-            break;
-        }
-        auto cell = GetCardCell(fieldText(name));
-        if (!cell) break;
-        engine::Vec3 target = getSiblingTargetPosition(*cell);
-        if (local && play) {
-            if (auto marker = play->userCardRef[k].lock()) {
-                const engine::Vec2 p = cell->worldToParent(marker->position().xy());
-                target = {p.x, p.y, 0};
-            }
-        }
-        cell->CardReInit(target, 0, local);
-        if (!local) cell->ShowBack();
-        if (local && play) play->UserCards.push_back(cell);
-        ++k;
-    }
-    if (!local) {
-        ResetUserCards();
+    if (local) {
+        if (restoreLocalHand) restoreLocalHand(*this, playerData);
         return;
     }
-    if (!play) return;
-    play->manna_points = INT_ParseAndGetValue(playerData, "manna_points", 0);
-    if (auto o = play->_gameOption.lock()) o->setActive(true);
-    startRoutine(SeePlayerCard());
-    play->RePosCards(0, false);
+    auto it = playerData.find("cards");
+    const nlohmann::json cards = it != playerData.end() && it->is_array() ? *it : nlohmann::json::array();
+    for (const auto& name : cards) {
+        auto cell = GetCardCell(fieldText(name));
+        if (!cell) break;
+        cell->CardReInit(getSiblingTargetPosition(*cell), 0, false);
+        cell->ShowBack();
+    }
+    ResetUserCards();
 }
 
 std::shared_ptr<CardCell> HUDPlayer::GetCardCell(const std::string& _CardName) {
-    auto* play = PlayUI::Inst;
     auto parent = tmpCardParent.lock();
-    if (!play || !parent) return nullptr;
-    auto cell = play->makeCard(*parent, play->getCardFromDeck(_CardName));
+    if (!makeCardView || !parent) return nullptr;
+    auto cell = makeCardView(*parent, _CardName);
     cell->scriptEnabled = isLocalUser();
-    play->ShowDeckCount();
     return cell;
 }
 

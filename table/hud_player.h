@@ -54,6 +54,20 @@ public:
     double minimizedSeconds = 0;
     double lastMinimize = 0;
 
+    // ---- what the seat asks of its table, set when the table seats it
+    // A card view from the deck under `parent`, showing the card of that name.
+    std::function<std::shared_ptr<CardCell>(engine::Node& parent, const std::string& name)> makeCardView;
+    // The gift store opened from the seat, with its close button.
+    std::function<void()> openGiftStore;
+    // Whether the play-or-check choice is open: the turn then runs on the choice's timer.
+    std::function<bool()> inCheckChoice;
+    // The local seat's turn ran out of time.
+    std::function<void()> onTurnTimeUp;
+    // The local seat's in-round buttons shown or hidden.
+    std::function<void(bool shown)> showRoundOptions;
+    // The local seat's cards of a rejoin's snapshot go to the hand.
+    std::function<void(HUDPlayer&, const nlohmann::json& playerData)> restoreLocalHand;
+
     bool isLocalUser() const;
     std::vector<std::shared_ptr<CardCell>> playerCardList() const;
     int playerDeadwood() const;

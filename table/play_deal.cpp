@@ -1,8 +1,6 @@
-// The stake into the pot, the deal, opening and sorting the local hand, and keeping the hand on
-// its slots.
+// The stake into the pot, the deal and opening the local hand, and finding the cards' records.
 #include <algorithm>
 
-#include "cards/card_sort.h"
 #include "cards/deck.h"
 #include "effects/custome_fish.h"
 #include "engine/log.h"
@@ -11,11 +9,6 @@
 #include "table/coin_collect_cell.h"
 #include "table/play_ui.h"
 #include "table/table_layout.h"
-
-int PlayUI::HandSlotOffset(int count) {
-    // 15 slots: 14 or 15 cards start at 0, each two cards fewer start one slot further right.
-    return count >= 15 ? 0 : (15 - std::max(count, 0)) / 2;
-}
 
 // ---- card lookup
 
@@ -54,29 +47,21 @@ CardRef PlayUI::getCard(const std::string& cardName) const {
     return GS::Inst ? cards::findCardByName(GS::Inst->assets.totalParmanentCards, cardName) : nullptr;
 }
 
-CardList PlayUI::GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const {
-    CardList out;
-    for (const auto& r : _list)
-        if (auto c = r.lock(); c && c->_card) out.push_back(c->_card);
-    if (isUserCardInclude)
-        for (const auto& r : UserCards)
-            if (auto c = r.lock(); c && c->_card) out.push_back(c->_card);
-    return out;
-}
-
 std::shared_ptr<CardCell> PlayUI::makeCard(engine::Node& parent, CardRef card) {
     auto cell = cardPrefeb ? cardPrefeb(parent) : CardCell::Create(parent);
     cell->setCard(std::move(card));
+    hand->adopt(*cell);
+    cell->onPressed = [self = ref<PlayUI>()](CardCell&) {
+        auto play = self.lock();
+        if (!play || !play->hand->userTurn || play->hand->cardTaken) return;
+        play->TakeCardFromDeck(1);
+    };
     return cell;
 }
 
 void PlayUI::ShowDeckCount() {
     const long left = GS::Inst ? static_cast<long>(GS::Inst->assets.totalCards.size()) - hiddenCards_ : 0;
     if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(std::max(0L, left)));
-}
-
-void PlayUI::setFifteenthSlot(bool active) {
-    if (auto slot = userCardRef[14].lock()) slot->setActive(active);
 }
 
 // ---- boots
@@ -126,7 +111,7 @@ void PlayUI::CollectChip(HUDPlayer& _tmp) {
 // ---- the deal
 
 void PlayUI::DealingCard(const nlohmann::json& obj) {
-    isDealing = true;
+    hand->isDealing = true;
     if (obj.is_array())
         for (const auto& entry : obj)
             if (auto seat = seatWithIndex(INT_ParseAndGetValue(entry, "si", -1))) seat->FindAllCardAndClear();
@@ -156,15 +141,15 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
                 const auto owed = std::find(dealOwed_.begin(), dealOwed_.end(), name);
                 if (owed == dealOwed_.end()) continue;
                 dealOwed_.erase(owed);
-                setFifteenthSlot(cards->size() == 15);
+                hand->setFifteenthSlot(cards->size() == 15);
             }
             auto cell = makeCard(*parent, getCardFromDeck(name));
             cell->scriptEnabled = local;
             cell->setPosition(deck->position());
             if (local) {
-                if (auto slot = userCardRef[j].lock())
+                if (auto slot = hand->userCardRef[j].lock())
                     engine::Tween::move(cell, slot->position(), 0.3f)->setTrans(engine::Trans::Linear)->setIgnoreTimeScale();
-                UserCards.push_back(cell);
+                hand->UserCards.push_back(cell);
                 cell->UpdateSize(true, cell->cardSize);
             } else {
                 cell->CardDistributeAnimate(seat->getSiblingTargetPosition(*cell), 0.3f, false);
@@ -179,7 +164,7 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
     co_await engine::WaitRealSeconds{1};
     startRoutine(OpenUserCard());
     if (auto b = backBtn.lock()) b->setInteractable(true);
-    isDealing = false;
+    hand->isDealing = false;
 }
 
 engine::Routine PlayUI::OpenUserCard() {
@@ -189,89 +174,6 @@ engine::Routine PlayUI::OpenUserCard() {
     co_await engine::WaitRoutine{see};
     if (auto o = _gameOption.lock()) o->setActive(true);
     co_await engine::WaitSeconds{0.4f};
-    InitSort();
+    hand->InitSort();
     if (auto s = localSeat()) s->updatePlayerDeadwood(true);
-}
-
-// ---- sorting
-
-void PlayUI::InitSort() {
-    CardList records = GetCARD_List({}, true);
-    cards::SortCardTypeValue(records);
-    startRoutine(SortCard(std::move(records)));
-}
-
-engine::Routine PlayUI::SortCard(CardList array) {
-    const int offset = HandSlotOffset(static_cast<int>(array.size()));
-    for (size_t i = 0; i < array.size(); ++i) {
-        auto parent = userCardParent.lock();
-        if (!parent) co_return;
-        for (const auto& r : UserCards) {
-            auto c = r.lock();
-            if (!c || !c->_card || c->_card->card_name != array[i]->card_name) continue;
-            c->setAsLastSibling();
-            c->setSiblingIndex(static_cast<int>(i));
-            const int slot = offset + static_cast<int>(i);
-            if (slot < 15)
-                if (auto marker = userCardRef[static_cast<size_t>(slot)].lock()) {
-                    c->cancelTweens();
-                    c->setPosition(marker->position());
-                }
-            break;
-        }
-        co_await engine::NextFrame{};
-    }
-    co_await engine::NextPhysicsStep{};
-    ClearReassign();
-}
-
-void PlayUI::ClearReassign() {
-    UserCards.clear();
-    auto parent = userCardParent.lock();
-    if (!parent) return;
-    for (const auto& child : parent->children())
-        if (auto c = std::dynamic_pointer_cast<CardCell>(child); c && !c->isDestroyed()) {
-            c->scriptEnabled = true;
-            c->setShadow(false);
-            UserCards.push_back(c);
-        }
-}
-
-// ---- keeping the hand on its slots
-
-void PlayUI::RePosCards(float waitTime, bool openCard) { startRoutine(rePosCards(waitTime, openCard)); }
-
-engine::Routine PlayUI::rePosCards(float waitTime, bool openCard) {
-    setFifteenthSlot(UserCards.size() == 15);
-    if (waitTime > 0) co_await engine::WaitRealSeconds{waitTime};
-    ReArrUpdateGrp(openCard);
-}
-
-void PlayUI::ReArrUpdateGrp(bool openCard) {
-    const int count = static_cast<int>(UserCards.size());
-    const int offset = HandSlotOffset(count);
-    if (count > 15) engine::Log::warning("table: ", count, " cards in the hand; the slots hold 15, the rest stay put");
-    for (int i = 0; i < count; ++i) {
-        auto c = UserCards[static_cast<size_t>(i)].lock();
-        const int slot = offset + i;
-        if (!c || slot >= 15) continue;
-        if (auto marker = userCardRef[static_cast<size_t>(slot)].lock())
-            engine::Tween::move(c, marker->position(), 0.3f);
-        c->UpdateSize(true, c->cardSize);
-        if (openCard) c->ShowFace();
-    }
-    ClearUserCard_ReArrangeUserCard();
-}
-
-void PlayUI::ClearUserCard_ReArrangeUserCard() {
-    UserCards.clear();
-    auto seat = localSeat();
-    if (!seat) return;
-    for (const auto& c : seat->playerCardList()) {
-        if (c->localScale().x > 1) c->CardScaleRePos(1);
-        c->scriptEnabled = true;
-        c->setShadow(false);
-        c->setCardColor(engine::Color::white());
-        UserCards.push_back(c);
-    }
 }

@@ -77,8 +77,8 @@ std::shared_ptr<PairRend> PlayUI::makeSpread(int number) {
     auto spread = pairRend ? pairRend(*parent) : PairRend::Create(*parent);
     spread->_seatIndex = number;
     spread->setPosition(freeSpreadPlace());
-    spread->onHit = [](PairRend& p) {
-        if (PlayUI::Inst) PlayUI::Inst->UserHitCard(p);
+    spread->onHit = [self = ref<PlayUI>()](PairRend& p) {
+        if (auto play = self.lock()) play->UserHitCard(p);
     };
     _spreadLists.push_back(spread);
     return spread;
@@ -92,16 +92,16 @@ std::shared_ptr<PairRend> PlayUI::spreadWithNumber(int number) const {
 
 std::shared_ptr<CardCell> PlayUI::takeReportedCard(HUDPlayer& seat, const std::string& name) {
     if (seat.isLocalUser()) {
-        for (auto it = _tmpGrpList.begin(); it != _tmpGrpList.end(); ++it)
+        for (auto it = hand->_tmpGrpList.begin(); it != hand->_tmpGrpList.end(); ++it)
             if (auto c = it->lock(); c && sameName(c->_card, name)) {
-                _tmpGrpList.erase(it);
+                hand->_tmpGrpList.erase(it);
                 return c;
             }
         // Not in the group: the server and this table disagree; the card leaves the hand.
-        for (auto it = UserCards.begin(); it != UserCards.end(); ++it)
+        for (auto it = hand->UserCards.begin(); it != hand->UserCards.end(); ++it)
             if (auto c = it->lock(); c && sameName(c->_card, name)) {
                 engine::Log::warning("table: ", name, " was reported from the hand, not from the group");
-                UserCards.erase(it);
+                hand->UserCards.erase(it);
                 return c;
             }
     } else {
@@ -169,9 +169,9 @@ engine::Routine PlayUI::SpreadCardTable(engine::Ref<HUDPlayer> seatRef, std::vec
     }
     if (auto seat = seatRef.lock()) {
         if (seat->isLocalUser()) {
-            RePosCards(0.3f, false);
-            _tmpGrpList.clear();
-            countPoints = 0;
+            hand->RePosCards(0.3f, false);
+            hand->_tmpGrpList.clear();
+            hand->countPoints = 0;
             if (onSpreadModeChanged) onSpreadModeChanged();
         } else {
             seat->ResetUserCards();
@@ -234,7 +234,7 @@ engine::Routine PlayUI::HitONTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlaye
         co_return;
     }
     startRoutine(HitCardTable(seatRef, _GrpPlayerIndex, view, std::move(hitcards)));
-    if (seat->isLocalUser()) RePosCards(0.3f, false);
+    if (seat->isLocalUser()) hand->RePosCards(0.3f, false);
 }
 
 engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlayerIndex, std::shared_ptr<CardCell> HitCard,
@@ -264,13 +264,13 @@ engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPla
     HitCard->cancelTweens();
     engine::Tween::rotate(HitCard, {0, 0, 0}, 0.4f);
     engine::Tween::move(HitCard, target->position(), 0.4f)->setTrans(engine::Trans::Linear);
-    engine::Tween::scale(HitCard, 0.3f, 0.4f)->setTrans(engine::Trans::Linear)->onComplete([] {
-        if (PlayUI::Inst) PlayUI::Inst->ResetGroup();
+    engine::Tween::scale(HitCard, 0.3f, 0.4f)->setTrans(engine::Trans::Linear)->onComplete([self = ref<PlayUI>()] {
+        if (auto play = self.lock()) play->ResetGroup();
     });
     HitCard->invoke("Destroy", 0.4f, [v = HitCard.get()] { v->destroy(); });
     if (auto seat = seatRef.lock(); seat && seat->isLocalUser()) {
-        _tmpGrpList.clear();
-        countPoints = 0;
+        hand->_tmpGrpList.clear();
+        hand->countPoints = 0;
         ClearhitIndicator();
         if (onSpreadModeChanged) onSpreadModeChanged();
     } else if (seat) {
@@ -281,7 +281,7 @@ engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPla
 void PlayUI::ResetGroup() {
     // Only the local player's own hit may leave the group empty; a group still on its slots
     // (picked after the hit went out) stays.
-    std::erase_if(_tmpGrpList, [](const engine::Ref<CardCell>& r) { return !r.lock(); });
+    std::erase_if(hand->_tmpGrpList, [](const engine::Ref<CardCell>& r) { return !r.lock(); });
 }
 
 engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _SpreadArr) {
@@ -315,7 +315,7 @@ engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _S
         if (!parent) co_return;
         int j = static_cast<int>(parent->childCount()) - 1;
         for (const auto& name : M) {
-            if (local) setFifteenthSlot(UserCards.size() + M.size() == 15);
+            if (local) hand->setFifteenthSlot(hand->UserCards.size() + M.size() == 15);
             CardRef record = getCard(name);
             if (!record) record = std::make_shared<CARD>(0, 0);
             if (record->isJoker()) record->setJokerDefaultDetail();
@@ -326,10 +326,10 @@ engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _S
             if (local) {
                 cell->ShowFace();
                 const size_t slot = static_cast<size_t>(std::clamp(j, 0, 14));
-                if (auto marker = userCardRef[slot].lock()) engine::Tween::move(cell, marker->position(), 0.25f);
+                if (auto marker = hand->userCardRef[slot].lock()) engine::Tween::move(cell, marker->position(), 0.25f);
                 engine::Tween::scale(cell, 1, 0.25f);
                 ++j;
-                UserCards.push_back(cell);
+                hand->UserCards.push_back(cell);
                 cell->UpdateSize(true, cell->cardSize);
             } else {
                 cell->ShowBack();
@@ -343,7 +343,7 @@ engine::Routine PlayUI::CancelMoreLayoff(engine::Ref<HUDPlayer> seatRef, json _S
         match->destroy();
     }
     if (local) {
-        RePosCards(0.2f, false);
+        hand->RePosCards(0.2f, false);
         leaveSpreadMode();
     } else {
         seat->ResetUserCards();

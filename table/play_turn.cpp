@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "platform/services.h"
-#include "protocol/card_wire_name.h"
 #include "protocol/event_codes.h"
 #include "table/play_preloader.h"
 #include "table/play_ui.h"
@@ -32,18 +31,18 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
     if (!GS::Inst) return;
     GS::Inst->PlaySFX(3);
     if (GS::Inst->player.isVibrateOn) platform::Services::current().vibration->vibrate();
-    userTurn = true;
+    hand->userTurn = true;
     enableButton(_sortBtn, true);
-    isSpreadCard = false;
+    hand->isSpreadCard = false;
     // A rejoin hands back the server's own spelling ("ppc"): a draw already made is a draw made.
     std::string s = _player._player.s;
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (!isFirstTurn && s != "PPC" && s != "SPRD") {
+    if (!isFirstTurn && s != transport::en::PPC && s != transport::en::SPRD) {
         showNode(handIndicator[0], true);
         enableButton(deckInitCard, true, false);
         if (auto t = _tableMsg.lock()) t->setText("Draw a card from the deck or the open pile");
     } else {
-        cardTaken = true;
+        hand->cardTaken = true;
         showNode(handIndicator[1], true);
         TableSpread(true);
         if (auto t = _tableMsg.lock()) t->setText("Drop a card on the open pile to discard");
@@ -57,7 +56,7 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
 }
 
 void PlayUI::UserShowOptions() {
-    if (!userTurn || cardTaken) {
+    if (!hand->userTurn || hand->cardTaken) {
         showNode(handIndicator[0], false);
         showNode(handIndicator[1], false);
     }
@@ -69,31 +68,19 @@ void PlayUI::TableSpread(bool isEnable) {
 }
 
 void PlayUI::DisableTurnEnable() {
-    cardTaken = false;
-    userTurn = false;
-    pendingDiscard_.clear();
+    hand->cardTaken = false;
+    hand->userTurn = false;
+    hand->forgetDiscard();
     TableSpread(false);
     UserShowOptions();
     enableButton(_sortBtn, false);
     ClearhitIndicator();
-    isSpreadCard = false;
+    hand->isSpreadCard = false;
     TableSpread(false);
     if (auto b = _tableSpreadBtn.lock()) b->setActive(true);
     if (auto b = btnFinish.lock()) b->setActive(false);
     if (auto b = btnCancel.lock()) b->setActive(false);
-    if (!_tmpGrpList.empty()) {
-        auto hand = userCardParent.lock();
-        for (auto& r : _tmpGrpList) {
-            auto c = r.lock();
-            if (!c || !hand) continue;
-            c->scriptEnabled = false;
-            c->setButtonEnabled(false);
-            c->setParent(hand, true);
-            UserCards.push_back(c);
-        }
-        ReArrUpdateGrp(false);
-        _tmpGrpList.clear();
-    }
+    hand->putGroupBack();
 }
 
 void PlayUI::ClearhitIndicator() {
@@ -103,13 +90,13 @@ void PlayUI::ClearhitIndicator() {
 }
 
 void PlayUI::TakeCardFromDeck(int index) {
-    if (isSpreadCard) return;
+    if (hand->isSpreadCard) return;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
     if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? transport::en::PPC : transport::en::PTC, nlohmann::json::object());
 }
 
 void PlayUI::CardTakenFromDeck() {
-    cardTaken = true;
+    hand->cardTaken = true;
     enableButton(deckInitCard, false, false);
     UserShowOptions();
     TableSpread(true);
@@ -152,7 +139,7 @@ void PlayUI::UserTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& 
     if (!parent) return;
     engine::Vec3 end{};
     bool haveEnd = false;
-    for (auto it = UserCards.rbegin(); it != UserCards.rend() && !haveEnd; ++it)
+    for (auto it = hand->UserCards.rbegin(); it != hand->UserCards.rend() && !haveEnd; ++it)
         if (auto c = it->lock()) {
             end = c->position();
             haveEnd = true;
@@ -175,11 +162,11 @@ void PlayUI::UserTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& 
         if (auto pile = deckCardRef[1].lock()) cell->setPosition(pile->position());
         cell->ShowFace();
     }
-    UserCards.push_back(cell);
+    hand->UserCards.push_back(cell);
     if (!haveEnd)
-        if (auto slot = userCardRef[7].lock()) end = slot->position();
+        if (auto slot = hand->userCardRef[7].lock()) end = slot->position();
     engine::Tween::move(cell, end, 0.3f)->setTrans(engine::Trans::Linear);
-    RePosCards(0.4f, false);
+    hand->RePosCards(0.4f, false);
 }
 
 void PlayUI::OpponentTakeCard(bool isDeck, const std::string& _cardName, HUDPlayer& _player) {
@@ -219,7 +206,7 @@ void PlayUI::addToPile(const std::shared_ptr<CardCell>& cell) {
 // running late may still be dealing when the turn's time runs out. Such a card is made from the
 // deck and the deal leaves it out. Null when the table holds it nowhere.
 std::shared_ptr<CardCell> PlayUI::takeDiscardedCard(const std::string& name) {
-    for (auto* list : {&UserCards, &_tmpGrpList})
+    for (auto* list : {&hand->UserCards, &hand->_tmpGrpList})
         for (auto it = list->begin(); it != list->end(); ++it)
             if (auto c = it->lock(); c && c->_card && c->_card->card_name == name) {
                 list->erase(it);
@@ -237,12 +224,12 @@ std::shared_ptr<CardCell> PlayUI::takeDiscardedCard(const std::string& name) {
 
 void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
     if (GS::Inst) GS::Inst->PlaySFX(4);
-    pendingDiscard_.clear();
+    hand->forgetDiscard();
     std::shared_ptr<CardCell> cell = takeDiscardedCard(throwCard);
     if (!cell) {
         engine::Log::warning("table: the local hand holds no ", throwCard, "; the discard is not shown");
-        cardTaken = false;
-        userTurn = false;
+        hand->cardTaken = false;
+        hand->userTurn = false;
         UserShowOptions();
         return;
     }
@@ -258,10 +245,10 @@ void PlayUI::UserThrowCard(HUDPlayer&, const std::string& throwCard) {
     cell->scriptEnabled = false;
     cell->setButtonEnabled(false);
     addToPile(cell);
-    cardTaken = false;
-    userTurn = false;
+    hand->cardTaken = false;
+    hand->userTurn = false;
     UserShowOptions();
-    RePosCards(0.3f, false);
+    hand->RePosCards(0.3f, false);
 }
 
 void PlayUI::RobotThrowCard(HUDPlayer& _player, const std::string& throwCard) {
@@ -320,17 +307,6 @@ void PlayUI::LabelAnimate(int lblIndex, HUDPlayer& _player, bool isCenter) {
     label->MoveTransformTarget(1.5f, parent->position());
 }
 
-void PlayUI::sendDiscard(CardCell& cell) {
-    if (!cell._card || !GS::Inst) return;
-    pendingDiscard_ = cell._card->card_name;
-    if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    GS::Inst->SocketHandler_OnSocketEmit(transport::en::TCD, {{"c", transport::wireName(*cell._card)}});
-}
-
 void PlayUI::DiscardRefused() {
-    if (pendingDiscard_.empty()) return;
-    engine::Log::info("table: the discard of ", pendingDiscard_, " was refused; the turn goes on");
-    pendingDiscard_.clear();
-    userTurn = true;
-    ReArrUpdateGrp(false);
+    if (hand) hand->DiscardRefused();
 }

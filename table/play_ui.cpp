@@ -1,10 +1,10 @@
 #include "table/play_ui.h"
 
+#include "economy/gift_store.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "protocol/event_codes.h"
-#include "protocol/wire_names.h"
 #include "screens/alert_ui.h"
 #include "screens/preloader.h"
 #include "table/play_preloader.h"
@@ -24,25 +24,8 @@ void PlayUI::onAwake() {
     buildLayout(ui);
 }
 
-void PlayUI::onEnable() {
-    MainScreen::onEnable();
-    // A refused discard comes back as an error reply, which no table case sees.
-    GS::OnSocketResponse.add(this, [this](const nlohmann::json& obj) {
-        // Read as the dispatcher reads them: a code or status that is not text is no refusal.
-        if (obj.is_object() && STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::TCD &&
-            STRING_ParseAndGetValue(obj, "status", "") == "error")
-            DiscardRefused();
-    });
-}
-
-void PlayUI::onDisable() {
-    MainScreen::onDisable();
-    GS::OnSocketResponse.remove(this);
-}
-
 void PlayUI::onDestroy() {
     MainScreen::onDestroy();
-    GS::OnSocketResponse.remove(this);
     setEventSystemActive(true);
     if (Inst == this) Inst = nullptr;
 }
@@ -143,14 +126,84 @@ void PlayUI::AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive) {
     const auto& make = _playerPrefeb[local ? 0 : 1];
     if (!parent || !make) return;
     auto seat = make(*parent);
+    wireSeat(*seat);
     seat->posSeatIndex = pos;
+    if (auto anchor = _userRef[static_cast<size_t>(pos)].lock()) seat->setLocalPosition(anchor->localPosition());
     seat->isActive = _isActive;
     seat->UpdatePlayer(pos, p);
     seat->ShowPlayerChip();
     seat->setBackgroundAlpha(_isActive ? 1 : 0.5f);
     if (auto pic = seat->_profileImg.lock()) pic->LoadIMG(p.profileUrl);
-    if (local) seat->tmpCardParent = userCardParent;
+    if (local) seat->tmpCardParent = hand;
     Players_.push_back(seat);
+}
+
+void PlayUI::wireSeat(HUDPlayer& seat) {
+    // Seats' timers run on GS and may outlive the table: every answer holds it weakly.
+    auto self = ref<PlayUI>();
+    seat.makeCardView = [self](engine::Node& parent, const std::string& name) -> std::shared_ptr<CardCell> {
+        auto play = self.lock();
+        if (!play) return nullptr;
+        auto cell = play->makeCard(parent, play->getCardFromDeck(name));
+        play->ShowDeckCount();
+        return cell;
+    };
+    seat.openGiftStore = [self] {
+        if (auto play = self.lock()) GiftStore::Open(*play, 0, true);
+    };
+    seat.inCheckChoice = [self] {
+        auto play = self.lock();
+        return play && play->isCheckPopup;
+    };
+    seat.onTurnTimeUp = [self] {
+        if (auto play = self.lock()) play->DisableTurnEnable();
+    };
+    seat.showRoundOptions = [self](bool shown) {
+        if (auto play = self.lock())
+            if (auto o = play->_gameOption.lock()) o->setActive(shown);
+    };
+    seat.restoreLocalHand = [self](HUDPlayer& s, const nlohmann::json& playerData) {
+        if (auto play = self.lock()) play->restoreLocalHand(s, playerData);
+    };
+}
+
+void PlayUI::restoreLocalHand(HUDPlayer& seat, const nlohmann::json& playerData) {
+    auto it = playerData.find("cards");
+    hand->layRestoredCards(seat, it != playerData.end() && it->is_array() ? *it : nlohmann::json::array());
+    manna_points = INT_ParseAndGetValue(playerData, "manna_points", 0);
+    if (auto o = _gameOption.lock()) o->setActive(true);
+    seat.startRoutine(seat.SeePlayerCard());
+    hand->RePosCards(0, false);
+}
+
+void PlayUI::wireHand(LocalHand& h) {
+    auto self = ref<PlayUI>();
+    h.localSeat = [self] {
+        auto play = self.lock();
+        return play ? play->localSeat() : nullptr;
+    };
+    h.pile = [self] {
+        auto play = self.lock();
+        return play ? play->deckCardRef[1].lock() : nullptr;
+    };
+    h.clearHits = [self] {
+        if (auto play = self.lock()) play->ClearhitIndicator();
+    };
+    h.blockTouches = [self](float seconds) {
+        if (auto play = self.lock()) play->TouchDeckDisable(seconds);
+    };
+    h.onPicked = [self] {
+        auto play = self.lock();
+        if (!play) return;
+        const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
+        const int laid = play->manna_points;
+        if (play->hand->_tmpGrpList.size() <= 1 && (laid == 0 || laid >= threshold)) play->ShowPossibleHitOptions(false);
+        play->refreshFinish();
+        if (play->onSpreadModeChanged) play->onSpreadModeChanged();
+    };
+    h.onGroupChanged = [self] {
+        if (auto play = self.lock(); play && play->onSpreadModeChanged) play->onSpreadModeChanged();
+    };
 }
 
 void PlayUI::LeaveUser(const std::string& _id) {
@@ -163,11 +216,11 @@ void PlayUI::LeaveUser(const std::string& _id) {
         }
     }
     const int maxPlayer = GS::Inst ? GS::Inst->table.maxPlayer : 0;
-    if (isPrivate && UserCards.empty()) {
+    if (isPrivate && hand->UserCards.empty()) {
         SetCountDownWaitLbl(kWaitingFriends, true);
         return;
     }
-    if (seatCount() < maxPlayer && UserCards.empty())
+    if (seatCount() < maxPlayer && hand->UserCards.empty())
         SetCountDownWaitLbl("Need at least " + std::to_string(maxPlayer) + " players to start a new game.", true);
 }
 
@@ -213,7 +266,7 @@ engine::Routine PlayUI::roundTimer(int time) {
         co_await engine::WaitRealSeconds{1};
     }
     SetCountDownWaitLbl(kNextRound, false);
-    if (!isDealing)
+    if (!hand->isDealing)
         if (auto b = backBtn.lock()) b->setInteractable(true);
 }
 
@@ -231,7 +284,7 @@ void PlayUI::ClearResetTable(bool isPlayerClear) {
         DistributeCardCorotine.stop();
         dealOwed_.clear();
         // The deal never reaches its end, which is what would let the hand take touches again.
-        isDealing = false;
+        hand->isDealing = false;
         if (auto b = backBtn.lock()) b->setInteractable(true);
     }
     if (GS::Inst) GS::Inst->ShuffleCardAssign();
@@ -242,13 +295,13 @@ void PlayUI::ClearResetTable(bool isPlayerClear) {
     if (isPlayerClear)
         for (auto& r : Players_)
             if (auto s = r.lock()) s->ClearPlayer();
-    for (auto* list : {&openDeckCard, &UserCards, &_tmpGrpList})
+    for (auto* list : {&openDeckCard, &hand->UserCards, &hand->_tmpGrpList})
         for (auto& r : *list)
             if (auto c = r.lock()) c->destroyImmediate();
-    _tmpGrpList.clear();
+    hand->_tmpGrpList.clear();
     openDeckCard.clear();
     _spreadLists.clear();
-    UserCards.clear();
+    hand->UserCards.clear();
     DisableTurnEnable();
     if (auto o = _gameOption.lock()) o->setActive(false);
 }
@@ -276,9 +329,9 @@ void PlayUI::OnGamesOptions(const std::string& str) {
     if (GS::Inst) GS::Inst->PlaySFX(0);
     if (str == "deck") {
         // One draw a turn: a second "PPC" would only be refused.
-        if (userTurn && !cardTaken) TakeCardFromDeck(0);
+        if (hand->userTurn && !hand->cardTaken) TakeCardFromDeck(0);
     } else if (str == "sort") {
-        InitSort();
+        hand->InitSort();
         ClearhitIndicator();
     } else if (gameOptions) {
         // Spread mode and its buttons ("spread", "layoff", "finish", "cancel", "cancellayoff").

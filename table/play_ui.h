@@ -1,11 +1,11 @@
 #pragma once
 // PlayUI: the card table screen. It shows what the server decides: the seats around the local
-// player, the deal, the local hand, the closed deck and the open pile, the spreads, the pot and
-// the labels, and sends the local player's requests. Its operations are split by topic over
-// play_ui.cpp (opening, seating, leaving, count-down, reset, options), play_ui_layout.cpp (the
-// screen's template), play_deal.cpp (boots, dealing, hand layout, sorting), play_turn.cpp
-// (turns, draws, discards), play_spread.cpp (spread mode, hits, layoffs) and play_reported.cpp
-// (the spreads, hits and releases the server reports, the end of a round).
+// player, the deal, the local hand (LocalHand, which it owns), the closed deck and the open pile,
+// the spreads, the pot and the labels, and sends the local player's requests. Its operations are
+// split by topic over play_ui.cpp (opening, seating, leaving, count-down, reset, options),
+// play_ui_layout.cpp (the screen's template), play_deal.cpp (boots, dealing, card lookup),
+// play_turn.cpp (turns, draws, discards), play_spread.cpp (spread mode, hits, layoffs) and
+// play_reported.cpp (the spreads, hits and releases the server reports, the end of a round).
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/card.h"
-#include "engine/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -24,6 +23,7 @@
 #include "state/gs.h"
 #include "table/card_cell.h"
 #include "table/hud_player.h"
+#include "table/local_hand.h"
 #include "table/pair_rend.h"
 #include "table/rect_transform.h"
 #include "table/turn_label.h"
@@ -43,10 +43,8 @@ public:
     engine::Ref<engine::Text> waitingLbl;
     engine::Ref<engine::Text> totaldeckTxt;
     std::array<engine::Ref<engine::Node>, 2> deckCardRef;  // [0] closed deck, [1] open pile
-    std::array<engine::Ref<engine::Node>, 15> userCardRef;
-    std::array<engine::Ref<engine::Node>, 15> spreadCardRef;
-    engine::Ref<engine::Node> TempCardParent, TempCoinParent, SpreadTempParent, userCardParent;
-    engine::Camera* mainCam = nullptr;
+    std::shared_ptr<LocalHand> hand;  // also the container of the local seat's cards
+    engine::Ref<engine::Node> TempCardParent, TempCoinParent;
     engine::Ref<engine::Button> deckInitCard;
     engine::Ref<engine::Node> EventSystemObj;  // while inactive no touch reaches the screen
     std::array<engine::Ref<engine::Node>, 2> handIndicator;
@@ -76,27 +74,18 @@ public:
 
     // ---- run-time state
     std::vector<engine::Ref<HUDPlayer>> Players_;
-    std::vector<engine::Ref<CardCell>> UserCards;
     std::vector<engine::Ref<CardCell>> openDeckCard;
     std::vector<engine::Ref<PairRend>> _spreadLists;
-    std::vector<engine::Ref<CardCell>> _tmpGrpList;
     std::vector<engine::Ref<PairRend>> _tmpHitList;
-    bool cardTaken = false;
-    bool userTurn = false;
-    bool isSpreadCard = false;
     bool isCheckPopup = false;
     bool isPrivate = false;
-    bool isDealing = false;
     RobotMove _roboMove;
-    int countPoints = 0;
     int manna_points = 0;
     engine::RoutineHandle _roundTimerRoutine, DistributeCardCorotine;
 
     // ---- hookups of screens that live elsewhere (empty: the option only sends its request)
     // The table chat: opens it and returns true when it already holds messages.
     std::function<bool()> openChatIfLoaded;
-    // A tap on a hand card in spread mode (the group picking of spread mode).
-    std::function<void(CardCell&)> spreadPick;
     // The game options of spread mode: "spread", "layoff", "finish", "cancel", "cancellayoff".
     std::function<void(const std::string&)> gameOptions;
     // Closes the gift store when it is open (GiftStore::OpenScreen(false)).
@@ -134,16 +123,10 @@ public:
     int seatCount() const;
     void showPot(int64_t amount);
 
-    // ---- boots, dealing, the hand (play_deal.cpp)
-    static int HandSlotOffset(int count);
+    // ---- boots, dealing, card lookup (play_deal.cpp)
     void CollectBootAmount(const nlohmann::json& obj);
     void CollectChip(HUDPlayer& _tmp);
     void DealingCard(const nlohmann::json& obj);
-    void InitSort();
-    void RePosCards(float waitTime, bool openCard);
-    void ReArrUpdateGrp(bool openCard);
-    void ClearUserCard_ReArrangeUserCard();
-    void ClearReassign();
     // Other seats' cards may travel as this placeholder: a card dealt or drawn face down whose
     // name the server keeps to itself.
     static constexpr const char* kHiddenCard = "hidden";
@@ -155,10 +138,8 @@ public:
     // which is given the card's record; null when the seat has neither.
     std::shared_ptr<CardCell> ClaimSeatCard(HUDPlayer& seat, const std::string& cardName);
     CardRef getCard(const std::string& cardName) const;
-    CardList GetCARD_List(const std::vector<engine::Ref<CardCell>>& _list, bool isUserCardInclude) const;
     void ShowDeckCount();
-    void setFifteenthSlot(bool active);
-    // A card view from the template, showing `card`, under `parent`.
+    // A card view from the template, showing `card`, under `parent`, its touches given to the hand.
     std::shared_ptr<CardCell> makeCard(engine::Node& parent, CardRef card);
 
     // ---- turns, draws and discards (play_turn.cpp)
@@ -177,23 +158,14 @@ public:
     void LabelAnimate(int lblIndex, HUDPlayer& _player, bool isCenter);
     void ClearhitIndicator();
     void showLayoffPopup();
-    // The local discard request went out and was refused: the card goes back and the turn is
-    // the player's again.
+    // The error reply to the local discard request (LocalHand::DiscardRefused).
     void DiscardRefused();
-    // The discard request of the card view: busy overlay, then "TCD" with the card's name.
-    void sendDiscard(CardCell& cell);
 
     // ---- spreads, hits and layoffs (play_spread.cpp)
     // The game options of spread mode: "spread", "layoff", "finish", "cancel", "cancellayoff".
     void SpreadOptions(const std::string& str);
-    // A tap on a hand card in spread mode: starts the pick routine on that card.
-    void MoveSpreadAndHeatCard(CardCell& cell);
     void ShowPossibleHitOptions(bool isAllClear);
     void UserHitCard(PairRend& _indicate);
-    // The group's cards go back into the hand (cancel, a discard, the end of the turn).
-    void ReturnGroupToHand();
-    // What the group is (the meld checks' verdict on its records).
-    GroupType groupKind();
     // Called whenever spread mode, the group or the spreads change (the spread assistant).
     std::function<void()> onSpreadModeChanged;
 
@@ -226,8 +198,6 @@ public:
     int nextSpreadNumber() const;
 
     void onAwake() override;
-    void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
 
 private:
@@ -235,19 +205,17 @@ private:
     engine::Routine roundTimer(int time);
     engine::Routine DistributeCard(nlohmann::json obj);
     engine::Routine OpenUserCard();
-    engine::Routine SortCard(CardList array);
-    engine::Routine rePosCards(float waitTime, bool openCard);
     engine::Routine touchDeckDisable(float time);
     void waitingEnding();
     void setEventSystemActive(bool on);
     void addToPile(const std::shared_ptr<CardCell>& cell);
 
+    // The answers to the seats' and the hand's questions (play_ui.cpp).
+    void wireSeat(HUDPlayer& seat);
+    void wireHand(LocalHand& h);
+    void restoreLocalHand(HUDPlayer& seat, const nlohmann::json& playerData);
     // play_spread.cpp
-    engine::Routine pickIntoGroup(engine::Ref<CardCell> cell);
-    void showGroupSlots(int offset, int count);
-    void layGroup(int offset, float seconds);
     void refreshFinish();
-    void sendSpread();
     void leaveSpreadMode();
     // play_reported.cpp
     std::shared_ptr<PairRend> makeSpread(int number);
@@ -259,7 +227,6 @@ private:
 
     engine::RoutineHandle touchBlock_;
     int hiddenCards_ = 0;  // placeholders dealt or drawn, counted out of the closed deck
-    std::string pendingDiscard_;  // the card of a "TCD" request not yet answered
     std::vector<std::string> dealOwed_;  // the local hand's cards the running deal has yet to bring
     int clears_ = 0;           // ClearResetTable calls so far: a round's routines end at the next
     int clearsAtResult_ = -1;  // clears_ when the last round result came

@@ -38,7 +38,6 @@ std::shared_ptr<HitIndicate> hint(engine::Node& parent, std::string name, float 
 }  // namespace
 
 void PlayUI::buildLayout(engine::Node& ui) {
-    if (auto* scene = engine::Scene::current()) mainCam = &scene->camera();
     _playerPrefeb = {&HUDPlayer::CreateLocal, &HUDPlayer::CreateOther};
     cardPrefeb = [](engine::Node& parent) {
         auto cell = CardCell::Create(parent);
@@ -93,7 +92,11 @@ void PlayUI::buildLayout(engine::Node& ui) {
                                    {-260, 40},  {260, 40},   {-260, 150}, {260, 150}};
     int k = 0;
     for (auto p : places) spreadRef.push_back(anchor(ui, "SpreadRef" + std::to_string(k++), p.x, p.y));
-    for (const char* name : {"GroupArea", "SpreadArea"}) _grpRef.push_back(ui.addChild<RECTTransform>(name));
+    for (const char* name : {"GroupArea", "SpreadArea"}) {
+        auto area = ui.addChild<RECTTransform>(name);
+        area->onCleared = [this] { RemoveTableList(); };
+        _grpRef.push_back(area);
+    }
 
     // ---- the waiting panel and the private table's explanation
     auto waiting = addPanel(ui, "WaitingPanel", 0, -40, 600, 64, engine::Color::rgba8(0, 0, 0, 150), 22);
@@ -113,13 +116,19 @@ void PlayUI::buildLayout(engine::Node& ui) {
     for (auto p : L::kSeat) _userRef.push_back(anchor(ui, "UserRef" + std::to_string(_userRef.size()), p.x, p.y));
     _playerParent = anchor(ui, "Players", 0, 0);
     TempCardParent = anchor(ui, "TempCards", 0, 0);
+    std::array<engine::Ref<engine::Node>, 15> handSlots, groupSlots;
     for (size_t i = 0; i < 15; ++i) {
-        userCardRef[i] = anchor(ui, "HandSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kHandSlotStep, L::kHandY);
-        spreadCardRef[i] = anchor(ui, "GroupSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kSpreadGroupStep,
-                                  L::kSpreadGroupY);
+        handSlots[i] = anchor(ui, "HandSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kHandSlotStep, L::kHandY);
+        groupSlots[i] = anchor(ui, "GroupSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kSpreadGroupStep,
+                               L::kSpreadGroupY);
     }
-    userCardParent = anchor(ui, "Hand", 0, 0);
-    SpreadTempParent = anchor(ui, "Group", 0, 0);
+    auto localHand = ui.addChild<LocalHand>("Hand");
+    localHand->userCardRef = handSlots;
+    localHand->spreadCardRef = groupSlots;
+    localHand->SpreadTempParent = anchor(ui, "Group", 0, 0);
+    if (auto* scene = engine::Scene::current()) localHand->mainCam = &scene->camera();
+    wireHand(*localHand);
+    hand = localHand;
 
     // ---- the top bar
     auto back = addButton(ui, "BackBtn", "back", "Leave", -582, 326, 100, 48, palette::red, click, 22);

@@ -1,7 +1,6 @@
 #include "table/rect_transform.h"
 
 #include "table/pair_rend.h"
-#include "table/play_ui.h"
 
 void RECTTransform::onAwake() { _rect = shared_from_this(); }
 
@@ -17,6 +16,6 @@ std::vector<std::shared_ptr<PairRend>> RECTTransform::playerCardList() const {
 void RECTTransform::ClearRectTransform() {
     auto spreads = playerCardList();
     if (spreads.empty()) return;
-    if (PlayUI::Inst) PlayUI::Inst->RemoveTableList();
+    if (onCleared) onCleared();
     for (const auto& p : spreads) p->destroyImmediate();
 }

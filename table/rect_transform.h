@@ -1,5 +1,6 @@
 #pragma once
 // RECTTransform: an area of the table that holds spread views.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,10 @@ public:
     engine::Ref<engine::Node> _rect;  // the container of the area's spread views
 
     std::vector<std::shared_ptr<PairRend>> playerCardList() const;
-    // Empties the table's list of spreads and destroys every spread view of the area at once.
+    // Called before the area's spread views go (the table forgets its list of spreads).
+    std::function<void()> onCleared;
+
+    // Destroys every spread view of the area at once, after telling onCleared.
     void ClearRectTransform();
 
     void onAwake() override;

@@ -2,6 +2,7 @@
 
 #include "economy/gift_store.h"
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
@@ -60,7 +61,7 @@ void onSpread(GS& gs, const Reply& r) {
     play->SPREAD_CARD(*seat, r.data.value("meld", json::array()), INT_ParseAndGetValue(r.data, "hitIndex", -1));
     if (!seat->isLocalUser()) return;
     // The spread counts toward the threshold once the server has taken it.
-    const int points = INT_ParseAndGetValue(r.data, "points", play->countPoints);
+    const int points = INT_ParseAndGetValue(r.data, "points", play->hand->countPoints);
     play->manna_points = INT_ParseAndGetValue(r.data, "manna_points", play->manna_points + points);
     if (play->manna_points > 0 && play->manna_points < gs.table.layoffValue) play->showLayoffPopup();
 }
@@ -107,17 +108,17 @@ void onGameWinner(GS& gs, const Reply& r) {
 
 }  // namespace
 
-void registerRoundCases(GS& gs) {
+void registerRoundCases(Dispatcher& dispatcher, PlayUI& play, GS& gs) {
     GS* g = &gs;
-    gs.setCase(transport::en::selectingDrink, [g](const Reply& r) { onGiftChoice(*g, r); });
-    gs.setCase(transport::en::selectDrink, [](const Reply& r) { onGiftChosen(r); });
-    gs.setCase(transport::en::SPRD, [g](const Reply& r) { onSpread(*g, r); });
-    gs.setCase(transport::en::HIT, [](const Reply& r) { onHit(r); });
-    gs.setCase(transport::en::CANCEL_LAYOFF, [](const Reply& r) { onRelease(r); });
-    gs.setCase(transport::en::roundResult, [](const Reply& r) {
+    dispatcher.subscribe(transport::en::selectingDrink, play, [g](const Reply& r) { onGiftChoice(*g, r); });
+    dispatcher.subscribe(transport::en::selectDrink, play, [](const Reply& r) { onGiftChosen(r); });
+    dispatcher.subscribe(transport::en::SPRD, play, [g](const Reply& r) { onSpread(*g, r); });
+    dispatcher.subscribe(transport::en::HIT, play, [](const Reply& r) { onHit(r); });
+    dispatcher.subscribe(transport::en::CANCEL_LAYOFF, play, [](const Reply& r) { onRelease(r); });
+    dispatcher.subscribe(transport::en::roundResult, play, [](const Reply& r) {
         if (PlayUI::Inst) PlayUI::Inst->RoundResult(r.data);
     });
-    gs.setCase(transport::en::WD, [g](const Reply& r) { onGameWinner(*g, r); });
+    dispatcher.subscribe(transport::en::WD, play, [g](const Reply& r) { onGameWinner(*g, r); });
 }
 
 }  // namespace table

@@ -12,20 +12,25 @@
 
 namespace table {
 
-void buildTableRound(GS& gs) {
-    registerRoundCases(gs);
+void buildTableRound(GS& gs, Dispatcher& dispatcher) {
     if (!gs.templates.giftStoreUI) gs.templates.giftStoreUI = &GiftStore::Create;
     auto* play = PlayUI::Inst;
     if (!play) return;
+    registerRoundCases(dispatcher, *play, gs);
     results::buildResultScreens(*play, std::make_shared<PlayResultTable>());
-    play->spreadPick = [](CardCell& cell) {
-        if (PlayUI::Inst) PlayUI::Inst->MoveSpreadAndHeatCard(cell);
+    play->hand->spreadPick = [](CardCell& cell) {
+        if (PlayUI::Inst) PlayUI::Inst->hand->MoveSpreadAndHeatCard(cell);
     };
     play->gameOptions = [](const std::string& str) {
         if (PlayUI::Inst) PlayUI::Inst->SpreadOptions(str);
     };
     // The spread assistant follows spread mode, the group and the spreads.
     auto assistant = play->addChild<SpreadAssistant>("SpreadAssistant");
+    assistant->hand = play->hand;
+    assistant->pointsLaid = [p = play->ref<PlayUI>()] {
+        auto table = p.lock();
+        return table ? table->manna_points : 0;
+    };
     play->onSpreadModeChanged = [a = assistant->ref<SpreadAssistant>()] {
         if (auto s = a.lock()) s->refresh();
     };

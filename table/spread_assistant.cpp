@@ -3,7 +3,6 @@
 #include "engine/preferences.h"
 #include "screens/style.h"
 #include "state/gs.h"
-#include "table/play_ui.h"
 
 namespace {
 
@@ -78,11 +77,10 @@ void SpreadAssistant::onToggle() {
     refresh();
 }
 
-namespace {
-
-bool spreading() { return PlayUI::Inst && PlayUI::Inst->isSpreadCard && PlayUI::Inst->userTurn; }
-
-}  // namespace
+bool SpreadAssistant::spreading() const {
+    auto h = hand.lock();
+    return h && h->isSpreadCard && h->userTurn;
+}
 
 void SpreadAssistant::update() {
     if (spreading() != shownFor_) refresh();
@@ -90,7 +88,7 @@ void SpreadAssistant::update() {
 
 void SpreadAssistant::refresh() {
     first_.clear();
-    auto* play = PlayUI::Inst;
+    auto held = hand.lock();
     auto h = hint.lock();
     auto t = toggle.lock();
     if (!h || !t) return;
@@ -107,7 +105,7 @@ void SpreadAssistant::refresh() {
     // Every card of the player's: the hand and the group being picked.
     std::vector<engine::Ref<CardCell>> views;
     CardList cards;
-    for (auto* list : {&play->UserCards, &play->_tmpGrpList})
+    for (auto* list : {&held->UserCards, &held->_tmpGrpList})
         for (auto& r : *list)
             if (auto c = r.lock(); c && c->_card && !c->isPendingDestroy()) {
                 views.push_back(r);
@@ -115,17 +113,17 @@ void SpreadAssistant::refresh() {
             }
     const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
-    if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, play->manna_points, threshold) : "");
+    if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, pointsLaid ? pointsLaid() : 0, threshold) : "");
     if (plan && !plan->spreads.empty())
         for (size_t i : plan->spreads.front().cards) first_.push_back(views[i]);
     h->setInteractable(!first_.empty());
 }
 
 void SpreadAssistant::pickFirst() {
-    auto* play = PlayUI::Inst;
-    if (!play || !play->isSpreadCard || first_.empty() || !play->spreadPick) return;
+    auto h = hand.lock();
+    if (!h || !h->isSpreadCard || first_.empty() || !h->spreadPick) return;
     const auto picks = first_;
-    if (!play->_tmpGrpList.empty()) play->ReturnGroupToHand();
+    if (!h->_tmpGrpList.empty()) h->ReturnGroupToHand();
     for (auto& r : picks)
-        if (auto c = r.lock()) play->spreadPick(*c);
+        if (auto c = r.lock()) h->spreadPick(*c);
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "rules/spread_finder.h"
-#include "table/card_cell.h"
+#include "table/local_hand.h"
 
 class SpreadAssistant : public engine::Node {
 public:
@@ -27,6 +27,10 @@ public:
 
     engine::Ref<engine::Button> hint, toggle;
     engine::Ref<engine::Text> text;
+    // The hand it reads and picks from, and the points the player laid this round; set by the
+    // table that shows it.
+    engine::Ref<LocalHand> hand;
+    std::function<int()> pointsLaid;
 
     // Follows the table: shown in spread mode when on, with the plan of the cards as they lie now.
     void refresh();
@@ -42,6 +46,7 @@ public:
     void update() override;
 
 private:
+    bool spreading() const;
     std::vector<engine::Ref<CardCell>> first_;
     bool shownFor_ = false;  // the spread mode the hint was last laid out for
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/log.h"
+#include "net/dispatcher.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
@@ -202,7 +203,7 @@ void onDiscard(const Reply& r) {
 void onTimeOut(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    play->isSpreadCard = false;
+    play->hand->isSpreadCard = false;
     auto seat = seatOf(*play, r, "si");
     if (seat) play->LabelAnimate(6, *seat, false);
     const std::string card = STRING_ParseAndGetValue(r.data, "ctth", "");
@@ -268,31 +269,33 @@ void onQuickChat(const Reply& r) {
 
 }  // namespace
 
-void registerTableCases(GS& gs) {
+void registerTableCases(Dispatcher& dispatcher, PlayUI& play, GS& gs) {
     GS* g = &gs;
-    gs.setCase(transport::en::GT, [g](const Reply& r) { onTableSnapshot(*g, r); });
-    gs.setCase(transport::en::JT, [](const Reply& r) { onJoin(r); });
-    gs.setCase(transport::en::RTS, [g](const Reply&) { onRoundTimer(*g); });
-    gs.setCase(transport::en::CBV, [g](const Reply& r) {
+    dispatcher.subscribe(transport::en::GT, play, [g](const Reply& r) { onTableSnapshot(*g, r); });
+    dispatcher.subscribe(transport::en::JT, play, [](const Reply& r) { onJoin(r); });
+    dispatcher.subscribe(transport::en::RTS, play, [g](const Reply&) { onRoundTimer(*g); });
+    dispatcher.subscribe(transport::en::CBV, play, [g](const Reply& r) {
         g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
         if (PlayUI::Inst) PlayUI::Inst->CollectBootAmount(g->table._jsonArray);
     });
-    gs.setCase(transport::en::SDC, [g](const Reply& r) {
+    dispatcher.subscribe(transport::en::SDC, play, [g](const Reply& r) {
         if (!PlayUI::Inst) return;
         PlayUI::Inst->ClearResetTable(true);
         g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
         PlayUI::Inst->DealingCard(g->table._jsonArray);
     });
-    gs.setCase(transport::en::UTS, [g](const Reply& r) { onTurnStart(*g, r); });
-    gs.setCase(transport::en::PPC, [](const Reply& r) { onDraw(r, true); });
-    gs.setCase(transport::en::PTC, [](const Reply& r) { onDraw(r, false); });
-    gs.setCase(transport::en::TCD, [](const Reply& r) { onDiscard(r); });
-    gs.setCase(transport::en::TUT, [](const Reply& r) { onTimeOut(r); });
-    gs.setCase(transport::en::CPT, [g](const Reply& r) { onCheckTurn(*g, r); });
-    gs.setCase(transport::en::selectPlayCheck, [](const Reply& r) { onCheckChosen(r); });
-    gs.setCase(transport::en::LT, [g](const Reply& r) { onLeave(*g, r); });
-    gs.setCase(transport::en::UC, [g](const Reply& r) { onChips(*g, r); });
-    gs.setCase(transport::en::COR, [](const Reply& r) { onQuickChat(r); });
+    dispatcher.subscribe(transport::en::UTS, play, [g](const Reply& r) { onTurnStart(*g, r); });
+    dispatcher.subscribe(transport::en::PPC, play, [](const Reply& r) { onDraw(r, true); });
+    dispatcher.subscribe(transport::en::PTC, play, [](const Reply& r) { onDraw(r, false); });
+    dispatcher.subscribe(transport::en::TCD, play, [](const Reply& r) { onDiscard(r); });
+    dispatcher.subscribe(transport::en::TCD, play, [p = &play](const Reply&) { p->DiscardRefused(); },
+                         Dispatcher::Replies::Refused);
+    dispatcher.subscribe(transport::en::TUT, play, [](const Reply& r) { onTimeOut(r); });
+    dispatcher.subscribe(transport::en::CPT, play, [g](const Reply& r) { onCheckTurn(*g, r); });
+    dispatcher.subscribe(transport::en::selectPlayCheck, play, [](const Reply& r) { onCheckChosen(r); });
+    dispatcher.subscribe(transport::en::LT, play, [g](const Reply& r) { onLeave(*g, r); });
+    dispatcher.subscribe(transport::en::UC, play, [g](const Reply& r) { onChips(*g, r); });
+    dispatcher.subscribe(transport::en::COR, play, [](const Reply& r) { onQuickChat(r); });
 }
 
 }  // namespace table

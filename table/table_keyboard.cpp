@@ -25,7 +25,11 @@ bool pressIfUsable(const engine::Ref<engine::Button>& ref) {
 
 }  // namespace
 
-std::shared_ptr<TableKeyboard> TableKeyboard::Create(PlayUI& table) { return table.addChild<TableKeyboard>("TableKeyboard"); }
+std::shared_ptr<TableKeyboard> TableKeyboard::Create(PlayUI& table) {
+    auto keys = table.addChild<TableKeyboard>("TableKeyboard");
+    keys->table_ = table.ref<PlayUI>();
+    return keys;
+}
 
 void TableKeyboard::onAwake() {
     auto frame = addChild<engine::Node>("KeyFocus");
@@ -41,24 +45,24 @@ void TableKeyboard::onDisable() {
 
 // The table takes the keys whenever nothing else (a text field) holds them.
 void TableKeyboard::update() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (play && play->isShown() && GS::Inst && GS::Inst->player.currentState == UIState::Play)
         if (auto* es = engine::EventSystem::current(); es && !es->focused()) es->setFocus(this);
     placeFrame();
 }
 
 bool TableKeyboard::usable() const {
-    auto* play = PlayUI::Inst;
-    if (!play || !play->isShown() || play->isDealing) return false;
+    auto* play = table_.get();
+    if (!play || !play->isShown() || play->hand->isDealing) return false;
     // While the table blocks its touches (a request on its way) it takes no keys either.
     auto blocker = play->EventSystemObj.lock();
     return !blocker || blocker->activeSelf();
 }
 
 std::shared_ptr<CardCell> TableKeyboard::focusedCard() const {
-    auto* play = PlayUI::Inst;
-    if (!play || focus_ < 0 || focus_ >= static_cast<int>(play->UserCards.size())) return nullptr;
-    return play->UserCards[static_cast<size_t>(focus_)].lock();
+    auto* play = table_.get();
+    if (!play || focus_ < 0 || focus_ >= static_cast<int>(play->hand->UserCards.size())) return nullptr;
+    return play->hand->UserCards[static_cast<size_t>(focus_)].lock();
 }
 
 void TableKeyboard::onKeyDown(engine::Key key) {
@@ -73,7 +77,7 @@ void TableKeyboard::onKeyDown(engine::Key key) {
 
 void TableKeyboard::onTextInput(std::string_view utf8) {
     if (!usable() || utf8.size() != 1) return;
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     switch (utf8[0]) {
         case 'd':
         case 'D': pressIfUsable(play->deckInitCard); break;
@@ -84,7 +88,7 @@ void TableKeyboard::onTextInput(std::string_view utf8) {
             break;
         case 's':
         case 'S':
-            if (!play->isSpreadCard) pressIfUsable(play->_tableSpreadBtn);
+            if (!play->hand->isSpreadCard) pressIfUsable(play->_tableSpreadBtn);
             else pressIfUsable(play->btnFinish);
             break;
         default: break;
@@ -92,19 +96,19 @@ void TableKeyboard::onTextInput(std::string_view utf8) {
 }
 
 bool TableKeyboard::onBackKey() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (!play || !play->isShown()) return false;
     if (holding()) {
         putDown();
         return true;
     }
-    if (play->isSpreadCard) return pressIfUsable(play->btnCancel);
+    if (play->hand->isSpreadCard) return pressIfUsable(play->btnCancel);
     return false;  // the table's own back: the leave question
 }
 
 void TableKeyboard::moveFocus(int step) {
-    auto* play = PlayUI::Inst;
-    const int count = static_cast<int>(play->UserCards.size());
+    auto* play = table_.get();
+    const int count = static_cast<int>(play->hand->UserCards.size());
     if (count == 0) return;
     if (focus_ < 0) {
         focus_ = step > 0 ? 0 : count - 1;
@@ -115,38 +119,38 @@ void TableKeyboard::moveFocus(int step) {
     if (auto card = held_.lock()) {
         // The held card changes places with its neighbour, as under a dragging finger.
         card->sourceIndex = focus_;
-        if (step < 0) card->SwapLeftCard(focus_);
-        else card->SwapRightCard(focus_);
-        const engine::Vec3 slot = card->GetLeftTargetPos(next);
+        if (step < 0) play->hand->SwapLeftCard(*card, focus_);
+        else play->hand->SwapRightCard(*card, focus_);
+        const engine::Vec3 slot = play->hand->GetLeftTargetPos(*card, next);
         engine::Tween::move(card, {slot.x, slot.y + kHeldLift, slot.z}, 0.2f);
     }
     focus_ = next;
 }
 
 void TableKeyboard::enter() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     if (holding()) {
         drop();
         return;
     }
     auto card = focusedCard();
     if (!card || !card->scriptEnabled) return;
-    if (play->isSpreadCard) {
-        if (play->userTurn && play->spreadPick) play->spreadPick(*card);
+    if (play->hand->isSpreadCard) {
+        if (play->hand->userTurn && play->hand->spreadPick) play->hand->spreadPick(*card);
         return;
     }
     held_ = card;
     card->setShadow(true);
     engine::Tween::scale(card, 1.2f, 0.2f);
-    const engine::Vec3 slot = card->GetLeftTargetPos(focus_);
+    const engine::Vec3 slot = play->hand->GetLeftTargetPos(*card, focus_);
     engine::Tween::move(card, {slot.x, slot.y + kHeldLift, slot.z}, 0.2f);
 }
 
 void TableKeyboard::drop() {
-    auto* play = PlayUI::Inst;
+    auto* play = table_.get();
     auto card = held_.lock();
     if (!card) return;
-    if (play->userTurn && play->cardTaken && !play->isSpreadCard) {
+    if (play->hand->userTurn && play->hand->cardTaken && !play->hand->isSpreadCard) {
         held_.reset();
         card->ThrowCard();
         return;
@@ -160,16 +164,16 @@ void TableKeyboard::putDown() {
     if (!card) return;
     card->setShadow(false);
     engine::Tween::scale(card, 1, 0.2f);
-    PlayUI::Inst->ReArrUpdateGrp(false);
+    if (auto* play = table_.get()) play->hand->ReArrUpdateGrp(false);
 }
 
 // The frame follows the focused card (also while it moves) and leaves with the hand.
 void TableKeyboard::placeFrame() {
     auto frame = frame_.lock();
     if (!frame) return;
-    auto* play = PlayUI::Inst;
-    if (play && focus_ >= static_cast<int>(play->UserCards.size()))
-        focus_ = play->UserCards.empty() ? -1 : static_cast<int>(play->UserCards.size()) - 1;
+    auto* play = table_.get();
+    if (play && focus_ >= static_cast<int>(play->hand->UserCards.size()))
+        focus_ = play->hand->UserCards.empty() ? -1 : static_cast<int>(play->hand->UserCards.size()) - 1;
     auto card = focusedCard();
     const bool shown = card && card->activeInHierarchy() && usable();
     frame->setActive(shown);

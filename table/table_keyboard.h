@@ -40,6 +40,7 @@ private:
     void putDown();
     void placeFrame();
 
+    engine::Ref<PlayUI> table_;  // the table it plays, which owns it
     int focus_ = -1;
     engine::Ref<CardCell> held_;
     engine::Ref<engine::Node> frame_;

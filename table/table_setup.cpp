@@ -9,11 +9,11 @@
 
 namespace table {
 
-void buildTableScreen(engine::Node& screens, GS& gs) {
+void buildTableScreen(engine::Node& screens, GS& gs, Dispatcher& dispatcher) {
     auto play = screens.addChild<PlayUI>("PlayUI");
     TableKeyboard::Create(*play);
     if (!gs.templates.coincollectPrefeb) gs.templates.coincollectPrefeb = &CoinCollectCell::Create;
-    registerTableCases(gs);
+    registerTableCases(dispatcher, *play, gs);
     auto& hooks = gs.screens;
     hooks.clearResetTable = [](bool isPlayerClear) {
         if (PlayUI::Inst) PlayUI::Inst->ClearResetTable(isPlayerClear);

@@ -12,6 +12,8 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
+#include "net/client_link.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "platform/fakes.h"
 #include "protocol/cipher.h"
@@ -71,12 +73,13 @@ struct Client {
         gs->deployment.EncKeyString = kKey;
         gs->deployment.EncIvString = kIv;
         gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
+        auto& dispatcher = *net::addDispatcher(*gs);
         auto client = std::make_unique<FramingSocket>();
         socket = client.get();
         handler = scene.root()->addChild<SocketHandler>("SocketHandler", std::move(client)).get();
         handler->isEncrypt = true;
         handler->Init();
-        gs->setCase("GT", [this](const Reply& r) {
+        dispatcher.subscribe("GT", *gs, [this](const Reply& r) {
             seats += INT_ParseAndGetValue(r.data, "manaa", 0);
         });
     }

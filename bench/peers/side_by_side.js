@@ -87,7 +87,7 @@ async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tonk-bench-peers-'));
   const servers = {
     'npm socket.io': await startServer('the npm socket.io server', process.execPath,
-      [path.join(root, 'tests', 'transport', 'sio_server.js'), '{}'], /PORT (\d+)/),
+      [path.join(root, 'tests', 'net', 'sio_server.js'), '{}'], /PORT (\d+)/),
     'tonk-server': await startServer('tonk-server', path.join(build, 'bin', 'tonk-server'),
       ['--db', path.join(dir, 'bench.db'), '--port', '0'], /listening on http:\/\/[^:]+:(\d+)/),
   };

@@ -1,5 +1,6 @@
 // Cost of the meld rules where the table calls them often: judging a picked group of 13, offering
-// hits for one card against 30 spreads, and the spread finder on 15-card hands with two jokers.
+// hits for one card against 30 spreads, and the spread finder on 15-card hands with two jokers,
+// with and without keeping one card back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,35 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.h"
+#include "bench/rules/card_pool.h"
 #include "rules/robot_move.h"
 #include "rules/spread_finder.h"
 
 namespace {
 
-// The 106 cards, looked up by name as the table does. Each benchmark run builds its own: the rules
-// rename the jokers they judge, so a shared deck would not find "1-j-1" the second time.
-class Pool {
-public:
-    Pool() {
-        auto faces = cards::namedFacePictures();
-        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(1),
-                                 totalCards_, permanent_);
-    }
-    CardList get(const std::vector<std::string>& names) const {
-        CardList out;
-        for (const auto& n : names) out.push_back(cards::findCardByName(permanent_, n));
-        return out;
-    }
-    const CardList& all() const { return permanent_; }
-
-private:
-    CardList totalCards_;
-    CardList permanent_;
-};
-
 void classify(benchmark::State& state, const std::vector<std::string>& names) {
-    const Pool pool;
+    const CardPool pool;
     const CardList group = pool.get(names);
     RobotMove robot;
     for (auto _ : state) {
@@ -62,7 +42,7 @@ BENCHMARK(BM_Classify13ImpureTwoJokers);
 BENCHMARK(BM_Classify13None);
 
 // Thirty spreads of every kind, as a busy four-player table holds them.
-std::vector<CardList> thirtySpreads(const Pool& pool) {
+std::vector<CardList> thirtySpreads(const CardPool& pool) {
     const std::vector<std::vector<std::string>> kinds = {
         {"1-l-4", "1-l-5", "1-l-6"},
         {"2-k-9", "2-k-10", "2-k-11", "2-k-12"},
@@ -81,7 +61,7 @@ std::vector<CardList> thirtySpreads(const Pool& pool) {
 }
 
 void hitOffers(benchmark::State& state, const std::string& hitName) {
-    const Pool pool;
+    const CardPool pool;
     const std::vector<CardList> spreads = thirtySpreads(pool);
     const CardRef hit = pool.get({hitName})[0];
     RobotMove robot;
@@ -98,7 +78,7 @@ BENCHMARK(BM_HitOffers30SpreadsJoker);
 
 // A fixed set of 15-card hands with both jokers: half drawn at random, half crowded into one or
 // two suits so that runs and trios abound (the expensive kind).
-std::vector<CardList> fixedHands(const Pool& pool) {
+std::vector<CardList> fixedHands(const CardPool& pool) {
     std::mt19937 rng(15);
     CardList naturals;
     for (const auto& c : pool.all())
@@ -124,7 +104,7 @@ std::vector<CardList> fixedHands(const Pool& pool) {
 // Hands built to be hard (each with both jokers): a whole suit, the slowest of all; a suit
 // without its ace and with one card twice; one suit in pairs; two suits side by side; two ranks
 // in every suit.
-std::vector<CardList> crowdedHands(const Pool& pool) {
+std::vector<CardList> crowdedHands(const CardPool& pool) {
     return {
         pool.get({"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9",
                   "1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-j-1", "2-j-2"}),
@@ -139,12 +119,14 @@ std::vector<CardList> crowdedHands(const Pool& pool) {
     };
 }
 
-void timeHands(benchmark::State& state, const std::vector<CardList>& hands) {
+using Finder = std::optional<rules::SpreadPlan> (*)(const CardList&, int);
+
+void timeHands(benchmark::State& state, const std::vector<CardList>& hands, Finder find = rules::findBestSpreads) {
     std::vector<double> fastest(hands.size(), 1e30);
     for (auto _ : state) {
         for (size_t i = 0; i < hands.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            auto plan = rules::findBestSpreads(hands[i], 51);
+            auto plan = find(hands[i], 51);
             const auto stop = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(plan);
             fastest[i] = std::min(fastest[i], std::chrono::duration<double, std::micro>(stop - start).count());
@@ -158,14 +140,50 @@ void timeHands(benchmark::State& state, const std::vector<CardList>& hands) {
 }
 
 void BM_SpreadFinder15CardsTwoJokers(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, fixedHands(pool));
 }
 void BM_SpreadFinderCrowdedHands(benchmark::State& state) {
-    const Pool pool;
+    const CardPool pool;
     timeHands(state, crowdedHands(pool));
 }
 BENCHMARK(BM_SpreadFinder15CardsTwoJokers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpreadFinderCrowdedHands)->Unit(benchmark::kMillisecond);
+
+// The slowest hands find_slow_hands found for the plan that keeps one back (a whole suit with
+// both jokers, some cards from the other deck, in any order), and the slowest it reached from a
+// random start.
+std::vector<CardList> slowestHands(const CardPool& pool) {
+    return {
+        pool.get({"1-j-1", "2-j-2", "2-k-1", "1-k-2", "2-k-3", "1-k-4", "1-k-5", "2-k-6", "2-k-7",
+                  "2-k-8", "1-k-9", "1-k-10", "1-k-11", "1-k-12", "1-k-13"}),
+        pool.get({"1-j-1", "2-j-2", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7",
+                  "1-k-8", "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"}),
+        pool.get({"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "1-j-1", "1-f-3", "1-f-4", "2-f-5",
+                  "1-f-10", "2-j-2", "1-f-8", "1-f-13", "2-f-9", "1-f-11"}),
+        pool.get({"2-f-6", "1-f-9", "2-f-2", "2-f-12", "1-j-1", "1-f-11", "1-f-1", "2-j-2", "1-f-3",
+                  "1-f-13", "2-f-5", "2-f-7", "1-f-10", "1-f-8", "1-f-4"}),
+        pool.get({"1-j-1", "2-j-2", "1-l-1", "1-l-2", "2-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7",
+                  "1-l-8", "1-l-9", "1-l-10", "1-l-11", "1-l-12", "1-l-13"}),
+        pool.get({"1-l-2", "1-l-6", "1-l-4", "1-c-5", "1-c-3", "2-l-1", "1-l-7", "1-c-6", "2-l-3",
+                  "1-c-4", "2-l-5", "2-j-2", "1-j-1", "2-c-1", "1-c-2"}),
+    };
+}
+
+void BM_KeepingOne15CardsTwoJokers(benchmark::State& state) {
+    const CardPool pool;
+    timeHands(state, fixedHands(pool), rules::findBestSpreadsKeepingOne);
+}
+void BM_KeepingOneCrowdedHands(benchmark::State& state) {
+    const CardPool pool;
+    timeHands(state, crowdedHands(pool), rules::findBestSpreadsKeepingOne);
+}
+void BM_KeepingOneSlowestHands(benchmark::State& state) {
+    const CardPool pool;
+    timeHands(state, slowestHands(pool), rules::findBestSpreadsKeepingOne);
+}
+BENCHMARK(BM_KeepingOne15CardsTwoJokers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepingOneCrowdedHands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepingOneSlowestHands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

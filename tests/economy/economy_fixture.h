@@ -18,7 +18,7 @@ protected:
         LobbyTest::ads = nullptr;  // the advertising object takes the SDK
         connected = true;
         build();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         economy::EconomyOptions options;
         options.billing = billing;
         options.ads = videoAds;
@@ -27,7 +27,7 @@ protected:
                             {"adInterstitialUnitId", "interstitial-unit"},
                             {"adRewardUnitId", "reward-unit"},
                             {"adBannerUnitId", "banner-unit"}};
-        economy::buildEconomy(*scene->root(), *gs, options);
+        economy::buildEconomy(*scene->root(), *gs, *dispatcher, options);
         scene->tick(0);
         if (!logIn) return;
         advance(2.5);

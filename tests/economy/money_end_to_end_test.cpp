@@ -13,6 +13,7 @@
 #include "engine/preferences.h"
 #include "engine/ui/slider.h"
 #include "lobby/dashboard_ui.h"
+#include "net/dispatcher.h"
 #include "screens/alert_ui.h"
 #include "server/store/database.h"
 #include "state/gs.h"
@@ -32,12 +33,10 @@ protected:
         support::HeadlessApp::Options o = server.clientOptions();
         o.settings["isDirect"] = false;
         client = std::make_unique<support::HeadlessApp>(std::move(o));
-        GS::OnSocketResponse.add(this, [this](const json& m) { heard.push_back(m.value("en", "")); });
+        Dispatcher::Inst->subscribe("UC", *GS::Inst, [this](const Reply& r) { heard.push_back(r.en); },
+                                    Dispatcher::Replies::All);
     }
-    ~MoneyEndToEndTest() override {
-        GS::OnSocketResponse.remove(this);
-        client.reset();
-    }
+    ~MoneyEndToEndTest() override { client.reset(); }
 
     // Frames of the client with real time between them for the network and the server.
     bool runUntil(const std::function<bool()>& done, double seconds = 15) {
@@ -105,7 +104,7 @@ protected:
     server::test::LocalServer server;
     const int64_t newChips, newDiamonds;
     std::unique_ptr<support::HeadlessApp> client;
-    std::vector<std::string> heard;  // the codes of every server message, in order
+    std::vector<std::string> heard;  // every "UC" the server sent
 };
 
 TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWallet) {

@@ -54,11 +54,11 @@ protected:
         LobbyTest::ads = nullptr;
         connected = true;
         build();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         economy::EconomyOptions options;
         options.billing = std::move(b);
         options.ads = videoAds;
-        economy::buildEconomy(*scene->root(), *gs, options);
+        economy::buildEconomy(*scene->root(), *gs, *dispatcher, options);
         // Requests of the economy go to the desk; its answers come back on the next delivery.
         gs->wiring.sendData = [this](const json& envelope) {
             sent.push_back(envelope);

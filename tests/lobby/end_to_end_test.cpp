@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "lobby/sign_in_panel.h"
+#include "net/client_link.h"
 #include "net/connection_settings.h"
 #include "net/socket_handler.h"
 #include "platform/social_login_desktop.h"
@@ -21,7 +22,6 @@ protected:
         std::filesystem::create_directories(prefsDir);
     }
     void TearDown() override {
-        GS::OnSocketResponse.remove(this);
         scene.reset();
         LobbyTest::TearDown();
     }
@@ -42,7 +42,9 @@ protected:
         ASSERT_TRUE(conn) << error;
         auto& root = *scene->root();
         gs = root.addChild<GS>("GS");
-        conn->applyTo(*gs);
+        dispatcher = net::addDispatcher(*gs);
+        conn->applyTo(gs->deployment);
+        net::giveHttpGet(*gs);
         auto handler = root.addChild<SocketHandler>("SocketHandler",
                                                     transport::makeSocketClient(engine::MainQueue::instance().poster()));
         conn->applyTo(*handler);
@@ -51,9 +53,12 @@ protected:
         };
         desktop = std::make_shared<platform::DesktopSocialLogin>(prefsDir / "social_accounts.json");
         desktop->setPrompt(SignInPanel::PromptUnder(scene->root()));
-        lobby::buildLobbyScreens(root, *gs, lobbyOptionsFor(desktop, nullptr));
+        lobby::buildLobbyScreens(root, *gs, *dispatcher, lobbyOptionsFor(desktop, nullptr));
         lobby::buildLobbyOverlay(root);
-        GS::OnSocketResponse.add(this, [this](const nlohmann::json& m) { received.push_back(m.value("en", "")); });
+        // What came back, a refusal of any of them recorded as "error".
+        for (const char* code : {"GL", "STAJ", "GT"})
+            dispatcher->subscribe(code, *gs, [this](const Reply& r) { received.push_back(r.refused() ? "error" : r.en); },
+                                  Dispatcher::Replies::All);
     }
 
     // Runs frames (virtual 1/60 s each, a little real time for the network between them) until

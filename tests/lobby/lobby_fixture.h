@@ -17,6 +17,9 @@
 #include "lobby/lobby_setup.h"
 #include "lobby/login_ui.h"
 #include "lobby/player_selections.h"
+#include "net/client_link.h"
+#include "net/dispatcher.h"
+#include "net/reconnection.h"
 #include "platform/ads_fake.h"
 #include "platform/social_login_fake.h"
 #include "screens/alert_ui.h"
@@ -56,16 +59,20 @@ protected:
     void build() {
         auto& root = *scene->root();
         addGS([this] { return connected; });
+        dispatcher = net::addDispatcher(*gs);
         auto options = lobbyOptionsFor(social, ads);
         options.interstitialUnitId = "interstitial-unit";
         options.rewardUnitId = "reward-unit";
         options.script = script;
-        lobby::buildLobbyScreens(root, *gs, options);
+        lobby::buildLobbyScreens(root, *gs, *dispatcher, options);
         lobby::buildLobbyOverlay(root);
         scene->tick(0);
     }
 
-    void push(const nlohmann::json& message) { gs->OnReceiveData(message); }
+    void push(const nlohmann::json& message) { dispatcher->SocketHandler_OnSocketResponse(message); }
+
+    // What the login case ends; the connection manager would own it.
+    net::Reconnection reconnection;
 
     // A tap on the named button, as a player's finger presses it.
     using HeadlessWorld::tap;
@@ -83,6 +90,7 @@ protected:
 
     std::shared_ptr<platform::FakeSocialLogin> social = std::make_shared<platform::FakeSocialLogin>();
     std::shared_ptr<platform::FakeAds> ads = std::make_shared<platform::FakeAds>();
+    std::shared_ptr<Dispatcher> dispatcher;
     bool connected = false;
     std::vector<std::string> script;  // steps of a LobbyScript, if any
 

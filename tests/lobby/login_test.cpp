@@ -16,7 +16,7 @@ class LoginTest : public LobbyTest {
 protected:
     void start() {
         build();
-        net::addLoginReplyCase(*gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         gs->OpenScreenUI("LoginUI");
     }
     float alphaOf(const char* panel) { return node(panel)->alpha(); }

@@ -30,7 +30,7 @@ TEST_F(NetworkOverlayTest, ADropShowsTheOverlayWhoseTowerFillsAndEmptiesEveryThr
     app.server().acceptConnections = false;
     app.server().drop();
     app.frame();
-    ASSERT_TRUE(GS::Inst->isSocketDisconnect);
+    ASSERT_TRUE(GS::Inst->linkLost());
     app.frame();
     EXPECT_TRUE(overlay().isShown());
     // Over the dashboard: the last child of the scene, drawn above every screen.
@@ -72,7 +72,7 @@ TEST_F(NetworkOverlayTest, TheLoginAfterTheReconnectionHidesItAndTheNextDropStar
     EXPECT_TRUE(overlay().isShown()) << "connected is not yet logged in";
     app.server().respond("GL", {{"_id", "me"}, {"un", "Me"}, {"Chips", 5000}, {"pp", "1"}});
     app.frame();
-    ASSERT_FALSE(GS::Inst->isSocketDisconnect);
+    ASSERT_FALSE(GS::Inst->linkLost());
     app.frame();
     EXPECT_FALSE(overlay().isShown());
     EXPECT_EQ(fill(), 0);

@@ -136,6 +136,23 @@ TEST_F(ProfileTest, ADoubleTapOpensOneCardAndCloseScalesItAway) {
     EXPECT_TRUE(DashboardUI::Inst->gameUIEventObj->interactable());
 }
 
+// The card's subscription to the buddy answers ends with it: an answer that arrives after the
+// card has gone reaches nothing of it.
+TEST_F(ProfileTest, AnAnswerAfterTheCardClosedReachesNoCard) {
+    reply("MP", other(0));
+    advance(0.6);
+    tap("AddBuddyBtn", card().get());
+    ASSERT_EQ(sentWith("addBuddy").size(), 1u);
+    press("CloseBtn", card().get());  // under the loading overlay the request put up
+    advance(1);
+    ASSERT_FALSE(card());
+    const size_t toasts = fakes.toast->shown.size();
+    reply("addBuddy", {{"BuId", "u7"}, {"accepted", 0}});
+    refuse("addBuddy", "Too late.");
+    EXPECT_EQ(fakes.toast->shown.size(), toasts) << "nobody is left to tell of the request";
+    EXPECT_EQ(alerts().size(), 1u) << "the refusal is still shown";
+}
+
 TEST_F(ProfileTest, ServerTextStaysLiteral) {
     json data = other(0);
     data["un"] = "<color=red>Mallory</color>";

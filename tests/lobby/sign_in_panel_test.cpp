@@ -17,7 +17,8 @@ protected:
         gs->wiring.sendData = [this](const nlohmann::json& envelope) { sent.push_back(envelope); };
         gs->wiring.socketConnected = [] { return true; };
         gs->wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)>) {};
-        lobby::buildLobbyScreens(root, *gs, lobbyOptionsFor(desktop, nullptr));
+        dispatcher = net::addDispatcher(*gs);
+        lobby::buildLobbyScreens(root, *gs, *dispatcher, lobbyOptionsFor(desktop, nullptr));
         lobby::buildLobbyOverlay(root);
         scene->tick(0);
         gs->OpenScreenUI("LoginUI");

@@ -272,7 +272,7 @@ class LobbyScriptTest : public LobbyTest {};
 TEST_F(LobbyScriptTest, PressesItsStepsOncePerSecondOnTheScreenThatTakesThem) {
     script = {"facebook", "FreePlay", "4", "express", "bet1"};
     build();
-    net::addLoginReplyCase(*gs);
+    net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
     gs->OpenScreenUI("LoginUI");
     connected = true;
     advance(2.5);

@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "engine/preferences.h"
+#include "net/client_link.h"
 #include "net/connection_settings.h"
+#include "net/dispatcher.h"
 #include "net/http_get.h"
 #include "net/socket_handler.h"
 #include "tests/state/gs_world.h"
-#include "tests/transport/node_peer.h"
+#include "tests/interop/node_peer.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
         peerOptions["key"] = kKey;
         peerOptions["iv"] = kIv;
         peerOptions["encrypt"] = encrypt;
-        peer = std::make_unique<NodePeer>("../net/game_peer.js", peerOptions.dump());
+        peer = std::make_unique<NodePeer>("tests/net/game_peer.js", peerOptions.dump());
         ASSERT_TRUE(peer->running()) << peer->failure();
         base = "http://127.0.0.1:" + std::to_string(peer->port());
 
@@ -51,15 +53,17 @@ protected:
 
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
-        settings->applyTo(*gs);
+        settings->applyTo(gs->deployment);
+        net::giveHttpGet(*gs);
         gs->wiring.cacheFolder = prefsDir / "cache";
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);
             if (s == "LoginUI") gs->player.currentState = UIState::Login;
             if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "tbid", "")); });
-        gs->setCase("MP", [this](const Reply& r) { echoes.push_back(r.data); });
+        auto dispatcher = net::addDispatcher(*gs);
+        dispatcher->subscribe("GT", *gs, [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "tbid", "")); });
+        dispatcher->subscribe("MP", *gs, [this](const Reply& r) { echoes.push_back(r.data); });
 
         handler = scene->root()
                       ->addChild<SocketHandler>("SocketHandler",
@@ -157,7 +161,7 @@ TEST_F(InteropTest, EncryptedLoginDropReconnectAndRejoin) {
     EXPECT_EQ(echoes[0], (json{{"_id", "p-f77"}}));
 
     control("/ctl/drop");
-    ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
+    ASSERT_TRUE(runUntil([&] { return handler->reconnection.linkLost(); }));
     ASSERT_TRUE(runUntil([&] { return tables.size() == 2; }));
     auto logins = received("req", "GL");
     ASSERT_EQ(logins.size(), 2u);
@@ -165,9 +169,9 @@ TEST_F(InteropTest, EncryptedLoginDropReconnectAndRejoin) {
     EXPECT_EQ(logins[1]["envelope"]["data"]["fid"], "f77");
     EXPECT_EQ(logins[1]["envelope"]["data"]["email"], "ann@example.com");
     EXPECT_EQ(received("req", "RJT").size(), 2u);
-    EXPECT_FALSE(gs->isSocketDisconnect);
-    EXPECT_FALSE(gs->onceTry);
-    EXPECT_FALSE(gs->isReloginCalled);
+    EXPECT_FALSE(handler->reconnection.linkLost());
+    EXPECT_FALSE(handler->reconnection.reconnectionStarted());
+    EXPECT_FALSE(handler->reconnection.reloginPending());
 }
 
 TEST_F(InteropTest, ServerThatStopsPingingIsADrop) {
@@ -179,7 +183,7 @@ TEST_F(InteropTest, ServerThatStopsPingingIsADrop) {
     ASSERT_TRUE(runUntil([&] { return gs->player.myProfile._id == "p-f1"; }));
 
     control("/ctl/stopPing");
-    ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
+    ASSERT_TRUE(runUntil([&] { return handler->reconnection.linkLost(); }));
     // The silent server still accepts new sessions: the client comes back and logs in again.
     ASSERT_TRUE(runUntil([&] { return received("req", "GL").size() == 2; }));
     EXPECT_EQ(received("req", "GL")[1]["connection"], 2);

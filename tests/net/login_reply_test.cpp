@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/preferences.h"
+#include "net/client_link.h"
+#include "net/dispatcher.h"
+#include "net/reconnection.h"
 #include "tests/state/gs_world.h"
 
 namespace {
@@ -13,7 +16,8 @@ class LoginReplyTest : public ::testing::Test, public statetest::GsWorld {
 protected:
     void SetUp() override {
         buildGs();
-        net::addLoginReplyCase(*gs);
+        dispatcher = net::addDispatcher(*gs);
+        net::addLoginReplyCase(*dispatcher, *gs, reconnection, *gs);
         GS::OnOpenUI.add(this, [this](const std::string& s) { opened.push_back(s); });
         gs->screens.dashboardDataUI = [this] { ++dashboardRefreshed; };
         gs->screens.clearResetTable = [this](bool b) { cleared.push_back(b); };
@@ -22,13 +26,24 @@ protected:
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
-    void reply(json data) { gs->OnReceiveData({{"en", "GL"}, {"status", "success"}, {"data", data}}); }
+    void reply(json data) {
+        dispatcher->SocketHandler_OnSocketResponse({{"en", "GL"}, {"status", "success"}, {"data", data}});
+    }
+    // Dropped, reconnected and the re-login sent: what a reply ends.
+    void reLoginSent() {
+        reconnection.dropped();
+        reconnection.reconnecting();
+        reconnection.reloginSent();
+    }
+
     std::vector<std::string> sentCodes() const {
         std::vector<std::string> out;
         for (const auto& e : envelopes) out.push_back(e.value("en", ""));
         return out;
     }
 
+    std::shared_ptr<Dispatcher> dispatcher;
+    net::Reconnection reconnection;
     std::vector<std::string> opened;
     std::vector<bool> cleared;
     std::vector<float> preloader;
@@ -75,22 +90,22 @@ TEST_F(LoginReplyTest, DefaultsForAbsentFields) {
 }
 
 TEST_F(LoginReplyTest, WithoutIdNothingChanges) {
-    gs->isSocketDisconnect = gs->onceTry = gs->isReloginCalled = true;
+    reLoginSent();
     for (const json& data : {json{{"un", "Ann"}, {"Chips", 5}}, json{{"_id", ""}, {"un", "Ann"}}, json()}) {
         reply(data);
         EXPECT_EQ(gs->player.myProfile.username, "") << data.dump();
         EXPECT_TRUE(opened.empty()) << data.dump();
-        EXPECT_TRUE(gs->isSocketDisconnect) << data.dump();
+        EXPECT_TRUE(reconnection.linkLost()) << data.dump();
         EXPECT_FALSE(engine::Preferences::instance().hasKey("session")) << data.dump();
     }
 }
 
 TEST_F(LoginReplyTest, ClearsTheReconnectionFlags) {
-    gs->isSocketDisconnect = gs->onceTry = gs->isReloginCalled = true;
+    reLoginSent();
     reply({{"_id", "u1"}});
-    EXPECT_FALSE(gs->isSocketDisconnect);
-    EXPECT_FALSE(gs->onceTry);
-    EXPECT_FALSE(gs->isReloginCalled);
+    EXPECT_FALSE(reconnection.linkLost());
+    EXPECT_FALSE(reconnection.reconnectionStarted());
+    EXPECT_FALSE(reconnection.reloginPending());
 }
 
 struct TableCase {

@@ -4,7 +4,9 @@
 #include <tuple>
 #include <vector>
 
+#include "net/client_link.h"
 #include "net/connection_settings.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "tests/net/fake_socket.h"
 #include "tests/state/gs_world.h"
@@ -19,9 +21,10 @@ public:
     // The scene goes first: the handler's socket refers to `sock` below.
     ~NetWorld() override { scene.reset(); }
 
-    // GS, then SocketHandler; its re-login sends a recognisable "GL".
+    // GS with its dispatcher, then SocketHandler; its re-login sends a recognisable "GL".
     void build() {
         buildGs();
+        dispatcher = net::addDispatcher(*gs).get();
         auto client = std::make_unique<FakeSocket>(sock);
         fake = client.get();
         handler = scene->root()->addChild<SocketHandler>("SocketHandler", std::move(client)).get();
@@ -40,10 +43,13 @@ public:
         for (const auto& r : sent("req")) out.push_back(r.value("en", ""));
         return out;
     }
+    // Link lost, reconnection started, re-login pending.
     std::tuple<bool, bool, bool> flags() const {
-        return {gs->isSocketDisconnect, gs->onceTry, gs->isReloginCalled};
+        const net::Reconnection& r = handler->reconnection;
+        return {r.linkLost(), r.reconnectionStarted(), r.reloginPending()};
     }
 
+    Dispatcher* dispatcher = nullptr;
     SocketHandler* handler = nullptr;
     FakeSocket::Shared sock;
     FakeSocket* fake = nullptr;

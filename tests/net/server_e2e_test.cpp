@@ -12,13 +12,14 @@
 #include "engine/preferences.h"
 #include "lobby/login_ui.h"
 #include "net/client_link.h"
+#include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "protocol/cipher.h"
 #include "server/server_app.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
 #include "tests/state/gs_world.h"
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ protected:
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
-        gs->setCase("GT", [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "_id", "")); });
+        link.dispatcher->subscribe("GT", *gs, [this](const Reply& r) {
+            tables.push_back(STRING_ParseAndGetValue(r.data, "_id", ""));
+        });
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
@@ -117,13 +120,13 @@ TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
     gs->player.currentState = UIState::Play;
 
     handler->socket->close();  // the connection is lost
-    ASSERT_TRUE(runUntil([&] { return gs->isSocketDisconnect; }));
+    ASSERT_TRUE(runUntil([&] { return handler->reconnection.linkLost(); }));
     ASSERT_TRUE(runUntil([&] { return tables.size() == 2; }));
     EXPECT_EQ(tables[1], tables[0]);  // back at the same table
     EXPECT_EQ(gs->player.myProfile._id, id);
-    EXPECT_FALSE(gs->isSocketDisconnect);
-    EXPECT_FALSE(gs->onceTry);
-    EXPECT_FALSE(gs->isReloginCalled);
+    EXPECT_FALSE(handler->reconnection.linkLost());
+    EXPECT_FALSE(handler->reconnection.reconnectionStarted());
+    EXPECT_FALSE(handler->reconnection.reloginPending());
 }
 
 TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {

@@ -48,7 +48,7 @@ protected:
         gs->player.currentState = UIState::Dashboard;
     }
     void loginReply() {
-        gs->OnReceiveData({{"en", "GL"}, {"status", "success"}, {"data", {{"_id", "u1"}}}});
+        dispatcher->SocketHandler_OnSocketResponse({{"en", "GL"}, {"status", "success"}, {"data", {{"_id", "u1"}}}});
     }
 
     std::vector<std::string> opened, updateLinks, unreachable;
@@ -266,7 +266,9 @@ TEST_F(SocketHandlerTest, DebugLogShowsTrafficButNeverTheKey) {
 TEST_F(SocketHandlerTest, ReceivePlainAndEncrypted) {
     startLoggedIn();
     std::vector<json> got;
-    GS::OnSocketResponse.add(this, [&](const json& m) { got.push_back(m); });
+    dispatcher->subscribe("UC", *gs, [&](const Reply& r) {
+        got.push_back({{"en", r.en}, {"status", r.status}, {"data", r.data}});
+    }, Dispatcher::Replies::All);
     const json msg{{"en", "UC"}, {"status", "success"}, {"data", {{"Chips", 5}}}};
     fake->push("res", msg);
     handler->isEncrypt = true;
@@ -277,7 +279,7 @@ TEST_F(SocketHandlerTest, ReceivePlainAndEncrypted) {
     fake->push("res", {{"data", gs->AESEncrypt("{broken").value()}});
     fake->push("res", {{"data", gs->AESEncrypt(std::string(100000, '[') + std::string(100000, ']')).value()}});
     fake->push("res", json::object());
-    GS::OnSocketResponse.remove(this);
+    dispatcher->unsubscribe("UC", *gs);
     ASSERT_EQ(got.size(), 3u);
     for (const auto& g : got) EXPECT_EQ(g, msg);
     EXPECT_TRUE(logged("a decrypted reply is nested deeper than 64 levels"));
@@ -314,7 +316,7 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     EXPECT_EQ(sent("req")[0]["data"]["fid"], "f1");
 
     fake->drop();  // further drops while the re-login is pending do not set the flag again ...
-    EXPECT_TRUE(gs->isSocketDisconnect);
+    EXPECT_TRUE(handler->reconnection.linkLost());
     sock.autoAccept = true;
     advance(4.2);  // ... but the lost re-login is tried again on a new connection
     EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
@@ -334,11 +336,11 @@ TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
     EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));
     advance(3.0);
     ASSERT_EQ(sentCodes(), std::vector<std::string>{"GL"});
-    EXPECT_TRUE(gs->isReloginCalled);
+    EXPECT_TRUE(handler->reconnection.reloginPending());
 
     const int calls = sock.connectCalls;
     fake->drop();
-    EXPECT_TRUE(gs->isSocketDisconnect);
+    EXPECT_TRUE(handler->reconnection.linkLost());
     advance(4.2);
     EXPECT_EQ(sock.connectCalls, calls + 1);
     EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));

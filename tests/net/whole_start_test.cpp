@@ -74,7 +74,7 @@ TEST_F(WholeStartTest, ReturningPlayerSurvivesADrop) {
 
     app.server().drop();
     app.advance(0.1);
-    EXPECT_TRUE(GS::Inst->isSocketDisconnect);
+    EXPECT_TRUE(SocketHandler::Inst->reconnection.linkLost());
     const int connects = app.server().connectCount();
     app.advance(1.0);  // the reconnection routine connects after 1 s ...
     EXPECT_EQ(app.server().connectCount(), connects + 1);
@@ -89,9 +89,9 @@ TEST_F(WholeStartTest, ReturningPlayerSurvivesADrop) {
     const auto rejoin = app.server().requests("RJT");
     ASSERT_EQ(rejoin.size(), 1u);
     EXPECT_EQ(rejoin[0], (json{{"_id", "u1"}, {"tbid", "t9"}}));
-    EXPECT_FALSE(GS::Inst->isSocketDisconnect);
-    EXPECT_FALSE(GS::Inst->onceTry);
-    EXPECT_FALSE(GS::Inst->isReloginCalled);
+    EXPECT_FALSE(SocketHandler::Inst->reconnection.linkLost());
+    EXPECT_FALSE(SocketHandler::Inst->reconnection.reconnectionStarted());
+    EXPECT_FALSE(SocketHandler::Inst->reconnection.reloginPending());
 }
 
 }  // namespace

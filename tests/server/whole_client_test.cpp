@@ -50,7 +50,7 @@ protected:
     PlayUI& play() { return *PlayUI::Inst; }
     std::vector<std::shared_ptr<CardCell>> hand() {
         std::vector<std::shared_ptr<CardCell>> cells;
-        for (auto& ref : play().UserCards)
+        for (auto& ref : play().hand->UserCards)
             if (auto c = ref.lock()) cells.push_back(c);
         return cells;
     }
@@ -74,7 +74,7 @@ TEST_F(WholeClientTest, SeatedWithBotsItIsDealtAHandAndPlaysItsTurns) {
     ASSERT_TRUE(client->tap("FreePlayBtn"));
     runUntil([] { return false; }, 0.5);
     ASSERT_TRUE(client->tap("Bet0"));
-    ASSERT_TRUE(runUntil([&] { return PlayUI::Inst && hand().size() >= 14 && !play().isDealing; }, 30))
+    ASSERT_TRUE(runUntil([&] { return PlayUI::Inst && hand().size() >= 14 && !play().hand->isDealing; }, 30))
         << "bots filled the table and the server dealt";
     for (const auto& cell : hand()) {
         ASSERT_TRUE(cell->_card);
@@ -82,10 +82,10 @@ TEST_F(WholeClientTest, SeatedWithBotsItIsDealtAHandAndPlaysItsTurns) {
     }
 
     for (int turn = 0; turn < 2; ++turn) {
-        ASSERT_TRUE(runUntil([&] { return play().userTurn; }, 40)) << "turn " << turn;
+        ASSERT_TRUE(runUntil([&] { return play().hand->userTurn; }, 40)) << "turn " << turn;
         if (hand().size() == 14) {
             client->tap(screenOf(play().deckCardRef[0]));
-            ASSERT_TRUE(runUntil([&] { return play().cardTaken && hand().size() == 15; }, 10))
+            ASSERT_TRUE(runUntil([&] { return play().hand->cardTaken && hand().size() == 15; }, 10))
                 << "the server's card from the closed deck reached the hand";
         }
         runUntil([] { return false; }, 1.2);  // the drawn card settles into its slot
@@ -93,7 +93,7 @@ TEST_F(WholeClientTest, SeatedWithBotsItIsDealtAHandAndPlaysItsTurns) {
         const std::string name = card->_card->card_name;
         client->drag(client->screenCentre(*card), screenOf(play().deckCardRef[1]));
         ASSERT_TRUE(runUntil([&] {
-            return !play().userTurn && !play().openDeckCard.empty() &&
+            return !play().hand->userTurn && !play().openDeckCard.empty() &&
                    play().openDeckCard.back().lock() &&
                    play().openDeckCard.back().lock()->_card->card_name == name;
         }, 10)) << "the discard went through the server onto the pile";

@@ -179,6 +179,15 @@ TEST_F(GsTest, InternetProbeFollowsTheAnswers) {
     EXPECT_TRUE(gs->connection.isReachable);
 }
 
+// Before the network layer gives GS its GET, a probe finds no internet instead of calling nothing.
+TEST_F(GsTest, WithoutAnHttpClientTheProbeFindsNoInternet) {
+    gsNode = scene->root()->addChild<GS>("GS");
+    gs = gsNode.get();
+    gs->deployment._internetCheckUrl = "http://probe.test/";
+    advance(2.5);
+    EXPECT_FALSE(gs->connection.isReachable);
+}
+
 TEST_F(GsTest, OsReachabilityIsInternetAvail) {
     buildGs();
     services.reachability->online = false;
@@ -189,16 +198,17 @@ TEST_F(GsTest, OsReachabilityIsInternetAvail) {
 
 TEST_F(GsTest, RewardBonusWaitsForTheConnection) {
     buildGs();
-    bool connected = false;
+    bool connected = false, reconnecting = false;
     gs->wiring.socketConnected = [&] { return connected; };
+    gs->wiring.reconnecting = [&] { return reconnecting; };
     gs->GetRewardBonus(250);
     advance(2.0);
     EXPECT_TRUE(envelopes.empty());
     connected = true;
-    gs->onceTry = true;  // a reconnection is running
+    reconnecting = true;
     advance(1.0);
     EXPECT_TRUE(envelopes.empty());
-    gs->onceTry = false;
+    reconnecting = false;
     advance(0.2);
     ASSERT_EQ(envelopes.size(), 1u);
     EXPECT_EQ(envelopes[0], (json{{"en", "videoBonus"}, {"data", {{"reward", 250}}}}));

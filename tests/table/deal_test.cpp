@@ -10,8 +10,8 @@ namespace {
 TEST(HandSlotOffset, CentresARowOnFifteenSlots) {
     const std::pair<int, int> rows[] = {{15, 0}, {14, 0}, {13, 1}, {12, 1}, {11, 2}, {10, 2}, {9, 3}, {8, 3},
                                         {7, 4},  {6, 4},  {5, 5},  {4, 5},  {3, 6},  {2, 6},  {1, 7}, {0, 7}};
-    for (auto [cards, first] : rows) EXPECT_EQ(PlayUI::HandSlotOffset(cards), first) << cards << " cards";
-    EXPECT_EQ(PlayUI::HandSlotOffset(16), 0);
+    for (auto [cards, first] : rows) EXPECT_EQ(LocalHand::HandSlotOffset(cards), first) << cards << " cards";
+    EXPECT_EQ(LocalHand::HandSlotOffset(16), 0);
 }
 
 TEST_F(TableTest, BootsGoIntoThePotForEverySeatAtTheTable) {
@@ -58,18 +58,18 @@ TEST_F(TableTest, TheDealGoesRoundCardByCardThenOpensAndSortsTheHand) {
     const int before = deckCount();
     EXPECT_EQ(before, 106);
     send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen()), dealEntry(3, fourteen())}}});
-    EXPECT_TRUE(play().isDealing);
+    EXPECT_TRUE(play().hand->isDealing);
     app.advance(0.3);
-    EXPECT_FALSE(play().userCardRef[14]->activeSelf());  // 14 cards for the local hand
+    EXPECT_FALSE(play().hand->userCardRef[14]->activeSelf());  // 14 cards for the local hand
     // 29 cards 0.12 s apart, then one second: the absent seat 3 costs no time and no cards.
     app.advance(3.48 + 1 - 0.3 - 0.1);
-    EXPECT_TRUE(play().isDealing);
+    EXPECT_TRUE(play().hand->isDealing);
     EXPECT_EQ(hand().size(), 14u);
     EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
     EXPECT_EQ(deckCount(), before - 29);
     for (auto& c : hand()) EXPECT_FALSE(c->showsFace()) << c->_card->card_name;
     app.advance(0.15);
-    EXPECT_FALSE(play().isDealing);
+    EXPECT_FALSE(play().hand->isDealing);
     EXPECT_TRUE(play().backBtn->interactable());
 
     // Then the hand turns face up one card per physics step, the buttons show, and it is sorted.
@@ -85,7 +85,7 @@ TEST_F(TableTest, TheDealGoesRoundCardByCardThenOpensAndSortsTheHand) {
     EXPECT_EQ(handNames().front(), "1-j-1");
     // 14 cards lie on slots 0..13, in hand order and in child order alike.
     for (size_t i = 0; i < hand().size(); ++i) {
-        EXPECT_EQ(hand()[i]->position().xy(), play().userCardRef[i]->position().xy());
+        EXPECT_EQ(hand()[i]->position().xy(), play().hand->userCardRef[i]->position().xy());
         EXPECT_EQ(hand()[i]->siblingIndex(), static_cast<int>(i));
     }
     EXPECT_EQ(seatAt(0)->userDeadwood->text(), std::to_string(seatAt(0)->playerDeadwood()));
@@ -96,10 +96,10 @@ TEST_F(TableTest, AFifteenCardHandUsesTheFifteenthSlot) {
     seat(2, 1, {0});
     send("SDC", {{"s", {dealEntry(1, fifteen()), dealEntry(0, fourteen())}}});
     app.frame();
-    EXPECT_TRUE(play().userCardRef[14]->activeSelf());
+    EXPECT_TRUE(play().hand->userCardRef[14]->activeSelf());
     app.advance(6);
     EXPECT_EQ(hand().size(), 15u);
-    EXPECT_EQ(hand().back()->position().xy(), play().userCardRef[14]->position().xy());
+    EXPECT_EQ(hand().back()->position().xy(), play().hand->userCardRef[14]->position().xy());
 }
 
 TEST_F(TableTest, TheSortPlacesOneCardPerFrameWithoutTweens) {
@@ -109,19 +109,19 @@ TEST_F(TableTest, TheSortPlacesOneCardPerFrameWithoutTweens) {
     // Reverse the hand, then sort: after k frames the first k cards stand on their slots.
     auto cards = hand();
     for (size_t i = 0; i < cards.size(); ++i) cards[i]->setSiblingIndex(0);
-    play().ClearReassign();
+    play().hand->ClearReassign();
     ASSERT_NE(handNames().front(), "1-j-1");
     play().OnGamesOptions("sort");
     CardList expected;
     for (auto& c : hand()) expected.push_back(c->_card);
     cards::SortCardTypeValue(expected);
     // The first card is placed as the sort starts, then one more every frame.
-    auto parent = play().userCardParent.lock();
+    std::shared_ptr<engine::Node> parent = play().hand;
     for (size_t placed = 1; placed <= 3; ++placed) {
         for (size_t i = 0; i < placed; ++i) {
             auto c = std::dynamic_pointer_cast<CardCell>(parent->child(i));
             EXPECT_EQ(c->_card, expected[i]) << placed;
-            EXPECT_EQ(c->position().xy(), play().userCardRef[i]->position().xy()) << placed;
+            EXPECT_EQ(c->position().xy(), play().hand->userCardRef[i]->position().xy()) << placed;
         }
         auto next = std::dynamic_pointer_cast<CardCell>(parent->child(placed));
         EXPECT_NE(next->_card, expected[placed]) << placed;
@@ -148,10 +148,10 @@ TEST_F(TableTest, AResetDuringTheDealLetsTheNextHandTakeTouches) {
     seat(2, 0, {1});
     send("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, fifteen())}}});
     app.advance(1);
-    ASSERT_TRUE(play().isDealing);
+    ASSERT_TRUE(play().hand->isDealing);
     send("RTS", json::object());
     play().ClearResetTable(true);
-    EXPECT_FALSE(play().isDealing);
+    EXPECT_FALSE(play().hand->isDealing);
     EXPECT_TRUE(hand().empty());
     EXPECT_EQ(deckCount(), 106);
 }

@@ -70,7 +70,7 @@ TEST_F(KeyboardTest, EnterPicksArrowsCarryAndEnterDropsIntoTheHandOrOnThePile) {
     press(engine::Key::Right);  // the second card
     press(engine::Key::Enter);
     EXPECT_TRUE(keys().holding());
-    EXPECT_GT(hand()[1]->position().y, play().userCardRef[1]->position().y);  // lifted
+    EXPECT_GT(hand()[1]->position().y, play().hand->userCardRef[1]->position().y);  // lifted
     press(engine::Key::Right);
     press(engine::Key::Right);
     EXPECT_EQ(keys().focusIndex(), 3);
@@ -81,7 +81,7 @@ TEST_F(KeyboardTest, EnterPicksArrowsCarryAndEnterDropsIntoTheHandOrOnThePile) {
     std::rotate(expected.begin() + 1, expected.begin() + 2, expected.begin() + 4);
     EXPECT_EQ(handNames(), expected);
     for (size_t i = 0; i < hand().size(); ++i)
-        EXPECT_EQ(hand()[i]->position().xy(), play().userCardRef[i]->position().xy()) << i;
+        EXPECT_EQ(hand()[i]->position().xy(), play().hand->userCardRef[i]->position().xy()) << i;
     EXPECT_TRUE(app.server().requests("TCD").empty());
 
     // In the turn, after the draw, the drop is the discard.
@@ -93,29 +93,29 @@ TEST_F(KeyboardTest, EnterPicksArrowsCarryAndEnterDropsIntoTheHandOrOnThePile) {
     press(engine::Key::Enter);
     press(engine::Key::Enter);
     EXPECT_EQ(app.server().requests("TCD"), (std::vector<json>{{{"c", name}}}));
-    EXPECT_FALSE(play().userTurn);
+    EXPECT_FALSE(play().hand->userTurn);
 }
 
 TEST_F(KeyboardTest, SOpensSpreadModeEnterPicksIntoTheGroupAndEscBacksOut) {
     dealTwo();
     myTurn();
     letter("s");  // before the draw the spread button cannot be pressed
-    EXPECT_FALSE(play().isSpreadCard);
+    EXPECT_FALSE(play().hand->isSpreadCard);
     letter("d");
     send("PPC", {{"si", 0}, {"c", "2-l-9"}});
     app.advance(1.2);
     ASSERT_TRUE(play()._tableSpreadBtn->interactable());
     letter("s");
-    ASSERT_TRUE(play().isSpreadCard);
+    ASSERT_TRUE(play().hand->isSpreadCard);
     press(engine::Key::Right);
     press(engine::Key::Enter);
-    EXPECT_EQ(play()._tmpGrpList.size(), 1u);
+    EXPECT_EQ(play().hand->_tmpGrpList.size(), 1u);
     EXPECT_FALSE(keys().holding());
 
     app.back();  // Esc
     app.advance(0.5);
-    EXPECT_FALSE(play().isSpreadCard);
-    EXPECT_TRUE(play()._tmpGrpList.empty());
+    EXPECT_FALSE(play().hand->isSpreadCard);
+    EXPECT_TRUE(play().hand->_tmpGrpList.empty());
     EXPECT_EQ(hand().size(), 15u);
 
     // A held card is put back on its slot by Esc, even after the draw: no discard.
@@ -125,7 +125,7 @@ TEST_F(KeyboardTest, SOpensSpreadModeEnterPicksIntoTheGroupAndEscBacksOut) {
     app.advance(0.5);
     EXPECT_FALSE(keys().holding());
     for (size_t i = 0; i < hand().size(); ++i)
-        EXPECT_EQ(hand()[i]->position().xy(), play().userCardRef[i]->position().xy()) << i;
+        EXPECT_EQ(hand()[i]->position().xy(), play().hand->userCardRef[i]->position().xy()) << i;
     EXPECT_TRUE(app.server().requests("TCD").empty());
 }
 

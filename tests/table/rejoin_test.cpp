@@ -42,7 +42,7 @@ TEST_F(RoundTest, ARejoinInEachPlayingStateRebuildsHandSpreadsAndTurn) {
         EXPECT_EQ(play().nextSpreadNumber(), 3);
         ASSERT_FALSE(play().openDeckCard.empty());
         EXPECT_EQ(play().openDeckCard.back().lock()->_card->card_name, "1-c-1");
-        EXPECT_EQ(play().userTurn, c.myTurn);
+        EXPECT_EQ(play().hand->userTurn, c.myTurn);
         EXPECT_EQ(play().PlayerSelectionsPopup->activeSelf(), c.choice);
         EXPECT_EQ(seatAt(c.tos)->isTurn, true);
         EXPECT_EQ(deckCount(), 106 - 5 - 7 - 1 - 6);
@@ -73,7 +73,7 @@ TEST_F(RoundTest, ARejoinBetweenRoundsShowsTheWaitOrTheCountdown) {
         EXPECT_TRUE(waitingShown());
         EXPECT_TRUE(spreads().empty());
         EXPECT_TRUE(hand().empty());
-        EXPECT_FALSE(play().userTurn);
+        EXPECT_FALSE(play().hand->userTurn);
     }
 }
 

@@ -28,7 +28,7 @@ TEST_F(RoundTest, TheLocalSpreadTakesTheGroupToTheTable) {
     EXPECT_TRUE(groupNames().empty());
     EXPECT_EQ(hand().size(), 12u);
     for (size_t i = 0; i < hand().size(); ++i)
-        EXPECT_NEAR(hand()[i]->position().x, play().userCardRef[PlayUI::HandSlotOffset(12) + i]->position().x, 1);
+        EXPECT_NEAR(hand()[i]->position().x, play().hand->userCardRef[LocalHand::HandSlotOffset(12) + i]->position().x, 1);
 }
 
 TEST_F(RoundTest, AHitGoesToTheEndItBelongsTo) {
@@ -74,7 +74,7 @@ TEST_F(RoundTest, TheHitCardLeavesTheHandWhenTheServerTakesIt) {
     app.tap(screenOf(*spreads()[0]));
     ASSERT_EQ(emitted("HIT").size(), 1u);
     send("HIT", {{"si", 0}, {"c", "1-j-1"}, {"hitIndex", 0}, {"hitcards", {"1-c-8", "1-c-9", "1-c-10", "1-j-1"}}});
-    EXPECT_TRUE(play()._tmpGrpList.empty());
+    EXPECT_TRUE(play().hand->_tmpGrpList.empty());
     cardNamed("1-f-13")->ThrowCard();
     EXPECT_FALSE(cardNamed("1-j-1")) << "the hit card came back to the hand with the group";
     for (auto& c : seatAt(0)->playerCardList()) EXPECT_NE(c->_card->card_name, "1-j-1");
@@ -137,8 +137,8 @@ TEST_F(RoundTest, ReleasedSpreadsComeBackToTheHandOnePerFrame) {
     EXPECT_TRUE(spreads().empty());
     app.advance(0.5);
     for (size_t i = 0; i < hand().size(); ++i)
-        EXPECT_NEAR(hand()[i]->position().x, play().userCardRef[i]->position().x, 1);
-    EXPECT_FALSE(play().isSpreadCard);
+        EXPECT_NEAR(hand()[i]->position().x, play().hand->userCardRef[i]->position().x, 1);
+    EXPECT_FALSE(play().hand->isSpreadCard);
 }
 
 // The release of the round's last discard and the next round's deal can come in one frame: the
@@ -150,7 +150,7 @@ TEST_F(RoundTest, ReleasedSpreadsOfAnEndedRoundStayOutOfTheNextHand) {
     app.server().respond("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}}}, {"manna_points", 0}});
     app.server().respond("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
     app.advance(7);
-    ASSERT_FALSE(play().isDealing);
+    ASSERT_FALSE(play().hand->isDealing);
     EXPECT_EQ(sortedNames(handNames()), sortedNames(fourteen()));
 }
 

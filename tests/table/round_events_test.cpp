@@ -78,7 +78,7 @@ TEST_F(RoundTest, TheRoundResultCountsTheLosersHandThenShowsTheSheet) {
                       "2-k-4", "2-c-1", "2-c-2", "2-c-3", "1-f-1", "1-f-3"};
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
     ASSERT_TRUE(RoundScreen::Inst->isOpen);
-    EXPECT_FALSE(play().userTurn);
+    EXPECT_FALSE(play().hand->userTurn);
     EXPECT_EQ(RoundScreen::Inst->_player.lock()->userName.lock()->text(), "You wins this round");
     app.advance(0.5 + 14 * 0.2 + 0.05);
     EXPECT_EQ(RoundScreen::Inst->_player.lock()->userDeadwood.lock()->text(), "= 56") << "the revealed cards add up";
@@ -144,7 +144,7 @@ TEST_F(RoundTest, ARoundDealtDuringTheCountKeepsItsHand) {
     send("RTS", json::object());
     send("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
     app.advance(0.5 + 14 * 0.2 + 0.3 + 2.5);
-    ASSERT_FALSE(play().isDealing);
+    ASSERT_FALSE(play().hand->isDealing);
     EXPECT_EQ(sortedNames(handNames()), sortedNames(fourteen()));
     EXPECT_EQ(seatAt(1)->playerCardList().size(), 15u);
 }

@@ -28,7 +28,7 @@ protected:
     }
 
     std::shared_ptr<CardCell> cardNamed(const std::string& name) {
-        for (auto* list : {&play().UserCards, &play()._tmpGrpList})
+        for (auto* list : {&play().hand->UserCards, &play().hand->_tmpGrpList})
             for (auto& r : *list)
                 if (auto c = r.lock(); c && c->_card && (c->_card->card_name == name || wire(*c->_card) == name)) return c;
         return nullptr;
@@ -60,7 +60,7 @@ protected:
     }
     std::vector<std::string> groupNames() {
         std::vector<std::string> out;
-        for (auto& r : play()._tmpGrpList)
+        for (auto& r : play().hand->_tmpGrpList)
             if (auto c = r.lock()) out.push_back(wire(*c->_card));
         return out;
     }

@@ -59,13 +59,13 @@ TEST_F(SeatTest, ANewTurnOfTheSameSeatStopsTheOldTimer) {
     seat(2, 0, {1});
     send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 2}});
     app.advance(20);
-    ASSERT_TRUE(play().userTurn);
+    ASSERT_TRUE(play().hand->userTurn);
     send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 2}});
     app.advance(15);  // the first timer would have ended the turn at 30 s
-    EXPECT_TRUE(play().userTurn);
+    EXPECT_TRUE(play().hand->userTurn);
     EXPECT_NEAR(ring(0), 0.5f, 0.02f);
     app.advance(16);
-    EXPECT_FALSE(play().userTurn);  // the local turn's controls end with its own timer
+    EXPECT_FALSE(play().hand->userTurn);  // the local turn's controls end with its own timer
 }
 
 TEST_F(SeatTest, TheCheckOrPlayChoiceUsesItsOwnTime) {
@@ -194,8 +194,8 @@ TEST_F(SeatTest, TheSnapshotRebuildsARunningRound) {
         EXPECT_NEAR(ring(1), 1 - 9.0f / (c.checkChoice ? 15 : 30), 0.02f);  // one second later
         EXPECT_EQ(play().isCheckPopup, c.checkChoice);
         EXPECT_EQ(play().PlayerSelectionsPopup->activeSelf(), c.checkChoice);
-        EXPECT_EQ(play().userTurn, !c.checkChoice);
-        EXPECT_EQ(play().cardTaken, !c.checkChoice);  // 15 cards: a first turn
+        EXPECT_EQ(play().hand->userTurn, !c.checkChoice);
+        EXPECT_EQ(play().hand->cardTaken, !c.checkChoice);  // 15 cards: a first turn
         EXPECT_FALSE(waitingShown());
     }
 }

@@ -32,13 +32,13 @@ TEST_F(TableTest, TheSnapshotOpensTheTableAndSeatsEveryoneAroundTheLocalPlayer) 
         ASSERT_TRUE(me);
         EXPECT_EQ(me->posSeatIndex, 0);
         EXPECT_EQ(me->localPosition().xy(), table::layout::kSeat[0]);
-        EXPECT_EQ(me->tmpCardParent.get(), play().userCardParent.get());
+        EXPECT_EQ(me->tmpCardParent.get(), play().hand.get());
         for (size_t i = 0; i < c.others.size(); ++i) {
             auto other = seatAt(c.others[i]);
             ASSERT_TRUE(other);
             EXPECT_EQ(other->posSeatIndex, c.positions[i]);
             EXPECT_EQ(other->localPosition().xy(), table::layout::kSeat[c.positions[i]]);
-            EXPECT_NE(other->tmpCardParent.get(), play().userCardParent.get());
+            EXPECT_NE(other->tmpCardParent.get(), play().hand.get());
         }
     }
 }

@@ -37,7 +37,7 @@ protected:
     PlayUI& play() { return *PlayUI::Inst; }
     int handSize() {
         int n = 0;
-        for (auto& r : play().UserCards) n += r.lock() ? 1 : 0;
+        for (auto& r : play().hand->UserCards) n += r.lock() ? 1 : 0;
         return n;
     }
 
@@ -75,8 +75,8 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
     ASSERT_TRUE(runUntil([this] { return play().waitingLbl->text().rfind("Game Starting in ", 0) == 0; }, 10));
 
     // The deal: 14 or 15 cards each, face down at the bot.
-    ASSERT_TRUE(runUntil([this] { return play().isDealing; }, 10));
-    ASSERT_TRUE(runUntil([this] { return !play().isDealing && handSize() >= 14; }, 15));
+    ASSERT_TRUE(runUntil([this] { return play().hand->isDealing; }, 10));
+    ASSERT_TRUE(runUntil([this] { return !play().hand->isDealing && handSize() >= 14; }, 15));
     const int mine = handSize();
     const int theirs = static_cast<int>(bot->playerCardList().size());
     EXPECT_EQ(mine + theirs, 29);
@@ -86,7 +86,7 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
     // Play or check, in turn from the starter: the player chooses to play.
     ASSERT_TRUE(runUntil([this] { return play().PlayerSelectionsPopup->activeSelf(); }, 30));
     runUntil([] { return false; }, 1);
-    for (auto& r : play().UserCards) {
+    for (auto& r : play().hand->UserCards) {
         if (auto c = r.lock()) {
             EXPECT_TRUE(c->showsFace()) << "the own hand is open";
         }
@@ -96,7 +96,7 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
 
     // The turns begin, each seat's shown as the server hands it out (the turns themselves are
     // played in tests/server/whole_client_test.cpp).
-    ASSERT_TRUE(runUntil([&] { return play().userTurn || bot->isTurn; }, 30));
+    ASSERT_TRUE(runUntil([&] { return play().hand->userTurn || bot->isTurn; }, 30));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ TEST_F(RoundTest, AGroupIsSentOnlyOnceItIsAMeldOfThree) {
     dealAndStart(spreadHand());
     ASSERT_TRUE(play()._tableSpreadBtn->interactable()) << "the first turn may spread at once";
     play().OnGamesOptions("spread");
-    EXPECT_TRUE(play().isSpreadCard);
+    EXPECT_TRUE(play().hand->isSpreadCard);
     EXPECT_FALSE(play()._tableSpreadBtn->activeSelf());
     EXPECT_TRUE(play().btnCancel->activeSelf());
     pick({"1-l-10", "1-l-11"});
@@ -18,10 +18,10 @@ TEST_F(RoundTest, AGroupIsSentOnlyOnceItIsAMeldOfThree) {
     EXPECT_FALSE(finishEnabled());
     pick({"1-l-12"});
     EXPECT_TRUE(finishEnabled());
-    EXPECT_EQ(play().countPoints, 30);
+    EXPECT_EQ(play().hand->countPoints, 30);
     // The group lies on its own slots above the hand, centred.
-    const int offset = PlayUI::HandSlotOffset(2);
-    EXPECT_NEAR(cardNamed("1-l-10")->position().x, play().spreadCardRef[offset]->position().x, 1);
+    const int offset = LocalHand::HandSlotOffset(2);
+    EXPECT_NEAR(cardNamed("1-l-10")->position().x, play().hand->spreadCardRef[offset]->position().x, 1);
 }
 
 TEST_F(RoundTest, PointsAndVerdictOfPickedGroups) {
@@ -42,7 +42,7 @@ TEST_F(RoundTest, PointsAndVerdictOfPickedGroups) {
         dealAndStart(spreadHand());
         play().OnGamesOptions("spread");
         for (const char* n : c.cards) tapCard(n);
-        EXPECT_EQ(play().countPoints, c.points);
+        EXPECT_EQ(play().hand->countPoints, c.points);
         EXPECT_EQ(finishEnabled(), c.sendable);
     }
 }
@@ -57,7 +57,7 @@ TEST_F(RoundTest, FinishSendsTheSpreadWithTheJokerUnderItsOwnName) {
     const auto sent = emitted("SPRD");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (json{{"meld", {"1-k-5", "1-j-1", "1-k-7"}}, {"points", 18}}));
-    EXPECT_FALSE(play().isSpreadCard);
+    EXPECT_FALSE(play().hand->isSpreadCard);
     EXPECT_TRUE(play()._tableSpreadBtn->activeSelf());
     EXPECT_EQ(play().manna_points, 0) << "nothing counts before the server takes the spread";
     EXPECT_EQ(groupNames().size(), 3u) << "the group waits on its slots for the server";
@@ -129,7 +129,7 @@ TEST_F(RoundTest, CancelBelowTheThresholdAsksForTheSpreadsBackEvenWithNothingLai
         if (c.asks) {
             EXPECT_EQ(sent[0], json::object());
         }
-        EXPECT_FALSE(play().isSpreadCard);
+        EXPECT_FALSE(play().hand->isSpreadCard);
         EXPECT_TRUE(groupNames().empty());
         app.advance(0.5);
         EXPECT_EQ(hand().size(), 15u) << "the picked cards are back";
@@ -138,7 +138,7 @@ TEST_F(RoundTest, CancelBelowTheThresholdAsksForTheSpreadsBackEvenWithNothingLai
         send("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", json::array()}, {"manna_points", 0}});
         app.advance(0.5);
         EXPECT_EQ(play().manna_points, 0);
-        EXPECT_FALSE(play().isSpreadCard);
+        EXPECT_FALSE(play().hand->isSpreadCard);
         EXPECT_EQ(hand().size(), 15u);
         EXPECT_TRUE(spreads().empty());
     }
@@ -159,7 +159,7 @@ TEST_F(RoundTest, ADiscardGivesThePickedGroupBackToTheHandFirst) {
     // Out of spread mode the player drops a card on the pile: the group must not be lost.
     auto card = cardNamed("1-f-13");
     card->ThrowCard();
-    EXPECT_TRUE(play()._tmpGrpList.empty());
+    EXPECT_TRUE(play().hand->_tmpGrpList.empty());
     app.advance(0.5);
     EXPECT_EQ(hand().size(), 15u);
     EXPECT_EQ(emitted("TCD").size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(RoundTest, ATimeOutTakesItsCardFromThePickedGroup) {
     send("TUT", {{"si", 0}, {"ctth", "1-l-11"}});
     send("UTS", {{"nt", 1}, {"isFirstTurn", 0}, {"ap", 2}});
     app.advance(0.5);
-    EXPECT_TRUE(play()._tmpGrpList.empty());
+    EXPECT_TRUE(play().hand->_tmpGrpList.empty());
     EXPECT_FALSE(cardNamed("1-l-11"));
     EXPECT_TRUE(cardNamed("1-l-10"));
     EXPECT_EQ(hand().size(), 14u);
@@ -190,8 +190,8 @@ TEST_F(RoundTest, TappingAGroupCardOnlyRecentresTheGroup) {
     tapCard("1-l-10");
     EXPECT_EQ(groupNames().size(), 2u);
     EXPECT_EQ(hand().size(), 13u);
-    const int offset = PlayUI::HandSlotOffset(2);
-    EXPECT_NEAR(cardNamed("1-l-10")->position().x, play().spreadCardRef[offset]->position().x, 1);
+    const int offset = LocalHand::HandSlotOffset(2);
+    EXPECT_NEAR(cardNamed("1-l-10")->position().x, play().hand->spreadCardRef[offset]->position().x, 1);
 }
 
 TEST_F(RoundTest, TheLastCardOfTheHandCannotJoinAGroup) {
@@ -278,7 +278,7 @@ TEST_F(RoundTest, APressOnAnOfferedSpreadSendsTheHitWithTheCardInItsPlace) {
     EXPECT_EQ(sent[0]["c"], "2-c-9");
     EXPECT_EQ(sent[0]["hitIndex"], 4);
     EXPECT_EQ(sent[0]["hitcards"], json({"2-c-9", "2-c-10", "1-j-1", "2-c-12"})) << "the low end goes first";
-    EXPECT_FALSE(play().isSpreadCard);
+    EXPECT_FALSE(play().hand->isSpreadCard);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ protected:
 
     std::vector<std::shared_ptr<CardCell>> hand() {
         std::vector<std::shared_ptr<CardCell>> out;
-        for (auto& r : play().UserCards)
+        for (auto& r : play().hand->UserCards)
             if (auto c = r.lock()) out.push_back(c);
         return out;
     }

@@ -15,8 +15,8 @@ protected:
         auto cards = hand();
         auto it = std::find(cards.begin(), cards.end(), card);
         ASSERT_NE(it, cards.end());
-        const size_t slot = PlayUI::HandSlotOffset(static_cast<int>(cards.size())) + static_cast<size_t>(it - cards.begin());
-        EXPECT_EQ(card->position().xy(), play().userCardRef[slot]->position().xy());
+        const size_t slot = LocalHand::HandSlotOffset(static_cast<int>(cards.size())) + static_cast<size_t>(it - cards.begin());
+        EXPECT_EQ(card->position().xy(), play().hand->userCardRef[slot]->position().xy());
     }
     std::shared_ptr<CardCell> pileTop() { return play().openDeckCard.empty() ? nullptr : play().openDeckCard.back().lock(); }
     void dropOnThePile(const std::shared_ptr<CardCell>& card) {
@@ -37,8 +37,8 @@ protected:
 TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
     dealTwo();
     myTurn();
-    EXPECT_TRUE(play().userTurn);
-    EXPECT_FALSE(play().cardTaken);
+    EXPECT_TRUE(play().hand->userTurn);
+    EXPECT_FALSE(play().hand->cardTaken);
     EXPECT_TRUE(play().handIndicator[0]->activeSelf());
     EXPECT_TRUE(play().deckInitCard->interactable());
     EXPECT_TRUE(seatAt(0)->isTurn);
@@ -47,23 +47,23 @@ TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
     app.frame();
     EXPECT_EQ(app.server().requests("PPC"), (std::vector<json>{json::object()}));
     send("PPC", {{"si", 0}, {"c", "2-l-9"}});
-    EXPECT_TRUE(play().cardTaken);
+    EXPECT_TRUE(play().hand->cardTaken);
     EXPECT_FALSE(play().deckInitCard->interactable());
     EXPECT_FALSE(play().handIndicator[0]->activeSelf());
     EXPECT_EQ(deckCount(), 106 - 29 - 1);
     app.advance(1.2);
     ASSERT_EQ(hand().size(), 15u);
-    EXPECT_TRUE(play().userCardRef[14]->activeSelf());
+    EXPECT_TRUE(play().hand->userCardRef[14]->activeSelf());
     EXPECT_EQ(hand().back()->_card->card_name, "2-l-9");
     EXPECT_TRUE(hand().back()->showsFace());
-    EXPECT_EQ(hand().back()->position().xy(), play().userCardRef[14]->position().xy());
+    EXPECT_EQ(hand().back()->position().xy(), play().hand->userCardRef[14]->position().xy());
 
     // Drop the third card on the open pile: one "TCD", the turn ends at once.
     auto card = hand()[2];
     const std::string name = card->_card->card_name;
     dropOnThePile(card);
     EXPECT_EQ(app.server().requests("TCD"), (std::vector<json>{{{"c", name}}}));
-    EXPECT_FALSE(play().userTurn);
+    EXPECT_FALSE(play().hand->userTurn);
     send("TCD", {{"si", 0}, {"c", name}});
     app.advance(1.2);
     ASSERT_TRUE(pileTop());
@@ -71,7 +71,7 @@ TEST_F(TurnTest, TheLocalTurnAsksForADrawFromTheDeckThenADiscardOnThePile) {
     EXPECT_EQ(pileTop()->size(), (engine::Vec2{75, 110}));
     EXPECT_EQ(pileTop()->position().xy(), play().deckCardRef[1]->position().xy());
     EXPECT_EQ(hand().size(), 14u);
-    EXPECT_FALSE(play().userCardRef[14]->activeSelf());
+    EXPECT_FALSE(play().hand->userCardRef[14]->activeSelf());
     EXPECT_EQ(seatAt(0)->userDeadwood->text(), std::to_string(seatAt(0)->playerDeadwood()));
 }
 
@@ -82,7 +82,7 @@ TEST_F(TurnTest, ADropOnThePileBeforeTheDrawIsNoDiscard) {
     app.drag(screenOf(*card), pileScreen());
     app.advance(0.5);
     EXPECT_TRUE(app.server().requests("TCD").empty());
-    EXPECT_TRUE(play().userTurn);
+    EXPECT_TRUE(play().hand->userTurn);
     // The drag may have swapped it along the way; it lies on the slot of its place in the hand.
     expectOnItsSlot(card);
 }
@@ -93,7 +93,7 @@ TEST_F(TurnTest, TheFirstTurnNeedsNoDrawAndATapOnThePileAfterTheDrawDiscards) {
     app.advance(7);
     app.server().clearEmitted();
     myTurn(true);
-    EXPECT_TRUE(play().cardTaken);
+    EXPECT_TRUE(play().hand->cardTaken);
     EXPECT_FALSE(play().deckInitCard->interactable());
     EXPECT_FALSE(play().handIndicator[0]->activeSelf());
     EXPECT_TRUE(play()._tableSpreadBtn->interactable());
@@ -118,7 +118,7 @@ TEST_F(TurnTest, DraggingSwapsNeighboursAndKeepsHandAndChildOrderAlike) {
     EXPECT_EQ(after, expected);
     for (size_t i = 0; i < hand().size(); ++i) {
         EXPECT_EQ(hand()[i]->siblingIndex(), static_cast<int>(i));
-        EXPECT_EQ(hand()[i]->position().xy(), play().userCardRef[i]->position().xy()) << i;
+        EXPECT_EQ(hand()[i]->position().xy(), play().hand->userCardRef[i]->position().xy()) << i;
     }
 
     // The first card dragged left and the last dragged right swap nothing.
@@ -133,7 +133,7 @@ TEST_F(TurnTest, TheHandTakesNoTouchWhileTheDealRuns) {
     seat(2, 0, {1});
     send("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, fifteen())}}});
     app.advance(2.5);
-    ASSERT_TRUE(play().isDealing);
+    ASSERT_TRUE(play().hand->isDealing);
     auto card = hand()[1];
     const auto pos = card->position();
     app.drag(screenOf(*card), screenOf(*card) + engine::Vec2{0, 200});
@@ -215,7 +215,7 @@ TEST_F(TurnTest, ATimeOutShowsTheLabelAndDiscardsOnlyANamedCard) {
     ASSERT_TRUE(pileTop());
     EXPECT_EQ(pileTop()->_card->card_name, mine);
     EXPECT_EQ(hand().size(), 13u);
-    EXPECT_FALSE(play().userTurn);
+    EXPECT_FALSE(play().hand->userTurn);
 
     send("TUT", {{"si", 1}, {"ctth", "1-c-4"}});
     app.advance(0.6);
@@ -231,7 +231,7 @@ TEST_F(TurnTest, ATimeOutDuringTheDealTakesItsCardOutOfTheHand) {
     const std::vector<std::string> mine = fifteen();
     send("SDC", {{"s", {dealEntry(0, mine), dealEntry(1, fourteen())}}});
     app.advance(0.5);
-    ASSERT_TRUE(play().isDealing);
+    ASSERT_TRUE(play().hand->isDealing);
     const std::string notYetDealt = mine[14];
     const std::string dealt = mine[0];
     const std::vector<std::string> early = handNames();
@@ -246,9 +246,9 @@ TEST_F(TurnTest, ATimeOutDuringTheDealTakesItsCardOutOfTheHand) {
         send("UTS", {{"nt", 1}, {"isFirstTurn", 0}, {"ap", 2}});
         app.frame();
     }
-    ASSERT_TRUE(play().isDealing);
+    ASSERT_TRUE(play().hand->isDealing);
     app.advance(7);
-    ASSERT_FALSE(play().isDealing);
+    ASSERT_FALSE(play().hand->isDealing);
     const std::vector<std::string> held = handNames();
     EXPECT_EQ(held.size(), 13u);
     for (const std::string& card : {notYetDealt, dealt})
@@ -276,7 +276,7 @@ TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
     send("PPC", {{"si", 0}, {"c", "2-c-2"}});
     app.advance(1.5);
     EXPECT_EQ(hand().size(), 16u);
-    EXPECT_EQ(hand()[14]->position().xy(), play().userCardRef[14]->position().xy());
+    EXPECT_EQ(hand()[14]->position().xy(), play().hand->userCardRef[14]->position().xy());
 }
 
 // A message whose code or status is not text (a number, a list, null) is no refused discard: the
@@ -293,17 +293,17 @@ TEST_F(TurnTest, AMessageWhoseCodeOrStatusIsNotTextIsNoRefusedDiscard) {
         SCOPED_TRACE(message.dump());
         app.server().push("res", message);
         app.advance(1.2);
-        EXPECT_FALSE(play().userTurn) << "the discard still waits for its answer";
+        EXPECT_FALSE(play().hand->userTurn) << "the discard still waits for its answer";
     }
 }
 
 TEST_F(TurnTest, ARefusedDiscardGivesTheTurnAndTheCardBack) {
     auto card = discardTheSeventh();
     ASSERT_EQ(app.server().requests("TCD").size(), 1u);
-    EXPECT_FALSE(play().userTurn);
+    EXPECT_FALSE(play().hand->userTurn);
     app.server().respond("TCD", json::object(), "error", "Not your turn.");
     app.advance(1.2);
-    EXPECT_TRUE(play().userTurn);
+    EXPECT_TRUE(play().hand->userTurn);
     expectOnItsSlot(card);
     // The server's message is shown over the table; once read, the player discards again.
     ASSERT_TRUE(app.tap("PlayUI/AlertUI/Rect/Button2"));
@@ -322,8 +322,8 @@ TEST_F(TurnTest, ARejoinWithTheDrawDoneInLowerCaseOffersNoSecondDraw) {
     gt["pi"][1]["cards"] = fourteen();
     send("GT", gt);
     app.advance(1);
-    EXPECT_TRUE(play().userTurn);
-    EXPECT_TRUE(play().cardTaken);
+    EXPECT_TRUE(play().hand->userTurn);
+    EXPECT_TRUE(play().hand->cardTaken);
     EXPECT_FALSE(play().deckInitCard->interactable());
     EXPECT_FALSE(play().handIndicator[0]->activeSelf());
     play().OnGamesOptions("deck");
@@ -334,7 +334,7 @@ TEST_F(TurnTest, ARejoinWithTheDrawDoneInLowerCaseOffersNoSecondDraw) {
 TEST_F(TurnTest, TheDeckIsNotAskedWhileSpreadModeIsOn) {
     dealTwo();
     myTurn();
-    play().isSpreadCard = true;
+    play().hand->isSpreadCard = true;
     play().OnGamesOptions("deck");
     app.frame();
     EXPECT_TRUE(app.server().requests("PPC").empty());

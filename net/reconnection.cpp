@@ -1,0 +1,36 @@
+#include "net/reconnection.h"
+
+namespace net {
+
+void Reconnection::dropped() {
+    if (phase_ != Phase::Reconnecting) phase_ = Phase::Dropped;
+}
+
+void Reconnection::reconnecting() {
+    if (phase_ == Phase::Dropped) phase_ = Phase::Reconnecting;
+}
+
+void Reconnection::reloginSent() {
+    // A re-login from a routine that outlived a login reply keeps the session busy until it is
+    // answered; one sent while a newer drop waits for its own routine is lost with that drop.
+    if (phase_ == Phase::Reconnecting) phase_ = Phase::LoggingIn;
+    else if (phase_ == Phase::Online) phase_ = Phase::OnlineLoginPending;
+}
+
+void Reconnection::loggedInAgain() { phase_ = Phase::Online; }
+
+void Reconnection::leftToThePlayer() { phase_ = Phase::Online; }
+
+bool Reconnection::linkLost() const {
+    return phase_ == Phase::Dropped || phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn;
+}
+
+bool Reconnection::reconnectionStarted() const {
+    return phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn;
+}
+
+bool Reconnection::reloginPending() const {
+    return phase_ == Phase::LoggingIn || phase_ == Phase::OnlineLoginPending;
+}
+
+}  // namespace net
