@@ -43,7 +43,7 @@ start_server() {
     server=$!
     port=$(server_port "$dir/log")
   else
-    NODE_PATH="$root/tests/interop/node_modules" taskset -c "$cpus" node "$root/tests/transport/sio_server.js" '{}' \
+    NODE_PATH="$root/tests/interop/node_modules" taskset -c "$cpus" node "$root/tests/net/sio_server.js" '{}' \
       >"$dir/log" 2>&1 &
     server=$!
     for _ in $(seq 100); do
