@@ -3,18 +3,49 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/main_queue.h"
 #include "net/connection_settings.h"
+#include "net/http_get.h"
 #include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
+#include "state/img_loader.h"
 
 namespace net {
+
+void givePictureFetch() {
+    auto get = transport::makeHttpGet(engine::MainQueue::instance().poster(), [](const std::string& url) {
+        transport::HttpRequest request;
+        request.url = url;
+        request.connectTimeout = std::chrono::seconds(10);
+        request.totalTimeout = std::chrono::seconds(IMGLoader::kTimeoutSeconds);
+        request.maxBodyBytes = IMGLoader::kMaxPictureBytes;
+        return request;
+    });
+    IMGLoader::SetFetch([get](const std::string& url, std::function<void(bool, const std::string&)> done) {
+        get(url, [done = std::move(done)](const transport::HttpResponse& r) { done(r.ok(), r.body); });
+    });
+}
+
+void giveHttpGet(GS& gs) {
+    // The function lives in gs, so the reference it holds never outlives its target.
+    gs.wiring.httpGet = transport::makeHttpGet(engine::MainQueue::instance().poster(), [&gs](const std::string& url) {
+        transport::HttpRequest request;
+        request.url = url;
+        request.caFile = gs.deployment.caFile;
+        request.connectTimeout = std::chrono::milliseconds(5000);
+        request.totalTimeout = std::chrono::milliseconds(15000);
+        return request;
+    });
+}
 
 ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket) {
     ClientLink link;
     link.gs = parent.addChild<GS>("GS");
+    giveHttpGet(*link.gs);
+    givePictureFetch();
     link.dispatcher = addDispatcher(*link.gs);
     auto connection = ConnectionSettings::fromJson(settings, link.error);
     if (!connection) {

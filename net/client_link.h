@@ -22,10 +22,19 @@ struct ClientLink {
     std::string error;                             // why, in that case
 };
 
-// GS and its dispatcher are always made (every screen needs them); SocketHandler only with usable settings, so a
-// broken settings file is reported instead of connecting with half of it.
+// GS and its dispatcher are always made (every screen needs them), GS's GETs and the picture
+// slots' on libcurl; SocketHandler only with usable settings, so a broken settings file is
+// reported instead of connecting with half of it.
 ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
                            std::unique_ptr<transport::SocketClient> socket);
+
+// GS's plain GETs (internet probe, configuration document) on libcurl worker threads, trusting the
+// authority GS::deployment.caFile names when each request is made.
+void giveHttpGet(GS& gs);
+
+// Every picture slot's downloads (IMGLoader::SetFetch) on libcurl worker threads of their own,
+// within the slots' size and time limits.
+void givePictureFetch();
 
 // The dispatcher, under GS so that it lives and pauses with the state its cases write, with GS's
 // own case registered (the moved maintenance window). buildClientLink calls it; so do the tests

@@ -153,4 +153,19 @@ void HttpClient::get(HttpRequest request, Completion done) {
     impl_->wake.notify_one();
 }
 
+HttpGet makeHttpGet(PostToMain post, std::function<HttpRequest(const std::string& url)> shape, std::size_t workers) {
+    struct Lazy {
+        PostToMain post;
+        std::function<HttpRequest(const std::string&)> shape;
+        std::size_t workers;
+        std::unique_ptr<HttpClient> client;
+    };
+    auto lazy = std::make_shared<Lazy>(Lazy{std::move(post), std::move(shape), workers, nullptr});
+    return [lazy](const std::string& url, std::function<void(const HttpResponse&)> done) {
+        // Worker threads only for a game that asks for something.
+        if (!lazy->client) lazy->client = std::make_unique<HttpClient>(lazy->post, lazy->workers);
+        lazy->client->get(lazy->shape(url), std::move(done));
+    };
+}
+
 }  // namespace transport

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/post_to_main.h"
+#include "platform/http_response.h"
 
 namespace transport {
 
@@ -17,14 +18,6 @@ struct HttpRequest {
     std::chrono::milliseconds totalTimeout{30000};
     std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a longer body fails the request
     std::string caFile;  // extra trusted authority (PEM), besides the system store
-};
-
-struct HttpResponse {
-    long status = 0;     // HTTP status; 0 when no answer arrived
-    std::string body;
-    std::string error;   // empty when an answer arrived (whatever its status)
-
-    bool ok() const { return error.empty() && status == 200; }
 };
 
 // Blocks the calling thread; for worker threads only.
@@ -47,5 +40,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The state's GET capability on an HttpClient of its own, started by the first request: each URL
+// asked for is fetched as `shape` makes its request (limits, trusted authority). The client lives
+// as long as the function and its copies. Main thread only.
+HttpGet makeHttpGet(PostToMain post, std::function<HttpRequest(const std::string& url)> shape,
+                    std::size_t workers = 2);
 
 }  // namespace transport

@@ -74,17 +74,18 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
     return request;
 }
 
-json EnvelopeCodec::success(const std::string& en, const json& data, const std::string& message) const {
-    return wrap({{wire::kEventCode, en}, {wire::kStatus, wire::kSuccess}, {wire::kMessage, message},
-                 {wire::kData, data}});
+json EnvelopeCodec::success(const std::string& en, json data, const std::string& message) const {
+    return wrap(en, wire::kSuccess, message, std::move(data));
 }
 
-json EnvelopeCodec::error(const std::string& en, const std::string& message, const json& data) const {
-    return wrap({{wire::kEventCode, en}, {wire::kStatus, wire::kError}, {wire::kMessage, message},
-                 {wire::kData, data}});
+json EnvelopeCodec::error(const std::string& en, const std::string& message, json data) const {
+    return wrap(en, wire::kError, message, std::move(data));
 }
 
-json EnvelopeCodec::wrap(const json& envelope) const {
+json EnvelopeCodec::wrap(const std::string& en, const char* status, const std::string& message, json data) const {
+    json envelope = {{wire::kEventCode, en}, {wire::kStatus, status}, {wire::kMessage, message}};
+    envelope[wire::kData] = std::move(data);
+    if (!isEncrypt_) return envelope;  // as it is: no copy of a tree that may be large
     // The cipher fails only on an empty text or a bad key, and the settings were checked at start,
     // so an empty text stands in for what cannot happen.
     Result<json> sealed = seal(envelope);

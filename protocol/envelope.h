@@ -34,14 +34,15 @@ public:
     // read, so the error reply can name the request.
     Result<Request> decode(const nlohmann::json& arg, std::string& enOut) const;
 
-    // The "res" argument for a reply or push.
-    nlohmann::json success(const std::string& en, const nlohmann::json& data,
-                           const std::string& message = "") const;
+    // The "res" argument for a reply or push. `data` is taken over, so a large answer handed in
+    // as a temporary is never copied.
+    nlohmann::json success(const std::string& en, nlohmann::json data, const std::string& message = "") const;
     nlohmann::json error(const std::string& en, const std::string& message,
-                         const nlohmann::json& data = nlohmann::json::object()) const;
+                         nlohmann::json data = nlohmann::json::object()) const;
 
 private:
-    nlohmann::json wrap(const nlohmann::json& envelope) const;
+    nlohmann::json wrap(const std::string& en, const char* status, const std::string& message,
+                        nlohmann::json data) const;
 
     bool isEncrypt_;
     std::string key_;

@@ -2,10 +2,13 @@
 # Capacity: tonk-server on two cores (taskset) against growing crowds of bot-played connections
 # driven through our own socket.io client (tonk-load); for each crowd one JSON line with the event
 # latency, then the largest crowd served with p99 <= 50 ms. Loopback only, bounded in time.
+# tonk-load keeps about four descriptors per connection: a crowd larger than one process may open
+# under the descriptor limit is split over several tonk-load processes, their samples joined.
 #   STEPS ("500 1000 2000 3000")  crowd sizes       DURATION (60)  seconds of measured play each
 #   THINK (1.5)  seconds a player thinks per move    CPUS ("0,1")  the server's cores
 #   LOAD_CPUS (every other core)  tonk-load's cores, so that its threads never take the server's
 #   DB_DIR (a temporary folder)  where the database lives: its disk's fsync is part of the figure
+#   ASK (none)  e.g. MP: each connection asks that of its profile every THINK s instead of playing
 set -euo pipefail
 source "$(dirname "$0")/server-port.sh"
 build=${1:-build/release}
@@ -33,7 +36,16 @@ cleanup() {
   rm -rf "$db_dir" "$log" "$settings"
 }
 trap cleanup EXIT
-ulimit -n 65536 2>/dev/null || true
+want_fds=65536
+ulimit -n "$want_fds" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+fds=$(ulimit -n)
+if [ "$fds" != unlimited ] && [ "$fds" -lt "$want_fds" ]; then
+  echo "descriptor limit $fds (hard limit $(ulimit -Hn)), not $want_fds: crowds past $(( (fds - 200) / 4 ))" \
+    "connections take several tonk-load processes; the server holds at most about $((fds - 200))" >&2
+else
+  fds=$want_fds
+fi
+per_load=$(( (fds - 200) / 4 ))
 # The whole crowd comes from 127.0.0.1: the shipped settings with the per-address limit, meant for
 # strangers, raised to let the largest crowd in (the total still follows the descriptor limit).
 most=$(printf '%s\n' $steps | sort -n | tail -1)
@@ -47,9 +59,24 @@ for players in $steps; do
   taskset -c "$cpus" "$build/bin/tonk-server" --settings "$settings" --db "$db_dir/capacity.db" --port 0 2>"$log" &
   server=$!
   port=$(server_port "$log")
-  result=$(timeout $((seconds + 120 + players / 100)) "${load[@]}" \
-    "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$players" "$seconds" "$think") ||
+  loads=$(( (players + per_load - 1) / per_load ))
+  outs=()
+  pids=()
+  for ((i = 0; i < loads; ++i)); do
+    share=$(( players / loads + (i < players % loads ? 1 : 0) ))
+    out=$(mktemp); outs+=("$out")
+    TONK_LOAD_ASK=${ASK:-} TONK_LOAD_SAMPLES=1 timeout $((seconds + 120 + players / 100)) "${load[@]}" \
+      "ws://127.0.0.1:$port/socket.io/?EIO=4&transport=websocket" "$share" "$seconds" "$think" >"$out" &
+    pids+=($!)
+  done
+  failed=
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  if [ -n "$failed" ]; then
     result="{\"players\":$players,\"failed\":\"tonk-load did not finish in time\"}"
+  else
+    result=$(node "$(dirname "$0")/../bench/peers/join_load.js" "${outs[@]}")
+  fi
+  rm -f "${outs[@]}"
   cpu=$(ps -o time= -p "$server" | tr -d ' ')
   rss=$(ps -o rss= -p "$server" | tr -d ' ')
   kill "$server"; wait "$server" 2>/dev/null || true; server=
@@ -58,4 +85,4 @@ for players in $steps; do
   ok=$(node -p 'const r = JSON.parse(process.argv[1]); !r.failed && r.p99_ms <= 50 && r.seated === r.players && r.lost === 0' "$result")
   [ "$ok" = true ] && best=$players
 done
-echo "largest crowd with p99 <= 50 ms on cores $cpus (tonk-load on ${load_cpus:-the same}): $best"
+echo "largest crowd with p99 <= 50 ms on cores $cpus (tonk-load on ${load_cpus:-the same}, up to $per_load connections a process): $best"

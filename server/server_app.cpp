@@ -83,7 +83,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     game_->readBeside(*reader_);
     loop_->setGroupEnd([this] {
         game_->endGroup(*held_);
-        reader_->startHeld();  // the group's questions read what it wrote
+        // The group's questions read what it wrote, ranks included.
+        reader_->startHeld(store_->takeWrittenPlayers());
         held_->release();
     }, [this] { return store_->database().groupOpen(); });
     // A new maintenance window reaches new clients through the document too.

@@ -7,15 +7,15 @@
 #include <unistd.h>
 
 #include "engine/log.h"
-#include "engine/main_queue.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "platform/services.h"
 
 GS::GS() {
-    wiring.httpGet = [this](const std::string& url,
-                     std::function<void(const transport::HttpResponse&)> done) {
-        defaultHttpGet(url, std::move(done));
+    wiring.httpGet = [](const std::string&, std::function<void(const transport::HttpResponse&)> done) {
+        transport::HttpResponse none;
+        none.error = "no HTTP client installed";
+        done(none);
     };
 }
 
@@ -113,15 +113,4 @@ void GS::OpenScreenUI(const std::string& str) {
 
 bool GS::internetAvail() const {
     return platform::Services::current().reachability->reachable();
-}
-
-void GS::defaultHttpGet(const std::string& url,
-                        std::function<void(const transport::HttpResponse&)> done) {
-    if (!http_) http_ = std::make_unique<transport::HttpClient>(engine::MainQueue::instance().poster());
-    transport::HttpRequest request;
-    request.url = url;
-    request.caFile = deployment.caFile;
-    request.connectTimeout = std::chrono::milliseconds(5000);
-    request.totalTimeout = std::chrono::milliseconds(15000);
-    http_->get(std::move(request), std::move(done));
 }

@@ -18,7 +18,7 @@
 #include "engine/bitmap.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
-#include "net/http_get.h"
+#include "platform/http_response.h"
 #include "protocol/result.h"
 #include "state/broadcast.h"
 #include "state/config.h"
@@ -107,14 +107,13 @@ struct Wiring {
     std::function<void(const nlohmann::json& envelope)> sendData;
     // Whether the socket is connected now (SocketHandler::isSocketConnected).
     std::function<bool()> socketConnected;
+    // Plain GET requests (probe, configuration); net::buildClientLink gives libcurl's. Until one
+    // is given every request fails at once, as with no network.
+    transport::HttpGet httpGet;
     // Whether the link dropped and the player is not logged in again yet, and whether a
     // reconnection or its re-login is under way (SocketHandler's reconnection state).
     std::function<bool()> linkLost;
     std::function<bool()> reconnecting;
-    // Plain GET requests (probe, configuration); defaults to libcurl worker threads.
-    using HttpGet = std::function<void(const std::string& url,
-                                       std::function<void(const transport::HttpResponse&)> done)>;
-    HttpGet httpGet;
     std::shared_ptr<platform::SocialLogin> socialLogin;  // analytics events go through it
     std::filesystem::path cacheFolder;                   // temporary cache; default: the user's cache folder
 };
@@ -207,9 +206,6 @@ private:
     engine::Routine rewardBonus(int64_t chips);
     engine::Routine maintenanceCountdown();
     void writeGameIcon();
-    void defaultHttpGet(const std::string& url,
-                        std::function<void(const transport::HttpResponse&)> done);
 
     engine::RoutineHandle maintenanceRoutine_;
-    std::unique_ptr<transport::HttpClient> http_;
 };

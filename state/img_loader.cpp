@@ -7,9 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/main_queue.h"
 #include "engine/resources.h"
-#include "net/http_get.h"
 #include "state/gs.h"
 
 namespace {
@@ -17,17 +15,6 @@ namespace {
 IMGLoader::Fetch& fetchSlot() {
     static IMGLoader::Fetch fetch;
     return fetch;
-}
-
-// The default download: libcurl on worker threads shared by every picture slot.
-void curlFetch(const std::string& url, std::function<void(bool, const std::string&)> done) {
-    static transport::HttpClient client(engine::MainQueue::instance().poster(), 2);
-    transport::HttpRequest req;
-    req.url = url;
-    req.connectTimeout = std::chrono::seconds(10);
-    req.totalTimeout = std::chrono::seconds(IMGLoader::kTimeoutSeconds);
-    req.maxBodyBytes = IMGLoader::kMaxPictureBytes;
-    client.get(std::move(req), [done = std::move(done)](const transport::HttpResponse& r) { done(r.ok(), r.body); });
 }
 
 bool isWebAddress(const std::string& url) {
@@ -115,7 +102,6 @@ void IMGLoader::LoadIMG(const std::string& url) {
             if (auto me = self.lock()) me->downloaded(ticket, ok, body);
         };
         if (fetchSlot()) fetchSlot()(url, std::move(done));
-        else curlFetch(url, std::move(done));
         return;
     }
     const std::string name = "U_" + url;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "net/dispatcher.h"
+#include "protocol/event_codes.h"
 #include "results/round_screen.h"
 #include "results/winner_ui.h"
 #include "rules/bot_strategy.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using json = nlohmann::json;
+namespace en = transport::en;
 
 CardList recordsOf(const std::vector<engine::Ref<CardCell>>& views, std::vector<std::shared_ptr<CardCell>>& cells) {
     CardList records;
@@ -68,7 +70,7 @@ std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
 
 void BotPlayer::onStart() {
     if (auto* dispatcher = Dispatcher::Inst)
-        for (const char* code : {"SPRD", "HIT", "TCD", "RTS", "SDC", "GT", "LT", "UC", "roundResult", "WD"})
+        for (const char* code : {en::SPRD, en::HIT, en::TCD, en::RTS, en::SDC, en::GT, en::LT, en::UC, en::roundResult, en::WD})
             dispatcher->subscribe(code, *this, [this](const Reply& r) { observe(r); }, Dispatcher::Replies::All);
     startRoutine(run());
 }
@@ -80,22 +82,22 @@ void BotPlayer::print(const std::string& line) const {
 
 void BotPlayer::observe(const Reply& reply) {
     if (!GS::Inst) return;
-    const std::string& en = reply.en;
+    const std::string& code = reply.en;
     const json& data = reply.data;
     const long long chips = GS::Inst->player.myProfile.userchips;
     if (reply.refused()) {
         // A refused spread, hit or discard: no second try of the same plan this turn.
-        if (en == "SPRD" || en == "HIT" || en == "TCD") refusedThisTurn_ = true;
+        if (code == en::SPRD || code == en::HIT || code == en::TCD) refusedThisTurn_ = true;
         return;
     }
-    if (gameLinePending_ && (en == "RTS" || en == "SDC" || en == "GT" || en == "LT" || en == "UC")) {
+    if (gameLinePending_ && (code == en::RTS || code == en::SDC || code == en::GT || code == en::LT || code == en::UC)) {
         // The winner's pot reaches the wallet in the "UC" after "WD".
         gameLinePending_ = false;
         print(gameLine(games_, lastWinner_, GS::Inst->player.myProfile.userchips));
     }
-    if (en == "roundResult") {
+    if (code == en::roundResult) {
         print(roundLine(++rounds_, data, GS::Inst->player.myProfile._id, chips));
-    } else if (en == "WD") {
+    } else if (code == en::WD) {
         ++games_;
         lastWinner_ = data;
         gameLinePending_ = true;

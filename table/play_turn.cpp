@@ -37,7 +37,7 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
     // A rejoin hands back the server's own spelling ("ppc"): a draw already made is a draw made.
     std::string s = _player._player.s;
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (!isFirstTurn && s != "PPC" && s != "SPRD") {
+    if (!isFirstTurn && s != transport::en::PPC && s != transport::en::SPRD) {
         showNode(handIndicator[0], true);
         enableButton(deckInitCard, true, false);
         if (auto t = _tableMsg.lock()) t->setText("Draw a card from the deck or the open pile");

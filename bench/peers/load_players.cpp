@@ -5,6 +5,10 @@
 // handler on this program's main thread. After SECONDS of play it prints one JSON line:
 // players connected and seated, samples, p50/p99/max in ms (also for each kind of request), error
 // replies, lost connections (and why the first was lost).
+// With TONK_LOAD_ASK=EN (e.g. MP) a connection logs in and then, instead of playing, asks that
+// request (of its own profile, or the global board) THINK seconds after each answer ("seated" then counts the logged
+// in). With TONK_LOAD_SAMPLES=1 the line also holds every sample ("samples_ms", by request), so
+// that the figures of several tonk-load processes can be joined.
 // Usage: tonk-load URL PLAYERS SECONDS [THINK]
 #include <algorithm>
 #include <chrono>
@@ -15,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -50,8 +56,9 @@ struct Pending {
 
 class LoadPlayer {
 public:
-    LoadPlayer(int index, const std::string& url, const std::string& run, double think, Tally& tally)
-        : index_(index), think_(think), tally_(tally), run_(run),
+    LoadPlayer(int index, const std::string& url, const std::string& run, double think,
+               const std::string& ask, Tally& tally)
+        : index_(index), think_(think), tally_(tally), run_(run), ask_(ask),
           socket_(transport::makeSocketClient(engine::MainQueue::instance().poster())) {
         socket_->on("open", [this](const json&) {
             ++tally_.connected;
@@ -70,7 +77,9 @@ public:
         if (!due_ || due_->at > now) return;
         const std::string action = due_->action;
         due_.reset();
-        if (action == "draw") {
+        if (action == "ask") {
+            request(ask_, {{"uid", uid_}, {"type", "global"}});  // what "MP" and "LB" need
+        } else if (action == "draw") {
             request("PPC", json::object());
         } else if (action == "discard" && !hand_.empty()) {
             request("TCD", {{"c", hand_.back()}});
@@ -115,7 +124,16 @@ private:
             return;
         }
         const json& data = envelope.contains("data") ? envelope["data"] : json::object();
-        if (en == "GL") {
+        if (en == "GL" && !ask_.empty()) {
+            answered("GL");
+            // An echo server gives the login back as it was sent: no id, the social one will do.
+            uid_ = data.value("_id", data.value("fid", std::string()));
+            ++tally_.seated;
+            later("ask");
+        } else if (!ask_.empty() && en == ask_) {
+            answered(ask_);
+            later("ask");
+        } else if (en == "GL") {
             answered("GL");
             request("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}});
         } else if (en == "GT" && waiting_ == "STAJ") {
@@ -151,6 +169,8 @@ private:
     double think_;
     Tally& tally_;
     std::string run_;
+    std::string ask_;  // empty: play
+    std::string uid_;
     std::unique_ptr<transport::SocketClient> socket_;
     int seat_ = -1;
     std::vector<std::string> hand_;
@@ -177,7 +197,13 @@ int main(int argc, char** argv) {
     const int players = std::max(1, std::atoi(argv[2]));
     const double seconds = std::max(1.0, std::atof(argv[3]));
     const double think = argc > 4 ? std::max(0.0, std::atof(argv[4])) : 1.5;
-    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    // Several processes may load one server at once: each its own players.
+    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" +
+                            std::to_string(getpid());
+    const char* askEnv = std::getenv("TONK_LOAD_ASK");
+    const std::string ask = askEnv ? askEnv : "";
+    const char* samplesEnv = std::getenv("TONK_LOAD_SAMPLES");
+    const bool withSamples = samplesEnv && std::string(samplesEnv) == "1";
 
     engine::MainQueue& queue = engine::MainQueue::instance();
     Tally tally;
@@ -191,7 +217,7 @@ int main(int argc, char** argv) {
         // the measured stretch begins.
         const auto due = static_cast<size_t>(std::chrono::duration<double>(now - started).count() * kConnectsPerSecond) + 1;
         while (crowd.size() < std::min(due, static_cast<size_t>(players)))
-            crowd.push_back(std::make_unique<LoadPlayer>(static_cast<int>(crowd.size()), url, run, think, tally));
+            crowd.push_back(std::make_unique<LoadPlayer>(static_cast<int>(crowd.size()), url, run, think, ask, tally));
         if (!playFrom && (tally.seated >= players || now - started > std::chrono::seconds(60) + std::chrono::seconds(players / kConnectsPerSecond))) {
             playFrom = now;
             tally.measuring = true;
@@ -209,7 +235,7 @@ int main(int argc, char** argv) {
     for (const auto& [en, samples] : tally.samplesByRequest)
         byRequest[en] = {{"samples", samples.size()}, {"p50_ms", percentile(samples, 0.50)},
                          {"p99_ms", percentile(samples, 0.99)}};
-    const json report{{"players", players},
+    json report{{"players", players},
                       {"connected", tally.connected},
                       {"seated", tally.seated},
                       {"samples", tally.samplesMs.size()},
@@ -221,6 +247,7 @@ int main(int argc, char** argv) {
                       {"lost", tally.lost},
                       {"first_loss", tally.firstLoss},
                       {"by_request", byRequest}};
+    if (withSamples) report["samples_ms"] = tally.samplesByRequest;
     std::cout << report.dump() << std::endl;
     crowd.clear();
     queue.clear();

@@ -26,7 +26,7 @@
 #include "net/socket_client.h"
 #include "server/server_app.h"
 #include "tests/server/temp_dir.h"
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ function startServer(name, command, args, pattern) {
 
 function ours(port) {
   const run = spawnSync(path.join(build, 'bin', 'bench_round_trip'),
-    ['--benchmark_format=json', '--benchmark_filter=^BM_HeartbeatRoundTrip$',
+    ['--benchmark_format=json', '--benchmark_filter=^BM_HeartbeatRoundTrip/manual_time$',
       `--benchmark_min_time=${Math.max(0.1, count / 20000)}`], {
       env: { ...process.env, TONK_BENCH_URL: `ws://127.0.0.1:${port}/socket.io/?EIO=4&transport=websocket` },
       encoding: 'utf8',
@@ -87,7 +87,7 @@ async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tonk-bench-peers-'));
   const servers = {
     'npm socket.io': await startServer('the npm socket.io server', process.execPath,
-      [path.join(root, 'tests', 'transport', 'sio_server.js'), '{}'], /PORT (\d+)/),
+      [path.join(root, 'tests', 'net', 'sio_server.js'), '{}'], /PORT (\d+)/),
     'tonk-server': await startServer('tonk-server', path.join(build, 'bin', 'tonk-server'),
       ['--db', path.join(dir, 'bench.db'), '--port', '0'], /listening on http:\/\/[^:]+:(\d+)/),
   };

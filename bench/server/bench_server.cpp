@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 
+#include "bench/server/player_fill.h"
 #include "protocol/cipher.h"
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/play_director.h"
 #include "server/store/checkpointer.h"
+#include "server/store/player_reader.h"
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/temp_dir.h"
 
@@ -31,7 +35,9 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(bool encrypt) : store(dir.file("bench.db")) {
+    // On `file` when given (a filled players' file), else on a fresh one of its own.
+    explicit Fixture(bool encrypt, const std::string& file = "")
+        : store(file.empty() ? dir.file("bench.db") : file) {
         settings.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
         settings.EncIvString = "NAMiiwF9wqgQsSH0";
         settings.isEncrypt = encrypt;
@@ -96,6 +102,74 @@ void BM_Leaderboard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Leaderboard);
+
+// A players' file of this many players, filled once per run of the program (a million take
+// seconds).
+const std::string& filledFile(int64_t players) {
+    struct Filled {
+        test::TempDir dir;
+        std::string file = dir.file("filled.db");
+    };
+    static std::map<int64_t, Filled> made;
+    auto [at, fresh] = made.try_emplace(players);
+    if (fresh) bench::fillPlayers(at->second.file, players);
+    return at->second.file;
+}
+
+// A profile ("MP", of a player in the middle of the ranks) and the global leaderboard ("LB") as
+// tonk-server answers them: decoded on the game thread, read on the reader beside it, posted back
+// and sent; the time of the whole hop, at up to a million players in the file.
+void BM_ReadBeside(benchmark::State& state) {
+    const bool profile = state.range(0) == 0;
+    const int64_t players = state.range(1);
+    const std::string& file = filledFile(players);
+    Fixture f(false, file);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<store::PlayerReader::Task> posted;
+    store::PlayerReader reader(file, [&](store::PlayerReader::Task t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(t));
+        arrived.notify_one();
+    });
+    f.game->readBeside(reader);
+    f.game->onEvent("s", "req", f.wrap({{"en", "GL"}, {"data", {{"fid", "fb-bench"}}}}));
+    const json ask = profile ? f.wrap({{"en", "MP"}, {"data", {{"uid", bench::filledPlayerId(players / 2)}}}})
+                             : f.wrap({{"en", "LB"}, {"data", {{"type", "global"}}}});
+    for (auto _ : state) {
+        const size_t before = f.outbox.bytes;
+        f.game->onEvent("s", "req", ask);
+        reader.startHeld(f.store.takeWrittenPlayers());
+        std::vector<store::PlayerReader::Task> answers;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            arrived.wait(lock, [&] { return !posted.empty(); });
+            answers.swap(posted);
+        }
+        for (store::PlayerReader::Task& t : answers) t();
+        if (f.outbox.bytes == before) {
+            state.SkipWithError("no answer was sent");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadBeside)
+    ->ArgsProduct({{0, 1}, {1000, 100'000, 1'000'000}})
+    ->ArgNames({"leaderboard", "players"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The profile with its rank counted over the table (a COUNT of the richer players), as a server
+// without a reader answers it: what each view cost before the ranks were kept in memory.
+void BM_ProfileCounted(benchmark::State& state) {
+    const int64_t players = state.range(0);
+    Fixture f(false, filledFile(players));
+    f.game->onEvent("s", "req", f.wrap({{"en", "GL"}, {"data", {{"fid", "fb-bench"}}}}));
+    const json ask = f.wrap({{"en", "MP"}, {"data", {{"uid", bench::filledPlayerId(players / 2)}}}});
+    for (auto _ : state) f.game->onEvent("s", "req", ask);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProfileCounted)->Arg(1000)->Arg(100'000)->Arg(1'000'000)->ArgName("players")->Unit(benchmark::kMicrosecond);
 
 // The game thread on a simulated clock: timers run in time order, each takes as long as it
 // really takes, and one that falls due while another runs waits for it, as on the real thread.

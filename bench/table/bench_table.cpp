@@ -1,15 +1,21 @@
-// Frame cost of the card table in the whole headless client (one tick at 60 frames per second
-// plus one render into the recording renderer) at a full four-seat table: while the deal runs,
-// during the local player's turn with fifteen cards in hand and every seat's cards out, and in
-// spread mode with twelve spreads on the table (a rejoin's snapshot) and the assistant's hint up.
-// Goal: 50 us a frame.
+// Frame cost of the card table in the whole client at a full four-seat table: while the deal
+// runs, during the local player's turn with fifteen cards in hand and every seat's cards out, and
+// in spread mode with twelve spreads on the table (a rejoin's snapshot) and the assistant's hint
+// up. One iteration is one tick at 60 frames per second plus one render, into what the headless
+// client draws into (/sdl:0, goal 50 us) or into the window's SDL renderer, drawn in full every
+// frame as when something on the table moves (/sdl:1, goal 2 ms on the software renderer).
+// The window is SDL's offscreen driver unless SDL_VIDEODRIVER names another.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdl/sdl_window.h"
 #include "state/gs.h"
 #include "table/play_ui.h"
 #include "tests/support/headless_app.h"
@@ -17,6 +23,17 @@
 namespace {
 
 using json = nlohmann::json;
+
+// One window for the whole run: SDL's X11 driver does not start twice in a process.
+engine::sdl::SdlWindow* window(std::string& error) {
+    static std::string openError;
+    static std::unique_ptr<engine::sdl::SdlWindow> opened = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        return engine::sdl::SdlWindow::open("bench_table", 1280, 720, openError);
+    }();
+    error = openError;
+    return opened.get();
+}
 
 // A signed-in player at a four-seat premium table with three others.
 class FourSeats {
@@ -58,19 +75,45 @@ public:
     support::HeadlessApp app{support::HeadlessApp::directToScriptedServer()};
 };
 
+// The measured frames of a table set up for them; between frames `refill` (not timed) may bring
+// the scene back to where it is measured.
+void measureFrames(benchmark::State& state, FourSeats& table, const std::function<void()>& refill = {}) {
+    const bool sdl = state.range(0) != 0;
+    engine::sdl::SdlWindow* shown = nullptr;
+    if (sdl) {
+        std::string error;
+        shown = window(error);
+        if (!shown) {
+            state.SkipWithError(("no SDL window: " + error).c_str());
+            return;
+        }
+    }
+    table.app.renderer().setRecording(false);
+    engine::Scene& scene = table.app.scene();
+    for (auto _ : state) {
+        if (refill) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+        scene.tick(support::HeadlessApp::kFrameSeconds);
+        if (shown) {
+            shown->renderer().invalidate();
+            scene.render(shown->renderer());
+        } else {
+            scene.render(table.app.renderer());
+        }
+    }
+}
+
 void BM_FrameMidDeal(benchmark::State& state) {
     FourSeats table;
     table.deal();
-    for (auto _ : state) {
-        if (!PlayUI::Inst->hand->isDealing) {
-            state.PauseTiming();
-            table.deal();
-            state.ResumeTiming();
-        }
-        table.app.frame();
-    }
+    measureFrames(state, table, [&table] {
+        if (!PlayUI::Inst->hand->isDealing) table.deal();
+    });
 }
-BENCHMARK(BM_FrameMidDeal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMidDeal)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMidTurn(benchmark::State& state) {
     FourSeats table;
@@ -79,9 +122,9 @@ void BM_FrameMidTurn(benchmark::State& state) {
     table.send("UTS", {{"nt", 0}, {"isFirstTurn", 1}, {"ap", 4}});
     table.app.advance(1);
     if (PlayUI::Inst->hand->UserCards.size() != 15) state.SkipWithError("the hand does not hold 15 cards");
-    for (auto _ : state) table.app.frame();
+    measureFrames(state, table);
 }
-BENCHMARK(BM_FrameMidTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMidTurn)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Twelve runs of three (all four suits, both decks, low, middle and high cards) on the table, the
 // local player in spread mode with two cards picked.
@@ -112,8 +155,8 @@ void BM_FrameTwelveSpreads(benchmark::State& state) {
         if (auto c = play.hand->UserCards.front().lock()) play.hand->spreadPick(*c);
     table.app.advance(1);
     if (play._spreadLists.size() != 12 || !play.hand->isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
-    for (auto _ : state) table.app.frame();
+    measureFrames(state, table);
 }
-BENCHMARK(BM_FrameTwelveSpreads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameTwelveSpreads)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

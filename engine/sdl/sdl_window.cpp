@@ -4,9 +4,29 @@
 #include "engine/main_queue.h"
 #include "engine/scene.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace engine::sdl {
+
+namespace {
+
+// True for an OpenGL renderer whose driver draws with the processor.
+bool rasterizesOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view driver(reinterpret_cast<const char*>(name));
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (driver.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -26,12 +46,21 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // from; the software renderer gives the same pixels on every machine.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool offscreen = driver && std::string_view(driver) == "offscreen";
+    w->offscreen_ = offscreen;
     if (offscreen) {
         // The window surface would otherwise be shown through a GL texture, loading EGL and Mesa
         // for nothing (and leaving their allocations behind at exit).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else {
         w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // A GL that rasterizes on the processor (Mesa's llvmpipe on a virtual X server or a
+        // machine without a GPU driver) redraws the whole window every frame, on several threads;
+        // SDL's software renderer keeps the last frame and redraws only what changed.
+        if (w->sdlRenderer_ && rasterizesOnProcessor(w->sdlRenderer_)) {
+            SDL_DestroyRenderer(w->sdlRenderer_);
+            w->sdlRenderer_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
     if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->sdlRenderer_) {
@@ -79,7 +108,13 @@ void SdlWindow::wakeOn(MainQueue& queue) {
 
 bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
     SDL_Event event;
-    if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) handle(event, scene);
+    if (timeoutMs > 0 && offscreen_ && wakeQueue_) {
+        // SDL's wait on the offscreen driver looks for events once a millisecond, a thousand
+        // wake-ups a second; nothing but our own posts comes there, so the queue's wait serves.
+        wakeQueue_->waitFor(std::chrono::milliseconds(timeoutMs));
+    } else if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) {
+        handle(event, scene);
+    }
     while (!quit_ && SDL_PollEvent(&event)) handle(event, scene);
     return !quit_;
 }

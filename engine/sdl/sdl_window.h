@@ -55,6 +55,7 @@ private:
     Uint32 wakeEvent_ = 0;  // our own event type: a task is waiting in wakeQueue_
     bool hidden_ = false;
     bool quit_ = false;
+    bool offscreen_ = false;  // SDL's offscreen driver: no display, no events from outside
 };
 
 }  // namespace engine::sdl

@@ -210,22 +210,23 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
     ++session.pendingReads;
     asked_.pop_back();  // answered by the reader in a later group, not by this one
     reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
-        json answer;
+        // The whole reply is made here, beside the game thread (the codec only reads its settings).
+        json reply;
         std::exception_ptr failure;
         try {
-            answer = read(players);
+            reply = codec_.success(en, read(players));
         } catch (...) {
             failure = std::current_exception();
         }
         // Back on the game loop: sent through the outbox like every other reply.
-        return store::PlayerReader::Task([this, sid, en, answer = std::move(answer), failure] {
+        return store::PlayerReader::Task([this, sid, en, reply = std::move(reply), failure] {
             auto session = sessions_.find(sid);
             if (session == sessions_.end()) return;  // the asker is gone
             --session->second.pendingReads;
             asked_.push_back({sid, en});
             answerGuarded(sid, en, [&] {
                 if (failure) std::rethrow_exception(failure);
-                reply(sid, en, answer);
+                outbox_.emit(sid, transport::wire::kReplyEvent, reply);
             });
         });
     });

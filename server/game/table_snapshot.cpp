@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "protocol/event_codes.h"
 #include "server/game/gift_catalogue.h"
 #include "server/game/turn_judge.h"
 
@@ -20,7 +21,7 @@ std::string seatStatus(const GameState& state, int si) {
     if (roundRunning(state.phase)) {
         if (!s.inRound) return "";
         if (s.checked) return "check";
-        if (state.phase == Phase::Turns && si == state.turn && s.drawn) return "PPC";
+        if (state.phase == Phase::Turns && si == state.turn && s.drawn) return transport::en::PPC;
         return "p";
     }
     // Between rounds of a game its players stay in it; otherwise nobody is in a round.

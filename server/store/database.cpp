@@ -48,6 +48,20 @@ void Database::exec(const char* sql) {
 
 Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }
 
+void Database::watchRows(RowWatcher watcher) {
+    rowWatcher_ = std::move(watcher);
+    if (!rowWatcher_) {
+        sqlite3_update_hook(db_, nullptr, nullptr);
+        return;
+    }
+    sqlite3_update_hook(
+        db_,
+        [](void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+            static_cast<Database*>(self)->rowWatcher_(table, rowid);
+        },
+        this);
+}
+
 int64_t Database::changes() const { return sqlite3_changes(db_); }
 
 int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }

@@ -42,6 +42,12 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Told the table and rowid of every row this connection inserts, updates or deletes, as the
+    // statement runs: the transaction may still roll back, so a watcher reads the row again once
+    // it is committed. One watcher at a time; an empty one stops watching.
+    using RowWatcher = std::function<void(std::string_view table, int64_t rowid)>;
+    void watchRows(RowWatcher watcher);
+
     // Grouped commits, for a thread that runs many short steps back to back: while on, each
     // Transaction is a savepoint inside one outer transaction (begun by the first of them) and
     // commitGroup() commits them all with a single sync. Whoever turns it on calls commitGroup()
@@ -67,6 +73,7 @@ private:
     sqlite3* db_ = nullptr;
     bool grouping_ = false;
     bool lostGroup_ = false;
+    RowWatcher rowWatcher_;
     // Compiled statements not in use, by their SQL text. Used on the connection's thread only, as
     // the connection itself is.
     IdleStatements idle_;

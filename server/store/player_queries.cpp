@@ -46,6 +46,11 @@ std::optional<PlayerRecord> PlayerQueries::findByFid(const std::string& fid) {
 }
 
 int64_t PlayerQueries::chipsRank(const std::string& id) {
+    if (ranks_) {
+        Statement chips = db_.prepare("SELECT chips FROM players WHERE id = ?1");
+        chips.bind(1, id);
+        return chips.step() ? 1 + ranks_->richerThan(chips.integer(0)) : 0;
+    }
     Statement q = db_.prepare(
         "SELECT 1 + (SELECT COUNT(*) FROM players o WHERE o.chips > p.chips)"
         " FROM players p WHERE p.id = ?1");
@@ -54,10 +59,15 @@ int64_t PlayerQueries::chipsRank(const std::string& id) {
 }
 
 std::vector<PlayerRecord> PlayerQueries::richest(int limit) {
+    const bool keep = ranks_ && limit <= ranks_->watchedTop();
+    if (keep && richest_ && richest_->ranks == ranks_ && richest_->at == ranks_->topChanges() &&
+        richest_->limit == limit)
+        return richest_->rows;
     Statement q = db_.prepare(selectPlayers("ORDER BY chips DESC, rowid LIMIT ?1"));
     q.bind(1, int64_t{limit});
     std::vector<PlayerRecord> rows;
     while (q.step()) rows.push_back(readPlayer(q));
+    if (keep) richest_ = Kept{ranks_, ranks_->topChanges(), limit, rows};
     return rows;
 }
 

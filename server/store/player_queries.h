@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store/chip_ranks.h"
 #include "server/store/database.h"
 
 namespace server::store {
@@ -35,12 +36,16 @@ class PlayerQueries {
 public:
     // `db` must outlive this object; the queries run on the thread that uses `db`.
     explicit PlayerQueries(Database& db) : db_(db) {}
+    // From now on chipsRank() counts in `ranks` (kept up to date by the caller, on this thread)
+    // instead of over the table; null counts over the table again.
+    void rankIn(const ChipRanks* ranks) { ranks_ = ranks; }
 
     std::optional<PlayerRecord> findById(const std::string& id);
     std::optional<PlayerRecord> findByFid(const std::string& fid);
     // 1 for the richest player; ties share the better place.
     int64_t chipsRank(const std::string& id);
-    // The richest players first; equal chips keep the older account first.
+    // The richest players first; equal chips keep the older account first. Kept from one call to
+    // the next while the ranks say nobody among the watched richest was written.
     std::vector<PlayerRecord> richest(int limit);
     bool areBuddies(const std::string& a, const std::string& b);
     std::vector<PlayerRecord> buddiesOf(const std::string& id);
@@ -48,6 +53,14 @@ public:
 
 private:
     Database& db_;
+    const ChipRanks* ranks_ = nullptr;
+    struct Kept {
+        const ChipRanks* ranks = nullptr;
+        uint64_t at = 0;  // the ranks' topChanges() when read
+        int limit = 0;
+        std::vector<PlayerRecord> rows;
+    };
+    std::optional<Kept> richest_;
 };
 
 }  // namespace server::store

@@ -5,6 +5,8 @@
 // table. A question hands back what is left to do with its answer, and the reader posts that to
 // whoever should do it (the game loop). Questions are held until the writes made before them are
 // committed (startHeld()), so each reads at least what its asker had been told.
+// Ranks come from a ChipRanks of its own, filled from the table when the thread starts and kept
+// up to date from the players each startHeld() names as written.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/store/chip_ranks.h"
 #include "server/store/database.h"
 #include "server/store/player_queries.h"
 
@@ -35,17 +38,21 @@ public:
     // Thread-safe. The question waits for the next startHeld().
     void ask(Question question);
     // Thread-safe: lets the questions asked so far run (call it once the writes before them are
-    // committed).
-    void startHeld();
+    // committed), after the ranks have taken in the chips these players hold now.
+    void startHeld(WrittenPlayers written = {});
     // Waits for the question running now, drops the rest and joins the thread: nothing is posted
     // once it returns, and questions asked later are dropped. Idempotent.
     void stop();
 
 private:
     void run();
+    void loadRanks();
+    void refreshRanks(const WrittenPlayers& written);
 
     Database db_;
     PlayerQueries queries_{db_};
+    ChipRanks ranks_;  // the reader thread's alone, as is the flag
+    bool ranksLoaded_ = false;
     Post post_;
     std::mutex mutex_;
     std::condition_variable wake_;

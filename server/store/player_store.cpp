@@ -5,7 +5,32 @@
 
 namespace server::store {
 
-PlayerStore::PlayerStore(const std::string& path) : db_(path) { migrateSchema(db_); }
+namespace {
+
+int64_t dataVersion(Database& db) {
+    Statement q = db.prepare("PRAGMA data_version");
+    return q.step() ? q.integer(0) : 0;
+}
+
+}  // namespace
+
+PlayerStore::PlayerStore(const std::string& path) : db_(path) {
+    migrateSchema(db_);
+    dataVersion_ = dataVersion(db_);
+    db_.watchRows([this](std::string_view table, int64_t row) {
+        if (table == "players") written_.insert(row);
+    });
+}
+
+WrittenPlayers PlayerStore::takeWrittenPlayers() {
+    WrittenPlayers taken;
+    taken.rows.assign(written_.begin(), written_.end());
+    written_.clear();
+    const int64_t version = dataVersion(db_);
+    taken.everyone = version != dataVersion_;
+    dataVersion_ = version;
+    return taken;
+}
 
 PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     Transaction tx(db_);

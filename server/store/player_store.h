@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "server/store/database.h"
@@ -49,9 +50,17 @@ public:
     // The connection, for stores of other tables kept in the same file.
     Database& database() { return db_; }
 
+    // The players written on this connection (by any store sharing it) since the last call,
+    // committed or rolled back, or everyone when another connection has committed since (an
+    // operator's tool): a PlayerReader reads them again once they are committed.
+    WrittenPlayers takeWrittenPlayers();
+
 private:
     Database db_;
     PlayerQueries queries_{db_};
+    // A set: a player who plays all day is one entry, however long nobody takes them.
+    std::unordered_set<int64_t> written_;
+    int64_t dataVersion_ = 0;  // SQLite's count of other connections' commits, as last seen
 };
 
 }  // namespace server::store

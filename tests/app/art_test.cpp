@@ -89,6 +89,7 @@ TEST(ArtCatalogue, RegisteringMakesEverySpriteFindable) {
 }
 
 TEST(CardArt, SuitsKAndFShareOneInkAndLAndCTheOther) {
+    art::registerGeneratedArt();
     EXPECT_EQ(art::suitColour('k').r, art::suitColour('f').r);
     EXPECT_EQ(art::suitColour('l').r, art::suitColour('c').r);
     EXPECT_NE(art::suitColour('k').r, art::suitColour('l').r);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "lobby/sign_in_panel.h"
+#include "net/client_link.h"
 #include "net/connection_settings.h"
 #include "net/socket_handler.h"
 #include "platform/social_login_desktop.h"
@@ -43,6 +44,7 @@ protected:
         gs = root.addChild<GS>("GS");
         dispatcher = net::addDispatcher(*gs);
         conn->applyTo(gs->deployment);
+        net::giveHttpGet(*gs);
         auto handler = root.addChild<SocketHandler>("SocketHandler",
                                                     transport::makeSocketClient(engine::MainQueue::instance().poster()));
         conn->applyTo(*handler);

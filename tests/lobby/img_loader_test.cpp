@@ -9,6 +9,8 @@
 #include <thread>
 #include <sstream>
 
+#include "net/client_link.h"
+
 namespace {
 
 // A picture file's bytes as SDL_image writes it (PNG or JPEG), or SDL's BMP.
@@ -157,6 +159,7 @@ namespace {
 // The real download path (libcurl on its worker threads) against a loopback port where nobody
 // listens: the answer is an error, delivered on the main thread, and the spinner keeps turning.
 TEST(IMGLoaderDownload, ARefusedConnectionLeavesTheSpinnerTurning) {
+    net::givePictureFetch();
     engine::Scene scene;
     engine::Resources::addSprite("Avatar/", "U_1", std::make_shared<engine::Bitmap>(4, 4));
     auto slot = scene.root()->addChild<IMGLoader>("Slot");
@@ -174,6 +177,7 @@ TEST(IMGLoaderDownload, ARefusedConnectionLeavesTheSpinnerTurning) {
     EXPECT_TRUE(slot->preloader->activeSelf());
     EXPECT_EQ(slot->loadedPic()->name, "U_1");
     engine::Resources::clear();
+    IMGLoader::SetFetch(nullptr);
 }
 
 }  // namespace

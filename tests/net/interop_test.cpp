@@ -14,7 +14,7 @@
 #include "net/http_get.h"
 #include "net/socket_handler.h"
 #include "tests/state/gs_world.h"
-#include "tests/transport/node_peer.h"
+#include "tests/interop/node_peer.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
         peerOptions["key"] = kKey;
         peerOptions["iv"] = kIv;
         peerOptions["encrypt"] = encrypt;
-        peer = std::make_unique<NodePeer>("../net/game_peer.js", peerOptions.dump());
+        peer = std::make_unique<NodePeer>("tests/net/game_peer.js", peerOptions.dump());
         ASSERT_TRUE(peer->running()) << peer->failure();
         base = "http://127.0.0.1:" + std::to_string(peer->port());
 
@@ -54,6 +54,7 @@ protected:
         gsNode = scene->root()->addChild<GS>("GS");
         gs = gsNode.get();
         settings->applyTo(gs->deployment);
+        net::giveHttpGet(*gs);
         gs->wiring.cacheFolder = prefsDir / "cache";
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             opened.push_back(s);

@@ -19,7 +19,7 @@
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/temp_dir.h"
 #include "tests/state/gs_world.h"
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "tests/server/bot_table.h"
 #include "tests/server/chip_watch.h"
-#include "tests/transport/node_peer.h"
+#include "tests/interop/node_peer.h"
 
 namespace server::test {
 namespace {
@@ -36,10 +36,10 @@ double wallMs() {
 class FaultTest : public BotTable {
 protected:
     // tonk-server again, its configuration document now sending the players' sockets through a
-    // relay (tests/transport/cut_relay.js) that cuts or taps them; `options` as the relay takes them.
+    // relay (tests/server/cut_relay.js) that cuts or taps them; `options` as the relay takes them.
     void behindRelay(json options) {
         options["target"] = port_;
-        relay_ = std::make_unique<transport::test::NodePeer>("cut_relay.js", options.dump());
+        relay_ = std::make_unique<transport::test::NodePeer>("tests/server/cut_relay.js", options.dump());
         ASSERT_TRUE(relay_->running()) << relay_->failure();
         server_.reset();
         writeServerSettings(relay_->port());

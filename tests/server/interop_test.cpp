@@ -11,7 +11,7 @@
 #include "tests/server/node_scene.h"
 #include "tests/server/server_process.h"
 #include "tests/server/temp_dir.h"
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 namespace server {
 namespace {

@@ -71,7 +71,7 @@ protected:
         const size_t before = outbox.sent.size();
         game.onEvent(sid, "req", json::array({{{"en", en}, {"data", data}}}));
         if (reader && outbox.sent.size() == before) {
-            reader->startHeld();
+            reader->startHeld(store.takeWrittenPlayers());
             EXPECT_TRUE(runAnswers(1)) << en << " was not answered";
         }
         for (size_t i = before; i < outbox.sent.size(); ++i)

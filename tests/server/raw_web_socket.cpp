@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace server::test {
 
@@ -158,21 +159,27 @@ std::optional<std::string> RawWebSocket::readText(std::chrono::milliseconds time
 }
 
 bool RawWebSocket::discardUntil(Deadline until) {
-    // Its own buffer, so it can run beside sendAll; a close frame ends the connection as surely as
-    // the end of the stream does (the server then only waits for our answer to it).
-    std::string pending;
+    // It starts from what readText left over (a reply and the close after it may arrive in one
+    // read) and then keeps a buffer of its own, so it can run beside sendAll, which never touches
+    // buffer_; a close frame ends the connection as surely as the end of the stream does (the
+    // server then only waits for our answer to it).
+    std::string pending = std::exchange(buffer_, {});
+    auto closeArrived = [&pending] {
+        while (const std::optional<ServerFrame> frame = frameAt(pending)) {
+            if (frame->opcode == kCloseFrame) return true;
+            pending.erase(0, frame->header + frame->length);
+        }
+        return false;
+    };
     char chunk[65536];
-    while (Clock::now() < until) {
+    while (!closeArrived()) {
+        if (Clock::now() >= until) return true;
         if (!waitFor(fd_, POLLIN, until)) continue;
         const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
         if (got > 0) pending.append(chunk, static_cast<size_t>(got));
-        while (const std::optional<ServerFrame> frame = frameAt(pending)) {
-            if (frame->opcode == kCloseFrame) return false;
-            pending.erase(0, frame->header + frame->length);
-        }
     }
-    return true;
+    return false;
 }
 
 }  // namespace server::test

@@ -13,7 +13,7 @@
 #include "tests/server/server_process.h"
 #include "tests/server/socket_player.h"
 #include "tests/server/temp_dir.h"
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 namespace server {
 namespace {

@@ -179,6 +179,15 @@ TEST_F(GsTest, InternetProbeFollowsTheAnswers) {
     EXPECT_TRUE(gs->connection.isReachable);
 }
 
+// Before the network layer gives GS its GET, a probe finds no internet instead of calling nothing.
+TEST_F(GsTest, WithoutAnHttpClientTheProbeFindsNoInternet) {
+    gsNode = scene->root()->addChild<GS>("GS");
+    gs = gsNode.get();
+    gs->deployment._internetCheckUrl = "http://probe.test/";
+    advance(2.5);
+    EXPECT_FALSE(gs->connection.isReachable);
+}
+
 TEST_F(GsTest, OsReachabilityIsInternetAvail) {
     buildGs();
     services.reachability->online = false;

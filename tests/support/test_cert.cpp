@@ -1,4 +1,4 @@
-#include "tests/transport/test_cert.h"
+#include "tests/support/test_cert.h"
 
 #include <unistd.h>
 

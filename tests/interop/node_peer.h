@@ -1,5 +1,6 @@
 #pragma once
-// Starts one of the node scripts of this folder on a free loopback port and stops it again.
+// Starts a node script (a peer built on the npm packages of this folder) on a free loopback port
+// and stops it again.
 #include <sys/types.h>
 
 #include <string>
@@ -8,7 +9,7 @@ namespace transport::test {
 
 class NodePeer {
 public:
-    // `script` is a file name in tests/transport; `options` is handed over as argv[2].
+    // `script` is a path from the source tree's root; `options` is handed over as argv[2].
     NodePeer(const std::string& script, const std::string& options = "{}");
     ~NodePeer();
     NodePeer(const NodePeer&) = delete;
@@ -24,7 +25,7 @@ private:
     std::string failure_;
 };
 
-// Where this folder lives in the source tree (TONK_SOURCE_DIR, set by CTest).
+// The source tree's root (TONK_SOURCE_DIR, set by CTest).
 std::string sourceDir();
 
 }  // namespace transport::test

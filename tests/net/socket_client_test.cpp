@@ -15,9 +15,9 @@
 #include "engine/log.h"
 
 #include "engine/main_queue.h"
-#include "tests/transport/node_peer.h"
-#include "tests/transport/pump.h"
-#include "tests/transport/test_cert.h"
+#include "tests/interop/node_peer.h"
+#include "tests/net/pump.h"
+#include "tests/support/test_cert.h"
 
 namespace transport {
 namespace {
@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(SocketClientTest, HandshakeJoinsTheNamespace) {
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     EXPECT_TRUE(client->isConnected());
@@ -99,7 +99,7 @@ TEST_F(SocketClientTest, HandshakeJoinsTheNamespace) {
 }
 
 TEST_F(SocketClientTest, RequestOutReplyIn) {
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     const json data = {{"name", "Jörg ♠"}, {"chips", 1500}, {"list", {1, 2, 3}}};
@@ -113,7 +113,7 @@ TEST_F(SocketClientTest, RequestOutReplyIn) {
 }
 
 TEST_F(SocketClientTest, OneHandlerPerEventTheLatestWins) {
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     int second = 0;
@@ -131,7 +131,7 @@ TEST_F(SocketClientTest, NothingIsSentBeforeTheNamespaceIsJoined) {
 
 TEST_F(SocketClientTest, AnswersServerPings) {
     // The server drops a client that misses a pong within 500 ms; pings come every 100 ms.
-    NodePeer peer("sio_server.js", R"({"pingInterval":100,"pingTimeout":500})");
+    NodePeer peer("tests/net/sio_server.js", R"({"pingInterval":100,"pingTimeout":500})");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     ASSERT_TRUE(pumpUntil(queue, [&] { return stats(*client).value("pongs", 0) >= 5 || rec.ends() > 0; }));
@@ -152,7 +152,7 @@ class SocketDrops : public SocketClientTest, public ::testing::WithParamInterfac
 
 TEST_P(SocketDrops, EndInExactlyOneReportAndNoReconnect) {
     const auto& c = GetParam();
-    NodePeer peer("sio_server.js", c.serverOptions);
+    NodePeer peer("tests/net/sio_server.js", c.serverOptions);
     ASSERT_TRUE(peer.running()) << peer.failure();
     SocketOptions options;
     options.maxIncomingMessage = c.maxIncoming;
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SocketClientTest, ReconnectingStartsANewSession) {
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     const auto firstSid = rec.last("open")["sid"];
@@ -204,7 +204,7 @@ TEST_F(SocketClientTest, ReconnectingStartsANewSession) {
 }
 
 TEST_F(SocketClientTest, PacketOverTheServersMaxPayloadIsNotSent) {
-    NodePeer peer("sio_server.js", R"({"maxPayload":1000})");
+    NodePeer peer("tests/net/sio_server.js", R"({"maxPayload":1000})");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     EXPECT_FALSE(client->emit("req", json{{"en", "big"}, {"data", std::string(2000, 'z')}}));
@@ -220,7 +220,7 @@ TEST_F(SocketClientTest, PacketOverTheServersMaxPayloadIsNotSent) {
 }
 
 TEST_F(SocketClientTest, RefusedNamespaceReportsTheServersMessage) {
-    NodePeer peer("sio_server.js", R"({"refuse":"Not authorized"})");
+    NodePeer peer("tests/net/sio_server.js", R"({"refuse":"Not authorized"})");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = makeSocketClient(queue.poster());
     rec.listen(*client);
@@ -234,7 +234,7 @@ TEST_F(SocketClientTest, RefusedNamespaceReportsTheServersMessage) {
 }
 
 TEST_F(SocketClientTest, CloseWhileConnectedReportsCloseOnce) {
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     auto client = connected(peer);
     client->close();
@@ -269,7 +269,7 @@ private:
 
 TEST_F(SocketClientTest, CloseDuringConnectReportsOnlyClose) {
     SilentListener silent;
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     for (int port : {silent.port(), peer.port()}) {
         rec.events.clear();
@@ -317,7 +317,7 @@ TEST_F(SocketClientTest, ConnectFailuresReportOneError) {
 
 TEST_F(SocketClientTest, DestroyingTheClientInAnyStateJoinsCleanly) {
     SilentListener silent;
-    NodePeer peer("sio_server.js");
+    NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
     {
         auto idle = makeSocketClient(queue.poster());
@@ -387,7 +387,7 @@ TEST_F(SecureSocketTest, VerifiesTheChainAndTheHostName) {
                                            {"other", "other", "127.0.0.1", false, "IP address mismatch"},
                                            {"other", "other", "localhost", false, "hostname mismatch"}}) {
         SCOPED_TRACE(c.cert + " " + c.host);
-        NodePeer peer("sio_server.js", certs_->peerOptions(c.cert));
+        NodePeer peer("tests/net/sio_server.js", certs_->peerOptions(c.cert));
         ASSERT_TRUE(peer.running()) << peer.failure();
         rec.events.clear();
         log.clear();

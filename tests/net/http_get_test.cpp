@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "engine/main_queue.h"
-#include "tests/transport/node_peer.h"
-#include "tests/transport/pump.h"
-#include "tests/transport/test_cert.h"
+#include "tests/interop/node_peer.h"
+#include "tests/net/pump.h"
+#include "tests/support/test_cert.h"
 
 namespace transport {
 namespace {
@@ -17,7 +17,7 @@ using test::NodePeer;
 
 class HttpGetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { peer_ = std::make_unique<NodePeer>("http_server.js"); }
+    static void SetUpTestSuite() { peer_ = std::make_unique<NodePeer>("tests/net/http_server.js"); }
     static void TearDownTestSuite() { peer_.reset(); }
     void SetUp() override { ASSERT_TRUE(peer_->running()) << peer_->failure(); }
 
@@ -95,7 +95,7 @@ TEST(HttpsGet, VerifiesTheChainAndTheHostName) {
                                            {"good", "good", "localhost", true},
                                            {"good", "", "127.0.0.1", false},
                                            {"other", "other", "127.0.0.1", false}}) {
-        NodePeer peer("http_server.js", certs.peerOptions(c.cert));
+        NodePeer peer("tests/net/http_server.js", certs.peerOptions(c.cert));
         ASSERT_TRUE(peer.running()) << peer.failure();
         HttpRequest r;
         r.url = "https://" + c.host + ":" + std::to_string(peer.port()) + "/ok";

@@ -1,5 +1,5 @@
-// A socket.io peer for the transport tests. Options come as JSON in argv[2]; the chosen loopback
-// port is printed as "PORT <n>". Test commands arrive as the "cmd" event.
+// A socket.io peer for the socket client's tests. Options come as JSON in argv[2]; the chosen
+// loopback port is printed as "PORT <n>". Test commands arrive as the "cmd" event.
 const http = require("http");
 const https = require("https");
 const fs = require("fs");

@@ -1,4 +1,4 @@
-#include "tests/transport/node_peer.h"
+#include "tests/interop/node_peer.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -21,7 +21,7 @@ std::string sourceDir() {
 
 NodePeer::NodePeer(const std::string& script, const std::string& options) {
     const std::string root = sourceDir();
-    const std::string path = root + "/tests/transport/" + script;
+    const std::string path = root + "/" + script;
     const std::string nodePath = "NODE_PATH=" + root + "/tests/interop/node_modules";
 
     int out[2];

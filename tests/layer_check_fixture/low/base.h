@@ -1,0 +1,2 @@
+#pragma once
+// The fixture's lowest folder, which mid/ may use.

@@ -1,0 +1,3 @@
+#pragma once
+// Upward, from a folder inside mid/.
+#include "high/top.h"

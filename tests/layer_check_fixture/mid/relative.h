@@ -1,0 +1,3 @@
+#pragma once
+// A relative path out of mid/, even to a permitted folder.
+#include "../low/base.h"

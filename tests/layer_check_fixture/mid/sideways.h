@@ -1,0 +1,3 @@
+#pragma once
+// Sideways, to a folder mid/ does not use.
+#include "side/peer.h"

@@ -1,0 +1,2 @@
+// Upward, however the directive is spaced.
+  #  include "high/top.h"

@@ -1,0 +1,2 @@
+#pragma once
+// A folder beside mid/ that mid/ does not use.
