@@ -114,6 +114,7 @@ TEST_F(LifecycleTest, ChangesMadeMidFrameHoldForTheRestOfThatFrame) {
     };
     auto off = [](Node& t, Node&, Node&) { t.setActive(false); };
     auto on = [](Node& t, Node&, Node&) { t.setActive(true); };
+    // clang-format off
     const MidFrameCase cases[] = {
         {"switched off", {{1, off}}, 0, 0},
         {"switched off, then on again", {{1, off}, {3, on}}, 3, 1},
@@ -126,6 +127,7 @@ TEST_F(LifecycleTest, ChangesMadeMidFrameHoldForTheRestOfThatFrame) {
         {"destroyed at once", {{3, [](Node& t, Node&, Node&) { t.destroyImmediate(); }}}, 2, 0},
         {"left alone", {}, 5, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Scene fresh;
         auto actor = fresh.root()->addChild<Actor>("actor");

@@ -81,6 +81,7 @@ struct Conversion {
 };
 
 TEST_F(NodeTreeTest, WorldAndLocalConversionUnderScaleAndRotation) {
+    // clang-format off
     const Conversion cases[] = {
         {{0, 0}, 0, {1, 1}, {5, 7}, {5, 7}},
         {{100, -20}, 0, {1, 1}, {5, 7}, {105, -13}},
@@ -90,6 +91,7 @@ TEST_F(NodeTreeTest, WorldAndLocalConversionUnderScaleAndRotation) {
         {{100, 0}, 90, {2, 2}, {10, 0}, {100, 20}},
         {{0, 0}, 0, {-1, 1}, {5, 7}, {-5, 7}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto n = scene.root()->addChild("n");
         n->setLocalPosition(c.position.x, c.position.y);

@@ -28,6 +28,7 @@ struct Sample {
 };
 
 TEST(Easing, CurveShapes) {
+    // clang-format off
     const Sample samples[] = {
         {Trans::Linear, Ease::In, 0.3f, 0.3f},
         {Trans::Quad, Ease::In, 0.5f, 0.25f},
@@ -42,6 +43,7 @@ TEST(Easing, CurveShapes) {
         {Trans::Back, Ease::In, 0.5f, -0.0876975f},   // dips below the start
         {Trans::Back, Ease::Out, 0.5f, 1.0876975f},   // overshoots the end
     };
+    // clang-format on
     for (const auto& s : samples)
         EXPECT_NEAR(ease(s.trans, s.ease, s.t), s.expected, 1e-5f) << int(s.trans) << "/" << int(s.ease) << " at " << s.t;
 }
@@ -55,6 +57,7 @@ struct KindCase {
 };
 
 TEST_F(TweenTest, EachKindEndsExactlyOnItsTarget) {
+    // clang-format off
     const KindCase cases[] = {
         {"move", [](const NodePtr& n) { return Tween::move(n, {0.3f, -7.1f, 0}, 0.5f); },
          [](const Node& n) { return n.position().x; }, 0.1f + 20, 0.3f, 1e-5f},
@@ -67,6 +70,7 @@ TEST_F(TweenTest, EachKindEndsExactlyOnItsTarget) {
         {"alpha", [](const NodePtr& n) { return Tween::alpha(n, 0.3f, 0.5f); },
          [](const Node& n) { return n.alpha(); }, 1, 0.3f, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto parent = scene.root()->addChild("parent");
         parent->setLocalPosition(20, 0);   // world and local moves differ

@@ -62,6 +62,7 @@ TEST_F(IMGLoaderTest, BuiltInAvatarsAndEmptyReferences) {
         std::string shownAfter;  // name of the picture shown afterwards
         bool spinning;
     };
+    // clang-format off
     const Case cases[] = {
         {"3", "U_3", false},
         {"", "U_3", false},     // keeps what it showed, spinner off
@@ -69,6 +70,7 @@ TEST_F(IMGLoaderTest, BuiltInAvatarsAndEmptyReferences) {
         {"99", "U_1", true},    // no such avatar: unchanged, the spinner was switched on
         {"", "U_1", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         slot->LoadIMG(c.ref);
         EXPECT_EQ(shown(), c.shownAfter) << c.ref;

@@ -187,6 +187,7 @@ TEST_F(ProfileTest, TheLevelShowsWithItsPointsAndTheOwnCardCelebratesALevelReach
         bool celebrated;
         int known;
     };
+    // clang-format off
     const Step steps[] = {
         {{{"lvc", 2}, {"ulp", 10}, {"tlp", 200}}, true, 2},  // above the login's level 0
         {{{"lvc", 2}, {"ulp", 40}, {"tlp", 200}}, false, 2},
@@ -194,6 +195,7 @@ TEST_F(ProfileTest, TheLevelShowsWithItsPointsAndTheOwnCardCelebratesALevelReach
         {{{"lvc", 1}, {"ulp", 0}, {"tlp", 150}}, false, 1},
         {{{"lvc", 3}, {"ulp", 0}, {"tlp", 250}}, true, 3},
     };
+    // clang-format on
     for (const Step& s : steps) {
         json mine = {{"_id", "me"}, {"un", "Ada"}, {"Chips", 5000}};
         mine.update(s.level);

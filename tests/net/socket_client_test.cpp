@@ -170,6 +170,7 @@ TEST_P(SocketDrops, EndInExactlyOneReportAndNoReconnect) {
     EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SocketDrops,
     ::testing::Values(
@@ -189,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "nested deeper than 64 levels"},
         DropCase{"FrameOverOurLimit", "{}", {{"do", "big"}, {"bytes", 5000}}, "error", "over 1000 bytes", 1000}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(SocketClientTest, ReconnectingStartsANewSession) {
     NodePeer peer("tests/net/sio_server.js");

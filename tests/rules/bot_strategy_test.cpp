@@ -45,6 +45,7 @@ TEST(BotStrategy, ItTakesTheOpenCardOnlyForAGainThatOutlivesItsDiscard) {
     };
     Names fifteen = {"1-l-1", "1-l-2", "1-l-3", "1-k-5", "1-k-6", "1-k-7", "1-c-9", "1-c-10",
                      "1-c-11", "1-f-2", "1-f-4", "1-f-8", "2-l-9", "2-k-12", "2-c-3"};
+    // clang-format off
     const Case cases[] = {
         {"the king to its queen and jack", {"1-c-11", "1-c-12", "2-f-9", "1-k-3"}, "1-c-13", true},
         {"a card no spread wants", {"1-c-11", "1-c-12", "2-f-9", "1-k-3"}, "2-l-5", false},
@@ -56,6 +57,7 @@ TEST(BotStrategy, ItTakesTheOpenCardOnlyForAGainThatOutlivesItsDiscard) {
         {"no open card", {"1-c-11", "1-c-12"}, std::nullopt, false},
         {"a hand too large for the finder", fifteen, "1-c-12", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const CardList hand = makeCards(c.hand);
         const CardRef top = c.top ? makeCard(*c.top) : nullptr;
@@ -80,6 +82,7 @@ TEST(BotStrategy, EachMoveOfTheTurnAfterTheDraw) {
     };
     const Names spadesFourToSix = {"1-l-4", "1-l-5", "1-l-6"};
     const Names jacks = {"1-l-11", "1-k-11", "1-f-11"};
+    // clang-format off
     const Case cases[] = {
         // Laying. Eight to king is worth no more than eight to ten and jack to king: the lower goes first.
         {"a run past the threshold", {"1-c-8", "2-f-9", "1-c-9", "1-c-10", "1-c-11", "1-c-12", "1-c-13", "1-k-3"}, {},
@@ -123,6 +126,7 @@ TEST(BotStrategy, EachMoveOfTheTurnAfterTheDraw) {
          true, Kind::Discard, {"1-c-13"}},
         {"the taken card is the last card left", {"1-k-13"}, {}, 0, false, 0, true, Kind::Discard, {"1-k-13"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         rules::bot::Turn turn;
         turn.hand = makeCards(c.hand);

@@ -40,6 +40,7 @@ TEST_P(HitTest, LegalityAndEnd) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Spreads, HitTest,
     ::testing::Values(
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{{"l-2", "l-3", "l-4", "l-5", "l-6", "l-7", "joker", "l-9", "l-10", "l-11", "l-12",
                  "l-13", "l-1"},
                 "joker", false, false}));
+// clang-format on
 
 TEST(HitTest, AnAceLeftHighStillHitsLow) {
     for (const auto& spread :

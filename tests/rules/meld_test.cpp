@@ -50,6 +50,7 @@ constexpr auto I = GroupType::Impure;
 constexpr auto T = GroupType::Trio;
 constexpr auto N = GroupType::None;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Groups, MeldTest,
     ::testing::Values(
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeldCase{{"l-7", "k-7", "c-7", "f-7", "2-l-7"}, false, false, false, N},
         MeldCase{{"l-7", "k-8", "c-7"}, false, false, false, N},
         MeldCase{{"l-1", "k-1", "c-1"}, false, false, true, T}));
+// clang-format on
 
 TEST(MeldTest, LeftoverHighAcesAreReadLowByEveryCheck) {
     RobotMove robot;

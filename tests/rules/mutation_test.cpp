@@ -74,6 +74,7 @@ TEST_P(MutationTest, WritesExactlyTheListedFields) {
         EXPECT_EQ(stateOf(*cards[i]), expected[i]) << m.what << ": card " << i;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Calls, MutationTest,
     ::testing::Values(
@@ -116,3 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
                      true, {}},
         MutationCase{"legal hit onto Q-K-A marks the spread's ace", {"l-12", "l-13", "l-1", "l-11"},
                      {}, legalHit, true, {{2, {"1-l-1", l, 14, 14, false}}}}));
+// clang-format on

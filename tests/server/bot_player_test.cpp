@@ -48,6 +48,7 @@ TEST(BotPlayer, ItDiscardsItsHighestLooseCardButNeverTheOneItJustTook) {
         std::string discard;
         TurnEnd end;
     };
+    // clang-format off
     const Case cases[] = {
         {"the taken card is the highest", {"1-k-13", "2-c-9", "1-f-3"}, "1-k-13", false, "2-c-9", TurnEnd::Goes},
         {"the taken card ties the highest", {"1-k-12", "2-c-12", "1-f-3"}, "1-k-12", false, "2-c-12", TurnEnd::Goes},
@@ -61,6 +62,7 @@ TEST(BotPlayer, ItDiscardsItsHighestLooseCardButNeverTheOneItJustTook) {
         // The seven goes onto the spread; the taken king is all that is left, and it goes out.
         {"the taken card is the last card left", {"2-l-7", "1-k-13"}, "1-k-13", true, "1-k-13", TurnEnd::Won},
     };
+    // clang-format on
     for (const Case& c : cases) {
         GameState state = turnState(c.hand);
         state.seats[0].drawn = true;

@@ -284,6 +284,7 @@ TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
     EXPECT_EQ(crypto["data"]["checkoutUrl"], "https://pay.example.org/checkout/" + std::to_string(crypto["data"]["requestId"].get<int64_t>()));
     EXPECT_EQ(player(id).chips, 1000);  // a deposit is credited by an operator, not by the request
 
+    // clang-format off
     const json refused[] = {
         {{"crypto", 0}, {"code", ""}, {"amount", "500"}},
         {{"crypto", 0}, {"code", "X"}, {"amount", "-5"}},
@@ -292,6 +293,7 @@ TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
         {{"crypto", 0}, {"code", "X"}, {"amount", "2147483648"}},
         {{"crypto", 2}, {"code", "X"}, {"amount", "5"}},
     };
+    // clang-format on
     for (const json& d : refused) EXPECT_EQ(request("s1", "deposit", d)["status"], "error") << d.dump();
 
     json out = request("s1", "withdraw", {{"crypto", 0}, {"userId", "x"}, {"mobilenumber", "+254 700-123456"}, {"amount", "400"}});
@@ -393,6 +395,7 @@ TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
         json data;
         bool store;
     };
+    // clang-format off
     const Case cases[] = {
         {"STAJ", terms("chipsPlay", 5000), true},
         {"MPR", terms("chipsPlay", 901), true},
@@ -400,6 +403,7 @@ TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
         {"STAJ", terms("freePlay", 5000), false},
         {"JPR", {{"joinCode", "NOSUCH"}}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         outbox.sent.clear();
         game.onEvent("s1", "req", json::array({{{"en", c.en}, {"data", c.data}}}));

@@ -209,6 +209,7 @@ TEST(RequestFields, NumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
 
     // The 64-bit readers take the whole signed range and refuse what lies past it.
     const std::string wide = "The field bv must be a whole number from -9223372036854775808 to 9223372036854775807.";
+    // clang-format off
     const std::pair<json, std::string> wideCases[] = {
         {json(9223372036854775807LL), ""},
         {json(-9223372036854775807LL - 1), ""},
@@ -216,6 +217,7 @@ TEST(RequestFields, NumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
         {"-9223372036854775809", wide},
         {9223372036854775808.0, wide},
     };
+    // clang-format on
     for (const auto& [value, refusal] : wideCases)
         EXPECT_EQ(refusalOf([&] { requireInt(json{{"bv", value}}, "bv"); }), refusal) << value.dump();
 }

@@ -31,6 +31,7 @@ TEST(TurnJudge, RefusalsNameTheFaultAndChangeNothing) {
     const Names hand = {"1-l-10", "1-l-11", "1-l-12", "1-k-5", "1-c-2"};
     auto drawn = [](GameState& s) { s.seats[0].drawn = true; };
     auto none = [](GameState&) {};
+    // clang-format off
     const Case cases[] = {
         {"draw out of turn", none, [](TurnJudge& j) { j.draw(1, true); }, "not your turn"},
         {"second draw", drawn, [](TurnJudge& j) { j.draw(0, true); }, "already drawn"},
@@ -84,6 +85,7 @@ TEST(TurnJudge, RefusalsNameTheFaultAndChangeNothing) {
          [](GameState& s) { s.seats[0].passed = true; s.seats[0].manna = 60; },
          [](TurnJudge& j) { j.cancelLayoff(0); }, "stay on the table"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         GameState state = turnState(hand);
         c.setUp(state);

@@ -90,6 +90,7 @@ struct BoolCase {
 };
 
 TEST(FieldReaders, BoolTable) {
+    // clang-format off
     const BoolCase cases[] = {
         {R"({"f":true})", false, true},
         {R"({"f":false})", true, false},
@@ -99,6 +100,7 @@ TEST(FieldReaders, BoolTable) {
         {R"({})", true, true},
         {R"({})", false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(BOOL_ParseAndGetValue(json::parse(c.doc), "f", c.dflt), c.expected)
             << c.doc;

@@ -22,6 +22,7 @@ TEST_F(RoundTest, ARejoinInEachPlayingStateRebuildsHandSpreadsAndTurn) {
         bool myTurn;       // the draw is offered
         bool choice;       // the play-or-check popup is up
     };
+    // clang-format off
     const Case cases[] = {
         {"RoundStarted", 0, true, false},
         {"RoundStarted", 1, false, false},
@@ -29,6 +30,7 @@ TEST_F(RoundTest, ARejoinInEachPlayingStateRebuildsHandSpreadsAndTurn) {
         {"CheckPlay", 0, false, true},
         {"CheckPlay", 1, false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " turn of " + std::to_string(c.tos));
         send("GT", snapshot(2, 0, {}, rejoinSnapshot(c.state, c.tos)));

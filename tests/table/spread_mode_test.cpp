@@ -30,6 +30,7 @@ TEST_F(RoundTest, PointsAndVerdictOfPickedGroups) {
         int points;
         bool sendable;
     };
+    // clang-format off
     const Case cases[] = {
         {{"1-l-10", "1-l-11", "1-l-12"}, 30, true},
         {{"2-l-1", "2-l-2", "2-l-3"}, 6, true},
@@ -37,6 +38,7 @@ TEST_F(RoundTest, PointsAndVerdictOfPickedGroups) {
         {{"1-k-7", "1-c-7", "2-f-7"}, 21, true},   // a trio
         {{"1-f-2", "2-c-9", "1-f-13"}, 21, false},  // no meld: counted, not sendable
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cards.front());
         dealAndStart(spreadHand());
