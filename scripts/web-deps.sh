@@ -3,9 +3,9 @@
 # own source packages, with Debian's emscripten. Everything lands in one prefix (include/, lib/,
 # lib/pkgconfig/) that the browser build points its compiler and pkg-config at.
 #
-# Each library carries a stamp keyed by its Debian source version, the emscripten version and its
-# recipe below, so a second run with nothing changed only reads the stamps. A library whose key
-# changed is rebuilt together with every library built after it (they compile against its headers).
+# Each library carries a stamp keyed by its Debian source version, the emscripten version, its
+# recipe below and the keys of the libraries it compiles against, so a second run with nothing
+# changed only reads the stamps, and a library rebuilt for a new key brings its dependents along.
 #
 #   scripts/web-deps.sh            build what is missing or out of date
 #   JOBS=2 scripts/web-deps.sh     compile with two jobs (default: every core)
@@ -25,8 +25,12 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Nothing may come from emscripten's ports, which download their sources.
 export EMCC_SKIP_SANITY_CHECK=1
 
-# In build order: a library comes after everything it compiles against.
+# In build order: a library comes after everything it compiles against, named in `needs`.
 libraries=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer openssl)
+declare -A needs=(
+  [libpng1.6]="zlib" [freetype]="zlib" [libsdl2-ttf]="libsdl2 freetype"
+  [libsdl2-image]="libsdl2 libpng1.6 libjpeg-turbo" [libsdl2-mixer]="libsdl2"
+)
 tools=(emscripten dpkg-dev cmake ninja-build pkg-config nlohmann-json3-dev)
 
 die() { echo "web-deps: $*" >&2; exit 1; }
@@ -154,7 +158,8 @@ cmakeBuild() {
 }
 
 # SDL2_ttf, SDL2_image and SDL2_mixer write a pkg-config file only for a shared build; the game
-# finds them through pkg-config, so the static ones get theirs here.
+# finds them through pkg-config, so the static ones get theirs here. They name the archive by its
+# path: emcc reads -lSDL2_mixer as a request for its own downloading port.
 writePkgConfig() {
   local name=$1 version=$2 requires=$3
   cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
@@ -167,7 +172,7 @@ Description: $name for WebAssembly, static
 Version: ${version%%[+-]*}
 Requires: sdl2
 Requires.private: $requires
-Libs: -L\${libdir} -l$name
+Libs: \${libdir}/lib$name.a
 Cflags: -I\${includedir}/SDL2
 EOF
 }
@@ -191,14 +196,19 @@ build_libjpeg_turbo() {
     -DWITH_JAVA=OFF
 }
 
-# Plain TrueType outlines are all the game's fonts need: no compressed, colour or shaped fonts.
+# Plain TrueType outlines are all the game's fonts need: no colour or shaped fonts. Its gzip
+# reader takes the zlib above; without it FreeType would link in a copy of its own that clashes.
 build_freetype() {
-  cmakeBuild . "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  cmakeBuild . "$1" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# SDL2's browser audio calls two of emscripten's JavaScript helpers that a link leaves out unless
+# asked for; its pkg-config file asks, so every program linking SDL2 gets them.
 build_libsdl2() {
   cmakeBuild . "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  sed -i 's|^Libs: .*|& -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall|' \
+    "$prefix/lib/pkgconfig/sdl2.pc"
 }
 
 build_libsdl2_ttf() {
@@ -263,16 +273,16 @@ main() {
   mkdir -p "$src" "$stamps" "$logs"
   ensureSourceIndex
 
-  local emver pkg version recipe key tree start rebuild=0
+  local emver pkg version recipe key tree start dep
+  local -A keys=()
   emver=$(emcc --version | head -n 1)
   for pkg in "${libraries[@]}"; do
     version=$(debianVersion "$pkg")
     recipe=build_${pkg//[-.]/_}
-    key="$pkg $version | $emver | $(declare -f "$recipe" | sha256sum | cut -c1-16)"
-    if [ $rebuild -eq 0 ] && [ "$(cat "$stamps/$pkg" 2>/dev/null)" = "$key" ]; then
-      continue
-    fi
-    rebuild=1
+    key="$pkg $version | $emver | $(declare -f "$recipe" writePkgConfig cmakeBuild | sha256sum | cut -c1-16)"
+    for dep in ${needs[$pkg]:-}; do key+=" | $(echo "${keys[$dep]}" | sha256sum | cut -c1-16)"; done
+    keys[$pkg]=$key
+    [ "$(cat "$stamps/$pkg" 2>/dev/null)" = "$key" ] && continue
     rm -f "$stamps/$pkg"
     : >"$logs/$pkg.log"
     start=$SECONDS
