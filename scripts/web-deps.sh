@@ -22,8 +22,6 @@ logs=$prefix/logs
 # Debian builds emscripten's JavaScript tools against Debian's node modules; a node from elsewhere
 # does not look in that folder by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-# Nothing may come from emscripten's ports, which download their sources.
-export EMCC_SKIP_SANITY_CHECK=1
 
 # In build order: a library comes after everything it compiles against, named in `needs`.
 libraries=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer openssl)
@@ -41,15 +39,6 @@ as_root() {
   "$@"
 }
 
-installTools() {
-  local missing=() p
-  for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  note "installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y --no-install-recommends "${missing[@]}"
-}
 
 # The machine's own Debian suites (those named after its release), as deb-src entries, in a file
 # of their own so the machine's lists stay as they were. Nothing is added when any deb-src entry
@@ -104,13 +93,24 @@ addSourceEntries() {
   printf '%s\n' "$entries" | as_root tee "$sourceEntryFile" >/dev/null
 }
 
-ensureSourceIndex() {
+# One apt-get update at most, when deb-src entries were just added, their index is missing or a
+# tool must be installed; a machine that has it all is left alone and needs no root.
+prepareApt() {
+  local missing=() p update=0
   if ! apt-get indextargets 'Created-By: Sources' 2>/dev/null | grep -q .; then
     addSourceEntries
-    as_root apt-get update
+    update=1
   elif ! apt-cache showsrc --only-source zlib >/dev/null 2>&1; then
-    as_root apt-get update
+    update=1
   fi
+  for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] && update=1
+  [ $update -eq 1 ] && as_root apt-get update
+  [ ${#missing[@]} -eq 0 ] && return
+  note "installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # The Debian version apt would fetch for a source package, read from the .dsc name it prints.
@@ -269,9 +269,8 @@ installJsonHeaders() {
 }
 
 main() {
-  installTools
+  prepareApt
   mkdir -p "$src" "$stamps" "$logs"
-  ensureSourceIndex
 
   local emver pkg version recipe key tree start dep
   local -A keys=()
