@@ -97,7 +97,8 @@ addSourceEntries() {
 # tool must be installed; a machine that has it all is left alone and needs no root.
 prepareApt() {
   local missing=() p update=0
-  if ! apt-get indextargets 'Created-By: Sources' 2>/dev/null | grep -q .; then
+  # (grep reads all its input here: with pipefail, a writer cut off early would read as "none")
+  if ! apt-get indextargets 'Created-By: Sources' 2>/dev/null | grep . >/dev/null; then
     addSourceEntries
     update=1
   elif ! apt-cache showsrc --only-source zlib >/dev/null 2>&1; then
@@ -274,7 +275,7 @@ main() {
 
   local emver pkg version recipe key tree start dep
   local -A keys=()
-  emver=$(emcc --version | head -n 1)
+  emver=$(emcc --version | sed -n 1p)  # sed reads it all: emcc fails on a closed pipe
   for pkg in "${libraries[@]}"; do
     version=$(debianVersion "$pkg")
     recipe=build_${pkg//[-.]/_}
