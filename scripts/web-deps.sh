@@ -119,7 +119,7 @@ debianVersion() {
   local dsc
   # Run where no source file lies: apt leaves out of the list what it finds already fetched.
   dsc=$(cd "$stamps" && apt-get source --only-source --print-uris "$1" 2>/dev/null |
-    awk '$2 ~ /\.dsc$/ { print $2; exit }')
+    awk '$2 ~ /\.dsc$/ && !seen++ { print $2 }')
   [ -n "$dsc" ] || die "no Debian source package $1 (is the deb-src index up to date?)"
   dsc=${dsc%.dsc}
   echo "${dsc#*_}"
