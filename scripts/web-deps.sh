@@ -251,20 +251,21 @@ build_openssl() {
   mkdir -p "$prefix/include/openssl" "$prefix/lib/pkgconfig"
   cp include/openssl/*.h "$prefix/include/openssl/"
   cp libcrypto.a "$prefix/lib/"
-  sed "s|^prefix=.*|prefix=$prefix|" libcrypto.pc >"$prefix/lib/pkgconfig/libcrypto.pc"
+  cp libcrypto.pc "$prefix/lib/pkgconfig/"
 }
 
 # nlohmann-json is headers only: Debian's own -dev package is used as it is installed.
 installJsonHeaders() {
   local version key
   version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
-  key="nlohmann-json3-dev $version"
+  key="nlohmann-json3-dev $version | $(declare -f installJsonHeaders | sha256sum | cut -c1-16)"
   [ "$(cat "$stamps/nlohmann-json" 2>/dev/null)" = "$key" ] && return
   rm -rf "$prefix/include/nlohmann"
   cp -r /usr/include/nlohmann "$prefix/include/"
   mkdir -p "$prefix/lib/pkgconfig"
-  sed "s|^prefix=.*|prefix=$prefix|; s|^includedir=.*|includedir=\${prefix}/include|" \
-    /usr/share/pkgconfig/nlohmann_json.pc >"$prefix/lib/pkgconfig/nlohmann_json.pc"
+  # Debian's own nlohmann_json.pc names /usr/include, which would bring the host's C headers in.
+  printf 'Name: nlohmann_json\nDescription: JSON for Modern C++, headers\nVersion: %s\nCflags: -I%s\n' \
+    "${version%%-*}" "$prefix/include" >"$prefix/lib/pkgconfig/nlohmann_json.pc"
   echo "$key" >"$stamps/nlohmann-json"
   note "nlohmann-json $version: headers installed"
 }

@@ -1,12 +1,13 @@
 // The browser build's libraries, end to end in a page: SDL2 opens the canvas, SDL2_image draws a
 // PNG, SDL2_ttf writes a line in the game's font, SDL2_mixer takes a WAV clip like the ones the
-// game synthesises, libcrypto encrypts through EVP. One line reports what each gave, for
-// tests/web/smoke.sh to check against the native tools.
+// game synthesises, libcrypto encrypts through EVP, nlohmann-json reads a document. One line
+// reports what each gave, for tests/web/smoke.sh to check against the native tools.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -119,9 +120,12 @@ int main() {
 
     const std::string audio = audioResult();
     const std::string aes = aesHex("Tonk Table");
+    const auto document = nlohmann::json::parse(R"({"decks": 2, "jokers": 2})", nullptr, false);
+    if (document.is_discarded()) fail("json", "the document did not parse");
+    const int cards = 52 * document.value("decks", 0) + document.value("jokers", 0);
     frame();
-    std::printf("web-smoke ok renderer=%s png=%dx%d text=%dx%d audio=%s aes-128-cbc=%s\n", info.name, pngW,
-                pngH, captionRect.w, captionRect.h, audio.c_str(), aes.c_str());
+    std::printf("web-smoke ok renderer=%s png=%dx%d text=%dx%d audio=%s json-cards=%d aes-128-cbc=%s\n",
+                info.name, pngW, pngH, captionRect.w, captionRect.h, audio.c_str(), cards, aes.c_str());
     std::fflush(stdout);
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

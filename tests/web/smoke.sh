@@ -25,7 +25,7 @@ cp "$repo/tests/web/index.html" "$out/site/"
 em++ -std=c++17 -O2 "$repo/tests/web/smoke.cpp" -o "$out/site/smoke.js" -sALLOW_MEMORY_GROWTH=1 \
   --preload-file "$picture@/smoke/picture.png" --preload-file "$font@/smoke/font.ttf" \
   $(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --static --cflags --libs \
-    SDL2_image SDL2_ttf SDL2_mixer libcrypto)
+    SDL2_image SDL2_ttf SDL2_mixer libcrypto nlohmann_json)
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$out/site" >"$out/server.log" 2>&1 &
 server=$!
@@ -56,9 +56,11 @@ echo "${line:-web smoke: the page printed nothing}"
 
 expected_aes=$(printf 'Tonk Table' | openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f \
   -iv 0f0e0d0c0b0a09080706050403020100 | od -An -tx1 | tr -d ' \n')
-size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$picture")
-[[ $line == *" aes-128-cbc=$expected_aes"* ]] || die "AES bytes differ from the native openssl's ($expected_aes)"
+size=$(python3 -c 'import struct, sys
+print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24]))' "$picture")
+[[ $line == *" aes-128-cbc=$expected_aes"* ]] || die "AES differs from native openssl's $expected_aes"
 [[ $line == *" png=$size "* ]] || die "the PNG decoded to another size than its header's $size"
+[[ $line == *" json-cards=106 "* ]] || die "the JSON document read wrong (2 decks, 2 jokers: 106)"
 [[ $line =~ text=([0-9]+)x([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -gt 100 ] || die "the text has no width"
 [ -s "$out/screenshot.png" ] || die "no screenshot"
 echo "web smoke: passed; screenshot in $out/screenshot.png"
