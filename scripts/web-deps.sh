@@ -239,7 +239,7 @@ build_libsdl2_mixer() {
 # protocols, and none of the algorithms the game never calls, which also keeps the build short.
 build_openssl() {
   local off=(asm threads sock shared dso engine afalgeng ui-console tests autoload-config
-    ssl tls dtls srp psk srtp ct ocsp ts cms comp
+    ssl tls dtls srp psk srtp ct ocsp ts cms cmp comp
     aria bf blake2 camellia cast chacha des dh dsa ec idea md4 mdc2 ocb poly1305 rc2 rc4
     rmd160 scrypt seed siphash siv sm2 sm3 sm4 whirlpool legacy) opts=() f
   for f in "${off[@]}"; do opts+=("no-$f"); done
@@ -247,11 +247,15 @@ build_openssl() {
   CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 "${opts[@]}" --prefix="$prefix" \
     --libdir=lib -O2 >>"$1" 2>&1
   make -j "$jobs" build_generated >>"$1" 2>&1
-  make -j "$jobs" libcrypto.a libcrypto.pc >>"$1" 2>&1
+  make -j "$jobs" libcrypto.a >>"$1" 2>&1
   mkdir -p "$prefix/include/openssl" "$prefix/lib/pkgconfig"
   cp include/openssl/*.h "$prefix/include/openssl/"
   cp libcrypto.a "$prefix/lib/"
-  cp libcrypto.pc "$prefix/lib/pkgconfig/"
+  # OpenSSL's own make target for this file first builds libssl and its tools.
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
+    'Name: OpenSSL-libcrypto' 'Description: OpenSSL cryptography library, libcrypto only' \
+    "Version: ${2%%-*}" 'Libs: -L${libdir} -lcrypto' 'Cflags: -I${includedir}' \
+    >"$prefix/lib/pkgconfig/libcrypto.pc"
 }
 
 # nlohmann-json is headers only: Debian's own -dev package is used as it is installed.
