@@ -3,7 +3,7 @@
 # targets at length (FUZZ_RUNS, FUZZ_SECONDS, FUZZ_JOBS: see scripts/fuzz.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench release debug interop fuzz fuzz-build clean
+.PHONY: deps play test bench release debug interop fuzz fuzz-build web-deps clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,6 +23,11 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	bash scripts/fuzz.sh
+
+# The browser build's C and C++ libraries, built for wasm from Debian's source packages into
+# build/web-deps (docs/web-build.md); a rerun with nothing changed does nothing.
+web-deps:
+	JOBS=$(JOBS) bash scripts/web-deps.sh
 
 interop:
 	cd tests/interop && npm ci --no-audit --no-fund --loglevel=error
