@@ -47,8 +47,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 const long n = std::strtol(v->c_str(), &end, 10);
                 if (end == v->c_str() || *end != '\0' || n < 1 || n > 1000000)
                     fail("--games needs a number of games from 1, not \"" + *v + "\"");
-                else
-                    cl.games = static_cast<int>(n);
+                else cl.games = static_cast<int>(n);
             }
         } else if (a == "--bot-think") {
             if (auto v = value()) {
@@ -56,8 +55,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 const double seconds = std::strtod(v->c_str(), &end);
                 if (end == v->c_str() || *end != '\0' || !(seconds >= 0.05 && seconds <= 10))
                     fail("--bot-think needs seconds from 0.05 to 10, not \"" + *v + "\"");
-                else
-                    cl.botThink = seconds;
+                else cl.botThink = seconds;
             }
         } else if (a == "--gallery") {
             cl.gallery = true;

@@ -30,8 +30,8 @@ void place(engine::Node& node, float left, float top, float width, float height)
     node.setLocalPosition(left + width / 2 - kW / 2, kH / 2 - (top + height / 2));
 }
 
-std::shared_ptr<engine::Text> label(engine::Node& parent, const std::string& name, const std::string& text,
-                                    float left, float top, float width, float size = 16) {
+std::shared_ptr<engine::Text> label(engine::Node& parent, const std::string& name, const std::string& text, float left,
+                                    float top, float width, float size = 16) {
     auto t = parent.addChild<engine::Text>(name);
     t->setText(text);
     t->setFontSize(size);
@@ -140,8 +140,10 @@ void Gallery::buildWidgets() {
     panel->setCornerRadius(18);
     place(*panel, 220, top, 250, 120);
     auto rich = panel->addChild<engine::Text>("RichText");
-    rich->setText("Rich text: <color=#ffd54fff>gold</color>, <color=red>red</color>, "
-                  "<color=#4fc3f7>blue</color> and " + engine::Text::escape("<b>escaped</b>") + " tags");
+    rich->setText(
+        "Rich text: <color=#ffd54fff>gold</color>, <color=red>red</color>, "
+        "<color=#4fc3f7>blue</color> and " +
+        engine::Text::escape("<b>escaped</b>") + " tags");
     rich->setFontSize(18);
     rich->setAlignment(engine::TextAlign::UpperLeft);
     rich->setSize(226, 110);

@@ -152,10 +152,14 @@ int main(int argc, char** argv) {
         std::optional<Clock::time_point> start;
         if (cl.afterEvent.empty()) start = Clock::now();
         else if (Dispatcher::Inst)
-            Dispatcher::Inst->subscribe(cl.afterEvent, *scene.root(), [&start](const Reply&) {
-                if (!start) start = Clock::now();
-            }, Dispatcher::Replies::All);
-        const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            Dispatcher::Inst->subscribe(
+                cl.afterEvent, *scene.root(),
+                [&start](const Reply&) {
+                    if (!start) start = Clock::now();
+                },
+                Dispatcher::Replies::All);
+        const auto frameTime =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         auto last = Clock::now();
         auto due = last + frameTime;
         bool running = true;

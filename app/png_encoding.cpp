@@ -15,14 +15,13 @@ struct ByteSink {
     size_t position = 0;
 };
 
-Sint64 sinkSize(SDL_RWops* rw) {
-    return Sint64(static_cast<ByteSink*>(rw->hidden.unknown.data1)->bytes->size());
-}
+Sint64 sinkSize(SDL_RWops* rw) { return Sint64(static_cast<ByteSink*>(rw->hidden.unknown.data1)->bytes->size()); }
 
 Sint64 sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* sink = static_cast<ByteSink*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(sink->position)
-                                                                     : Sint64(sink->bytes->size());
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? Sint64(sink->position)
+                                          : Sint64(sink->bytes->size());
     Sint64 target = base + offset;
     if (target < 0) return SDL_SetError("seek before the start of the PNG buffer");
     sink->position = size_t(target);
@@ -57,9 +56,9 @@ std::vector<uint8_t> encodePng(const engine::Bitmap& picture, std::string& error
         error = "the picture is empty";
         return bytes;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(picture.pixels().data()), picture.width(), picture.height(), 32,
-        picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels().data()), picture.width(),
+                                           picture.height(), 32, picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return bytes;

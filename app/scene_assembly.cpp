@@ -109,11 +109,13 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
 
         // ---- screens
         auto lobbyOptions = lobby::lobbyOptions(options.settings);
-        lobbyOptions.socialLogin = options.socialLogin ? options.socialLogin
-                                                       : lobby::desktopSocialLogin(options.settings,
-                                                                                   engine::Preferences::instance().folder(),
-                                                                                   scene.root());
-        lobbyOptions.applyDeckColours = [](bool four) { art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two); };
+        lobbyOptions.socialLogin =
+            options.socialLogin
+                ? options.socialLogin
+                : lobby::desktopSocialLogin(options.settings, engine::Preferences::instance().folder(), scene.root());
+        lobbyOptions.applyDeckColours = [](bool four) {
+            art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two);
+        };
         if (options.bot) lobbyOptions.script = botLobbySteps(options.settings);
         lobby::buildLobbyScreens(root, *gs, dispatcher, lobbyOptions);
         table::buildTableScreen(root, *gs, dispatcher);
@@ -122,11 +124,11 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
 
         economy::EconomyOptions economyOptions;
         economyOptions.settings = options.settings;
-        economyOptions.billing = options.billing ? options.billing
-                                                 : economy::desktopBilling(
-                                                       options.settings,
-                                                       (engine::Preferences::instance().folder() / "local-store").string(),
-                                                       scene.root());
+        economyOptions.billing =
+            options.billing ? options.billing
+                            : economy::desktopBilling(
+                                  options.settings, (engine::Preferences::instance().folder() / "local-store").string(),
+                                  scene.root());
         economyOptions.ads = options.ads ? options.ads : economy::desktopAds(options.settings, scene.root());
         economy::buildEconomy(root, *gs, dispatcher, economyOptions);
         if (options.bot) parts.bot = root.addChild<BotPlayer>("BotPlayer", *options.bot);

@@ -42,8 +42,7 @@ struct SceneOptions {
     std::function<std::unique_ptr<transport::SocketClient>(const transport::SocketOptions&)> makeSocket;
     // Plain GET requests of the state and connection code (internet probe, configuration
     // document); empty: the real ones on libcurl worker threads.
-    std::function<void(const std::string& url, std::function<void(const transport::HttpResponse&)> done)>
-        httpGet;
+    std::function<void(const std::string& url, std::function<void(const transport::HttpResponse&)> done)> httpGet;
     // Where desktop toasts queue up to be drawn; null leaves toasts to whatever service is
     // installed (tests record them with a fake).
     std::shared_ptr<platform::ToastQueue> toasts;

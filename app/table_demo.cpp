@@ -56,7 +56,8 @@ public:
         at(1.1, transport::en::selectingDrink, {{"giftList", giftList()}, {"Timer", kGiftSeconds}});
         for (int si = 1; si < seats_; ++si) {
             pot_ += 20;
-            at(2.0 + si, transport::en::selectDrink, {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
+            at(2.0 + si, transport::en::selectDrink,
+               {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
         }
         at(kGiftSeconds + 1.2, transport::en::CBV, {{"s", seatNumbers()}});
         json deal = json::array();
@@ -112,8 +113,12 @@ public:
             const int points = data.value("points", 0);
             manna_ += points;
             spreads_.push_back(meld);
-            at(0.1, transport::en::SPRD, {{"si", 0}, {"meld", meld}, {"points", points},
-                             {"hitIndex", static_cast<int>(spreads_.size()) - 1}, {"manna_points", manna_}});
+            at(0.1, transport::en::SPRD,
+               {{"si", 0},
+                {"meld", meld},
+                {"points", points},
+                {"hitIndex", static_cast<int>(spreads_.size()) - 1},
+                {"manna_points", manna_}});
         } else if (en == transport::en::HIT && turn_ == 0 && drawnOrFirst()) {
             const std::string c = data.value("c", "");
             const int index = data.value("hitIndex", -1);
@@ -130,8 +135,12 @@ public:
                 if (g["_id"] == data.value("_id", "")) {
                     giftChosen_ = true;
                     pot_ += g["price"].get<int>();
-                    at(0.2, transport::en::selectDrink, {{"si", 0}, {"name", g["name"]}, {"pv", pot_},
-                                            {"chips", 5000 - g["price"].get<int>()}, {"_id", g["_id"]}});
+                    at(0.2, transport::en::selectDrink,
+                       {{"si", 0},
+                        {"name", g["name"]},
+                        {"pv", pot_},
+                        {"chips", 5000 - g["price"].get<int>()},
+                        {"_id", g["_id"]}});
                 }
         } else if (en == transport::en::LT) {
             at(0.1, transport::en::LT, {{"uid", "demo-me"}, {"ap", seats_ - 1}});
@@ -183,11 +192,16 @@ private:
         const struct {
             const char* type;
             int index, price;
-        } gifts[] = {{"drink", 0, 10}, {"drink", 1, 20}, {"drink", 2, 50}, {"food", 0, 10}, {"food", 1, 25}, {"car", 0, 500}};
+        } gifts[] = {{"drink", 0, 10}, {"drink", 1, 20}, {"drink", 2, 50},
+                     {"food", 0, 10},  {"food", 1, 25},  {"car", 0, 500}};
         for (const auto& g : gifts) {
             const std::string name = std::string(g.type) + std::to_string(g.index);
-            list.push_back({{"_id", std::string(1, g.type[0]) + std::to_string(g.index)}, {"name", name}, {"image", ""},
-                            {"type", g.type}, {"price", g.price}, {"index", g.index}});
+            list.push_back({{"_id", std::string(1, g.type[0]) + std::to_string(g.index)},
+                            {"name", name},
+                            {"image", ""},
+                            {"type", g.type},
+                            {"price", g.price},
+                            {"index", g.index}});
         }
         return list;
     }
@@ -207,13 +221,33 @@ private:
         json pi = json::array();
         for (int si = 0; si < seats_; ++si) {
             const std::string id = si == 0 ? "demo-me" : "demo-" + std::to_string(si);
-            pi.push_back({{"ui", {{"_id", id}, {"un", names[si]}, {"si", si}, {"chips", si == 0 ? 5000 : 2400 + 700 * si},
-                                  {"pp", std::to_string(4 + si * 2)}}},
-                          {"s", ""}, {"drink", ""}, {"isdrink", 0}, {"cards", json::array()}, {"hit", json::array()}});
+            pi.push_back({{"ui",
+                           {{"_id", id},
+                            {"un", names[si]},
+                            {"si", si},
+                            {"chips", si == 0 ? 5000 : 2400 + 700 * si},
+                            {"pp", std::to_string(4 + si * 2)}}},
+                          {"s", ""},
+                          {"drink", ""},
+                          {"isdrink", 0},
+                          {"cards", json::array()},
+                          {"hit", json::array()}});
         }
-        return {{"gameType", "chipsPlay"}, {"_id", "demo-table"}, {"manaa", 51}, {"_ip", 0}, {"ms", seats_},
-                {"bv", 50}, {"pv", 0}, {"joinCode", ""}, {"mode", "normal"}, {"pi", pi}, {"thc", json::array()},
-                {"hitCards", json::array()}, {"tst", ""}, {"tos", 0}, {"Timer", 0}};
+        return {{"gameType", "chipsPlay"},
+                {"_id", "demo-table"},
+                {"manaa", 51},
+                {"_ip", 0},
+                {"ms", seats_},
+                {"bv", 50},
+                {"pv", 0},
+                {"joinCode", ""},
+                {"mode", "normal"},
+                {"pi", pi},
+                {"thc", json::array()},
+                {"hitCards", json::array()},
+                {"tst", ""},
+                {"tos", 0},
+                {"Timer", 0}};
     }
 
     // The local player went out: the round's result, then the game's winner (one round here).
@@ -225,9 +259,16 @@ private:
             int deadwood = 0;
             for (const auto& c : hands_[si])
                 if (auto parts = cards::parseCardName(c); parts && parts->suit != CardType::j) deadwood += parts->rank;
-            json entry = {{"si", si}, {"_id", si == 0 ? "demo-me" : "demo-" + std::to_string(si)}, {"un", names[si]},
-                          {"inRound", "in"}, {"roundWinner", si == 0}, {"points", {deadwood}}, {"ps", deadwood},
-                          {"deadwood", deadwood}, {"cards", hands_[si]}, {"w", si == 0},
+            json entry = {{"si", si},
+                          {"_id", si == 0 ? "demo-me" : "demo-" + std::to_string(si)},
+                          {"un", names[si]},
+                          {"inRound", "in"},
+                          {"roundWinner", si == 0},
+                          {"points", {deadwood}},
+                          {"ps", deadwood},
+                          {"deadwood", deadwood},
+                          {"cards", hands_[si]},
+                          {"w", si == 0},
                           {"winningChips", si == 0 ? 50 * seats_ : 0}};
             round.push_back(entry);
             game.push_back(entry);
@@ -265,8 +306,10 @@ private:
         auto it = std::upper_bound(queue_.begin(), queue_.end(), when,
                                    [](double t, const auto& entry) { return t < entry.first; });
         namespace wire = transport::wire;
-        queue_.insert(it, {when, json{{wire::kEventCode, en}, {wire::kStatus, status}, {wire::kMessage, message},
-                                      {wire::kData, data}}});
+        queue_.insert(
+            it,
+            {when,
+             json{{wire::kEventCode, en}, {wire::kStatus, status}, {wire::kMessage, message}, {wire::kData, data}}});
     }
 
     int seats_;

@@ -19,14 +19,10 @@ void CARD::InitDetail() {
         return;
     }
     card_name.insert(0, std::to_string(setNumber) + '-');
-    if (card_name.find('f') != std::string::npos)
-        card_type = CardType::f;
-    else if (card_name.find('k') != std::string::npos)
-        card_type = CardType::k;
-    else if (card_name.find('c') != std::string::npos)
-        card_type = CardType::c;
-    else
-        card_type = CardType::l;
+    if (card_name.find('f') != std::string::npos) card_type = CardType::f;
+    else if (card_name.find('k') != std::string::npos) card_type = CardType::k;
+    else if (card_name.find('c') != std::string::npos) card_type = CardType::c;
+    else card_type = CardType::l;
     // A malformed picture name must not take the game down: it simply yields rank 0.
     std::int32_t rank = 0;
     if (card_name.size() > 4) {

@@ -13,7 +13,7 @@ namespace cards {
 struct CardNameParts {
     std::int32_t setNumber = 0;  // 1 or 2
     CardType suit = CardType::j;
-    std::int32_t rank = 0;       // 1..13; the joker number for a joker
+    std::int32_t rank = 0;  // 1..13; the joker number for a joker
     bool operator==(const CardNameParts&) const = default;
 };
 

@@ -30,8 +30,7 @@ UniformRandom systemRandom() {
 UniformRandom seededRandom(std::uint64_t seed) { return fromEngine(std::mt19937_64(seed)); }
 
 void ShuffleCardAssign(std::vector<CardSprite>& OriginalCard, const CardSprite& jokerPicture,
-                       const UniformRandom& random, CardList& totalCards,
-                       CardList& totalParmanentCards) {
+                       const UniformRandom& random, CardList& totalCards, CardList& totalParmanentCards) {
     totalCards = CardList();
     ShuffleArray(OriginalCard, random);
     const size_t faces = std::min<size_t>(OriginalCard.size(), 52);
@@ -54,8 +53,7 @@ std::vector<CardSprite> namedFacePictures() {
 CardSprite namedJokerPicture() { return CardSprite{"joker", {}}; }
 
 CardRef takeCardByName(CardList& pool, std::string_view name) {
-    auto it = std::find_if(pool.begin(), pool.end(),
-                           [&](const CardRef& c) { return c && c->card_name == name; });
+    auto it = std::find_if(pool.begin(), pool.end(), [&](const CardRef& c) { return c && c->card_name == name; });
     if (it == pool.end()) return std::make_shared<CARD>(0, 0);
     CardRef card = *it;
     pool.erase(it);
@@ -63,8 +61,7 @@ CardRef takeCardByName(CardList& pool, std::string_view name) {
 }
 
 CardRef findCardByName(const CardList& list, std::string_view name) {
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const CardRef& c) { return c && c->card_name == name; });
+    auto it = std::find_if(list.begin(), list.end(), [&](const CardRef& c) { return c && c->card_name == name; });
     return it == list.end() ? nullptr : *it;
 }
 

@@ -41,8 +41,7 @@ void ShuffleArray(std::vector<T>& array, const UniformRandom& random) {
 // `totalCards` with both decks' copies of each face, pair by pair in the shuffled order, followed by
 // the jokers 1-j-1 and 2-j-2 (face `jokerPicture`); `totalParmanentCards` gets the same objects.
 void ShuffleCardAssign(std::vector<CardSprite>& OriginalCard, const CardSprite& jokerPicture,
-                       const UniformRandom& random, CardList& totalCards,
-                       CardList& totalParmanentCards);
+                       const UniformRandom& random, CardList& totalCards, CardList& totalParmanentCards);
 
 // The 52 face pictures by name only ("l-1" ... "f-13"), and a joker picture: for builds without a
 // renderer (the server, tests).

@@ -31,9 +31,10 @@ AdmobManagar::AdmobManagar(std::shared_ptr<platform::Ads> ads, const nlohmann::j
 void AdmobManagar::onAwake() {
     Inst = this;
     // The dashboard's "freepoints" and the login's interstitial go through this object.
-    if (GS::Inst) GS::Inst->screens.showInterstial = [] {
-        if (Inst) Inst->ShowInterstial();
-    };
+    if (GS::Inst)
+        GS::Inst->screens.showInterstial = [] {
+            if (Inst) Inst->ShowInterstial();
+        };
     if (DashboardUI::Inst) {
         DashboardUI::Inst->isRewardAvailable = [] { return Inst && Inst->isRewardAvailable(); };
         DashboardUI::Inst->showRewardBasedVideo = [] {
@@ -79,7 +80,9 @@ void AdmobManagar::onStart() {
     ads_->onBannerLoaded = [] { engine::Log::info("ads: banner loaded"); };
     ads_->onBannerFailed = [](const std::string& m) { engine::Log::info("ads: banner failed to load: ", m); };
     ads_->onInterstitialLoaded = [] { engine::Log::info("ads: interstitial loaded"); };
-    ads_->onInterstitialFailed = [](const std::string& m) { engine::Log::info("ads: interstitial failed to load: ", m); };
+    ads_->onInterstitialFailed = [](const std::string& m) {
+        engine::Log::info("ads: interstitial failed to load: ", m);
+    };
     ads_->onInterstitialOpening = [] { engine::Log::info("ads: interstitial opening"); };
     ads_->onInterstitialClosed = [this] {
         engine::Log::info("ads: interstitial closed");

@@ -75,9 +75,7 @@ void StoreCell::Init() {
     }
 }
 
-void StoreCell::OnBuyBtnClick() {
-    InAppPurchase::BuyPressed(_detail);
-}
+void StoreCell::OnBuyBtnClick() { InAppPurchase::BuyPressed(_detail); }
 
 // ---- ChipStoreUI
 
@@ -157,9 +155,10 @@ void ChipStoreUI::OnUIBtnClick(const std::string& str) {
         closing_ = true;
         if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
         cancelInvoke("EnableDashboard");
-        engine::Tween::value(shared_from_this(), 1, 0, 0.4f, [this](float v) {
-            if (auto bg = _blurBG.lock()) bg->setAlpha(v);
-        })
+        engine::Tween::value(shared_from_this(), 1, 0, 0.4f,
+                             [this](float v) {
+                                 if (auto bg = _blurBG.lock()) bg->setAlpha(v);
+                             })
             ->setEasing(engine::Trans::Expo, engine::Ease::Out)
             ->onComplete([self = ref<ChipStoreUI>()] {
                 if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(true);

@@ -8,7 +8,9 @@
 #include "screens/preloader.h"
 #include "state/gs.h"
 
-std::shared_ptr<engine::Node> ConvertUI::Create(engine::Node& parent) { return parent.addChild<ConvertUI>("ConvertUI"); }
+std::shared_ptr<engine::Node> ConvertUI::Create(engine::Node& parent) {
+    return parent.addChild<ConvertUI>("ConvertUI");
+}
 
 void ConvertUI::onAwake() {
     Inst = this;
@@ -51,8 +53,8 @@ void ConvertUI::onAwake() {
     yesBtn_ = screens::addButton(*window, "YesBtn", "yes", "Yes", 130, -170, 200, 60, screens::palette::green, click);
     // The answer to our request (whatever it says) lets the form be used again.
     if (auto* dispatcher = Dispatcher::Inst)
-        dispatcher->subscribe(transport::en::DTOC, *this, [this](const Reply&) { setWaiting(false); },
-                              Dispatcher::Replies::All);
+        dispatcher->subscribe(
+            transport::en::DTOC, *this, [this](const Reply&) { setWaiting(false); }, Dispatcher::Replies::All);
 }
 
 void ConvertUI::onStart() {

@@ -3,7 +3,9 @@
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 
-std::shared_ptr<engine::Node> DepositPopup::Create(engine::Node& parent) { return parent.addChild<DepositPopup>("DepositPopup"); }
+std::shared_ptr<engine::Node> DepositPopup::Create(engine::Node& parent) {
+    return parent.addChild<DepositPopup>("DepositPopup");
+}
 
 void DepositPopup::onAwake() {
     Inst = this;
@@ -73,11 +75,13 @@ void DepositPopup::submit() {
         // While the mobile amount holds text, only a mobile deposit can go.
         if (!economy::isValidAmount(amount->text()) || _index != 0 || code->text().empty()) return;
         GS::Inst->SocketHandler_OnSocketEmit(
-            transport::en::deposit, {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
+            transport::en::deposit,
+            {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
     } else {
         if (!economy::isValidAmount(cryptoAmount->text()) || _index != 1) return;
         GS::Inst->SocketHandler_OnSocketEmit(
-            transport::en::deposit, {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});
+            transport::en::deposit,
+            {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});
     }
     CloseSetting();
 }

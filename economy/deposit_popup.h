@@ -13,8 +13,8 @@ class DepositPopup : public economy::MoneyForm {
 public:
     static inline DepositPopup* Inst = nullptr;
 
-    engine::Ref<engine::Text> mobileNumber;  // the operator's number to pay to
-    engine::Ref<engine::Text> cryptoAddress; // the operator's address to pay to
+    engine::Ref<engine::Text> mobileNumber;   // the operator's number to pay to
+    engine::Ref<engine::Text> cryptoAddress;  // the operator's address to pay to
     engine::Ref<engine::InputField> Code, DepositeAmount, DepositeAmountCrypto;
 
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);

@@ -48,9 +48,7 @@ void DiamondCell::Init() {
     if (auto t = _Price.lock()) t->setText(_detail->price);
 }
 
-void DiamondCell::OnBuyBtnClick() {
-    InAppPurchase::BuyPressed(_detail);
-}
+void DiamondCell::OnBuyBtnClick() { InAppPurchase::BuyPressed(_detail); }
 
 // ---- DiamondUI
 

@@ -80,9 +80,8 @@ void addCases(Dispatcher& dispatcher, GS& gs) {
     });
     dispatcher.subscribe(transport::en::VB, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
-        GS::ShowToastMsg("You got " + std::to_string(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) +
-                             " diamond rewards.",
-                         2);
+        GS::ShowToastMsg(
+            "You got " + std::to_string(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) + " diamond rewards.", 2);
     });
     dispatcher.subscribe(transport::en::videoBonus, gs, [](const Reply& r) {
         applyWalletTotals(r.data);

@@ -5,7 +5,9 @@
 #include "screens/popup_shell.h"
 #include "state/gs.h"
 
-std::shared_ptr<engine::Node> ExtraGiftUI::Create(engine::Node& parent) { return parent.addChild<ExtraGiftUI>("ExtraGiftUI"); }
+std::shared_ptr<engine::Node> ExtraGiftUI::Create(engine::Node& parent) {
+    return parent.addChild<ExtraGiftUI>("ExtraGiftUI");
+}
 
 void ExtraGiftUI::onAwake() {
     Inst = this;

@@ -4,7 +4,9 @@
 #include "screens/popup_shell.h"
 #include "state/gs.h"
 
-std::shared_ptr<engine::Node> FreechipUI::Create(engine::Node& parent) { return parent.addChild<FreechipUI>("FreechipUI"); }
+std::shared_ptr<engine::Node> FreechipUI::Create(engine::Node& parent) {
+    return parent.addChild<FreechipUI>("FreechipUI");
+}
 
 void FreechipUI::onAwake() {
     Inst = this;

@@ -17,7 +17,7 @@ struct GiftDetail {
     std::string image;
     std::string type;  // "car", "drink" or "food"
     int price = 0;
-    int index = 0;     // the picture's place in the sprite list of its type
+    int index = 0;  // the picture's place in the sprite list of its type
 
     static GiftDetail fromJson(const nlohmann::json& entry);
     // The gift's picture: entry `index` of GS's sprite list for its type (food for any other

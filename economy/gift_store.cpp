@@ -22,7 +22,9 @@ std::string countdownText(int seconds) { return "Store close in " + std::to_stri
 
 }  // namespace
 
-std::shared_ptr<engine::Node> GiftStore::Create(engine::Node& parent) { return parent.addChild<GiftStore>("GiftStore"); }
+std::shared_ptr<engine::Node> GiftStore::Create(engine::Node& parent) {
+    return parent.addChild<GiftStore>("GiftStore");
+}
 
 std::shared_ptr<GiftStore> GiftStore::openStore() {
     auto s = Inst.lock();
@@ -37,7 +39,8 @@ std::shared_ptr<GiftStore> GiftStore::Open(engine::Node& parent, int time, bool 
         return open;
     }
     std::shared_ptr<GiftStore> store;
-    if (GS::Inst && GS::Inst->templates.giftStoreUI) store = std::dynamic_pointer_cast<GiftStore>(GS::Inst->templates.giftStoreUI(parent));
+    if (GS::Inst && GS::Inst->templates.giftStoreUI)
+        store = std::dynamic_pointer_cast<GiftStore>(GS::Inst->templates.giftStoreUI(parent));
     if (!store) store = std::static_pointer_cast<GiftStore>(Create(parent));
     store->InitList(time, isFromProfile);
     return store;
@@ -52,8 +55,13 @@ void GiftStore::onAwake() {
     auto click = [self = ref<GiftStore>()](const std::string& c) {
         if (auto s = self.lock()) s->onBuddieOptionCLick(c);
     };
-    auto shell = screens::addPopup(*this, {.group = "BlurBG", .backdrop = "Backdrop", .panel = "Rect",
-                                           .title = "Send a gift to the table", .w = kBoxW, .h = kBoxH, .look = look,
+    auto shell = screens::addPopup(*this, {.group = "BlurBG",
+                                           .backdrop = "Backdrop",
+                                           .panel = "Rect",
+                                           .title = "Send a gift to the table",
+                                           .w = kBoxW,
+                                           .h = kBoxH,
+                                           .look = look,
                                            .onClose = click});
     _blurBG = shell.group;
     auto box = shell.panel;
@@ -202,7 +210,8 @@ std::vector<std::shared_ptr<GiftCell>> GiftStore::cells() const {
     std::vector<std::shared_ptr<GiftCell>> out;
     if (auto parent = giftParent.lock())
         for (const auto& c : parent->children())
-            if (auto cell = std::dynamic_pointer_cast<GiftCell>(c); cell && !cell->isPendingDestroy()) out.push_back(cell);
+            if (auto cell = std::dynamic_pointer_cast<GiftCell>(c); cell && !cell->isPendingDestroy())
+                out.push_back(cell);
     return out;
 }
 

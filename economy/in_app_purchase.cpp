@@ -53,8 +53,8 @@ void InAppPurchase::onAwake() {
             loggedIn_ = true;
             sendWaiting();
         });
-        dispatcher->subscribe(transport::en::HP, *this, [this](const Reply& r) { onPurchaseRefused(r); },
-                              Dispatcher::Replies::Refused);
+        dispatcher->subscribe(
+            transport::en::HP, *this, [this](const Reply& r) { onPurchaseRefused(r); }, Dispatcher::Replies::Refused);
     }
 }
 
@@ -90,7 +90,9 @@ void InAppPurchase::OnBillingSupported() {
     billing_->queryInventory(talverncorvassetSkuDetails);
 }
 
-void InAppPurchase::OnBillingNotSupported(const std::string& error) { engine::Log::warning("billing not supported: ", error); }
+void InAppPurchase::OnBillingNotSupported(const std::string& error) {
+    engine::Log::warning("billing not supported: ", error);
+}
 
 void InAppPurchase::OnQueryInventorySucceeded(const platform::Inventory& inventory) {
     // Owned purchases were paid for but never confirmed by the server (a crash, a lost answer):
@@ -100,7 +102,9 @@ void InAppPurchase::OnQueryInventorySucceeded(const platform::Inventory& invento
     sendWaiting();
 }
 
-void InAppPurchase::OnQueryInventoryFailed(const std::string& error) { engine::Log::warning("inventory query failed: ", error); }
+void InAppPurchase::OnQueryInventoryFailed(const std::string& error) {
+    engine::Log::warning("inventory query failed: ", error);
+}
 
 void InAppPurchase::BuyPressed(std::shared_ptr<StoreDetails> detail) {
     if (GS::Inst && !GS::Inst->internetAvail()) {
@@ -157,9 +161,9 @@ void InAppPurchase::PurchaseVerify(const platform::Purchase& purchase) {
     const Awaiting* a = find(purchase.orderId);
     nlohmann::json record = nlohmann::json::parse(platform::purchaseToJson(purchase), nullptr, false);
     GS::Inst->SocketHandler_OnSocketEmit(transport::en::HP, {{"StoreType", StoreTypeOf(purchase.sku)},
-                                                {"det", GS::Inst->deployment._deviceType},
-                                                {"PlanId", a ? a->planId : std::string()},
-                                                {"Purchase", record}});
+                                                             {"det", GS::Inst->deployment._deviceType},
+                                                             {"PlanId", a ? a->planId : std::string()},
+                                                             {"Purchase", record}});
 }
 
 bool InAppPurchase::OnPurchaseCredited(const nlohmann::json& data) {
@@ -191,7 +195,8 @@ void InAppPurchase::OnConsumeFailed(const std::string& error) {
 }
 
 size_t InAppPurchase::awaitingCount() const {
-    return static_cast<size_t>(std::count_if(awaiting_.begin(), awaiting_.end(), [](const Awaiting& a) { return !a.credited; }));
+    return static_cast<size_t>(
+        std::count_if(awaiting_.begin(), awaiting_.end(), [](const Awaiting& a) { return !a.credited; }));
 }
 
 void InAppPurchase::onPurchaseRefused(const Reply& reply) {
@@ -205,7 +210,8 @@ void InAppPurchase::track(const platform::Purchase& purchase, const std::string&
 }
 
 bool InAppPurchase::canSend() const {
-    return loggedIn_ && GS::Inst && !GS::Inst->linkLost() && (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
+    return loggedIn_ && GS::Inst && !GS::Inst->linkLost() &&
+           (!GS::Inst->wiring.socketConnected || GS::Inst->wiring.socketConnected());
 }
 
 void InAppPurchase::sendWaiting() {
@@ -216,6 +222,7 @@ void InAppPurchase::sendWaiting() {
 
 InAppPurchase::Awaiting* InAppPurchase::find(const std::string& orderId) {
     if (orderId.empty()) return nullptr;
-    auto it = std::find_if(awaiting_.begin(), awaiting_.end(), [&](const Awaiting& a) { return a.purchase.orderId == orderId; });
+    auto it = std::find_if(awaiting_.begin(), awaiting_.end(),
+                           [&](const Awaiting& a) { return a.purchase.orderId == orderId; });
     return it == awaiting_.end() ? nullptr : &*it;
 }

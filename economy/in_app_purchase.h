@@ -59,7 +59,7 @@ public:
 private:
     struct Awaiting {
         platform::Purchase purchase;
-        std::string planId;  // empty for a purchase found owned at start
+        std::string planId;     // empty for a purchase found owned at start
         bool refused = false;   // the server said no; tried again at the next start
         bool credited = false;  // confirmed, consume under way
     };

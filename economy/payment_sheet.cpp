@@ -56,7 +56,9 @@ void PaymentSheet::onAwake() {
     screens::addButton(*box, "Cancel", "cancel", "Cancel", -170, -160, 280, 70, screens::palette::grey, click);
     screens::addButton(*box, "Pay", "pay", "Pay", 170, -160, 280, 70, screens::palette::green, click);
     box->setLocalPosition(0, -600);
-    engine::Tween::localMove(box, {0, -70, 0}, 0.3f)->setEasing(engine::Trans::Expo, engine::Ease::Out)->setIgnoreTimeScale();
+    engine::Tween::localMove(box, {0, -70, 0}, 0.3f)
+        ->setEasing(engine::Trans::Expo, engine::Ease::Out)
+        ->setIgnoreTimeScale();
 }
 
 void PaymentSheet::fill(const std::string& sku) {

@@ -28,7 +28,9 @@ engine::Vec3 alongPath(const std::vector<engine::Vec3>& path, float t) {
 
 }  // namespace
 
-std::shared_ptr<engine::Node> RouleteUI::Create(engine::Node& parent) { return parent.addChild<RouleteUI>("RouleteUI"); }
+std::shared_ptr<engine::Node> RouleteUI::Create(engine::Node& parent) {
+    return parent.addChild<RouleteUI>("RouleteUI");
+}
 
 void RouleteUI::OpenOverDashboard() {
     if (Inst || !DashboardUI::Inst) return;
@@ -180,10 +182,11 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
     if (str == "share") {
         auto label = shareTxt.lock();
         if (!label || label->text() != "Share" || !GS::Inst || !GS::Inst->wiring.socialLogin) return;
-        GS::Inst->wiring.socialLogin->shareLink({GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
-                                         [self = ref<RouleteUI>()](const platform::SocialShareResult& r) {
-                                             if (auto s = self.lock()) s->ShareCallback(r);
-                                         });
+        GS::Inst->wiring.socialLogin->shareLink(
+            {GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
+            [self = ref<RouleteUI>()](const platform::SocialShareResult& r) {
+                if (auto s = self.lock()) s->ShareCallback(r);
+            });
     } else if (str == "collect") {
         if (!GS::Inst) return;
         collected_ = true;

@@ -9,7 +9,7 @@
 #include "screens/style.h"
 #include "state/gs.h"
 
-const std::vector<int32_t> SpinWheel::kPrizes = {500, 1000, 250, 2000, 750, 5000, 300, 1500,
+const std::vector<int32_t> SpinWheel::kPrizes = {500, 1000, 250, 2000,  750, 5000, 300, 1500,
                                                  600, 2500, 400, 10000, 800, 3000, 200, 1200};
 
 namespace {

@@ -3,7 +3,9 @@
 #include "protocol/event_codes.h"
 #include "state/gs.h"
 
-std::shared_ptr<engine::Node> WithdrawPopup::Create(engine::Node& parent) { return parent.addChild<WithdrawPopup>("WithdrawPopup"); }
+std::shared_ptr<engine::Node> WithdrawPopup::Create(engine::Node& parent) {
+    return parent.addChild<WithdrawPopup>("WithdrawPopup");
+}
 
 void WithdrawPopup::onAwake() {
     Inst = this;

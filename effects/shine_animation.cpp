@@ -38,8 +38,9 @@ public:
             ->onComplete([o = owner->ref<ShineAnimation>()] {
                 if (auto s = o.lock()) s->ShineAnimComplet();
             });
-        engine::Tween::value(self, 0, 1, kSweepSeconds, [this](float t) { setAlpha(0.45f * (1 - std::abs(2 * t - 1))); })
-            ->setTrans(engine::Trans::Linear);
+        engine::Tween::value(self, 0, 1, kSweepSeconds, [this](float t) {
+            setAlpha(0.45f * (1 - std::abs(2 * t - 1)));
+        })->setTrans(engine::Trans::Linear);
     }
     void onDisable() override { cancelTweens(); }
 };

@@ -8,22 +8,22 @@ namespace engine {
 
 struct AudioClip {
     int sampleRate = 44100;
-    std::vector<int16_t> samples;   // mono
+    std::vector<int16_t> samples;  // mono
 };
 
 class Audio {
 public:
     virtual ~Audio() = default;
     virtual void setClip(int id, AudioClip clip) = 0;
-    virtual void play(int id) = 0;                 // unknown ids and muted audio play nothing
-    virtual void setVolume(float volume) = 0;      // 0..1
+    virtual void play(int id) = 0;             // unknown ids and muted audio play nothing
+    virtual void setVolume(float volume) = 0;  // 0..1
     virtual float volume() const = 0;
     virtual void setMuted(bool muted) = 0;
     virtual bool muted() const = 0;
 
     // The audio the game plays through; a NullAudio until one is installed. Never null.
     static Audio& current();
-    static void setCurrent(Audio* audio);   // null restores the default; must outlive its use
+    static void setCurrent(Audio* audio);  // null restores the default; must outlive its use
 };
 
 class NullAudio : public Audio {

@@ -10,7 +10,9 @@ std::atomic<uint64_t> nextId{1};
 }
 
 Bitmap::Bitmap(int width, int height, Color fillColor)
-    : width_(std::max(0, width)), height_(std::max(0, height)), id_(nextId++),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      id_(nextId++),
       pixels_(size_t(width_) * size_t(height_) * 4) {
     fill(fillColor);
 }

@@ -26,11 +26,11 @@ public:
     uint64_t version() const { return version_; }
     void touch() { ++version_; }
 
-    Color pixel(int x, int y) const;                       // clear outside the bitmap
-    void setPixel(int x, int y, Color c);                  // ignored outside the bitmap
-    void blendPixel(int x, int y, Color c);                // source-over
+    Color pixel(int x, int y) const;         // clear outside the bitmap
+    void setPixel(int x, int y, Color c);    // ignored outside the bitmap
+    void blendPixel(int x, int y, Color c);  // source-over
     void fill(Color c);
-    void fillRect(int x, int y, int w, int h, Color c);   // clipped to the bitmap, blended
+    void fillRect(int x, int y, int w, int h, Color c);  // clipped to the bitmap, blended
 
 private:
     int width_, height_;

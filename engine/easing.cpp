@@ -11,8 +11,14 @@ constexpr float kPi = 3.14159265358979323846f;
 float bounceOut(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -42,8 +48,7 @@ float ease(Trans trans, Ease e, float t) {
     switch (e) {
         case Ease::In: return easeIn(trans, t);
         case Ease::Out: return 1 - easeIn(trans, 1 - t);
-        case Ease::InOut:
-            return t < 0.5f ? easeIn(trans, 2 * t) / 2 : 1 - easeIn(trans, 2 - 2 * t) / 2;
+        case Ease::InOut: return t < 0.5f ? easeIn(trans, 2 * t) / 2 : 1 - easeIn(trans, 2 - 2 * t) / 2;
     }
     return t;
 }

@@ -118,7 +118,7 @@ void EventSystem::pointerMove(Vec2 screen, int pointerId) {
                     break;
                 }
         }
-        lastPos_ = pressPos_;   // the first onDrag carries the whole movement since the press
+        lastPos_ = pressPos_;  // the first onDrag carries the whole movement since the press
     }
     PointerEvent e = makeEvent(screen, pointerId);
     lastPos_ = screen;
@@ -193,10 +193,8 @@ void EventSystem::paste(std::string_view utf8) {
 void EventSystem::setFocus(Node* node) {
     auto old = focused_.lock();
     if (old.get() == node) return;
-    if (node)
-        focused_ = node->shared_from_this();
-    else
-        focused_.reset();
+    if (node) focused_ = node->shared_from_this();
+    else focused_.reset();
     if (old) old->onFocusChanged(false);
     if (node) node->onFocusChanged(true);
 }

@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 ApproxFontMetrics approximation;
 const FontMetrics* installed = nullptr;
-}
+}  // namespace
 
 const FontMetrics& FontMetrics::current() { return installed ? *installed : approximation; }
 void FontMetrics::setCurrent(const FontMetrics* metrics) { installed = metrics; }

@@ -4,7 +4,7 @@ namespace engine {
 
 namespace {
 unsigned bit(Key key) { return 1u << static_cast<unsigned>(key); }
-}
+}  // namespace
 
 bool Input::getKeyDown(Key key) { return (visible_ & bit(key)) != 0; }
 void Input::pressKey(Key key) { pressed_ |= bit(key); }

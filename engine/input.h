@@ -13,25 +13,28 @@ enum class Key { Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, En
 
 struct PointerEvent {
     int pointerId = 0;
-    Vec2 screenPosition;      // canvas pixels, y down
-    Vec2 worldPosition;       // through the scene's camera
-    Vec2 pressScreenPosition; // where the pointer went down
-    Vec2 delta;               // screen movement since the previous event of this press
-    Node* target = nullptr;   // topmost hit node under the pointer when the event was raised
-    float scrollDelta = 0;    // wheel steps (positive = away from the user), scroll events only
+    Vec2 screenPosition;       // canvas pixels, y down
+    Vec2 worldPosition;        // through the scene's camera
+    Vec2 pressScreenPosition;  // where the pointer went down
+    Vec2 delta;                // screen movement since the previous event of this press
+    Node* target = nullptr;    // topmost hit node under the pointer when the event was raised
+    float scrollDelta = 0;     // wheel steps (positive = away from the user), scroll events only
 };
 
 // Polling view of the keyboard, valid during the tick that follows the injection.
 class Input {
 public:
     static bool getKeyDown(Key key);
-    static Vec2 pointerPosition() { return pointer_; }   // last known, screen space
+    static Vec2 pointerPosition() { return pointer_; }  // last known, screen space
     static bool pointerHeld() { return held_; }
 
     // Used by the event system and the scene.
     static void pressKey(Key key);
     static void endFrame();
-    static void setPointer(Vec2 screen, bool held) { pointer_ = screen; held_ = held; }
+    static void setPointer(Vec2 screen, bool held) {
+        pointer_ = screen;
+        held_ = held;
+    }
     static void reset();
 
 private:

@@ -15,9 +15,18 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
-    template <class... Args> static void info(const Args&... args) { write(LogLevel::Info, join(args...)); }
-    template <class... Args> static void warning(const Args&... args) { write(LogLevel::Warning, join(args...)); }
-    template <class... Args> static void error(const Args&... args) { write(LogLevel::Error, join(args...)); }
+    template <class... Args>
+    static void info(const Args&... args) {
+        write(LogLevel::Info, join(args...));
+    }
+    template <class... Args>
+    static void warning(const Args&... args) {
+        write(LogLevel::Warning, join(args...));
+    }
+    template <class... Args>
+    static void error(const Args&... args) {
+        write(LogLevel::Error, join(args...));
+    }
 
     static void write(LogLevel level, std::string_view message);
     // Appends every line to the file as well; returns false (and keeps logging to stderr) when
@@ -27,7 +36,8 @@ public:
     static void setSink(Sink sink);
 
 private:
-    template <class... Args> static std::string join(const Args&... args) {
+    template <class... Args>
+    static std::string join(const Args&... args) {
         std::ostringstream out;
         (out << ... << args);
         return out.str();

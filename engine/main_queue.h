@@ -47,7 +47,7 @@ private:
     std::condition_variable posted_;
     bool waiting_ = false;  // only then does post() pay for a wake-up
     std::function<void()> wake_;
-    bool woken_ = false;    // wake_ called since the last drain
+    bool woken_ = false;  // wake_ called since the last drain
     std::vector<Task> pending_;
 };
 

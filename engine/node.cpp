@@ -238,7 +238,7 @@ void Node::destroy() {
 
 void Node::destroyImmediate() {
     if (destroyed_) return;
-    auto self = weak_from_this().lock();   // keeps us alive until the end of this call
+    auto self = weak_from_this().lock();  // keeps us alive until the end of this call
     detachFromParent();
     destroyTree();
 }

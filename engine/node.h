@@ -69,8 +69,14 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
-    template <class T> std::shared_ptr<T> as() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
-    template <class T> Ref<T> ref() { return Ref<T>(as<T>()); }
+    template <class T>
+    std::shared_ptr<T> as() {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+    template <class T>
+    Ref<T> ref() {
+        return Ref<T>(as<T>());
+    }
 
     // ---- activity
     bool activeSelf() const { return activeSelf_; }
@@ -83,16 +89,16 @@ public:
     Vec3 localPosition() const { return position_; }
     void setLocalPosition(Vec3 p) { position_ = p; }
     void setLocalPosition(float x, float y) { position_ = {x, y, position_.z}; }
-    Vec3 position() const;                 // world
+    Vec3 position() const;  // world
     void setPosition(Vec3 world);
     void setPosition(float x, float y) { setPosition(Vec3{x, y, position().z}); }
-    Vec3 localEulerAngles() const { return euler_; }   // degrees; z counter-clockwise
+    Vec3 localEulerAngles() const { return euler_; }  // degrees; z counter-clockwise
     void setLocalEulerAngles(Vec3 degrees) { euler_ = degrees; }
-    float worldRotationZ() const;                      // sum of the z rotations up the tree
+    float worldRotationZ() const;  // sum of the z rotations up the tree
     Vec3 localScale() const { return scale_; }
     void setLocalScale(Vec3 s) { scale_ = s; }
     void setLocalScale(float uniform) { scale_ = {uniform, uniform, uniform}; }
-    Vec3 lossyScale() const;                           // product of the scales up the tree
+    Vec3 lossyScale() const;  // product of the scales up the tree
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
     void setSize(float w, float h) { size_ = {w, h}; }
@@ -135,15 +141,24 @@ public:
     void setParent(const NodePtr& parent, bool keepWorldPosition = true) { setParent(parent.get(), keepWorldPosition); }
     int siblingIndex() const;
     int getSiblingIndex() const { return siblingIndex(); }
-    void setSiblingIndex(int index);      // clamped; later siblings draw on top
+    void setSiblingIndex(int index);  // clamped; later siblings draw on top
     void setAsFirstSibling() { setSiblingIndex(0); }
     void setAsLastSibling() { setSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
-    NodePtr findChild(std::string_view name) const;    // direct child
-    NodePtr find(std::string_view path) const;         // "a/b/c" below this node
+    NodePtr findChild(std::string_view name) const;       // direct child
+    NodePtr find(std::string_view path) const;            // "a/b/c" below this node
     NodePtr findDescendant(std::string_view name) const;  // depth-first, first match
-    template <class T> std::shared_ptr<T> findChild(std::string_view name) const { return std::dynamic_pointer_cast<T>(findChild(name)); }
-    template <class T> std::shared_ptr<T> find(std::string_view path) const { return std::dynamic_pointer_cast<T>(find(path)); }
-    template <class T> std::shared_ptr<T> findDescendant(std::string_view name) const { return std::dynamic_pointer_cast<T>(findDescendant(name)); }
+    template <class T>
+    std::shared_ptr<T> findChild(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(findChild(name));
+    }
+    template <class T>
+    std::shared_ptr<T> find(std::string_view path) const {
+        return std::dynamic_pointer_cast<T>(find(path));
+    }
+    template <class T>
+    std::shared_ptr<T> findDescendant(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(findDescendant(name));
+    }
     bool isChildOf(const Node* ancestor) const;
     void destroyChildren();
 
@@ -170,10 +185,10 @@ public:
     void invoke(std::string name, float seconds, std::function<void()> fn);
     void invokeRepeating(std::string name, float seconds, float interval, std::function<void()> fn);
     void cancelInvoke(std::string_view name);
-    void cancelInvoke();                              // all of this node
+    void cancelInvoke();  // all of this node
     bool isInvoking(std::string_view name) const;
     bool isInvoking() const;
-    void cancelTweens();                              // no completion callbacks run
+    void cancelTweens();  // no completion callbacks run
 
     // ---- callbacks: overridden by subclasses, called by the engine
     virtual void onAwake() {}
@@ -226,7 +241,7 @@ private:
 
     std::string name_;
     std::string tag_;
-    Node* parent_ = nullptr;   // the parent owns us; it clears this pointer before it goes
+    Node* parent_ = nullptr;  // the parent owns us; it clears this pointer before it goes
     std::vector<NodePtr> children_;
     Vec3 position_{};
     Vec3 euler_{};
@@ -237,8 +252,8 @@ private:
     bool activeSelf_ = true;
     bool interactable_ = true;
     bool raycastTarget_ = false;
-    bool enabled_ = false;      // onEnable delivered without a matching onDisable
-    bool created_ = false;      // factory finished (callbacks may run)
+    bool enabled_ = false;  // onEnable delivered without a matching onDisable
+    bool created_ = false;  // factory finished (callbacks may run)
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;

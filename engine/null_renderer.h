@@ -13,9 +13,9 @@ public:
     struct Call {
         enum class Kind { Image, Text, PushClip, PopClip } kind;
         std::string name;
-        ImageDraw image;       // valid for Image (name points into `name`)
-        TextDraw text;         // valid for Text
-        Rect clip;             // valid for PushClip
+        ImageDraw image;  // valid for Image (name points into `name`)
+        TextDraw text;    // valid for Text
+        Rect clip;        // valid for PushClip
     };
 
     explicit NullRenderer(bool record = false) : record_(record) {}
@@ -31,7 +31,9 @@ public:
     void drawText(const TextDraw& text) override;
     void pushClip(const Rect& screenRect) override;
     void popClip() override;
-    float textWidth(std::string_view utf8, float fontSize, bool bold) const override { return approx_.textWidth(utf8, fontSize, bold); }
+    float textWidth(std::string_view utf8, float fontSize, bool bold) const override {
+        return approx_.textWidth(utf8, fontSize, bold);
+    }
     float lineHeight(float fontSize) const override { return approx_.lineHeight(fontSize); }
 
     // Calls of the last frame (cleared by beginFrame).
@@ -45,7 +47,7 @@ public:
 private:
     bool record_;
     long long frames_ = 0;
-    std::deque<Call> calls_;   // deque: recorded names stay put
+    std::deque<Call> calls_;  // deque: recorded names stay put
     ApproxFontMetrics approx_;
 };
 

@@ -113,8 +113,7 @@ bool Preferences::save() {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+    for (const auto& [key, value] : values_) std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
     std::string text = doc.dump(2);
     text.push_back('\n');
 

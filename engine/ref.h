@@ -10,8 +10,10 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    template <class U> Ref(const std::shared_ptr<U>& p) : ptr_(p) {}
-    template <class U> Ref(const Ref<U>& o) : ptr_(o.weak()) {}
+    template <class U>
+    Ref(const std::shared_ptr<U>& p) : ptr_(p) {}
+    template <class U>
+    Ref(const Ref<U>& o) : ptr_(o.weak()) {}
 
     // Strong pointer, or null when the node is gone or destroyed.
     std::shared_ptr<T> lock() const {
@@ -24,7 +26,10 @@ public:
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
-    template <class U> bool operator==(const Ref<U>& o) const { return !ptr_.owner_before(o.weak()) && !o.weak().owner_before(ptr_); }
+    template <class U>
+    bool operator==(const Ref<U>& o) const {
+        return !ptr_.owner_before(o.weak()) && !o.weak().owner_before(ptr_);
+    }
     void reset() { ptr_.reset(); }
     const std::weak_ptr<T>& weak() const { return ptr_; }
 

@@ -28,11 +28,11 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // Where a fill starts: Horizontal 0 left / 1 right; Vertical 0 bottom / 1 top;
 // Radial360 0 bottom, 1 right, 2 top, 3 left.
 struct ImageDraw {
-    std::string_view name;          // the node's name, for debugging and tests
-    const Bitmap* bitmap = nullptr; // null: a flat colour
+    std::string_view name;           // the node's name, for debugging and tests
+    const Bitmap* bitmap = nullptr;  // null: a flat colour
     Quad quad;
-    Color color;                    // tint; alpha already multiplied by the tree's alpha
-    float cornerRadius = 0;         // screen pixels; rounded panel when > 0
+    Color color;             // tint; alpha already multiplied by the tree's alpha
+    float cornerRadius = 0;  // screen pixels; rounded panel when > 0
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
@@ -40,10 +40,10 @@ struct ImageDraw {
 };
 
 struct TextRunDraw {
-    std::string text;     // one line's span of one colour, no tags, no line breaks
-    Color color;          // alpha already multiplied
-    Vec2 position;        // top-left of the run on screen
-    float fontSize = 0;   // pixels on screen
+    std::string text;    // one line's span of one colour, no tags, no line breaks
+    Color color;         // alpha already multiplied
+    Vec2 position;       // top-left of the run on screen
+    float fontSize = 0;  // pixels on screen
     bool bold = false;
 };
 

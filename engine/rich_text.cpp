@@ -9,7 +9,7 @@ namespace {
 struct Style {
     Color color;
     bool bold;
-    char tag;   // 'c' colour, 'b' bold, 0 the base
+    char tag;  // 'c' colour, 'b' bold, 0 the base
 };
 
 void append(std::vector<TextSpan>& out, std::string_view text, const Style& s) {
@@ -22,7 +22,8 @@ void append(std::vector<TextSpan>& out, std::string_view text, const Style& s) {
 }
 
 std::string_view unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -57,8 +58,7 @@ std::vector<TextSpan> parseRichText(std::string_view m, Color base) {
                 if (tag.starts_with("color=")) {
                     if (auto col = Color::parse(unquote(tag.substr(6))))
                         stack.push_back({*col, stack.back().bold, 'c'});
-                    else
-                        handled = false;
+                    else handled = false;
                 } else if (tag == "b") {
                     stack.push_back({stack.back().color, true, 'b'});
                 } else if (tag == "/color" || tag == "/b") {

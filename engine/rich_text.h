@@ -10,7 +10,7 @@
 namespace engine {
 
 struct TextSpan {
-    std::string text;   // may contain '\n'
+    std::string text;  // may contain '\n'
     Color color;
     bool bold = false;
 };

@@ -52,7 +52,8 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitTween 
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitRoutine w) {
-    wait = {Wait::Kind::Routine, 0, 0, nullptr, w.routine ? w.routine->weak_from_this() : std::weak_ptr<RoutineState>{}};
+    wait = {Wait::Kind::Routine, 0, 0, nullptr,
+            w.routine ? w.routine->weak_from_this() : std::weak_ptr<RoutineState>{}};
     return {};
 }
 

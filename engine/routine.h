@@ -25,10 +25,14 @@ class Tween;
 struct RoutineState;
 
 // Waits a routine may co_await; anything else does not compile.
-struct WaitSeconds { float seconds; };       // game time: frozen while the time scale is 0
-struct WaitRealSeconds { float seconds; };   // wall time, unaffected by the time scale
-struct NextFrame {};                         // resumes in the next frame
-struct NextPhysicsStep {};                   // resumes after the next fixed step
+struct WaitSeconds {
+    float seconds;
+};  // game time: frozen while the time scale is 0
+struct WaitRealSeconds {
+    float seconds;
+};                          // wall time, unaffected by the time scale
+struct NextFrame {};        // resumes in the next frame
+struct NextPhysicsStep {};  // resumes after the next fixed step
 // Until the tween completes or is killed. The waits hold plain pointers on purpose: the
 // compiler we ship with mishandles temporaries with destructors inside co_await expressions.
 struct WaitTween {
@@ -76,7 +80,11 @@ public:
     ~Routine();
 
     // Hands the coroutine frame over (used by startRoutine).
-    std::coroutine_handle<promise_type> release() { auto h = handle_; handle_ = nullptr; return h; }
+    std::coroutine_handle<promise_type> release() {
+        auto h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
 
 private:
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
@@ -88,10 +96,12 @@ class RoutineHandle {
 public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
-    bool running() const;            // started and neither finished nor stopped
+    bool running() const;  // started and neither finished nor stopped
     bool done() const { return !running(); }
-    void stop() const;               // same as owner->stopRoutine(handle)
-    bool operator==(const RoutineHandle& o) const { return !state_.owner_before(o.state_) && !o.state_.owner_before(state_); }
+    void stop() const;  // same as owner->stopRoutine(handle)
+    bool operator==(const RoutineHandle& o) const {
+        return !state_.owner_before(o.state_) && !o.state_.owner_before(state_);
+    }
     const std::weak_ptr<RoutineState>& state() const { return state_; }
 
 private:

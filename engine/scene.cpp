@@ -46,7 +46,8 @@ public:
             live_[i] = !nodes_[i]->isDestroyed() && !nodes_[i]->isPendingDestroy();
     }
 
-    template <class Visit> void forEachLive(Visit visit) {
+    template <class Visit>
+    void forEachLive(Visit visit) {
         for (size_t i = 0; i < nodes_.size(); ++i)
             if (isLive(i)) visit(*nodes_[i]);
     }
@@ -90,7 +91,7 @@ struct Painter {
     void paint(Node& n, const Affine& parentWorld, float parentAlpha) {
         if (!n.activeSelf()) return;
         float alpha = parentAlpha * n.alpha();
-        if (alpha <= 0) return;   // alpha multiplies down: nothing below can show
+        if (alpha <= 0) return;  // alpha multiplies down: nothing below can show
         Affine world = parentWorld * n.localMatrix();
         Affine screen = toScreen * world;
         n.draw(renderer, {world, screen, alpha});
@@ -110,7 +111,8 @@ struct Painter {
     }
 
     static Rect screenBounds(const Affine& m, const Rect& r) {
-        Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h})};
+        Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
+                     m.apply({r.x + r.w, r.y + r.h})};
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (auto& p : c) {
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);

@@ -45,7 +45,8 @@ void Scheduler::killTweensOf(const Node* node) {
 }
 
 size_t Scheduler::tweenCountFor(const Node* node) const {
-    return size_t(std::count_if(tweens_.begin(), tweens_.end(), [node](const TweenPtr& t) { return t->owner() == node && !t->isDone(); }));
+    return size_t(std::count_if(tweens_.begin(), tweens_.end(),
+                                [node](const TweenPtr& t) { return t->owner() == node && !t->isDone(); }));
 }
 
 RoutineHandle Scheduler::startRoutine(const std::shared_ptr<Node>& owner, Routine routine) {
@@ -82,7 +83,7 @@ bool Scheduler::ready(const Routine::Wait& w) const {
 }
 
 void Scheduler::resume(const std::shared_ptr<RoutineState>& s) {
-    auto owner = s->owner.lock();   // the owner stays alive while its routine runs
+    auto owner = s->owner.lock();  // the owner stays alive while its routine runs
     if (ownerGone(owner)) {
         s->destroyFrame();
         return;
@@ -138,11 +139,9 @@ void Scheduler::advanceInvokes() {
             continue;
         }
         if (Time::time() + kTimeSlack < invokes_[i].due) continue;
-        auto fn = invokes_[i].fn;   // the callback may add invokes and move the vector
-        if (invokes_[i].interval < 0)
-            invokes_[i].cancelled = true;
-        else
-            invokes_[i].due += std::max(invokes_[i].interval, 0.001f);
+        auto fn = invokes_[i].fn;  // the callback may add invokes and move the vector
+        if (invokes_[i].interval < 0) invokes_[i].cancelled = true;
+        else invokes_[i].due += std::max(invokes_[i].interval, 0.001f);
         fn();
     }
     std::erase_if(invokes_, [](const Invoke& v) { return v.cancelled; });

@@ -20,8 +20,8 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<Routine::promise_type> handle;
     std::weak_ptr<Node> owner;
     const Node* ownerRaw = nullptr;
-    bool running = false;    // inside resume()
-    bool finished = false;   // returned, stopped or owner gone; frame destroyed or about to be
+    bool running = false;   // inside resume()
+    bool finished = false;  // returned, stopped or owner gone; frame destroyed or about to be
     ~RoutineState();
     void destroyFrame();
 };
@@ -61,7 +61,7 @@ private:
         const Node* ownerRaw;
         std::string name;
         double due;
-        float interval;   // < 0: once
+        float interval;  // < 0: once
         std::function<void()> fn;
         bool cancelled = false;
     };

@@ -11,7 +11,7 @@ void Time::reset() {
 }
 
 void Time::beginFrame(double realDelta, double frameDelta) {
-    if (!(realDelta >= 0)) realDelta = 0;   // also rejects NaN from a broken clock
+    if (!(realDelta >= 0)) realDelta = 0;  // also rejects NaN from a broken clock
     if (!(frameDelta >= 0) || frameDelta > realDelta) frameDelta = realDelta;
     unscaledDeltaTime_ = static_cast<float>(frameDelta);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;

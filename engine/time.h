@@ -15,7 +15,7 @@ public:
     // 1 is normal speed, 0 freezes game time (fixed steps, game-time tweens, waits, invokes).
     static float timeScale() { return timeScale_; }
     static void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-    static double time() { return time_; }                              // game time since start
+    static double time() { return time_; }  // game time since start
     static double unscaledTime() { return realtime_; }
     static double realtimeSinceStartup() { return realtime_; }
     static long long frameCount() { return frameCount_; }

@@ -186,7 +186,7 @@ void Tween::apply(Node& node, float easedT, bool final) {
 
 bool Tween::advance(float dt, long long frame) {
     if (done_) return false;
-    auto node = owner_.lock();   // also keeps the node alive through the callbacks
+    auto node = owner_.lock();  // also keeps the node alive through the callbacks
     if (!node || node->isDestroyed() || node->isPendingDestroy()) {
         kill();
         return false;
@@ -209,7 +209,7 @@ bool Tween::advance(float dt, long long frame) {
             elapsed_ = duration_;
             apply(*node, 1, true);
             if (onUpdate_) onUpdate_();
-            if (done_) return false;   // killed from its own update callback
+            if (done_) return false;  // killed from its own update callback
             done_ = true;
             if (onComplete_) onComplete_();
             return false;

@@ -27,7 +27,7 @@ class Node;
 class Tween;
 using TweenPtr = std::shared_ptr<Tween>;
 
-enum class Loop { Once, PingPong, Restart };   // PingPong and Restart repeat forever
+enum class Loop { Once, PingPong, Restart };  // PingPong and Restart repeat forever
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -50,22 +50,47 @@ public:
     static void cancelAll(const Node* node);
     static size_t countFor(const Node* node);
 
-    TweenPtr setTrans(Trans t) { trans_ = t; return self(); }
-    TweenPtr setEase(Ease e) { ease_ = e; return self(); }
-    TweenPtr setEasing(Trans t, Ease e) { trans_ = t; ease_ = e; return self(); }
-    TweenPtr setDelay(float seconds) { delay_ = seconds; return self(); }
-    TweenPtr setLoop(Loop loop) { loop_ = loop; return self(); }
-    TweenPtr setIgnoreTimeScale(bool realTime = true) { realTime_ = realTime; return self(); }
-    TweenPtr onUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return self(); }
-    TweenPtr onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return self(); }
+    TweenPtr setTrans(Trans t) {
+        trans_ = t;
+        return self();
+    }
+    TweenPtr setEase(Ease e) {
+        ease_ = e;
+        return self();
+    }
+    TweenPtr setEasing(Trans t, Ease e) {
+        trans_ = t;
+        ease_ = e;
+        return self();
+    }
+    TweenPtr setDelay(float seconds) {
+        delay_ = seconds;
+        return self();
+    }
+    TweenPtr setLoop(Loop loop) {
+        loop_ = loop;
+        return self();
+    }
+    TweenPtr setIgnoreTimeScale(bool realTime = true) {
+        realTime_ = realTime;
+        return self();
+    }
+    TweenPtr onUpdate(std::function<void()> fn) {
+        onUpdate_ = std::move(fn);
+        return self();
+    }
+    TweenPtr onComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return self();
+    }
 
     // Sequence steps, run one after the other (on a tween that is not a sequence they do nothing).
     TweenPtr append(TweenPtr step);
     TweenPtr appendInterval(float seconds);
     TweenPtr appendCallback(std::function<void()> fn);
 
-    void kill();          // stops where it is, no completion callback
-    void complete();      // jumps to the target and runs the completion callback
+    void kill();      // stops where it is, no completion callback
+    void complete();  // jumps to the target and runs the completion callback
 
     bool isDone() const { return done_; }
     bool isRunning() const { return !done_; }
@@ -78,7 +103,7 @@ public:
 
     // Used by the scheduler: advances by dt (already chosen scaled or real). Returns false once done.
     bool advance(float dt, long long frame);
-    bool isHeld() const { return held_; }   // driven by a sequence, not by the scheduler
+    bool isHeld() const { return held_; }  // driven by a sequence, not by the scheduler
 
     Tween(Kind kind, const std::shared_ptr<Node>& node, float duration);
 

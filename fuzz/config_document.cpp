@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const std::string& host = config->host;
         FUZZ_CHECK(url->host == (host.front() == '[' ? host.substr(1, host.size() - 2) : host));
     }
-    for (const char* version : {"0.1.0", "1", "2.5", "", "x"})
-        (void)net::versionAllowed(version, config->AV);
+    for (const char* version : {"0.1.0", "1", "2.5", "", "x"}) (void)net::versionAllowed(version, config->AV);
 
     const auto now = std::chrono::system_clock::now();
     FUZZ_CHECK(!std::isnan(config->secondsUntilMaintenance(now)));

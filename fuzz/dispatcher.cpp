@@ -42,9 +42,9 @@
 
 namespace {
 
-using nlohmann::json;
 using fuzz::dataOf;
 using fuzz::isUtf8;
+using nlohmann::json;
 
 constexpr double kLongestStep = 30;
 constexpr double kStepSeconds = 0.5;
@@ -56,16 +56,39 @@ json playerInfo(const std::string& id, int si) {
 // A chips table of three seats in its round: the local player holds fifteen cards and has the turn.
 json tableSnapshot() {
     json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0)}, {"s", "p"}, {"si", 0}, {"drink", ""}, {"isdrink", 1},
-                  {"cards", {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11", "2-f-5", "1-l-12",
-                             "2-l-3", "1-k-4", "2-c-8", "1-f-6", "1-j-1", "2-k-4"}},
-                  {"hit", json::array()}, {"manna_points", 0}});
+    pi.push_back({{"ui", playerInfo("me", 0)},
+                  {"s", "p"},
+                  {"si", 0},
+                  {"drink", ""},
+                  {"isdrink", 1},
+                  {"cards",
+                   {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11", "2-f-5", "1-l-12", "2-l-3",
+                    "1-k-4", "2-c-8", "1-f-6", "1-j-1", "2-k-4"}},
+                  {"hit", json::array()},
+                  {"manna_points", 0}});
     for (int si : {1, 2})
-        pi.push_back({{"ui", playerInfo("p" + std::to_string(si), si)}, {"s", "p"}, {"si", si}, {"drink", ""},
-                      {"isdrink", 1}, {"cards", std::vector<std::string>(14, "hidden")}, {"hit", json::array()}});
-    return {{"gameType", "chipsPlay"}, {"_id", "t1"}, {"manaa", 51}, {"_ip", 0}, {"ms", 3}, {"bv", 20},
-            {"pv", 60}, {"joinCode", ""}, {"mode", "normal"}, {"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0},
-            {"Timer", 20}, {"thc", {"1-c-1", "2-f-9"}}, {"hitCards", {{"1-f-10", "1-f-11", "1-f-12"}}}};
+        pi.push_back({{"ui", playerInfo("p" + std::to_string(si), si)},
+                      {"s", "p"},
+                      {"si", si},
+                      {"drink", ""},
+                      {"isdrink", 1},
+                      {"cards", std::vector<std::string>(14, "hidden")},
+                      {"hit", json::array()}});
+    return {{"gameType", "chipsPlay"},
+            {"_id", "t1"},
+            {"manaa", 51},
+            {"_ip", 0},
+            {"ms", 3},
+            {"bv", 20},
+            {"pv", 60},
+            {"joinCode", ""},
+            {"mode", "normal"},
+            {"pi", pi},
+            {"tst", "RoundStarted"},
+            {"tos", 0},
+            {"Timer", 20},
+            {"thc", {"1-c-1", "2-f-9"}},
+            {"hitCards", {{"1-f-10", "1-f-11", "1-f-12"}}}};
 }
 
 class Client {
@@ -173,7 +196,6 @@ private:
 
     support::HeadlessApp app_;
     std::vector<std::string> codes_;
-
 };
 
 }  // namespace

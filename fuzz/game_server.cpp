@@ -29,9 +29,9 @@
 
 namespace {
 
-using nlohmann::json;
 using fuzz::dataOf;
 using fuzz::isUtf8;
+using nlohmann::json;
 using server::game::GameServer;
 
 constexpr std::array<const char*, 4> kSids = {"s0", "s1", "s2", "s3"};
@@ -64,8 +64,7 @@ public:
         const json& data = payload["data"];
         const std::string& en = payload["en"].get_ref<const std::string&>();
         if (status != "success") return;
-        if (en == "GL" && data.contains("_id") && data["_id"].is_string())
-            names_.players[sid[1] - '0'] = data["_id"];
+        if (en == "GL" && data.contains("_id") && data["_id"].is_string()) names_.players[sid[1] - '0'] = data["_id"];
         if (en == "GT" && data.contains("_id") && data["_id"].is_string()) {
             names_.table = data["_id"];
             if (data.contains("joinCode") && data["joinCode"].is_string() && data["joinCode"] != "")
@@ -147,10 +146,13 @@ struct World {
     World() {
         for (const char* sid : kSids) game.onConnect(sid, "127.0.0.1");
         for (int who = 0; who < 3; ++who)
-            request(who, "GL", {{"fid", "fuzz-" + std::to_string(who)}, {"un", "P" + std::to_string(who)},
-                                {"email", ""}, {"ult", "FB"}});
-        const json terms = {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                            {"gameType", "freePlay"}, {"isdrink", 0}};
+            request(who, "GL",
+                    {{"fid", "fuzz-" + std::to_string(who)},
+                     {"un", "P" + std::to_string(who)},
+                     {"email", ""},
+                     {"ult", "FB"}});
+        const json terms = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
+                            {"isdrink", 0}};
         request(0, "MPR", terms);
         request(1, "JPR", {{"joinCode", names.code}});
         FUZZ_CHECK(!names.code.empty() && game.tables().size() == 1);
@@ -176,7 +178,8 @@ struct World {
             case '#': {
                 const auto space = line.find(' ');
                 const std::string event(line.substr(1, space == std::string_view::npos ? line.npos : space - 1));
-                const std::string rest = space == std::string_view::npos ? "" : substitute(std::string(line.substr(space + 1)), names);
+                const std::string rest =
+                    space == std::string_view::npos ? "" : substitute(std::string(line.substr(space + 1)), names);
                 if (!isUtf8(event)) return;
                 game.onEvent(kSids[who], event, dataOf(rest));
                 return;
@@ -184,7 +187,8 @@ struct World {
             default: {
                 const auto space = line.find(' ');
                 const std::string en(line.substr(0, space));
-                const std::string rest = space == std::string_view::npos ? "{}" : substitute(std::string(line.substr(space + 1)), names);
+                const std::string rest =
+                    space == std::string_view::npos ? "{}" : substitute(std::string(line.substr(space + 1)), names);
                 if (!isUtf8(en)) return;
                 request(who, en, dataOf(rest));
             }

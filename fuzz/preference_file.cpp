@@ -27,7 +27,10 @@ const fs::path& folder() {
         std::string base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
         std::string pattern = base + "/tonk-fuzz-prefs-XXXXXX";
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { std::error_code ec; fs::remove_all(folder(), ec); });
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(folder(), ec);
+        });
         engine::Log::setSink([](engine::LogLevel, std::string_view) {});
         return fs::path(pattern);
     }();

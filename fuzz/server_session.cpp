@@ -24,8 +24,7 @@ constexpr std::string_view kIv = "fedcba9876543210";
 void checkReply(const std::string& frame) {
     auto packet = transport::eio::decode(frame);
     FUZZ_CHECK(packet.ok());
-    if (packet->type == transport::eio::PacketType::Message)
-        FUZZ_CHECK(transport::sio::decode(packet->data).ok());
+    if (packet->type == transport::eio::PacketType::Message) FUZZ_CHECK(transport::sio::decode(packet->data).ok());
 }
 
 void checkRequest(const nlohmann::json& arg) {
@@ -39,8 +38,8 @@ void checkRequest(const nlohmann::json& arg) {
     FUZZ_CHECK(request->en == en && !en.empty() && request->data.is_object());
 
     // The same request as an encrypting client would send it must read the same.
-    auto cipherText = transport::aesEncrypt(
-        arg.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kKey, kIv);
+    auto cipherText =
+        transport::aesEncrypt(arg.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kKey, kIv);
     FUZZ_CHECK(cipherText.ok());
     std::string enAgain;
     auto again = encrypted.decode(nlohmann::json{{"data", cipherText.value()}}, enAgain);
@@ -79,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // The arguments are the EVENT array less its name: as deep as the array itself.
         if (out.event) FUZZ_CHECK(fuzz::depthOf(out.event->args) <= transport::kMaxJsonDepth);
         if (refusedAsHostile(frame)) FUZZ_CHECK(out.close && !session.isConnected());
-        if (out.event && out.event->name == "req" && !out.event->args.empty())
-            checkRequest(out.event->args[0]);
+        if (out.event && out.event->name == "req" && !out.event->args.empty()) checkRequest(out.event->args[0]);
         if (out.close) break;
     }
     return 0;

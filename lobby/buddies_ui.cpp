@@ -74,14 +74,16 @@ void BuddieCell::Init(const buddiesDetail& detail, bool isRequest) {
 
 void BuddieCell::onOptionClick(int status) {
     if (!GS::Inst) return;
-    GS::Inst->SocketHandler_OnSocketEmit(
-        transport::en::handelBuddyReq, {{"accepted", status}, {"s", buddieDetail.s}, {"_id", buddieDetail._id}});
+    GS::Inst->SocketHandler_OnSocketEmit(transport::en::handelBuddyReq,
+                                         {{"accepted", status}, {"s", buddieDetail.s}, {"_id", buddieDetail._id}});
     if (auto screen = BuddiesUI::Inst.lock()) screen->RemoveEntry(buddieDetail.s, buddieDetail._id);
 }
 
 // ---- BuddiesUI
 
-std::shared_ptr<engine::Node> BuddiesUI::Create(engine::Node& parent) { return parent.addChild<BuddiesUI>("BuddiesUI"); }
+std::shared_ptr<engine::Node> BuddiesUI::Create(engine::Node& parent) {
+    return parent.addChild<BuddiesUI>("BuddiesUI");
+}
 
 void BuddiesUI::onAwake() {
     Inst = ref<BuddiesUI>();
@@ -194,7 +196,8 @@ void BuddiesUI::onBuddieOptionCLick(const std::string& str) {
     currentStatus = str;
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
     markTab(str);
-    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? transport::en::buddyNotification : transport::en::buddyList, nlohmann::json::object());
+    GS::Inst->SocketHandler_OnSocketEmit(str == "request" ? transport::en::buddyNotification : transport::en::buddyList,
+                                         nlohmann::json::object());
 }
 
 bool BuddiesUI::onBackKey() {

@@ -41,7 +41,8 @@ std::optional<std::chrono::system_clock::time_point> ChatCellDetail::ParseTime(c
     using std::chrono::duration_cast;
     using std::chrono::system_clock;
     const auto latest = duration_cast<std::chrono::seconds>(system_clock::time_point::max().time_since_epoch()).count();
-    const auto earliest = duration_cast<std::chrono::seconds>(system_clock::time_point::min().time_since_epoch()).count();
+    const auto earliest =
+        duration_cast<std::chrono::seconds>(system_clock::time_point::min().time_since_epoch()).count();
     if (seconds >= latest || seconds <= earliest) return std::nullopt;
     return system_clock::from_time_t(seconds);
 }

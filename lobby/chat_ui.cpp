@@ -292,8 +292,9 @@ void ChatUI::CloseUI() {
     panel->cancelTweens();
     group->cancelTweens();
     engine::Tween::localMove(panel, originalPos, 0.5f);
-    engine::Tween::alpha(group, 0, 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out)->onComplete(
-        [self = ref<ChatUI>()] {
+    engine::Tween::alpha(group, 0, 0.5f)
+        ->setEasing(engine::Trans::Expo, engine::Ease::Out)
+        ->onComplete([self = ref<ChatUI>()] {
             if (auto s = self.lock()) s->DisableScreen();
         });
     invoke("ResetTAP", 0.5f, [this] { ResetTAP(); });

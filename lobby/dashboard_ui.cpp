@@ -235,7 +235,8 @@ void DashboardUI::PlayGame(int seat, const std::string& mode, int manaa) {
     if (!GS::Inst) return;
     auto payload = JoinPayload(seat, mode, manaa);
     if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-    GS::Inst->SocketHandler_OnSocketEmit(GS::Inst->table._gameMode == GameMODE::Private ? transport::en::MPR : transport::en::STAJ, payload);
+    GS::Inst->SocketHandler_OnSocketEmit(
+        GS::Inst->table._gameMode == GameMODE::Private ? transport::en::MPR : transport::en::STAJ, payload);
 }
 
 void DashboardUI::openTemplate(const GS::Template& t) {
@@ -267,7 +268,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
     } else if (str == "chipstore" || str == "diamondstore") {
         // The stores have no request of their own: the server answers with its "CS" or "DS" list.
         if (Preloader::Inst) Preloader::Inst->EnablePreloader(10);
-        gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS, nlohmann::json::object());
+        gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS,
+                                      nlohmann::json::object());
     } else if (str == "rate") {
         platform::Services::current().browser->open(gs.deployment.androidAppLink);
     } else if (str == "freepoints") {
@@ -316,9 +318,11 @@ void DashboardUI::ConvertionSuccess(const nlohmann::json& obj) {
         if (auto convert = scene->root()->findDescendant("ConvertUI")) convert->destroy();
     const int64_t coins = LONG_ParseAndGetValue(obj, "Coins", 0);
     const int64_t chips = LONG_ParseAndGetValue(obj, "Chips", 0);
-    InAppPopup("Success", "Congratulations, You successfully converted " + FormatNumber(coins) +
-                              " diamonds to " + FormatNumber(chips) + " chips.");
+    InAppPopup("Success", "Congratulations, You successfully converted " + FormatNumber(coins) + " diamonds to " +
+                              FormatNumber(chips) + " chips.");
     if (GS::Inst) GS::Inst->player.myProfile.userdiamonds -= coins;
 }
 
-void DashboardUI::InAppPopup(const std::string& title, const std::string& msg) { AlertUI::Show(*this, title, msg, {2}); }
+void DashboardUI::InAppPopup(const std::string& title, const std::string& msg) {
+    AlertUI::Show(*this, title, msg, {2});
+}

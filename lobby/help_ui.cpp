@@ -131,8 +131,7 @@ void HelpUI::onAwake() {
 
 void HelpUI::onStart() {
     setLocalScale(1);
-    if (auto g = _blurBG.lock())
-        engine::Tween::alpha(g, 1, 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
+    if (auto g = _blurBG.lock()) engine::Tween::alpha(g, 1, 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
     if (auto bar = sb.lock()) bar->setValue(page / noOfPage);
     placePages(page / noOfPage);
 }
@@ -145,9 +144,10 @@ void HelpUI::slideTo(float target) {
     auto bar = sb.lock();
     if (!bar) return;
     cancelTweens();
-    engine::Tween::value(as<engine::Node>(), bar->value(), target, 0.2f, [b = engine::Ref<engine::ScrollBar>(bar)](float v) {
-        if (auto s = b.lock()) s->setValue(v);
-    });
+    engine::Tween::value(as<engine::Node>(), bar->value(), target, 0.2f,
+                         [b = engine::Ref<engine::ScrollBar>(bar)](float v) {
+                             if (auto s = b.lock()) s->setValue(v);
+                         });
 }
 
 void HelpUI::OnHelpBtnClick(const std::string& str) {
@@ -199,9 +199,11 @@ void HelpUI::CloseScreen() {
         return;
     }
     g->setInteractable(false);
-    engine::Tween::alpha(g, 0, 0.4f)->setEasing(engine::Trans::Expo, engine::Ease::Out)->onComplete([self = ref<HelpUI>()] {
-        if (auto s = self.lock()) s->destroy();
-    });
+    engine::Tween::alpha(g, 0, 0.4f)
+        ->setEasing(engine::Trans::Expo, engine::Ease::Out)
+        ->onComplete([self = ref<HelpUI>()] {
+            if (auto s = self.lock()) s->destroy();
+        });
 }
 
 bool HelpUI::onBackKey() {

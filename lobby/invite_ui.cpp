@@ -215,8 +215,9 @@ void InviteUI::CloseUI() {
     setLocalScale(0.999f);  // on its way out: a second close does nothing
     group->setInteractable(false);
     engine::Tween::localMove(panel, originalPos, 0.5f);
-    engine::Tween::alpha(group, 0, 0.5f)->setEasing(engine::Trans::Expo, engine::Ease::Out)->onComplete(
-        [self = ref<InviteUI>()] {
+    engine::Tween::alpha(group, 0, 0.5f)
+        ->setEasing(engine::Trans::Expo, engine::Ease::Out)
+        ->onComplete([self = ref<InviteUI>()] {
             if (auto s = self.lock()) s->destroy();
         });
 }

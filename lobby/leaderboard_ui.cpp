@@ -50,7 +50,8 @@ void LeaderboardCell::SetCellDetail(int row) {
     if (auto t = playerName.lock()) t->setText(isMe ? "You" : STRING_ParseAndGetValue(e, "un", ""));
     if (auto t = _cellID.lock()) t->setText("#" + std::to_string(row + 1));
     if (auto t = playerrank.lock())
-        t->setText("<color=yellow>Rank: </color>" + engine::Text::escape(STRING_ParseAndGetValue(e, "rank", "student")));
+        t->setText("<color=yellow>Rank: </color>" +
+                   engine::Text::escape(STRING_ParseAndGetValue(e, "rank", "student")));
     if (auto t = playerLvl.lock())
         t->setText("<color=yellow>Lvl: </color>" + std::to_string(INT_ParseAndGetValue(e, "lvc", 0)));
     if (auto t = playerChips.lock()) t->setText(FormatNumber(LONG_ParseAndGetValue(e, "Chips", 0)));
@@ -68,7 +69,8 @@ void LeaderboardUI::OnLeaderboardArrived(const nlohmann::json& data) {
     if (!screen || screen->closing_) {
         if (!DashboardUI::Inst) return;
         std::shared_ptr<engine::Node> made;
-        if (GS::Inst && GS::Inst->templates.leaderboardPrefeb) made = GS::Inst->templates.leaderboardPrefeb(*DashboardUI::Inst);
+        if (GS::Inst && GS::Inst->templates.leaderboardPrefeb)
+            made = GS::Inst->templates.leaderboardPrefeb(*DashboardUI::Inst);
         else made = Create(*DashboardUI::Inst);
         screen = std::dynamic_pointer_cast<LeaderboardUI>(made);
         if (!screen) return;
@@ -103,7 +105,8 @@ void LeaderboardUI::onAwake() {
         auto s = self.lock();
         return s ? s->m_numRows : 0;
     };
-    view->cellForRow = [self = ref<LeaderboardUI>()](engine::TableView& tv, engine::IndexPath path) -> engine::ScrollCellPtr {
+    view->cellForRow = [self = ref<LeaderboardUI>()](engine::TableView& tv,
+                                                     engine::IndexPath path) -> engine::ScrollCellPtr {
         auto s = self.lock();
         auto cell = std::dynamic_pointer_cast<LeaderboardCell>(tv.dequeueCell(kReuseId));
         if (!cell) {

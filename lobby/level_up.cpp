@@ -42,7 +42,8 @@ void LevelUP::onDestroy() {
 engine::Routine LevelUP::animation() {
     auto self = as<engine::Node>();
     engine::Tween::alpha(self, 1, 0.2f);
-    if (auto b = burst.lock()) engine::Tween::scale(b, 1, kGrowSeconds)->setEasing(engine::Trans::Back, engine::Ease::Out);
+    if (auto b = burst.lock())
+        engine::Tween::scale(b, 1, kGrowSeconds)->setEasing(engine::Trans::Back, engine::Ease::Out);
     co_await engine::WaitRealSeconds{kGrowSeconds + kStaySeconds};
     engine::Tween::alpha(self, 0, kFadeSeconds)->onComplete([r = ref<LevelUP>()] {
         if (auto p = r.lock()) p->CompleteAnimation();

@@ -88,9 +88,11 @@ bool LobbyScript::PressAnywhere(const std::string& step) {
         return true;
     }
     if (step.rfind("key:", 0) == 0) {
-        static const std::pair<const char*, engine::Key> kKeys[] = {
-            {"left", engine::Key::Left}, {"right", engine::Key::Right}, {"up", engine::Key::Up},
-            {"down", engine::Key::Down}, {"enter", engine::Key::Enter}};
+        static const std::pair<const char*, engine::Key> kKeys[] = {{"left", engine::Key::Left},
+                                                                    {"right", engine::Key::Right},
+                                                                    {"up", engine::Key::Up},
+                                                                    {"down", engine::Key::Down},
+                                                                    {"enter", engine::Key::Enter}};
         const std::string name = step.substr(4);
         if (name == "esc") {
             scene->backKey();

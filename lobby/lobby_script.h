@@ -4,9 +4,9 @@
 // has gone, then on the dashboard ("FreePlay", "Premium", "buddies" ...) and the table selection
 // over it ("4", "gifts", "bet2", "join", "code=AB12", "play" ...) or whichever pop-up is open ("request",
 // "next", "star3", "close" ...). Anywhere in the game, also at the table, "tap:Name" presses the
-// visible button of that name (or puts the keys in that text field), "type:text" types into the focused field and "key:right" (left,
-// up, down, enter, esc) presses a key; "wait:2.5" waits that many seconds. A step whose screen does not come within
-// kStepWaitSeconds is logged and skipped.
+// visible button of that name (or puts the keys in that text field), "type:text" types into the focused field and
+// "key:right" (left, up, down, enter, esc) presses a key; "wait:2.5" waits that many seconds. A step whose screen does
+// not come within kStepWaitSeconds is logged and skipped.
 #include <functional>
 #include <string>
 #include <vector>

@@ -70,7 +70,8 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, Dispatcher& dispatcher, co
     // Nothing is connected: the splash stays with the reason, and the box offers the store page
     // when there is one to open.
     hooks.updateRequired = [](const std::string& storeLink) {
-        const std::string text = "This version of the game is too old for the server. Please install the latest version.";
+        const std::string text =
+            "This version of the game is too old for the server. Please install the latest version.";
         engine::Node* parent = Preloader::Inst;
         if (Preloader::Inst) Preloader::Inst->HoldSplash("Please update the game to play.");
         else parent = AlertUI::DefaultParent();
@@ -80,7 +81,8 @@ void buildLobbyScreens(engine::Node& screens, GS& gs, Dispatcher& dispatcher, co
     };
     hooks.serverUnreachable = [](const std::string& message) {
         if (!Preloader::Inst) return;
-        if (auto t = Preloader::Inst->loadTxt.lock()) t->setText(message.empty() ? Preloader::Inst->loadindStr[1] : message);
+        if (auto t = Preloader::Inst->loadTxt.lock())
+            t->setText(message.empty() ? Preloader::Inst->loadindStr[1] : message);
     };
 
     // Until the advertising object arrives, the ads SDK is asked directly: the desktop's has

@@ -24,7 +24,7 @@ struct LobbyOptions {
     std::shared_ptr<platform::Ads> ads;                  // null: no ads
     std::string interstitialUnitId;
     std::string rewardUnitId;
-    bool autoSignIn = false;  // see LoginUI::autoSignIn
+    bool autoSignIn = false;          // see LoginUI::autoSignIn
     std::vector<std::string> script;  // see LobbyScript
     // Repaints every card face in four inks or two (the settings' four-colour deck); empty: the
     // switch is kept but nothing is repainted.

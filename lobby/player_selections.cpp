@@ -95,8 +95,13 @@ void PlayerSelections::onDestroy() {
 
 void PlayerSelections::buildSelection() {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = screens::addPopup(*this, {.backdrop = "", .panel = "Popup", .title = "Choose your table", .w = 820,
-                                           .h = 600, .look = titled(220), .onClose = click})
+    auto panel = screens::addPopup(*this, {.backdrop = "",
+                                           .panel = "Popup",
+                                           .title = "Choose your table",
+                                           .w = 820,
+                                           .h = 600,
+                                           .look = titled(220),
+                                           .onClose = click})
                      .panel;
     panel->setLocalScale(0);
     panel->setActive(false);
@@ -144,8 +149,12 @@ void PlayerSelections::buildSelection() {
 
 void PlayerSelections::buildPrivate() {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = screens::addPopup(*this, {.backdrop = "", .panel = "PrivateTable", .title = "Private table", .w = 640,
-                                           .h = 420, .look = titled(120)})
+    auto panel = screens::addPopup(*this, {.backdrop = "",
+                                           .panel = "PrivateTable",
+                                           .title = "Private table",
+                                           .w = 640,
+                                           .h = 420,
+                                           .look = titled(120)})
                      .panel;
     panel->setLocalScale(0);
     panel->setActive(false);
@@ -159,8 +168,12 @@ void PlayerSelections::buildPrivate() {
 
 void PlayerSelections::buildJoin(engine::Node& parent) {
     auto click = [this](const std::string& c) { OnUIClick(c); };
-    auto panel = screens::addPopup(parent, {.backdrop = "", .panel = "JoinPopup", .title = "Join a private table",
-                                            .w = 640, .h = 420, .look = titled(120)})
+    auto panel = screens::addPopup(parent, {.backdrop = "",
+                                            .panel = "JoinPopup",
+                                            .title = "Join a private table",
+                                            .w = 640,
+                                            .h = 420,
+                                            .look = titled(120)})
                      .panel;
     panel->setActive(false);
     joinPopup = panel;

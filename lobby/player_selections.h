@@ -1,7 +1,7 @@
 #pragma once
 // PlayerSelections: the popup in which the player picks seats, layoff value, mode, stake and, at
-// chip tables, whether the game begins with gifts, before the dashboard asks for a seat; for private tables first Create / Join / Cancel, and the
-// join panel with its code field.
+// chip tables, whether the game begins with gifts, before the dashboard asks for a seat; for private tables first
+// Create / Join / Cancel, and the join panel with its code field.
 #include <functional>
 #include <memory>
 #include <string>

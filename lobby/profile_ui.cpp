@@ -32,7 +32,9 @@ engine::Node* tableScreen() {
 
 }  // namespace
 
-std::shared_ptr<engine::Node> ProfileUI::Create(engine::Node& parent) { return parent.addChild<ProfileUI>("ProfileUI"); }
+std::shared_ptr<engine::Node> ProfileUI::Create(engine::Node& parent) {
+    return parent.addChild<ProfileUI>("ProfileUI");
+}
 
 void ProfileUI::OnProfileArrived(const nlohmann::json& data) {
     auto card = Inst.lock();
@@ -103,7 +105,8 @@ void ProfileUI::onAwake() {
     if (DashboardUI::Inst) DashboardUI::Inst->ManageUIEventSys(false);
     if (auto* dispatcher = Dispatcher::Inst)
         for (const char* code : {transport::en::addBuddy, transport::en::removeBuddy})
-            dispatcher->subscribe(code, *this, [this](const Reply& r) { onServerMessage(r); }, Dispatcher::Replies::All);
+            dispatcher->subscribe(
+                code, *this, [this](const Reply& r) { onServerMessage(r); }, Dispatcher::Replies::All);
 }
 
 void ProfileUI::onDestroy() {
@@ -153,7 +156,8 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
     setText(nametxt, detail.username);
     setText(chipTxt, FormatNumber(detail.userchips));
     setText(rankTxt, labelled("Rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
-    setText(wonTxt, labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
+    setText(wonTxt,
+            labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
     setText(tonkTxt, labelled("No of Play: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
     showLevel(obj);
@@ -167,7 +171,8 @@ void ProfileUI::showLevel(const nlohmann::json& obj) {
     setText(levelTxt, labelled("Level ", std::to_string(level.levelNumber)));
     const bool hasTarget = level.tlplvlNumber > 0;
     if (auto b = levelBar.lock())
-        b->setFillAmount(hasTarget ? static_cast<float>(level.ulplvlNumber) / static_cast<float>(level.tlplvlNumber) : 0);
+        b->setFillAmount(hasTarget ? static_cast<float>(level.ulplvlNumber) / static_cast<float>(level.tlplvlNumber)
+                                   : 0);
     setText(levelPointsTxt, hasTarget ? std::to_string(level.ulplvlNumber) + " / " + std::to_string(level.tlplvlNumber)
                                       : std::string());
     // An answer without a level says nothing about it.

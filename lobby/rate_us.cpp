@@ -36,9 +36,7 @@ long long localDayNumber(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
-std::shared_ptr<engine::Node> RateUs::Create(engine::Node& parent) {
-    return parent.addChild<RateUs>("RateUs");
-}
+std::shared_ptr<engine::Node> RateUs::Create(engine::Node& parent) { return parent.addChild<RateUs>("RateUs"); }
 
 void RateUs::ForgetOldRating(std::chrono::system_clock::time_point now) {
     auto& prefs = engine::Preferences::instance();

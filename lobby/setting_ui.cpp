@@ -40,7 +40,9 @@ void showMark(const engine::Ref<engine::Node>& mark, bool on) {
 
 bool SettingUI::isFourColourDeck() { return engine::Preferences::instance().getInt(kFourColourKey, 0) == 1; }
 
-std::shared_ptr<engine::Node> SettingUI::Create(engine::Node& parent) { return parent.addChild<SettingUI>("SettingUI"); }
+std::shared_ptr<engine::Node> SettingUI::Create(engine::Node& parent) {
+    return parent.addChild<SettingUI>("SettingUI");
+}
 
 void SettingUI::onAwake() {
     Inst = ref<SettingUI>();

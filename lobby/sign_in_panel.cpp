@@ -7,8 +7,7 @@
 namespace {
 
 std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string name, const std::string& hint,
-                                             const std::string& example, float y, engine::ContentType type,
-                                             int limit) {
+                                             const std::string& example, float y, engine::ContentType type, int limit) {
     auto label = screens::addLabel(parent, name + "Label", hint, -50, y + 46, 400, 30, 22, screens::palette::textDim,
                                    engine::TextAlign::MiddleLeft);
     label->setRichText(false);
@@ -46,15 +45,17 @@ platform::DesktopSocialLogin::Prompt SignInPanel::PromptUnder(engine::Ref<engine
 void SignInPanel::onAwake() {
     setSize(1280, 720);
     // A blue bar with a white title, and no close button: Cancel is the way out.
-    constexpr screens::PanelLook look{26, "Bar", 70, screens::palette::blue, screens::palette::text, 32, 60, 60,
-                                      "", 0, 0, 0, 0, false};
-    auto box = screens::addPopup(*this, {.dim = 0.75f, .panel = "Box", .title = "Sign in", .w = 620, .h = 470,
-                                         .look = look})
-                   .panel;
+    constexpr screens::PanelLook look{
+        26, "Bar", 70, screens::palette::blue, screens::palette::text, 32, 60, 60, "", 0, 0, 0, 0, false};
+    auto box =
+        screens::addPopup(*this, {.dim = 0.75f, .panel = "Box", .title = "Sign in", .w = 620, .h = 470, .look = look})
+            .panel;
     box->setLocalScale(0.6f);
     box_ = box;
-    nameField = addField(*box, "Name", "Display name", "How other players see you", 90, engine::ContentType::Standard, 32);
-    emailField = addField(*box, "Email", "E-mail (optional)", "you@example.org", -20, engine::ContentType::EmailAddress, 100);
+    nameField =
+        addField(*box, "Name", "Display name", "How other players see you", 90, engine::ContentType::Standard, 32);
+    emailField =
+        addField(*box, "Email", "E-mail (optional)", "you@example.org", -20, engine::ContentType::EmailAddress, 100);
     auto err = screens::addLabel(*box, "Error", "", 0, -90, 560, 40, 22, screens::palette::red);
     err->setRichText(false);
     errorTxt = err;

@@ -41,10 +41,8 @@ void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
             if (auto* table = tableScreen()) InviteUI::Open(*table, r.data);
             return;
         }
-        if (auto screen = BuddiesUI::Inst.lock(); screen && !screen->isPendingDestroy())
-            screen->InitList(r.data, r.en);
-        else if (DashboardUI::Inst)
-            DashboardUI::Inst->OpenBuddiesUI(r.data);
+        if (auto screen = BuddiesUI::Inst.lock(); screen && !screen->isPendingDestroy()) screen->InitList(r.data, r.en);
+        else if (DashboardUI::Inst) DashboardUI::Inst->OpenBuddiesUI(r.data);
     });
     dispatcher.subscribe(transport::en::buddyNotification, gs, [](const Reply& r) {
         if (auto screen = BuddiesUI::Inst.lock(); screen && !screen->isPendingDestroy()) screen->InitList(r.data, r.en);

@@ -71,7 +71,8 @@ public:
 
     // Main thread: the write starts right here unless the worker is busy with this session.
     void sendSoon(std::string frame) {
-        writer_.write(executor_, *mutex_, keepAlive(), [this, frame = std::move(frame)]() mutable { send(std::move(frame)); });
+        writer_.write(executor_, *mutex_, keepAlive(),
+                      [this, frame = std::move(frame)]() mutable { send(std::move(frame)); });
     }
 
     // Any thread. The first caller wins the right to report the session's end.
@@ -408,17 +409,14 @@ struct SessionMark {
 class BeastSocketClient final : public SocketClient {
 public:
     BeastSocketClient(PostToMain post, SocketOptions options)
-        : post_(std::move(post)),
-          options_(std::move(options)),
-          work_(asio::make_work_guard(ioc_)) {
+        : post_(std::move(post)), options_(std::move(options)), work_(asio::make_work_guard(ioc_)) {
         worker_ = std::thread([this] {
             // A handler that throws loses only its own step; the thread serves on until stopped.
             for (;;) {
                 try {
                     ioc_.run();
                     return;
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             }
         });
     }
@@ -438,8 +436,8 @@ public:
     void connect() override {
         if (session_ && !session_->ended()) return;
         auto mark = std::make_shared<SessionMark>();
-        Deliver deliver = [post = post_, weak = std::weak_ptr<Dispatch>(dispatch_), mark](std::string event, json payload,
-                                                                                  bool terminal) {
+        Deliver deliver = [post = post_, weak = std::weak_ptr<Dispatch>(dispatch_), mark](std::string event,
+                                                                                          json payload, bool terminal) {
             post([weak, mark, event = std::move(event), payload = std::move(payload), terminal] {
                 auto dispatch = weak.lock();
                 if (!dispatch || mark->endDelivered) return;
@@ -462,7 +460,8 @@ public:
         auto mutex = std::make_shared<ConnectionMutex>();
         asio::any_io_executor executor = LockedExecutor(ioc_.get_executor(), mutex);
         std::shared_ptr<Session> session;
-        if (url->tls) session = std::make_shared<WsSession<true>>(executor, mutex, &*tls_, url.value(), options_, deliver);
+        if (url->tls)
+            session = std::make_shared<WsSession<true>>(executor, mutex, &*tls_, url.value(), options_, deliver);
         else session = std::make_shared<WsSession<false>>(executor, mutex, nullptr, url.value(), options_, deliver);
         session_ = session;
         session->later([session] { session->start(); });

@@ -60,9 +60,10 @@ ClientLink buildClientLink(engine::Node& parent, const nlohmann::json& settings,
     connection->applyTo(link.gs->deployment);
     link.socketHandler = parent.addChild<SocketHandler>("SocketHandler", std::move(socket));
     connection->applyTo(*link.socketHandler);
-    engine::Log::info("Connection: ", connection->isDirect ? "fixed socket address" : "configuration from ",
-                      connection->isDirect ? "" : connection->chooseServer[static_cast<size_t>(connection->_serverType)],
-                      connection->isEncrypt ? ", encrypted" : "");
+    engine::Log::info(
+        "Connection: ", connection->isDirect ? "fixed socket address" : "configuration from ",
+        connection->isDirect ? "" : connection->chooseServer[static_cast<size_t>(connection->_serverType)],
+        connection->isEncrypt ? ", encrypted" : "");
     return link;
 }
 

@@ -31,8 +31,7 @@ bool readString(const json& s, const char* key, std::string& out, std::string& e
     return true;
 }
 
-bool readTriple(const json& s, const char* key, std::array<std::string, 3>& out,
-                std::string& error) {
+bool readTriple(const json& s, const char* key, std::array<std::string, 3>& out, std::string& error) {
     auto it = s.find(key);
     if (it == s.end()) return true;
     if (!it->is_array() || it->size() != 3) {
@@ -77,17 +76,13 @@ std::optional<ConnectionSettings> ConnectionSettings::fromJson(const json& s, st
         return std::nullopt;
     }
     ConnectionSettings c;
-    const bool ok = readBool(s, "isDebugLog", c.isDebugLog, error) &&
-                    readBool(s, "isEncrypt", c.isEncrypt, error) &&
-                    readBool(s, "isDirect", c.isDirect, error) &&
-                    readServerType(s, c._serverType, error) &&
-                    readTriple(s, "chooseServer", c.chooseServer, error) &&
-                    readTriple(s, "serverURL", c.serverURL, error) &&
-                    readString(s, "EncKeyString", c.EncKeyString, error) &&
-                    readString(s, "EncIvString", c.EncIvString, error) &&
-                    readString(s, "_internetCheckUrl", c._internetCheckUrl, error) &&
-                    readString(s, "androidAppLink", c.androidAppLink, error) &&
-                    readString(s, "caFile", c.caFile, error);
+    const bool ok =
+        readBool(s, "isDebugLog", c.isDebugLog, error) && readBool(s, "isEncrypt", c.isEncrypt, error) &&
+        readBool(s, "isDirect", c.isDirect, error) && readServerType(s, c._serverType, error) &&
+        readTriple(s, "chooseServer", c.chooseServer, error) && readTriple(s, "serverURL", c.serverURL, error) &&
+        readString(s, "EncKeyString", c.EncKeyString, error) && readString(s, "EncIvString", c.EncIvString, error) &&
+        readString(s, "_internetCheckUrl", c._internetCheckUrl, error) &&
+        readString(s, "androidAppLink", c.androidAppLink, error) && readString(s, "caFile", c.caFile, error);
     if (!ok) return std::nullopt;
     const size_t keyLength = c.EncKeyString.size();
     if (keyLength != 16 && keyLength != 24 && keyLength != 32) {

@@ -32,8 +32,7 @@ struct ConnectionSettings {
     // "Dev", "Live". Fails with a reason when a key has the wrong type, an array is not of 3
     // strings, or the key or vector has a length the cipher cannot use. Absent keys keep the
     // defaults above.
-    static std::optional<ConnectionSettings> fromJson(const nlohmann::json& settings,
-                                                      std::string& error);
+    static std::optional<ConnectionSettings> fromJson(const nlohmann::json& settings, std::string& error);
 
     void applyTo(Deployment& deployment) const;
     void applyTo(SocketHandler& handler) const;

@@ -49,7 +49,8 @@ void Dispatcher::change(const std::string& code, Change change) {
 
 void Dispatcher::subscribe(const std::string& code, engine::Node& owner, Handler handler, Replies replies) {
     if (!handler) return;
-    auto subscription = std::make_shared<Subscription>(Subscription{owner.ref<engine::Node>(), std::move(handler), replies});
+    auto subscription =
+        std::make_shared<Subscription>(Subscription{owner.ref<engine::Node>(), std::move(handler), replies});
     change(code, [&](List& list) { list.push_back(std::move(subscription)); });
 }
 

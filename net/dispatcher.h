@@ -36,8 +36,7 @@ public:
     // Runs `handler` for the replies of `code` that `replies` names until `owner` is destroyed or
     // unsubscribes; an owner may hold several subscriptions, to one code or to many. A
     // subscription made while a message of its code is being dispatched hears the next one.
-    void subscribe(const std::string& code, engine::Node& owner, Handler handler,
-                   Replies replies = Replies::Accepted);
+    void subscribe(const std::string& code, engine::Node& owner, Handler handler, Replies replies = Replies::Accepted);
     // Ends the owner's subscriptions to `code` at once, even for the message being dispatched.
     void unsubscribe(const std::string& code, const engine::Node& owner);
     // Every code with a living subscriber, in alphabetical order.

@@ -17,7 +17,7 @@ struct HttpRequest {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds totalTimeout{30000};
     std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a longer body fails the request
-    std::string caFile;  // extra trusted authority (PEM), besides the system store
+    std::string caFile;                          // extra trusted authority (PEM), besides the system store
 };
 
 // Blocks the calling thread; for worker threads only.
@@ -44,7 +44,6 @@ private:
 // The state's GET capability on an HttpClient of its own, started by the first request: each URL
 // asked for is fetched as `shape` makes its request (limits, trusted authority). The client lives
 // as long as the function and its copies. Main thread only.
-HttpGet makeHttpGet(PostToMain post, std::function<HttpRequest(const std::string& url)> shape,
-                    std::size_t workers = 2);
+HttpGet makeHttpGet(PostToMain post, std::function<HttpRequest(const std::string& url)> shape, std::size_t workers = 2);
 
 }  // namespace transport

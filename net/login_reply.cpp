@@ -47,8 +47,7 @@ void onLoginReply(GS& gs, Reconnection& reconnection, const Reply& reply) {
     storeIdentity(me);
     gs.player.isDailyBonus = INT_ParseAndGetValue(d, "dsbc", 0) == 1;
     gs.player.dailySpinBonus = INT_ParseAndGetValue(d, "spinOut", 0);
-    gs.player.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB
-                                                                          : GameSession::None;
+    gs.player.session = engine::Preferences::instance().getInt("session", 0) == 2 ? GameSession::FB : GameSession::None;
 
     if (gs.screens.dashboardDataUI) gs.screens.dashboardDataUI();
     if (gs.player.currentState != UIState::Play) gs.OpenScreenUI("Dashboard");

@@ -25,12 +25,8 @@ bool Reconnection::linkLost() const {
     return phase_ == Phase::Dropped || phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn;
 }
 
-bool Reconnection::reconnectionStarted() const {
-    return phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn;
-}
+bool Reconnection::reconnectionStarted() const { return phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn; }
 
-bool Reconnection::reloginPending() const {
-    return phase_ == Phase::LoggingIn || phase_ == Phase::OnlineLoginPending;
-}
+bool Reconnection::reloginPending() const { return phase_ == Phase::LoggingIn || phase_ == Phase::OnlineLoginPending; }
 
 }  // namespace net

@@ -44,8 +44,7 @@ std::optional<float> versionNumber(std::string_view version) {
     size_t end = 0;
     while (end < version.size() && std::isdigit(static_cast<unsigned char>(version[end]))) ++end;
     if (end == 0) return std::nullopt;
-    if (end + 1 < version.size() && version[end] == '.' &&
-        std::isdigit(static_cast<unsigned char>(version[end + 1]))) {
+    if (end + 1 < version.size() && version[end] == '.' && std::isdigit(static_cast<unsigned char>(version[end + 1]))) {
         ++end;
         while (end < version.size() && std::isdigit(static_cast<unsigned char>(version[end]))) ++end;
     }

@@ -35,8 +35,7 @@ void tellUnreachable(const ScreenHooks& screens, const std::string& message) {
 
 }  // namespace
 
-SocketHandler::SocketHandler(std::unique_ptr<transport::SocketClient> client)
-    : socket(std::move(client)) {}
+SocketHandler::SocketHandler(std::unique_ptr<transport::SocketClient> client) : socket(std::move(client)) {}
 
 SocketHandler::~SocketHandler() {
     if (Inst == this) Inst = nullptr;
@@ -56,13 +55,9 @@ void SocketHandler::onAwake() {
     }
 }
 
-void SocketHandler::onStart() {
-    startRoutine(Start());
-}
+void SocketHandler::onStart() { startRoutine(Start()); }
 
-void SocketHandler::onQuit() {
-    Close();
-}
+void SocketHandler::onQuit() { Close(); }
 
 void SocketHandler::onDestroy() {
     if (GS* gs = GS::Inst) {
@@ -73,16 +68,15 @@ void SocketHandler::onDestroy() {
     }
     if (socket) {
         // Nothing may call back into a handler that is going away.
-        for (const char* event : {"open", "error", "close", transport::wire::kReplyEvent, transport::wire::kHeartbeatEvent})
+        for (const char* event :
+             {"open", "error", "close", transport::wire::kReplyEvent, transport::wire::kHeartbeatEvent})
             socket->on(event, nullptr);
         socket->close();
     }
     if (Inst == this) Inst = nullptr;
 }
 
-bool SocketHandler::isSocketConnected() const {
-    return socket && socket->isConnected();
-}
+bool SocketHandler::isSocketConnected() const { return socket && socket->isConnected(); }
 
 void SocketHandler::SendData(const nlohmann::json& obj) {
     if (!socket) return;
@@ -98,7 +92,8 @@ void SocketHandler::SendData(const nlohmann::json& obj) {
 
 transport::EnvelopeCodec SocketHandler::envelopeCodec() const {
     const GS* gs = GS::Inst;
-    return {isEncrypt, gs ? gs->deployment.EncKeyString : std::string(), gs ? gs->deployment.EncIvString : std::string()};
+    return {isEncrypt, gs ? gs->deployment.EncKeyString : std::string(),
+            gs ? gs->deployment.EncIvString : std::string()};
 }
 
 void SocketHandler::Connect() {
@@ -162,9 +157,7 @@ void SocketHandler::TestResponse(const nlohmann::json& e) {
     dispatcher->SocketHandler_OnSocketResponse(envelope.value());
 }
 
-void SocketHandler::TestPong(const nlohmann::json&) {
-    isPongReceived = true;
-}
+void SocketHandler::TestPong(const nlohmann::json&) { isPongReceived = true; }
 
 // ---- start-up
 
@@ -209,8 +202,7 @@ engine::Routine SocketHandler::ChooseServer() {
         co_return;
     }
     const auto& r = pending->response;
-    engine::Log::info("######### ",
-                      r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error);
+    engine::Log::info("######### ", r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error);
     startRoutine(ChooseServer1());
 }
 
@@ -241,9 +233,8 @@ engine::Routine SocketHandler::ChooseServer1() {
             co_return;
         }
         engine::Log::warning("SocketHandler: configuration not received (",
-                             pending->response.error.empty()
-                                 ? "HTTP status " + std::to_string(pending->response.status)
-                                 : pending->response.error,
+                             pending->response.error.empty() ? "HTTP status " + std::to_string(pending->response.status)
+                                                             : pending->response.error,
                              "), trying again");
         tellUnreachable(GS::Inst->screens, kUnreachable);
     }
@@ -255,8 +246,7 @@ void SocketHandler::useConfigurationBody(const std::string& body) {
     // The document is always encrypted, whatever isEncrypt says for the socket.
     auto plain = gs.AESDecrypt(body);
     if (!plain) {
-        engine::Log::error("SocketHandler: the configuration could not be decrypted: ",
-                           plain.error());
+        engine::Log::error("SocketHandler: the configuration could not be decrypted: ", plain.error());
         tellUnreachable(gs.screens, kUnreadable);
         return;
     }
@@ -293,8 +283,7 @@ void SocketHandler::DataSplit(const nlohmann::json& data) {
 
     const std::string version = platform::Services::current().device->appVersion();
     if (!net::versionAllowed(version, gs.connection._config.AV)) {
-        engine::Log::info("SocketHandler: app version ", version, " is below the minimum ",
-                          gs.connection._config.AV);
+        engine::Log::info("SocketHandler: app version ", version, " is below the minimum ", gs.connection._config.AV);
         if (gs.screens.updateRequired) {
             gs.screens.updateRequired(gs.deployment.androidAppLink);
         } else {

@@ -43,19 +43,21 @@ void DesktopAds::show(bool rewarded) {
         if ((*seen & bit) || (*seen & (1u << static_cast<unsigned>(HouseAdEvent::Closed)))) return;
         *seen |= bit;
         switch (e) {
-        case HouseAdEvent::Opened:
-            if (rewarded ? onRewardedOpening : onInterstitialOpening) (rewarded ? onRewardedOpening : onInterstitialOpening)();
-            break;
-        case HouseAdEvent::Started:
-            if (rewarded && onRewardedStarted) onRewardedStarted();
-            break;
-        case HouseAdEvent::Rewarded:
-            if (rewarded && onRewarded) onRewarded(rewardAmount_);
-            break;
-        case HouseAdEvent::Closed:
-            showing_ = false;
-            if (rewarded ? onRewardedClosed : onInterstitialClosed) (rewarded ? onRewardedClosed : onInterstitialClosed)();
-            break;
+            case HouseAdEvent::Opened:
+                if (rewarded ? onRewardedOpening : onInterstitialOpening)
+                    (rewarded ? onRewardedOpening : onInterstitialOpening)();
+                break;
+            case HouseAdEvent::Started:
+                if (rewarded && onRewardedStarted) onRewardedStarted();
+                break;
+            case HouseAdEvent::Rewarded:
+                if (rewarded && onRewarded) onRewarded(rewardAmount_);
+                break;
+            case HouseAdEvent::Closed:
+                showing_ = false;
+                if (rewarded ? onRewardedClosed : onInterstitialClosed)
+                    (rewarded ? onRewardedClosed : onInterstitialClosed)();
+                break;
         }
     });
 }

@@ -149,9 +149,9 @@ Purchase DesktopBilling::makeRecord(const std::string& sku, const std::string& p
     p.orderId = "LOCAL." + id.substr(0, 4) + "-" + id.substr(4, 4) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4);
     p.packageName = packageName_;
     p.sku = sku;
-    p.purchaseTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    p.purchaseTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     p.developerPayload = payload;
     p.token = randomHex(24);
     p.appstoreName = kLocalStore;

@@ -5,9 +5,9 @@
 // server verifies it the same way. Owned purchases stay in a file until they are consumed, so a
 // purchase survives a crash or a lost connection.
 //
-// The folder (the client's preference folder's "local-store") holds store_key.pem (the private key, created at the first start, readable by the
-// owner only), public_key.txt (its public half as Base64 SubjectPublicKeyInfo, what the game
-// server's settings name) and owned_purchases.json.
+// The folder (the client's preference folder's "local-store") holds store_key.pem (the private key, created at the
+// first start, readable by the owner only), public_key.txt (its public half as Base64 SubjectPublicKeyInfo, what the
+// game server's settings name) and owned_purchases.json.
 #include "platform/billing.h"
 
 #include <filesystem>

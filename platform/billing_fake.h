@@ -22,10 +22,10 @@ public:
 
     // ---- the store's state
     bool supported = true;
-    bool answerInit = true;           // false: init gets no answer
-    std::vector<Purchase> owned;      // reported by the inventory
+    bool answerInit = true;       // false: init gets no answer
+    std::vector<Purchase> owned;  // reported by the inventory
     bool consumeFails = false;
-    bool answerConsume = true;        // false: consume requests get no answer
+    bool answerConsume = true;  // false: consume requests get no answer
 
     void mapSku(const std::string& sku, const std::string& store, const std::string&) override {
         mapped.emplace_back(sku, store);
@@ -52,8 +52,9 @@ public:
             if (onConsumeFailed) onConsumeFailed("consume failed");
             return;
         }
-        owned.erase(std::remove_if(owned.begin(), owned.end(), [&](const Purchase& o) { return o.orderId == p.orderId; }),
-                    owned.end());
+        owned.erase(
+            std::remove_if(owned.begin(), owned.end(), [&](const Purchase& o) { return o.orderId == p.orderId; }),
+            owned.end());
         if (onConsumeSucceeded) onConsumeSucceeded(p);
     }
 

@@ -59,9 +59,8 @@ bool writeAtomically(const std::filesystem::path& file, const std::string& conte
 std::string buildVersion() { return TONK_VERSION; }
 
 bool DesktopDeviceInfo::isValidId(const std::string& id) {
-    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string DesktopDeviceInfo::deviceId() {

@@ -8,9 +8,9 @@
 namespace transport {
 
 struct HttpResponse {
-    long status = 0;     // HTTP status; 0 when no answer arrived
+    long status = 0;  // HTTP status; 0 when no answer arrived
     std::string body;
-    std::string error;   // empty when an answer arrived (whatever its status)
+    std::string error;  // empty when an answer arrived (whatever its status)
 
     bool ok() const { return error.empty() && status == 200; }
 };

@@ -51,8 +51,7 @@ public:
     virtual void graphGet(const std::string& path, std::function<void(const SocialGraphResult&)> done) = 0;
 
     virtual void logAppEvent(const std::string& name, const SocialEventParams& params) = 0;
-    virtual void shareLink(const SocialShareRequest& request,
-                           std::function<void(const SocialShareResult&)> done) = 0;
+    virtual void shareLink(const SocialShareRequest& request, std::function<void(const SocialShareResult&)> done) = 0;
     virtual void logOut() = 0;
 };
 

@@ -29,9 +29,8 @@ std::string lower(std::string s) {
 }
 
 size_t utf8Length(const std::string& s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool hasControl(const std::string& s) {
@@ -123,7 +122,8 @@ void DesktopSocialLogin::logInWithReadPermissions(const std::vector<std::string>
     });
 }
 
-void DesktopSocialLogin::signIn(const SocialProfile& profile, const std::function<void(const SocialLoginResult&)>& done) {
+void DesktopSocialLogin::signIn(const SocialProfile& profile,
+                                const std::function<void(const SocialLoginResult&)>& done) {
     const std::string key = accountKey(profile);
     auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const Account& a) { return a.key == key; });
     if (it == accounts_.end()) {

@@ -35,8 +35,7 @@ public:
     bool isLoggedIn() const override { return !current_.empty(); }
     void graphGet(const std::string& path, std::function<void(const SocialGraphResult&)> done) override;
     void logAppEvent(const std::string&, const SocialEventParams&) override {}
-    void shareLink(const SocialShareRequest& request,
-                   std::function<void(const SocialShareResult&)> done) override;
+    void shareLink(const SocialShareRequest& request, std::function<void(const SocialShareResult&)> done) override;
     void logOut() override;
 
     // The social id of the signed-in account ("" when nobody is signed in).

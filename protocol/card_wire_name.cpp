@@ -14,8 +14,7 @@ std::vector<std::string> doubleDeckNames() {
     names.reserve(106);
     for (int set = 1; set <= 2; ++set)
         for (CardType suit : {CardType::l, CardType::k, CardType::c, CardType::f})
-            for (int rank = 1; rank <= 13; ++rank)
-                names.push_back(cards::formatCardName(set, suit, rank));
+            for (int rank = 1; rank <= 13; ++rank) names.push_back(cards::formatCardName(set, suit, rank));
     names.push_back(kFirstJokerName);
     names.push_back(kSecondJokerName);
     return names;
@@ -28,9 +27,8 @@ CardRef cardFromWireName(const std::string& name) {
     if (!parts) return std::make_shared<CARD>(0, 0);
     const bool joker = parts->suit == CardType::j;
     auto card = std::make_shared<CARD>(parts->setNumber, joker ? parts->rank : 0);
-    card->card_sprite.name =
-        joker ? std::string("joker")
-              : std::string(1, cards::suitLetter(parts->suit)) + '-' + std::to_string(parts->rank);
+    card->card_sprite.name = joker ? std::string("joker")
+                                   : std::string(1, cards::suitLetter(parts->suit)) + '-' + std::to_string(parts->rank);
     card->setCardDetail();
     return card;
 }

@@ -144,7 +144,8 @@ Result<std::string> base64Decode(std::string_view text) {
             const char c = text[i + j];
             int d = kReverse[static_cast<unsigned char>(c)];
             if (c == '=' && last && j >= 4 - padding) d = 0;
-            if (d < 0) return Result<std::string>::failure("bad Base64: unexpected character at " + std::to_string(i + j));
+            if (d < 0)
+                return Result<std::string>::failure("bad Base64: unexpected character at " + std::to_string(i + j));
             v = v << 6 | static_cast<unsigned>(d);
         }
         out += static_cast<char>(v >> 16 & 0xff);

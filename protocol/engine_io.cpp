@@ -55,8 +55,10 @@ Result<OpenInfo> decodeOpen(std::string_view json) {
         field = it->template get<std::remove_reference_t<decltype(field)>>();
         return true;
     };
-    if (!number("pingInterval", info.pingInterval)) return R::failure("engine.io: open packet without a valid pingInterval");
-    if (!number("pingTimeout", info.pingTimeout)) return R::failure("engine.io: open packet without a valid pingTimeout");
+    if (!number("pingInterval", info.pingInterval))
+        return R::failure("engine.io: open packet without a valid pingInterval");
+    if (!number("pingTimeout", info.pingTimeout))
+        return R::failure("engine.io: open packet without a valid pingTimeout");
     if (!number("maxPayload", info.maxPayload)) return R::failure("engine.io: open packet without a valid maxPayload");
     return info;
 }

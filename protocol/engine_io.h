@@ -31,8 +31,8 @@ struct Packet {
 struct OpenInfo {
     std::string sid;
     std::vector<std::string> upgrades;
-    long pingInterval = 25000;  // ms
-    long pingTimeout = 20000;   // ms
+    long pingInterval = 25000;         // ms
+    long pingTimeout = 20000;          // ms
     std::size_t maxPayload = 1000000;  // bytes
 
     bool operator==(const OpenInfo&) const = default;

@@ -51,12 +51,12 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
     Fault fault;
     Result<json> opened = open(arg, &fault);
     switch (fault) {
-    case Fault::None: break;
-    case Fault::NotEncrypted: return Result<Request>::failure("The request is not encrypted.");
-    case Fault::Undecryptable: return Result<Request>::failure("The request could not be decrypted.");
-    case Fault::TooDeep: return Result<Request>::failure("The request is nested too deeply.", true);
-    case Fault::NotJson:
-    case Fault::NotObject: return Result<Request>::failure("The request is not a JSON object.");
+        case Fault::None: break;
+        case Fault::NotEncrypted: return Result<Request>::failure("The request is not encrypted.");
+        case Fault::Undecryptable: return Result<Request>::failure("The request could not be decrypted.");
+        case Fault::TooDeep: return Result<Request>::failure("The request is nested too deeply.", true);
+        case Fault::NotJson:
+        case Fault::NotObject: return Result<Request>::failure("The request is not a JSON object.");
     }
     const json& envelope = opened.value();
     auto en = envelope.find(wire::kEventCode);
@@ -67,8 +67,7 @@ Result<Request> EnvelopeCodec::decode(const json& arg, std::string& enOut) const
     enOut = request.en;
     auto data = envelope.find(wire::kData);
     if (data != envelope.end() && !data->is_null()) {
-        if (!data->is_object())
-            return Result<Request>::failure("The request's \"data\" must be an object.");
+        if (!data->is_object()) return Result<Request>::failure("The request's \"data\" must be an object.");
         request.data = *data;
     }
     return request;

@@ -5,10 +5,10 @@
 namespace transport::en {
 
 // ---- Account and lobby
-inline constexpr const char* GL = "GL";        // log in; the answer carries the player, the configuration and the spin offer
-inline constexpr const char* MP = "MP";        // a player's profile
-inline constexpr const char* LB = "LB";        // the leaderboard
-inline constexpr const char* UC = "UC";        // the player's chips changed (push)
+inline constexpr const char* GL = "GL";  // log in; the answer carries the player, the configuration and the spin offer
+inline constexpr const char* MP = "MP";  // a player's profile
+inline constexpr const char* LB = "LB";  // the leaderboard
+inline constexpr const char* UC = "UC";  // the player's chips changed (push)
 inline constexpr const char* MMOF = "MMOF";    // the maintenance window changed (push)
 inline constexpr const char* GACHL = "GACHL";  // the contests list
 
@@ -53,15 +53,16 @@ inline constexpr const char* withdraw = "withdraw";      // a withdrawal form
 inline constexpr const char* DTOC = "DTOC";              // convert diamonds to chips
 
 // ---- Buddies and chat
-inline constexpr const char* buddyList = "buddyList";                          // the buddy list
-inline constexpr const char* buddyNotification = "buddyNotification";          // pending buddy requests
-inline constexpr const char* addBuddy = "addBuddy";                            // ask someone to be a buddy
-inline constexpr const char* addBuddyReq = "addBuddyReq";                      // someone asked to be a buddy (push)
-inline constexpr const char* handelBuddyReq = "handelBuddyReq";                // answer a buddy request
-inline constexpr const char* removeBuddy = "removeBuddy";                      // remove a buddy
-inline constexpr const char* invitePrivateTable = "invitePrivateTable";        // invite buddies to a private table
-inline constexpr const char* invitePrivateTableReq = "invitePrivateTableReq";  // an invitation to a private table (push)
-inline constexpr const char* chatHistory = "chatHistory";                      // the chat lines so far
-inline constexpr const char* sendMsg = "sendMsg";                              // send a chat line; also pushed to the others
+inline constexpr const char* buddyList = "buddyList";                    // the buddy list
+inline constexpr const char* buddyNotification = "buddyNotification";    // pending buddy requests
+inline constexpr const char* addBuddy = "addBuddy";                      // ask someone to be a buddy
+inline constexpr const char* addBuddyReq = "addBuddyReq";                // someone asked to be a buddy (push)
+inline constexpr const char* handelBuddyReq = "handelBuddyReq";          // answer a buddy request
+inline constexpr const char* removeBuddy = "removeBuddy";                // remove a buddy
+inline constexpr const char* invitePrivateTable = "invitePrivateTable";  // invite buddies to a private table
+inline constexpr const char* invitePrivateTableReq =
+    "invitePrivateTableReq";                               // an invitation to a private table (push)
+inline constexpr const char* chatHistory = "chatHistory";  // the chat lines so far
+inline constexpr const char* sendMsg = "sendMsg";          // send a chat line; also pushed to the others
 
 }  // namespace transport::en

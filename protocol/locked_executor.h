@@ -54,11 +54,10 @@ public:
 
     template <typename Function>
     void execute(Function&& f) const {
-        boost::asio::execution::execute(
-            inner_, [mutex = mutex_, f = std::forward<Function>(f)]() mutable {
-                std::lock_guard<ConnectionMutex> lock(*mutex);
-                std::move(f)();
-            });
+        boost::asio::execution::execute(inner_, [mutex = mutex_, f = std::forward<Function>(f)]() mutable {
+            std::lock_guard<ConnectionMutex> lock(*mutex);
+            std::move(f)();
+        });
     }
 
     friend bool operator==(const LockedExecutor& a, const LockedExecutor& b) noexcept {

@@ -15,7 +15,9 @@ Result<Packet> fail(std::string why, bool hostile = false) {
 }
 
 // Compact JSON; text that is not valid UTF-8 goes out with U+FFFD instead of throwing.
-std::string compact(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string compact(const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -85,8 +87,7 @@ Result<Packet> decode(std::string_view text) {
             if (p.data && !p.data->is_object() && !p.data->is_string())
                 return fail("CONNECT_ERROR payload is neither an object nor a string");
             break;
-        default:
-            break;
+        default: break;
     }
     return p;
 }

@@ -50,8 +50,7 @@ std::string encode(const Packet& packet);
 Result<Packet> decode(std::string_view text);
 
 // Helpers for the common frames; the results include the Engine.IO '4'.
-std::string connectFrame(const std::optional<nlohmann::json>& auth = std::nullopt,
-                         std::string_view nsp = "/");
+std::string connectFrame(const std::optional<nlohmann::json>& auth = std::nullopt, std::string_view nsp = "/");
 std::string eventFrame(std::string_view event, const nlohmann::json& arg, std::string_view nsp = "/");
 
 // The name and arguments of an EVENT packet; fails for any other type.

@@ -165,10 +165,10 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
         const bool won = wonIndex >= 0 && !gameUsers.empty();
         if (auto title = row->userName.lock()) {
             if (won)
-                title->setText((gameUsers.front()->isLocalUser() ? std::string("You") : gameUsers.front()->shownName()) +
-                               " wins this round");
-            else
-                title->setText("Round over");
+                title->setText(
+                    (gameUsers.front()->isLocalUser() ? std::string("You") : gameUsers.front()->shownName()) +
+                    " wins this round");
+            else title->setText("Round over");
         }
         row->showWinner(won ? gameUsers.front().get() : nullptr);
     }

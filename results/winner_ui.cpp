@@ -22,10 +22,10 @@ void WinnerUI::onAwake() {
     setLocalScale(0);
     // A score sheet's heading: a taller bar and a larger title, and no close button (the sheet
     // has its own way out).
-    constexpr screens::PanelLook look{26, "TitleBar", 88, screens::palette::panelLight, screens::palette::gold, 38, 70,
-                                      60, "", 0, 0, 0, 0, false};
-    auto shell = screens::addPopup(*this, {.backdrop = "Backdrop", .dim = 0.55f, .panel = "Rect", .w = kBoxW,
-                                           .h = kBoxH, .look = look});
+    constexpr screens::PanelLook look{
+        26, "TitleBar", 88, screens::palette::panelLight, screens::palette::gold, 38, 70, 60, "", 0, 0, 0, 0, false};
+    auto shell = screens::addPopup(
+        *this, {.backdrop = "Backdrop", .dim = 0.55f, .panel = "Rect", .w = kBoxW, .h = kBoxH, .look = look});
     auto box = shell.panel;
     auto t = shell.title;
     t->setRichText(false);

@@ -18,13 +18,13 @@ bool drawsOpenCard(const CardList& hand, const CardRef& top, int threshold);
 
 // The bot's side of the table after its draw.
 struct Turn {
-    CardList hand;                 // must not be empty
-    std::vector<CardList> spreads; // on the table, for hits
+    CardList hand;                  // must not be empty
+    std::vector<CardList> spreads;  // on the table, for hits
     int threshold = 51;
-    int laid = 0;                  // this round's points laid toward the threshold
-    bool passed = false;           // the threshold was reached this round
-    std::optional<size_t> taken;   // the hand position of the card just taken from the open pile
-    bool mayMeld = true;           // false once a spread or hit was refused this turn
+    int laid = 0;                 // this round's points laid toward the threshold
+    bool passed = false;          // the threshold was reached this round
+    std::optional<size_t> taken;  // the hand position of the card just taken from the open pile
+    bool mayMeld = true;          // false once a spread or hit was refused this turn
 };
 
 struct Move {

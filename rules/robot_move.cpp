@@ -13,8 +13,7 @@ void sortByRank(CardList& list) {
 }
 
 bool anyValue(const CardList& list, int value) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const CardRef& c) { return c->card_value == value; });
+    return std::any_of(list.begin(), list.end(), [&](const CardRef& c) { return c->card_value == value; });
 }
 
 // The joker takes the identity of the card of this suit and value (name, suit, rank, value).
@@ -33,8 +32,7 @@ void RobotMove::log(const std::string& line) const {
 
 bool RobotMove::isValidSequence(CardList& list) const {
     if (list.size() < 2) return false;
-    if (std::any_of(list.begin(), list.end(), [](const CardRef& c) { return c->isJoker(); }))
-        return false;
+    if (std::any_of(list.begin(), list.end(), [](const CardRef& c) { return c->isJoker(); })) return false;
     // Every check starts with aces low: an ace left high by an earlier call is judged afresh, so
     // A-2-3 stays a pure sequence after the same ace once ended Q-K-A.
     for (auto& c : list) {
@@ -44,8 +42,7 @@ bool RobotMove::isValidSequence(CardList& list) const {
     sortByRank(list);
     CARD* raisedAce = nullptr;
     if (list.back()->card_value == 13 && anyValue(list, 1)) {
-        auto ace = std::find_if(list.begin(), list.end(),
-                                [](const CardRef& c) { return c->card_rank == 1; });
+        auto ace = std::find_if(list.begin(), list.end(), [](const CardRef& c) { return c->card_rank == 1; });
         if (ace != list.end()) {
             raisedAce = ace->get();
             raisedAce->card_rank = 14;
@@ -65,10 +62,8 @@ bool RobotMove::isValidSequence(CardList& list) const {
 }
 
 bool RobotMove::isValidImpureSequence(CardList& _list, bool /*isUpdateJoker*/) const {
-    const auto jokers = std::count_if(_list.begin(), _list.end(),
-                                      [](const CardRef& c) { return c->isJoker(); });
-    if (_list.size() >= 3 && _list.size() <= 13 && jokers <= 2)
-        return isValidMoreThanOneJoker(_list, false);
+    const auto jokers = std::count_if(_list.begin(), _list.end(), [](const CardRef& c) { return c->isJoker(); });
+    if (_list.size() >= 3 && _list.size() <= 13 && jokers <= 2) return isValidMoreThanOneJoker(_list, false);
     log("RETURN INVALID IMPURE");
     return false;
 }
@@ -125,8 +120,7 @@ bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/)
     }
     if (naturals.empty()) return false;
     const CardType suit = naturals.front().card_type;
-    if (std::any_of(naturals.begin(), naturals.end(),
-                    [&](const CARD* c) { return c->card_type != suit; }))
+    if (std::any_of(naturals.begin(), naturals.end(), [&](const CARD* c) { return c->card_type != suit; }))
         return false;
 
     // Each pass fills one inner gap or places every spare joker at the ends, so at most three
@@ -140,14 +134,11 @@ bool RobotMove::isValidMoreThanOneJoker(CardList& _list, bool /*isUpdateJoker*/)
         for (const CARD* c : naturals)
             if (!c->isJoker()) highest = c;
         if ((highest->card_value == 13 || highest->card_value == 12)) {
-            auto ace = std::find_if(naturals.begin(), naturals.end(),
-                                    [](const CARD* c) { return c->card_value == 1; });
+            auto ace = std::find_if(naturals.begin(), naturals.end(), [](const CARD* c) { return c->card_value == 1; });
             if (ace != naturals.end()) {
                 (*ace)->card_value = 14;
                 cards::stableSortCards(naturals.begin(), naturals.end(),
-                                       [](const CARD& a, const CARD& b) {
-                                           return a.card_value < b.card_value;
-                                       });
+                                       [](const CARD& a, const CARD& b) { return a.card_value < b.card_value; });
             }
         }
 
@@ -194,8 +185,7 @@ bool RobotMove::isValidTrios(CardList& _list) const {
     for (auto& c : _list)
         if (!c->isJoker() && c->card_value == 14) c->card_value = 1;
     cards::SortCardValueType(_list);
-    const auto jokers = std::count_if(_list.begin(), _list.end(),
-                                      [](const CardRef& c) { return c->isJoker(); });
+    const auto jokers = std::count_if(_list.begin(), _list.end(), [](const CardRef& c) { return c->isJoker(); });
     if (jokers > 1 || _list.size() < 3 || _list.size() > 4) {
         log("RETURN INVALID TRIO");
         return false;
@@ -203,16 +193,14 @@ bool RobotMove::isValidTrios(CardList& _list) const {
     const CARD* previous = nullptr;
     for (const auto& c : _list) {
         if (c->isJoker()) continue;
-        if (previous && (previous->card_type == c->card_type || previous->card_value != c->card_value))
-            return false;
+        if (previous && (previous->card_type == c->card_type || previous->card_value != c->card_value)) return false;
         previous = c.get();
     }
     return true;
 }
 
 bool RobotMove::isCardAvail(const CardList& list, const CARD& card) const {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const CardRef& c) { return c->card_name == card.card_name; });
+    return std::any_of(list.begin(), list.end(), [&](const CardRef& c) { return c->card_name == card.card_name; });
 }
 
 namespace {
@@ -251,8 +239,7 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     // A spread always holds three cards or more; anything shorter cannot be judged by its ends.
     if (_list.size() < 3) return false;
     CARD& h = hitCard;
-    const auto jokers = std::count_if(_list.begin(), _list.end(),
-                                      [](const CardRef& c) { return c->isJoker(); });
+    const auto jokers = std::count_if(_list.begin(), _list.end(), [](const CardRef& c) { return c->isJoker(); });
     if (jokers > 1 && h.isJoker()) {
         log("RETURN INVALID IMPURE");
         return false;
@@ -280,8 +267,7 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     // The hit ace is judged low first, then raised when the spread's top stands for the king,
     // also when jokers fill the top (J-Q-joker takes the ace above the joker).
     if (!h.isJoker() && h.card_value == 14) h.card_value = 1;
-    const bool kingOnTop = v.last == 13 ||
-                           (last.isJoker() && !secondLast.isJoker() && v.secondLast == 12) ||
+    const bool kingOnTop = v.last == 13 || (last.isJoker() && !secondLast.isJoker() && v.secondLast == 12) ||
                            (last.isJoker() && secondLast.isJoker() && v.thirdLast == 11);
     bool raised = false;
     if (kingOnTop && h.card_value == 1) {
@@ -293,26 +279,21 @@ bool RobotMove::isValidImpureSequenceForHit(const CardList& _list, CARD& hitCard
     // Front end.
     if (h.isJoker() && first.isJoker() && v.second > 2) return true;
     if (h.isJoker() && v.first > 1) return true;
-    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type)
-        return true;
+    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type) return true;
     if (!first.isJoker() && v.first - hv == 1 && h.card_type == first.card_type &&
         ((v.second - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second)
-        return true;
+    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second) return true;
 
     // Back end.
     if (h.isJoker() && last.isJoker() && v.secondLast < 13) return true;
     if (h.isJoker() && v.last < 14) return true;
-    if (last.isJoker() && secondLast.isJoker() && hv - v.thirdLast == 3 &&
-        h.card_type == thirdLast.card_type)
+    if (last.isJoker() && secondLast.isJoker() && hv - v.thirdLast == 3 && h.card_type == thirdLast.card_type)
         return true;
     if (!last.isJoker() && hv - v.last == 1 && h.card_type == last.card_type &&
-        ((hv - v.secondLast == 2 && h.card_type == secondLast.card_type) ||
-         secondLast.card_type == CardType::j))
+        ((hv - v.secondLast == 2 && h.card_type == secondLast.card_type) || secondLast.card_type == CardType::j))
         return true;
-    if (last.isJoker() && hv - v.secondLast == 2 && h.card_type == secondLast.card_type &&
-        v.first != v.secondLast)
+    if (last.isJoker() && hv - v.secondLast == 2 && h.card_type == secondLast.card_type && v.first != v.secondLast)
         return true;
 
     if (raised) h.card_value = 1;
@@ -330,16 +311,14 @@ bool RobotMove::isAddFirstImpureSequenceForHit(const CardList& _list, const CARD
     const CARD& third = *_list[2];
     const CARD& last = *_list[n - 1];
 
-    if (h.isJoker() && (v.last == 1 || (last.isJoker() && v.secondLast == 13) ||
-                        (first.isJoker() && v.second > 2) || v.first > 1))
+    if (h.isJoker() &&
+        (v.last == 1 || (last.isJoker() && v.secondLast == 13) || (first.isJoker() && v.second > 2) || v.first > 1))
         return true;
-    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type)
-        return true;
+    if (first.isJoker() && second.isJoker() && v.third - hv == 3 && h.card_type == third.card_type) return true;
     if (!first.isJoker() && v.first - hv == 1 && h.card_type == first.card_type &&
         ((v.second - hv == 2 && h.card_type == second.card_type) || second.card_type == CardType::j))
         return true;
-    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second)
-        return true;
+    if (first.isJoker() && v.second - hv == 2 && h.card_type == second.card_type && v.last != v.second) return true;
     return false;
 }
 

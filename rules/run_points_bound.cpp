@@ -34,8 +34,7 @@ int runPointsBound(const RunNaturals& naturals, int cards) {
         if (bottom > naturals.lowest) continue;
         const bool aceLow = bottom == 1;
         const bool aceHigh = top == 14;
-        const bool acesFit = naturals.aces == 0 || (naturals.aces == 1 && (aceLow || aceHigh)) ||
-                             (aceLow && aceHigh);
+        const bool acesFit = naturals.aces == 0 || (naturals.aces == 1 && (aceLow || aceHigh)) || (aceLow && aceHigh);
         if (acesFit) return kPointsUpTo[top] - kPointsUpTo[bottom - 1];
     }
     return -1;

@@ -131,11 +131,11 @@ struct GroupPlace {
 };
 
 struct Candidate {
-    Counts need = 0;           // per kind, in the Counts layout
-    std::uint32_t index = 0;   // the same in the memo's mixed-radix numbering
+    Counts need = 0;          // per kind, in the Counts layout
+    std::uint32_t index = 0;  // the same in the memo's mixed-radix numbering
     GroupType kind = GroupType::None;
     int points = 0;
-    int ceiling = 0;           // the most its cards could bring
+    int ceiling = 0;  // the most its cards could bring
 };
 
 class Finder {
@@ -147,8 +147,7 @@ public:
             dealt_.push_back(dealt);
             scratch_.push_back(std::make_shared<CARD>(dealt));
             // A blank card (a name the deck did not know) is no card to lay.
-            if (!dealt.isJoker() && (dealt.card_type == CardType::j || dealt.card_value < 1 ||
-                                     dealt.card_value > 13))
+            if (!dealt.isJoker() && (dealt.card_type == CardType::j || dealt.card_value < 1 || dealt.card_value > 13))
                 continue;
             auto same = std::find_if(kinds_.begin(), kinds_.end(), [&](const Kind& k) {
                 return k.joker == dealt.isJoker() &&
@@ -226,7 +225,7 @@ private:
     // A window of consecutive values of one suit, each filled by a natural or a joker, growing
     // one value at a time.
     struct Window {
-        std::array<int, 15> natural;    // kind of each value of the suit (an ace also at 14), or -1
+        std::array<int, 15> natural;  // kind of each value of the suit (an ace also at 14), or -1
         int lo = 0;
         std::array<Counts, 15> prefix;  // cards taken by the values lo..lo+i
     };
@@ -424,10 +423,8 @@ private:
             const int rest = most - cand.ceiling;
             if (cand.points + rest < best.points) continue;
             const int total = cand.points + solve(left - cand.need, index - cand.index, rest);
-            if (total > best.points)
-                best = {total, static_cast<int>(c), true};
-            else if (total == best.points)
-                best.alone = false;
+            if (total > best.points) best = {total, static_cast<int>(c), true};
+            else if (total == best.points) best.alone = false;
         }
         return best;
     }
@@ -489,7 +486,7 @@ private:
     CardList scratch_;
     CardList group_;
     std::vector<Kind> kinds_;
-    size_t joker_ = 0;   // the jokers' kind, when jokerLimit_ > 0
+    size_t joker_ = 0;    // the jokers' kind, when jokerLimit_ > 0
     int jokerLimit_ = 0;  // jokers one spread may take
     std::vector<std::uint32_t> radix_;
     std::uint32_t states_ = 1;
@@ -505,8 +502,7 @@ private:
 };
 
 bool searchable(const CardList& hand) {
-    return hand.size() <= kMaxFinderHand &&
-           std::none_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; });
+    return hand.size() <= kMaxFinderHand && std::none_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; });
 }
 
 size_t laidCards(const SpreadPlan& plan) {

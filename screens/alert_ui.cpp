@@ -36,7 +36,8 @@ std::shared_ptr<engine::Node> AlertUI::Create(engine::Node& parent) { return par
 std::shared_ptr<AlertUI> AlertUI::Show(engine::Node& parent, const std::string& title, const std::string& msg,
                                        std::initializer_list<int> buttons) {
     std::shared_ptr<AlertUI> box;
-    if (GS::Inst && GS::Inst->templates.alertPrefeb) box = std::dynamic_pointer_cast<AlertUI>(GS::Inst->templates.alertPrefeb(parent));
+    if (GS::Inst && GS::Inst->templates.alertPrefeb)
+        box = std::dynamic_pointer_cast<AlertUI>(GS::Inst->templates.alertPrefeb(parent));
     if (!box) box = std::static_pointer_cast<AlertUI>(Create(parent));
     box->setTitle(title);
     box->setMessage(msg);

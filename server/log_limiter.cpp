@@ -18,8 +18,7 @@ std::string LogLimiter::suppressedLine(const std::string& source, long count) {
     return source + ": … " + std::to_string(count) + " more line" + (count == 1 ? "" : "s") + " suppressed";
 }
 
-void LogLimiter::log(const std::string& source, const std::string& line, const Sink& sink,
-                     Clock::time_point now) {
+void LogLimiter::log(const std::string& source, const std::string& line, const Sink& sink, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
     sweep(now, sink);
     auto [it, fresh] = windows_.try_emplace(source);

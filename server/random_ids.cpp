@@ -29,8 +29,7 @@ void fillRandom(void* out, size_t size) {
 // A uniform value in [0, bound): draws that fall in the incomplete last stretch of the 64-bit
 // range are drawn again, so no value is favoured.
 uint64_t uniformBelow(uint64_t bound) {
-    const uint64_t limit = std::numeric_limits<uint64_t>::max() -
-                           std::numeric_limits<uint64_t>::max() % bound;
+    const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
     uint64_t value;
     do fillRandom(&value, sizeof value);
     while (value >= limit);

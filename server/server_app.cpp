@@ -57,8 +57,7 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     hooks.onConnect = [this](const std::string& sid, const std::string& address) {
         loop_->runOrPost([this, sid, address] { game_->onConnect(sid, address); });
     };
-    hooks.onEvent = [this](const std::string& sid, const std::string& event,
-                           const nlohmann::json& args) {
+    hooks.onEvent = [this](const std::string& sid, const std::string& event, const nlohmann::json& args) {
         loop_->runOrPost([this, sid, event, args] {
             // Done either way, or the connection, its budget spent, would never be read again.
             try {
@@ -81,12 +80,14 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     reader_ = std::make_unique<store::PlayerReader>(
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
     game_->readBeside(*reader_);
-    loop_->setGroupEnd([this] {
-        game_->endGroup(*held_);
-        // The group's questions read what it wrote, ranks included.
-        reader_->startHeld(store_->takeWrittenPlayers());
-        held_->release();
-    }, [this] { return store_->database().groupOpen(); });
+    loop_->setGroupEnd(
+        [this] {
+            game_->endGroup(*held_);
+            // The group's questions read what it wrote, ranks included.
+            reader_->startHeld(store_->takeWrittenPlayers());
+            held_->release();
+        },
+        [this] { return store_->database().groupOpen(); });
     // A new maintenance window reaches new clients through the document too.
     game_->onMaintenanceChanged = [this](const social::MaintenanceWindow& window) {
         ServerSettings current = settings_;

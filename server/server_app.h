@@ -10,9 +10,19 @@
 
 namespace server {
 
-namespace store { class Checkpointer; class PlayerReader; class PlayerStore; }
-namespace game { class GameLoop; class GameServer; class HeldOutbox; }
-namespace sio { class SocketIoServer; }
+namespace store {
+class Checkpointer;
+class PlayerReader;
+class PlayerStore;
+}  // namespace store
+namespace game {
+class GameLoop;
+class GameServer;
+class HeldOutbox;
+}  // namespace game
+namespace sio {
+class SocketIoServer;
+}
 
 class ServerApp {
 public:
@@ -35,7 +45,7 @@ private:
     uint16_t port_ = 0;
     std::unique_ptr<store::PlayerStore> store_;
     std::unique_ptr<store::Checkpointer> checkpoints_;  // the log's checkpoints, off the game thread
-    std::unique_ptr<store::PlayerReader> reader_;  // leaderboards and profiles, off the game thread
+    std::unique_ptr<store::PlayerReader> reader_;       // leaderboards and profiles, off the game thread
     std::unique_ptr<sio::SocketIoServer> network_;
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;

@@ -34,25 +34,21 @@ std::string checkRanges(const ServerSettings& s) {
         return "\"newPlayerChips\" and \"newPlayerDiamonds\" must not be negative";
     if (s.avatarCount < 1) return "\"avatarCount\" must be at least 1";
     constexpr double kDay = 86400;
-    if (!(s.botWaitSeconds >= 0 && s.botWaitSeconds <= kDay) ||
-        !(s.seatHoldSeconds >= 0 && s.seatHoldSeconds <= kDay))
+    if (!(s.botWaitSeconds >= 0 && s.botWaitSeconds <= kDay) || !(s.seatHoldSeconds >= 0 && s.seatHoldSeconds <= kDay))
         return "\"botWaitSeconds\" and \"seatHoldSeconds\" must be between 0 and 86400";
     if (s.joinCodeFailures < 1 || s.joinCodeFailures > 1000 ||
         !(s.joinCodeWindowSeconds >= 0 && s.joinCodeWindowSeconds <= kDay))
         return "\"joinCodeFailures\" must be between 1 and 1000 and \"joinCodeWindowSeconds\" between 0 and 86400";
-    if (!(s.choiceSeconds >= 0 && s.choiceSeconds <= kDay) ||
-        !(s.dealCardSeconds >= 0 && s.dealCardSeconds <= 10) ||
+    if (!(s.choiceSeconds >= 0 && s.choiceSeconds <= kDay) || !(s.dealCardSeconds >= 0 && s.dealCardSeconds <= 10) ||
         !(s.botMoveSeconds >= 0 && s.botMoveSeconds <= 600))
         return "\"choiceSeconds\", \"dealCardSeconds\" and \"botMoveSeconds\" are out of range";
-    if (s.checkPenalty < 0 || s.checkPenalty > 1000)
-        return "\"checkPenalty\" must be between 0 and 1000";
+    if (s.checkPenalty < 0 || s.checkPenalty > 1000) return "\"checkPenalty\" must be between 0 and 1000";
     for (const char* key : {"STT", "RST", "NRT"}) {
         const double seconds = s.configSeconds(key, 0);
         if (!(seconds >= 0 && seconds <= kDay))
             return std::string("\"config\" \"") + key + "\" must be between 0 and 86400 seconds";
     }
-    if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1)
-        return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
+    if (s.pingIntervalMs < 1 || s.pingTimeoutMs < 1) return "\"pingIntervalMs\" and \"pingTimeoutMs\" must be positive";
     if (s.maxPayload < 1024) return "\"maxPayload\" must be at least 1024";
     if (s.maxRequestsInFlight < 1 || s.maxRequestsInFlight > 1000)
         return "\"maxRequestsInFlight\" must be between 1 and 1000";
@@ -61,20 +57,15 @@ std::string checkRanges(const ServerSettings& s) {
     if (s.maxConnectionsPerAddress < 1) return "\"maxConnectionsPerAddress\" must be at least 1";
     if (s.logLinesPerSecond < 1) return "\"logLinesPerSecond\" must be at least 1";
     // The client refuses a configuration without these two, so a server without them is useless.
-    if (!s.config.contains("AV") || !s.config.contains("IV"))
-        return "\"config\" must hold \"AV\" and \"IV\"";
+    if (!s.config.contains("AV") || !s.config.contains("IV")) return "\"config\" must hold \"AV\" and \"IV\"";
     return "";
 }
 
 }  // namespace
 
-std::string ServerSettings::advertisedHost() const {
-    return publicHost.empty() ? host : publicHost;
-}
+std::string ServerSettings::advertisedHost() const { return publicHost.empty() ? host : publicHost; }
 
-std::string ServerSettings::advertisedProto() const {
-    return tlsCert.empty() ? proto : "https";
-}
+std::string ServerSettings::advertisedProto() const { return tlsCert.empty() ? proto : "https"; }
 
 double ServerSettings::configSeconds(const char* key, double fallback) const {
     auto it = config.find(key);
@@ -133,7 +124,8 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "maxConnections", s.maxConnections, isInteger, "an integer"),
         readKey(doc, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, isInteger, "an integer"),
         readKey(doc, "logLinesPerSecond", s.logLinesPerSecond, isInteger, "an integer"),
-        readKey(doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
+        readKey(
+            doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
     };
     for (const std::string& e : errors) {
         if (!e.empty()) {

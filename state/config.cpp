@@ -38,16 +38,24 @@ struct Cursor {
     size_t i = 0;
     bool done() const { return i >= s.size(); }
     bool eat(char c) {
-        if (!done() && s[i] == c) { ++i; return true; }
+        if (!done() && s[i] == c) {
+            ++i;
+            return true;
+        }
         return false;
     }
-    void skipSpaces() { while (!done() && s[i] == ' ') ++i; }
+    void skipSpaces() {
+        while (!done() && s[i] == ' ') ++i;
+    }
     std::optional<int> number(size_t minDigits, size_t maxDigits) {
         size_t start = i;
         int value = 0;
         while (!done() && std::isdigit(static_cast<unsigned char>(s[i])) && i - start < maxDigits)
             value = value * 10 + (s[i++] - '0');
-        if (i - start < minDigits) { i = start; return std::nullopt; }
+        if (i - start < minDigits) {
+            i = start;
+            return std::nullopt;
+        }
         return value;
     }
 };
@@ -93,7 +101,10 @@ bool readTime(Cursor& c, Fields& f, bool allowMeridiem) {
 }
 
 bool readOffset(Cursor& c, Fields& f) {
-    if (c.eat('Z') || c.eat('z')) { f.offsetMinutes = 0; return true; }
+    if (c.eat('Z') || c.eat('z')) {
+        f.offsetMinutes = 0;
+        return true;
+    }
     if (c.done() || (c.s[c.i] != '+' && c.s[c.i] != '-')) return true;
     int sign = c.s[c.i++] == '-' ? -1 : 1;
     auto h = c.number(2, 2);
@@ -107,18 +118,15 @@ bool readOffset(Cursor& c, Fields& f) {
 
 bool validCalendar(const Fields& f) {
     using namespace std::chrono;
-    year_month_day ymd{year{f.year}, month{static_cast<unsigned>(f.month)},
-                       day{static_cast<unsigned>(f.day)}};
+    year_month_day ymd{year{f.year}, month{static_cast<unsigned>(f.month)}, day{static_cast<unsigned>(f.day)}};
     return f.year >= 1 && ymd.ok() && f.hour < 24 && f.minute < 60 && f.second < 60;
 }
 
 std::optional<DateTime> toInstant(const Fields& f) {
     using namespace std::chrono;
     if (!validCalendar(f)) return std::nullopt;
-    const sys_days date{year{f.year} / month{static_cast<unsigned>(f.month)} /
-                        day{static_cast<unsigned>(f.day)}};
-    DateTime wall = DateTime{date} + hours{f.hour} + minutes{f.minute} + seconds{f.second} +
-                    milliseconds{f.millis};
+    const sys_days date{year{f.year} / month{static_cast<unsigned>(f.month)} / day{static_cast<unsigned>(f.day)}};
+    DateTime wall = DateTime{date} + hours{f.hour} + minutes{f.minute} + seconds{f.second} + milliseconds{f.millis};
     if (f.offsetMinutes) return wall - minutes{*f.offsetMinutes};
     // Local wall time: let the C library apply the zone's offset for that date.
     std::tm tm{};
@@ -185,8 +193,7 @@ std::optional<DateTime> Config::parseDateTime(const std::string& text) {
 
 DateTime Config::GetParsingDate(const nlohmann::json& obj, const std::string& key) {
     if (!obj.is_object() || !obj.contains(key))
-        return std::chrono::time_point_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now());
+        return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     return parseDateTime(fieldText(obj.at(key))).value_or(minDateTime());
 }
 

@@ -40,8 +40,7 @@ std::string fieldText(const nlohmann::json& value) {
     return trimQuotes(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-std::string STRING_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
-                                    const std::string& _defaultVal) {
+std::string STRING_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, const std::string& _defaultVal) {
     const nlohmann::json* field = findField(obj, key);
     return field ? fieldText(*field) : _defaultVal;
 }

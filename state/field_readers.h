@@ -8,8 +8,7 @@
 
 // The field's text with leading and trailing '"' trimmed: a string gives its value, a number
 // its digits, an object or array its compact JSON text.
-std::string STRING_ParseAndGetValue(const nlohmann::json& obj, const std::string& key,
-                                    const std::string& _defaultVal);
+std::string STRING_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, const std::string& _defaultVal);
 int32_t INT_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, int32_t _defaultVal);
 int64_t LONG_ParseAndGetValue(const nlohmann::json& obj, const std::string& key, int64_t _defaultVal);
 // Only a JSON true or false counts; a quoted "true" is false.

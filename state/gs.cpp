@@ -29,8 +29,8 @@ void GS::onAwake() {
     platform::Services::current().screenSleep->setKeepScreenOn(true);
     connection._config = Config{};
     auto& prefs = engine::Preferences::instance();
-    player.session = prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB
-                                                                              : GameSession::None;
+    player.session =
+        prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB : GameSession::None;
     player.isSoundOn = prefs.getInt("sound", 1) == 1;
     player.isVibrateOn = prefs.getInt("vibrate", 1) == 1;
     deployment._deviceType = "android";
@@ -107,10 +107,6 @@ void GS::writeGameIcon() {
     assets.GameIconPath = path.string();
 }
 
-void GS::OpenScreenUI(const std::string& str) {
-    OnOpenUI.raise(str);
-}
+void GS::OpenScreenUI(const std::string& str) { OnOpenUI.raise(str); }
 
-bool GS::internetAvail() const {
-    return platform::Services::current().reachability->reachable();
-}
+bool GS::internetAvail() const { return platform::Services::current().reachability->reachable(); }

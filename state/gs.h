@@ -39,8 +39,8 @@ struct Assets {
     std::vector<uint8_t> gameIcon;  // PNG bytes of the app icon, written to GameIconPath at start
     std::string GameIconPath;
     std::vector<engine::SpritePtr> carSprits, drinkSprits, foodSprits;  // gift pictures
-    std::vector<engine::SpritePtr> ExtraCard;     // back (0) and joker (1) faces, set by the assembly
-    std::vector<engine::SpritePtr> Temp_pic;      // every sprite of "Avatar/"
+    std::vector<engine::SpritePtr> ExtraCard;  // back (0) and joker (1) faces, set by the assembly
+    std::vector<engine::SpritePtr> Temp_pic;   // every sprite of "Avatar/"
     // Every sprite of "Cards/"; each CardSprite's image holds its engine::Sprite.
     std::vector<CardSprite> OriginalCard;
     CardList totalCards, totalParmanentCards;
@@ -51,9 +51,9 @@ struct Assets {
 struct ScreenTemplates {
     using Template = std::function<std::shared_ptr<engine::Node>(engine::Node& parent)>;
     engine::Ref<engine::Node> UIParent_;  // where the maintenance screen is created
-    Template profilePrefeb, diamondPrefeb, leaderboardPrefeb, buddiesPrefeb, playerSelectionPrefeb,
-        settingPrefeb, chipstorePrefeb, freechipPrefeb, maintenancePrefeb, depositUI, withdrawUI,
-        giftStoreUI, helpPrefeb, alertPrefeb, coincollectPrefeb;
+    Template profilePrefeb, diamondPrefeb, leaderboardPrefeb, buddiesPrefeb, playerSelectionPrefeb, settingPrefeb,
+        chipstorePrefeb, freechipPrefeb, maintenancePrefeb, depositUI, withdrawUI, giftStoreUI, helpPrefeb, alertPrefeb,
+        coincollectPrefeb;
 };
 
 // The signed-in player: the profile, the daily bonus, the preferences mirrored in memory and the
@@ -161,7 +161,7 @@ public:
     void setClipboard(const std::string& text);  // the written-only Clipboard property
 
     // ---- network queries
-    bool internetAvail() const;                       // the OS reports some network
+    bool internetAvail() const;                                    // the OS reports some network
     bool INTERNETAvail() const { return connection.isReachable; }  // the probe's last answer
     std::string getShareRateUrl() const { return deployment.androidAppLink; }
     // The reconnection state as the connection reports it (neither without a connection).
@@ -185,10 +185,9 @@ public:
     static std::string countdownText(double seconds);
 
     // ---- graphics utilities
-    static std::vector<engine::Vec3> AddCurve(const std::vector<engine::Vec3>& points,
-                                              int segmentsCount);
-    static engine::Vec3 CalculateBezierPoint(float t, engine::Vec3 p0, engine::Vec3 p1,
-                                             engine::Vec3 p2, engine::Vec3 p3);
+    static std::vector<engine::Vec3> AddCurve(const std::vector<engine::Vec3>& points, int segmentsCount);
+    static engine::Vec3 CalculateBezierPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
+                                             engine::Vec3 p3);
 
     // ---- preferences
     void saveSwitches();

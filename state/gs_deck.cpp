@@ -12,5 +12,6 @@ void GS::ShuffleCardAssign() {
     } else {
         engine::Log::warning("GS: no joker face in ExtraCard[1]; the jokers get no picture");
     }
-    cards::ShuffleCardAssign(assets.OriginalCard, joker, assets.cardRandom, assets.totalCards, assets.totalParmanentCards);
+    cards::ShuffleCardAssign(assets.OriginalCard, joker, assets.cardRandom, assets.totalCards,
+                             assets.totalParmanentCards);
 }

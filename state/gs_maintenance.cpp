@@ -14,8 +14,7 @@ std::string GS::countdownText(double seconds) {
     if (days > 0)
         std::snprintf(text, sizeof text, "%lld %s %02lld:%02lld:%02lld", days, days == 1 ? "day" : "days",
                       whole / 3600 % 24, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    else std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
     return text;
 }
 
@@ -47,7 +46,8 @@ void GS::applyMaintenanceChange(const nlohmann::json& data) {
     connection._config.updateMMConfig(data);
     // The flag comes from the configuration of the start, unless the event carries it (a window
     // announced or called off while the game runs).
-    if (data.is_object() && data.contains("MMSFLAG")) connection._config.MMSFLAG = BOOL_ParseAndGetValue(data, "MMSFLAG", connection._config.MMSFLAG);
+    if (data.is_object() && data.contains("MMSFLAG"))
+        connection._config.MMSFLAG = BOOL_ParseAndGetValue(data, "MMSFLAG", connection._config.MMSFLAG);
     if (connection._config.MMSFLAG) {
         StartMaintananceTimer();
     } else if (maintenanceRoutine_.running()) {

@@ -56,9 +56,7 @@ engine::Routine GS::internetProbe() {
     }
 }
 
-void GS::GetRewardBonus(int64_t _chips) {
-    startRoutine(rewardBonus(_chips));
-}
+void GS::GetRewardBonus(int64_t _chips) { startRoutine(rewardBonus(_chips)); }
 
 engine::Routine GS::rewardBonus(int64_t chips) {
     co_await engine::WaitRealSeconds{1};
@@ -88,8 +86,7 @@ std::vector<engine::Vec3> GS::AddCurve(const std::vector<engine::Vec3>& points, 
     return curve;
 }
 
-engine::Vec3 GS::CalculateBezierPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
-                                      engine::Vec3 p3) {
+engine::Vec3 GS::CalculateBezierPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3) {
     const float u = 1 - t;
     return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
 }

@@ -30,8 +30,8 @@ public:
     static std::shared_ptr<engine::Bitmap> DecodePicture(const std::string& bytes, std::string& error);
     // How downloads are made: net::buildClientLink gives libcurl's, tests their own; with none a
     // web picture never arrives. Completions must arrive on the main thread.
-    using Fetch = std::function<void(const std::string& url,
-                                     std::function<void(bool ok, const std::string& body)> done)>;
+    using Fetch =
+        std::function<void(const std::string& url, std::function<void(bool ok, const std::string& body)> done)>;
     static void SetFetch(Fetch fetch);
 
     void onAwake() override;

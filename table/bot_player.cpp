@@ -70,8 +70,10 @@ std::string BotPlayer::gameLine(int game, const json& result, long long chips) {
 
 void BotPlayer::onStart() {
     if (auto* dispatcher = Dispatcher::Inst)
-        for (const char* code : {en::SPRD, en::HIT, en::TCD, en::RTS, en::SDC, en::GT, en::LT, en::UC, en::roundResult, en::WD})
-            dispatcher->subscribe(code, *this, [this](const Reply& r) { observe(r); }, Dispatcher::Replies::All);
+        for (const char* code :
+             {en::SPRD, en::HIT, en::TCD, en::RTS, en::SDC, en::GT, en::LT, en::UC, en::roundResult, en::WD})
+            dispatcher->subscribe(
+                code, *this, [this](const Reply& r) { observe(r); }, Dispatcher::Replies::All);
     startRoutine(run());
 }
 
@@ -90,7 +92,8 @@ void BotPlayer::observe(const Reply& reply) {
         if (code == en::SPRD || code == en::HIT || code == en::TCD) refusedThisTurn_ = true;
         return;
     }
-    if (gameLinePending_ && (code == en::RTS || code == en::SDC || code == en::GT || code == en::LT || code == en::UC)) {
+    if (gameLinePending_ &&
+        (code == en::RTS || code == en::SDC || code == en::GT || code == en::LT || code == en::UC)) {
         // The winner's pot reaches the wallet in the "UC" after "WD".
         gameLinePending_ = false;
         print(gameLine(games_, lastWinner_, GS::Inst->player.myProfile.userchips));
@@ -212,7 +215,8 @@ void BotPlayer::playTurn(PlayUI& play) {
         return;
     }
     if (play.hand->isSpreadCard) return continueSpreadMode(play);
-    if (auto target = hitTarget_.lock(); target && hitCard_ && !refusedThisTurn_ &&
+    if (auto target = hitTarget_.lock();
+        target && hitCard_ && !refusedThisTurn_ &&
         std::find(target->_list.begin(), target->_list.end(), hitCard_) == target->_list.end() &&
         ++waitedForHit_ < kHitWaits)
         return;
@@ -225,8 +229,8 @@ void BotPlayer::playTurn(PlayUI& play) {
     waitedForGroup_ = 0;
     if (!play.hand->_tmpGrpList.empty()) refusedThisTurn_ = true;
     if (hand.empty()) return;
-    rules::bot::Turn turn{hand, {}, threshold, play.manna_points, play.manna_points >= threshold, std::nullopt,
-                          !refusedThisTurn_};
+    rules::bot::Turn turn{
+        hand, {}, threshold, play.manna_points, play.manna_points >= threshold, std::nullopt, !refusedThisTurn_};
     std::vector<std::shared_ptr<PairRend>> spreads;
     for (auto& r : play._spreadLists)
         if (auto s = r.lock(); s && !s->isPendingDestroy()) {
@@ -237,33 +241,33 @@ void BotPlayer::playTurn(PlayUI& play) {
         turn.taken = static_cast<size_t>(it - hand.begin());
     const rules::bot::Move move = rules::bot::nextMove(turn);
     switch (move.kind) {
-    case rules::bot::Move::Kind::Lay: {
-        action_ = Action::Lay;
-        toPick_.clear();
-        std::string names;
-        for (size_t i : move.cards) {
-            toPick_.push_back(cells[i]);
-            names += " " + hand[i]->card_name;
+        case rules::bot::Move::Kind::Lay: {
+            action_ = Action::Lay;
+            toPick_.clear();
+            std::string names;
+            for (size_t i : move.cards) {
+                toPick_.push_back(cells[i]);
+                names += " " + hand[i]->card_name;
+            }
+            engine::Log::info("bot: lays", names);
+            play.OnGamesOptions("spread");
+            return;
         }
-        engine::Log::info("bot: lays", names);
-        play.OnGamesOptions("spread");
-        return;
-    }
-    case rules::bot::Move::Kind::Hit: {
-        const size_t card = move.cards.front();
-        action_ = Action::Hit;
-        toPick_ = {cells[card]};
-        hitTarget_ = spreads[move.spread];
-        hitCard_ = hand[card];
-        engine::Log::info("bot: hits ", hand[card]->card_name, " onto spread ", spreads[move.spread]->_seatIndex);
-        play.OnGamesOptions("spread");
-        return;
-    }
-    case rules::bot::Move::Kind::Discard:
-        // The drop on the open pile.
-        engine::Log::info("bot: discards ", hand[move.cards.front()]->card_name);
-        cells[move.cards.front()]->ThrowCard();
-        return;
+        case rules::bot::Move::Kind::Hit: {
+            const size_t card = move.cards.front();
+            action_ = Action::Hit;
+            toPick_ = {cells[card]};
+            hitTarget_ = spreads[move.spread];
+            hitCard_ = hand[card];
+            engine::Log::info("bot: hits ", hand[card]->card_name, " onto spread ", spreads[move.spread]->_seatIndex);
+            play.OnGamesOptions("spread");
+            return;
+        }
+        case rules::bot::Move::Kind::Discard:
+            // The drop on the open pile.
+            engine::Log::info("bot: discards ", hand[move.cards.front()]->card_name);
+            cells[move.cards.front()]->ThrowCard();
+            return;
     }
 }
 

@@ -23,8 +23,8 @@ struct Reply;
 class BotPlayer : public engine::Node {
 public:
     struct Options {
-        int games = 0;               // finished games before it leaves; 0 plays on
-        float thinkSeconds = 0.5f;   // between two moves, so a person can follow
+        int games = 0;                                  // finished games before it leaves; 0 plays on
+        float thinkSeconds = 0.5f;                      // between two moves, so a person can follow
         std::function<void(const std::string&)> print;  // the round and game lines
     };
 

@@ -89,7 +89,9 @@ void CardCell::CardDistributeAnimate(engine::Vec3 targetPos, float time, bool is
     auto self = shared_from_this();
     engine::Tween::localMove(self, targetPos, time)->setTrans(engine::Trans::Linear)->setIgnoreTimeScale();
     if (!isLocalUser)
-        engine::Tween::scale(self, table::layout::kFanScale, time)->setTrans(engine::Trans::Linear)->setIgnoreTimeScale();
+        engine::Tween::scale(self, table::layout::kFanScale, time)
+            ->setTrans(engine::Trans::Linear)
+            ->setIgnoreTimeScale();
     UpdateSize(isLocalUser, cardSize);
 }
 

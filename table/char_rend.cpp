@@ -24,7 +24,8 @@ void CharRend::onAwake() {
     Icon = icon;
     const char* suits[5] = {"j", "l", "k", "c", "f"};
     for (int i = 0; i < 5; ++i)
-        if (engine::Resources::has("Suits/", suits[i])) suitSprites[static_cast<size_t>(i)] = engine::Resources::sprite("Suits/", suits[i]);
+        if (engine::Resources::has("Suits/", suits[i]))
+            suitSprites[static_cast<size_t>(i)] = engine::Resources::sprite("Suits/", suits[i]);
 }
 
 void CharRend::Init(const CARD& card) {

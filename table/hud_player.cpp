@@ -94,7 +94,8 @@ void HUDPlayer::buildSeat(bool local) {
     };
 
     const float textX = kAvatarX + 44;
-    auto name = addLabel(*bg, "UserName", "", textX + 70, 16, 140, 32, 22, palette::text, engine::TextAlign::MiddleLeft);
+    auto name =
+        addLabel(*bg, "UserName", "", textX + 70, 16, 140, 32, 22, palette::text, engine::TextAlign::MiddleLeft);
     name->setBold(true);
     name->setRichText(false);
     userName = name;
@@ -106,7 +107,8 @@ void HUDPlayer::buildSeat(bool local) {
     }
     coin->setRaycastTarget(false);
     coinRef = coin;
-    auto chips = addLabel(*bg, "UserChips", "", textX + 82, -18, 120, 30, 21, palette::gold, engine::TextAlign::MiddleLeft);
+    auto chips =
+        addLabel(*bg, "UserChips", "", textX + 82, -18, 120, 30, 21, palette::gold, engine::TextAlign::MiddleLeft);
     chips->setRichText(false);
     userChips = chips;
 
@@ -135,7 +137,8 @@ void HUDPlayer::buildSeat(bool local) {
     chatMsg = line;
 
     if (local) {
-        auto badge = addPanel(*this, "Deadwood", kPanelW / 2 + 66, 0, 104, 56, engine::Color::rgba8(120, 30, 40, 235), 14);
+        auto badge =
+            addPanel(*this, "Deadwood", kPanelW / 2 + 66, 0, 104, 56, engine::Color::rgba8(120, 30, 40, 235), 14);
         addLabel(*badge, "Caption", "DEADWOOD", 0, 13, 100, 20, 14, palette::textDim)->setBold(true);
         auto total = addLabel(*badge, "Total", "0", 0, -9, 100, 30, 26, palette::text);
         total->setBold(true);
@@ -218,7 +221,9 @@ void HUDPlayer::ShowGift(const std::string& name) {
     } catch (const std::exception&) {
         index = -1;
     }
-    const auto& list = kind == "drink" ? GS::Inst->assets.drinkSprits : kind == "food" ? GS::Inst->assets.foodSprits : GS::Inst->assets.carSprits;
+    const auto& list = kind == "drink"  ? GS::Inst->assets.drinkSprits
+                       : kind == "food" ? GS::Inst->assets.foodSprits
+                                        : GS::Inst->assets.carSprits;
     if (index < 0 || index >= static_cast<int>(list.size())) {
         engine::Log::warning("seat: no gift picture for \"", name, "\"");
         return;
@@ -346,7 +351,8 @@ void HUDPlayer::ResetUserCards() {
     _Posx = _factor * 0.5f * (14 - static_cast<float>(cards.size()));
     for (const auto& c : cards) {
         c->cancelTweens();
-        engine::Tween::localMove(c, getSiblingTargetPosition(*c), 0.15f)->setEasing(engine::Trans::Expo, engine::Ease::Out);
+        engine::Tween::localMove(c, getSiblingTargetPosition(*c), 0.15f)
+            ->setEasing(engine::Trans::Expo, engine::Ease::Out);
     }
 }
 
@@ -356,11 +362,12 @@ engine::Routine HUDPlayer::SeePlayerCard() {
         if (c->isDestroyed()) continue;
         // The card can outlive its seat (a snapshot seats the table anew mid-turn): the tween
         // holds neither by more than a weak reference.
-        engine::Tween::rotate(c, {0, 90, 0}, 0.15f)->onComplete([seat = ref<HUDPlayer>(), cell = engine::Ref<CardCell>(c)] {
-            auto s = seat.lock();
-            auto cc = cell.lock();
-            if (s && cc) s->ShowUserCard(cc);
-        });
+        engine::Tween::rotate(c, {0, 90, 0}, 0.15f)
+            ->onComplete([seat = ref<HUDPlayer>(), cell = engine::Ref<CardCell>(c)] {
+                auto s = seat.lock();
+                auto cc = cell.lock();
+                if (s && cc) s->ShowUserCard(cc);
+            });
     }
 }
 

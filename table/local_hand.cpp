@@ -115,8 +115,7 @@ void LocalHand::layRestoredCards(HUDPlayer& seat, const nlohmann::json& cards) {
     size_t k = 0;
     for (const auto& name : cards) {
         if (k >= 15) {
-            engine::Log::warning("seat: more than 15 cards for the local hand; \"", fieldText(name),
-                                 "\" is left out");
+            engine::Log::warning("seat: more than 15 cards for the local hand; \"", fieldText(name), "\" is left out");
             break;
         }
         auto cell = seat.GetCardCell(fieldText(name));

@@ -17,9 +17,7 @@ void PairRend::onAwake() {
     btn = b;
 }
 
-float PairRend::ScaleFor(size_t cards) {
-    return cards <= 5 ? 1.0f : 1.0f - static_cast<float>(cards - 5) / 35.0f;
-}
+float PairRend::ScaleFor(size_t cards) { return cards <= 5 ? 1.0f : 1.0f - static_cast<float>(cards - 5) / 35.0f; }
 
 void PairRend::SPread(const CardRef& card, bool isFirstAdd) {
     auto parent = faces_.lock();

@@ -18,7 +18,8 @@ CardRef PlayUI::getCardFromDeck(const std::string& cardName) {
         ++hiddenCards_;
         return std::make_shared<CARD>(0, 0);
     }
-    if (cards::findCardByName(GS::Inst->assets.totalCards, cardName)) return cards::takeCardByName(GS::Inst->assets.totalCards, cardName);
+    if (cards::findCardByName(GS::Inst->assets.totalCards, cardName))
+        return cards::takeCardByName(GS::Inst->assets.totalCards, cardName);
     engine::Log::warning("================CARD NOT FOUND", cardName);
     return std::make_shared<CARD>(0, 0);
 }
@@ -91,7 +92,8 @@ void PlayUI::CollectChip(HUDPlayer& _tmp) {
     auto from = _tmp.coinRef.lock();
     auto pot = potAmount.lock();
     if (!parent || !from || !GS::Inst) return;
-    auto token = GS::Inst->templates.coincollectPrefeb ? GS::Inst->templates.coincollectPrefeb(*parent) : CoinCollectCell::Create(*parent);
+    auto token = GS::Inst->templates.coincollectPrefeb ? GS::Inst->templates.coincollectPrefeb(*parent)
+                                                       : CoinCollectCell::Create(*parent);
     auto cell = std::dynamic_pointer_cast<CoinCollectCell>(token);
     if (!cell) return;
     cell->setPosition(from->position());
@@ -148,7 +150,9 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
             cell->setPosition(deck->position());
             if (local) {
                 if (auto slot = hand->userCardRef[j].lock())
-                    engine::Tween::move(cell, slot->position(), 0.3f)->setTrans(engine::Trans::Linear)->setIgnoreTimeScale();
+                    engine::Tween::move(cell, slot->position(), 0.3f)
+                        ->setTrans(engine::Trans::Linear)
+                        ->setIgnoreTimeScale();
                 hand->UserCards.push_back(cell);
                 cell->UpdateSize(true, cell->cardSize);
             } else {
@@ -157,7 +161,8 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
             ShowDeckCount();
             if (GS::Inst) GS::Inst->PlaySFX(4);
             next += 0.12;
-            co_await engine::WaitRealSeconds{static_cast<float>(std::max(0.0, next - engine::Time::realtimeSinceStartup()))};
+            co_await engine::WaitRealSeconds{
+                static_cast<float>(std::max(0.0, next - engine::Time::realtimeSinceStartup()))};
         }
     }
     dealOwed_.clear();

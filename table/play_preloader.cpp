@@ -38,7 +38,10 @@ void playPreloader::EnablePreloader(float time) {
         if (auto s = spinner_.lock()) {
             s->cancelTweens();
             s->setLocalEulerAngles({0, 0, 0});
-            engine::Tween::rotate(s, {0, 0, -360}, 1)->setTrans(engine::Trans::Linear)->setLoop(engine::Loop::Restart)->setIgnoreTimeScale();
+            engine::Tween::rotate(s, {0, 0, -360}, 1)
+                ->setTrans(engine::Trans::Linear)
+                ->setLoop(engine::Loop::Restart)
+                ->setIgnoreTimeScale();
         }
     }
     invoke("DisablePreloader", time, [this] { DisablePreloader(); });

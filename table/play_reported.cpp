@@ -237,8 +237,8 @@ engine::Routine PlayUI::HitONTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlaye
     if (seat->isLocalUser()) hand->RePosCards(0.3f, false);
 }
 
-engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlayerIndex, std::shared_ptr<CardCell> HitCard,
-                                     std::vector<std::string> hitcards) {
+engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPlayerIndex,
+                                     std::shared_ptr<CardCell> HitCard, std::vector<std::string> hitcards) {
     auto target = spreadWithNumber(_GrpPlayerIndex);
     if (!target) {
         // The server names a spread this table does not show: it is laid from the server's list.
@@ -249,8 +249,7 @@ engine::Routine PlayUI::HitCardTable(engine::Ref<HUDPlayer> seatRef, int _GrpPla
     }
     // The server's list after the hit says at which end the card went; without it the rules say.
     bool first = false;
-    if (!hitcards.empty() && hitcards.size() > target->_list.size())
-        first = sameName(HitCard->_card, hitcards.front());
+    if (!hitcards.empty() && hitcards.size() > target->_list.size()) first = sameName(HitCard->_card, hitcards.front());
     else if (HitCard->_card) {
         CardList judged = target->_list;
         first = _roboMove.classify(judged) != GroupType::Trio &&

@@ -87,6 +87,7 @@ void PlayUI::UserHitCard(PairRend& _indicate) {
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
     if (GS::Inst)
         GS::Inst->SocketHandler_OnSocketEmit(
-            transport::en::HIT, {{"c", transport::wireName(h)}, {"hitIndex", _indicate._seatIndex}, {"hitcards", hitcards}});
+            transport::en::HIT,
+            {{"c", transport::wireName(h)}, {"hitIndex", _indicate._seatIndex}, {"hitcards", hitcards}});
     leaveSpreadMode();
 }

@@ -92,7 +92,9 @@ void PlayUI::ClearhitIndicator() {
 void PlayUI::TakeCardFromDeck(int index) {
     if (hand->isSpreadCard) return;
     if (playPreloader::Inst) playPreloader::Inst->EnablePreloader(10);
-    if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? transport::en::PPC : transport::en::PTC, nlohmann::json::object());
+    if (GS::Inst)
+        GS::Inst->SocketHandler_OnSocketEmit(index == 0 ? transport::en::PPC : transport::en::PTC,
+                                             nlohmann::json::object());
 }
 
 void PlayUI::CardTakenFromDeck() {

@@ -15,7 +15,6 @@ const std::string kWaitingFriends = "Waiting for friends.";
 const std::string kSearching = "Searching for a player..";
 const std::string kNextRound = "Wait for next round to start..";
 
-
 }  // namespace
 
 void PlayUI::onAwake() {
@@ -46,8 +45,8 @@ void PlayUI::OpenUI(const std::string& str) {
     showScreen(0.5f);
     SetCountDownWaitLbl(isPrivate ? kWaitingFriends : kSearching, true);
     // At a public table the private caption is hidden and the mode takes its row.
-    const float row = isPrivate ? (normalRef ? normalRef->localPosition().y : 0)
-                                : (privateLbl ? privateLbl->localPosition().y : 0);
+    const float row =
+        isPrivate ? (normalRef ? normalRef->localPosition().y : 0) : (privateLbl ? privateLbl->localPosition().y : 0);
     for (const auto& r : {engine::Ref<engine::Node>(modeText), engine::Ref<engine::Node>(ModeLbl)})
         if (auto n = r.lock()) n->setLocalPosition(engine::Vec3{n->localPosition().x, row, 0});
     if (auto l = privateLbl.lock()) l->setActive(isPrivate);
@@ -197,7 +196,8 @@ void PlayUI::wireHand(LocalHand& h) {
         if (!play) return;
         const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
         const int laid = play->manna_points;
-        if (play->hand->_tmpGrpList.size() <= 1 && (laid == 0 || laid >= threshold)) play->ShowPossibleHitOptions(false);
+        if (play->hand->_tmpGrpList.size() <= 1 && (laid == 0 || laid >= threshold))
+            play->ShowPossibleHitOptions(false);
         play->refreshFinish();
         if (play->onSpreadModeChanged) play->onSpreadModeChanged();
     };

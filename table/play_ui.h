@@ -33,17 +33,18 @@ public:
     static inline PlayUI* Inst = nullptr;
 
     // A panel made under `parent` and handed a payload (InitUI / Init of the panel).
-    using PanelTemplate = std::function<std::shared_ptr<engine::Node>(engine::Node& parent, const nlohmann::json& data)>;
+    using PanelTemplate =
+        std::function<std::shared_ptr<engine::Node>(engine::Node& parent, const nlohmann::json& data)>;
 
     // ---- scene references (the template made in play_ui_layout.cpp)
-    std::vector<engine::Ref<engine::Node>> _userRef;  // seat anchors by position index
+    std::vector<engine::Ref<engine::Node>> _userRef;   // seat anchors by position index
     std::array<HUDPlayer::Template, 2> _playerPrefeb;  // [0] the local seat, [1] the others
     engine::Ref<engine::Node> _playerParent;
     CardCell::Template cardPrefeb;
     engine::Ref<engine::Text> waitingLbl;
     engine::Ref<engine::Text> totaldeckTxt;
     std::array<engine::Ref<engine::Node>, 2> deckCardRef;  // [0] closed deck, [1] open pile
-    std::shared_ptr<LocalHand> hand;  // also the container of the local seat's cards
+    std::shared_ptr<LocalHand> hand;                       // also the container of the local seat's cards
     engine::Ref<engine::Node> TempCardParent, TempCoinParent;
     engine::Ref<engine::Button> deckInitCard;
     engine::Ref<engine::Node> EventSystemObj;  // while inactive no touch reaches the screen
@@ -226,8 +227,8 @@ private:
     std::shared_ptr<CardCell> takeDiscardedCard(const std::string& name);
 
     engine::RoutineHandle touchBlock_;
-    int hiddenCards_ = 0;  // placeholders dealt or drawn, counted out of the closed deck
+    int hiddenCards_ = 0;                // placeholders dealt or drawn, counted out of the closed deck
     std::vector<std::string> dealOwed_;  // the local hand's cards the running deal has yet to bring
-    int clears_ = 0;           // ClearResetTable calls so far: a round's routines end at the next
-    int clearsAtResult_ = -1;  // clears_ when the last round result came
+    int clears_ = 0;                     // ClearResetTable calls so far: a round's routines end at the next
+    int clearsAtResult_ = -1;            // clears_ when the last round result came
 };

@@ -88,7 +88,7 @@ void PlayUI::buildLayout(engine::Node& ui) {
     handIndicator[1] = hint(ui, "PileHint", L::kPile.x, L::kPile.y + 78, "TAKE");
 
     // ---- spreads on the table: their places and the two areas (the group, the table)
-    const engine::Vec2 places[] = {{-380, -62}, {-190, -62}, {0, -62}, {190, -62}, {380, -62},
+    const engine::Vec2 places[] = {{-380, -62}, {-190, -62}, {0, -62},    {190, -62}, {380, -62},
                                    {-260, 40},  {260, 40},   {-260, 150}, {260, 150}};
     int k = 0;
     for (auto p : places) spreadRef.push_back(anchor(ui, "SpreadRef" + std::to_string(k++), p.x, p.y));
@@ -118,7 +118,8 @@ void PlayUI::buildLayout(engine::Node& ui) {
     TempCardParent = anchor(ui, "TempCards", 0, 0);
     std::array<engine::Ref<engine::Node>, 15> handSlots, groupSlots;
     for (size_t i = 0; i < 15; ++i) {
-        handSlots[i] = anchor(ui, "HandSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kHandSlotStep, L::kHandY);
+        handSlots[i] =
+            anchor(ui, "HandSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kHandSlotStep, L::kHandY);
         groupSlots[i] = anchor(ui, "GroupSlot" + std::to_string(i), (static_cast<float>(i) - 7) * L::kSpreadGroupStep,
                                L::kSpreadGroupY);
     }
@@ -150,15 +151,18 @@ void PlayUI::buildLayout(engine::Node& ui) {
     potTxt->setBold(true);
     potAmountTxt = potTxt;
     potAmount = pot;
-    auto privLbl = addLabel(ui, "PrivateLbl", "PRIVATE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
+    auto privLbl =
+        addLabel(ui, "PrivateLbl", "PRIVATE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
     privLbl->setBold(true);
     privateLbl = privLbl;
-    auto code = addLabel(ui, "PrivateTableText", "", 456, 328, 120, 34, 24, palette::gold, engine::TextAlign::MiddleLeft);
+    auto code =
+        addLabel(ui, "PrivateTableText", "", 456, 328, 120, 34, 24, palette::gold, engine::TextAlign::MiddleLeft);
     code->setBold(true);
     code->setRichText(false);
     privateTableText = code;
     normalRef = anchor(ui, "NormalRef", 0, 292);
-    auto modeCaption = addLabel(ui, "ModeLbl", "MODE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
+    auto modeCaption =
+        addLabel(ui, "ModeLbl", "MODE", 330, 328, 110, 30, 18, palette::textDim, engine::TextAlign::MiddleRight);
     modeCaption->setBold(true);
     ModeLbl = modeCaption;
     auto mode = addLabel(ui, "ModeText", "", 466, 328, 140, 30, 22, palette::text, engine::TextAlign::MiddleLeft);
@@ -178,7 +182,8 @@ void PlayUI::buildLayout(engine::Node& ui) {
     // ---- the in-round buttons
     auto options = anchor(ui, "GameOption", 0, 0);
     _sortBtn = addButton(*options, "SortBtn", "sort", "Sort", 330, -152, 110, 46, palette::panelLight, game, 22);
-    _tableSpreadBtn = addButton(*options, "SpreadBtn", "spread", "Spread", 455, -152, 120, 46, palette::purple, game, 22);
+    _tableSpreadBtn =
+        addButton(*options, "SpreadBtn", "spread", "Spread", 455, -152, 120, 46, palette::purple, game, 22);
     btnFinish = addButton(*options, "FinishBtn", "finish", "Finish", 455, -152, 120, 46, palette::green, game, 22);
     btnCancel = addButton(*options, "CancelBtn", "cancel", "Cancel", 585, -152, 110, 46, palette::grey, game, 22);
     btnFinish->setActive(false);
@@ -209,7 +214,8 @@ void PlayUI::buildLayout(engine::Node& ui) {
     addButton(*layoff, "CancelLayoffBtn", "cancellayoff", "Take back", 120, -44, 190, 58, palette::grey, game, 24);
     layoff->setActive(false);
     layoffPopup = layoff;
-    for (size_t i = 0; i < 2; ++i) buddyReqRef[i] = anchor(ui, "BuddyReqRef" + std::to_string(i), 0, 200 - 120 * static_cast<float>(i));
+    for (size_t i = 0; i < 2; ++i)
+        buddyReqRef[i] = anchor(ui, "BuddyReqRef" + std::to_string(i), 0, 200 - 120 * static_cast<float>(i));
 
     // The input switch lives outside the fade group: hiding the screen must not turn input off.
     EventSystemObj = addChild<EventSystemSwitch>("EventSystemObj");

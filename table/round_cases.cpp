@@ -77,15 +77,16 @@ void onHit(const Reply& r) {
     if (auto h = r.data.find("hitcards"); h != r.data.end() && h->is_array())
         for (const auto& n : *h) hitcards.push_back(fieldText(n));
     // The flight is the table's: it ends with the table screen, never runs on into one that is gone.
-    play->startRoutine(play->HitONTable(seat->ref<HUDPlayer>(), index, STRING_ParseAndGetValue(r.data, "c", ""),
-                                        std::move(hitcards)));
+    play->startRoutine(
+        play->HitONTable(seat->ref<HUDPlayer>(), index, STRING_ParseAndGetValue(r.data, "c", ""), std::move(hitcards)));
 }
 
 void onRelease(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
     if (auto seat = seatOf(*play, r))
-        play->startRoutine(play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
+        play->startRoutine(
+            play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
 }
 
 void onGameWinner(GS& gs, const Reply& r) {
@@ -94,8 +95,8 @@ void onGameWinner(GS& gs, const Reply& r) {
     if (play->seatCount() < gs.table.maxPlayer) {
         if (play->isPrivate) play->SetCountDownWaitLbl("Waiting for friends.", true);
         else
-            play->SetCountDownWaitLbl("Need at least " + std::to_string(gs.table.maxPlayer) + " players to start a new game.",
-                                      true);
+            play->SetCountDownWaitLbl(
+                "Need at least " + std::to_string(gs.table.maxPlayer) + " players to start a new game.", true);
     }
     if (WinnerUI::Inst) {
         WinnerUI::Inst->showButtons(true);

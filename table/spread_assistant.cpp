@@ -56,15 +56,17 @@ std::string SpreadAssistant::describe(const CardList& cards, const rules::Spread
 
 void SpreadAssistant::onAwake() {
     Inst = this;
-    auto button = addButton(*this, "BestSpreads", "pick", "", 0, kHintY, kHintWidth, 40, engine::Color::rgba8(10, 16, 24, 200),
-                            [this](const std::string&) { pickFirst(); }, 20);
+    auto button = addButton(
+        *this, "BestSpreads", "pick", "", 0, kHintY, kHintWidth, 40, engine::Color::rgba8(10, 16, 24, 200),
+        [this](const std::string&) { pickFirst(); }, 20);
     auto line = buttonLabel(*button);
     line->setRichText(true);
     line->setColor(palette::gold);
     hint = button;
     text = line;
-    toggle = addButton(*this, "HintSwitch", "hint", "", 0, kHintY, 180, 34, engine::Color::rgba8(10, 16, 24, 170),
-                       [this](const std::string&) { onToggle(); }, 18);
+    toggle = addButton(
+        *this, "HintSwitch", "hint", "", 0, kHintY, 180, 34, engine::Color::rgba8(10, 16, 24, 170),
+        [this](const std::string&) { onToggle(); }, 18);
     refresh();
 }
 
@@ -113,7 +115,8 @@ void SpreadAssistant::refresh() {
             }
     const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
-    if (auto label = text.lock()) label->setText(plan ? describe(cards, *plan, pointsLaid ? pointsLaid() : 0, threshold) : "");
+    if (auto label = text.lock())
+        label->setText(plan ? describe(cards, *plan, pointsLaid ? pointsLaid() : 0, threshold) : "");
     if (plan && !plan->spreads.empty())
         for (size_t i : plan->spreads.front().cards) first_.push_back(views[i]);
     h->setInteractable(!first_.empty());

@@ -100,7 +100,8 @@ void onTableSnapshot(GS& gs, const Reply& r) {
     const json& d = r.data;
     clearLastRoundScreens(*play);
     play->ClearResetTable(true);
-    gs.table._gameMode = STRING_ParseAndGetValue(d, "gameType", "freePlay") == "freePlay" ? GameMODE::Free : GameMODE::Premium;
+    gs.table._gameMode =
+        STRING_ParseAndGetValue(d, "gameType", "freePlay") == "freePlay" ? GameMODE::Free : GameMODE::Premium;
     gs.table._tbid = STRING_ParseAndGetValue(d, "_id", "");
     gs.table.layoffValue = INT_ParseAndGetValue(d, "manaa", 0);
     play->isPrivate = INT_ParseAndGetValue(d, "_ip", 0) == 1;
@@ -108,7 +109,8 @@ void onTableSnapshot(GS& gs, const Reply& r) {
     gs.table.boot_amount = LONG_ParseAndGetValue(d, "bv", 0);
     gs.OpenScreenUI("Play");
     play->showPot(LONG_ParseAndGetValue(d, "pv", 0));
-    if (auto t = play->privateTableText.lock()) t->setText(play->isPrivate ? STRING_ParseAndGetValue(d, "joinCode", "") : "");
+    if (auto t = play->privateTableText.lock())
+        t->setText(play->isPrivate ? STRING_ParseAndGetValue(d, "joinCode", "") : "");
     if (auto t = play->modeText.lock()) t->setText(upper(STRING_ParseAndGetValue(d, "mode", "")));
     if (auto l = play->privateLbl.lock()) l->setActive(play->isPrivate);
     if (auto t = play->privateTableText.lock()) t->setActive(play->isPrivate);
@@ -288,8 +290,8 @@ void registerTableCases(Dispatcher& dispatcher, PlayUI& play, GS& gs) {
     dispatcher.subscribe(transport::en::PPC, play, [](const Reply& r) { onDraw(r, true); });
     dispatcher.subscribe(transport::en::PTC, play, [](const Reply& r) { onDraw(r, false); });
     dispatcher.subscribe(transport::en::TCD, play, [](const Reply& r) { onDiscard(r); });
-    dispatcher.subscribe(transport::en::TCD, play, [p = &play](const Reply&) { p->DiscardRefused(); },
-                         Dispatcher::Replies::Refused);
+    dispatcher.subscribe(
+        transport::en::TCD, play, [p = &play](const Reply&) { p->DiscardRefused(); }, Dispatcher::Replies::Refused);
     dispatcher.subscribe(transport::en::TUT, play, [](const Reply& r) { onTimeOut(r); });
     dispatcher.subscribe(transport::en::CPT, play, [g](const Reply& r) { onCheckTurn(*g, r); });
     dispatcher.subscribe(transport::en::selectPlayCheck, play, [](const Reply& r) { onCheckChosen(r); });

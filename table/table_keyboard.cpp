@@ -184,9 +184,10 @@ void TableKeyboard::placeFrame() {
     const float w = card->size().x * scale.x / mine.x + 2 * kMargin;
     const float h = card->size().y * scale.y / mine.y + 2 * kMargin;
     frame->setLocalEulerAngles(card->localEulerAngles());
-    const std::pair<engine::Vec2, engine::Vec2> sides[] = {
-        {{0, h / 2}, {w + kBar, kBar}}, {{0, -h / 2}, {w + kBar, kBar}},
-        {{-w / 2, 0}, {kBar, h + kBar}}, {{w / 2, 0}, {kBar, h + kBar}}};
+    const std::pair<engine::Vec2, engine::Vec2> sides[] = {{{0, h / 2}, {w + kBar, kBar}},
+                                                           {{0, -h / 2}, {w + kBar, kBar}},
+                                                           {{-w / 2, 0}, {kBar, h + kBar}},
+                                                           {{w / 2, 0}, {kBar, h + kBar}}};
     size_t i = 0;
     for (const auto& side : frame->children()) {
         side->setLocalPosition(sides[i].first.x, sides[i].first.y);

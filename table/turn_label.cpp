@@ -3,7 +3,7 @@
 #include "engine/tween.h"
 #include "screens/style.h"
 
-const std::array<std::string, 8> TurnLabel::kCaptions{"Your turn", "Draw",  "Discard", "Spread",
+const std::array<std::string, 8> TurnLabel::kCaptions{"Your turn", "Draw",  "Discard",   "Spread",
                                                       "Hit",       "Tonk!", "Time out!", "Check"};
 
 std::shared_ptr<TurnLabel> TurnLabel::Create(engine::Node& parent) { return parent.addChild<TurnLabel>("TurnLabel"); }
@@ -20,7 +20,8 @@ void TurnLabel::onAwake() {
 
 void TurnLabel::setLabel(int index) {
     if (auto t = _lblText.lock())
-        t->setText(index >= 0 && index < static_cast<int>(kCaptions.size()) ? kCaptions[static_cast<size_t>(index)] : "");
+        t->setText(index >= 0 && index < static_cast<int>(kCaptions.size()) ? kCaptions[static_cast<size_t>(index)]
+                                                                            : "");
 }
 
 void TurnLabel::MoveTransformTarget(float duration, engine::Vec3 _to) {

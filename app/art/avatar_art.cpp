@@ -35,25 +35,27 @@ std::shared_ptr<engine::Bitmap> drawAvatar(int number) {
     // Everything below stays inside the disc.
     auto inDisc = [&](double x, double y) { return (x - c) * (x - c) + (y - c) * (y - c) <= c * c; };
     Rgba shirt = rgb(look.shirt), skin = rgb(look.skin), hair = rgb(look.hair);
-    p.fill(0, 0, S, S,
-           [&](double x, double y) {
-               double dx = (x - c) / 46, dy = (y - (S + 6)) / 44;
-               return inDisc(x, y) && dx * dx + dy * dy <= 1;
-           },
-           shirt);
-    p.fillRect(c - 9, c + 14, 18, 20, skin.mix(rgb(0), 0.12));  // neck
+    p.fill(
+        0, 0, S, S,
+        [&](double x, double y) {
+            double dx = (x - c) / 46, dy = (y - (S + 6)) / 44;
+            return inDisc(x, y) && dx * dx + dy * dy <= 1;
+        },
+        shirt);
+    p.fillRect(c - 9, c + 14, 18, 20, skin.mix(rgb(0), 0.12));                     // neck
     if (look.hairStyle == 1) p.fillRoundedRect(c - 31, c - 30, 62, 50, 20, hair);  // long hair behind
     p.fillEllipse(c, c - 6, 26, 31, skin);
     p.fillEllipse(c - 26, c - 2, 5, 8, skin);  // ears
     p.fillEllipse(c + 26, c - 2, 5, 8, skin);
     // Hair on top of the head, clipped to the upper part of the face.
     auto cap = [&](double top, double depth, Rgba colour) {
-        p.fill(c - 30, top, c + 30, c - 6 + depth,
-               [&](double x, double y) {
-                   double dx = (x - c) / 28, dy = (y - (c - 8)) / 33;
-                   return dx * dx + dy * dy <= 1 && y < c - 22 + depth;
-               },
-               colour);
+        p.fill(
+            c - 30, top, c + 30, c - 6 + depth,
+            [&](double x, double y) {
+                double dx = (x - c) / 28, dy = (y - (c - 8)) / 33;
+                return dx * dx + dy * dy <= 1 && y < c - 22 + depth;
+            },
+            colour);
     };
     switch (look.hairStyle) {
         case 0: cap(c - 44, 0, hair); break;
@@ -67,23 +69,25 @@ std::shared_ptr<engine::Bitmap> drawAvatar(int number) {
             p.fillRoundedRect(c - 4, c - 30, 40, 8, 4, rgb(0x2a3f66));  // the peak
             break;
         case 4:
-            p.fill(c - 26, c + 2, c + 26, c + 26,
-                   [&](double x, double y) {
-                       double dx = (x - c) / 26, dy = (y - (c - 6)) / 31;
-                       return dx * dx + dy * dy <= 1 && y > c + 4 && !(std::fabs(x - c) < 9 && y < c + 14);
-                   },
-                   hair);
+            p.fill(
+                c - 26, c + 2, c + 26, c + 26,
+                [&](double x, double y) {
+                    double dx = (x - c) / 26, dy = (y - (c - 6)) / 31;
+                    return dx * dx + dy * dy <= 1 && y > c + 4 && !(std::fabs(x - c) < 9 && y < c + 14);
+                },
+                hair);
             break;
     }
     Rgba ink = rgb(0x2b1d16);
     p.fillCircle(c - 10, c - 6, 3.2, ink);
     p.fillCircle(c + 10, c - 6, 3.2, ink);
-    p.fill(c - 11, c + 6, c + 11, c + 14,
-           [&](double x, double y) {
-               double d = std::hypot(x - c, y - (c + 2));
-               return d >= 8 && d <= 10.5 && y > c + 6;
-           },
-           ink.withAlpha(200));
+    p.fill(
+        c - 11, c + 6, c + 11, c + 14,
+        [&](double x, double y) {
+            double d = std::hypot(x - c, y - (c + 2));
+            return d >= 8 && d <= 10.5 && y > c + 6;
+        },
+        ink.withAlpha(200));
     p.fillRing(c, c, c, c - 3, rgb(0xffffff, 200));
     bitmap->touch();
     return bitmap;

@@ -76,7 +76,12 @@ void drawAce(Painter& p, char suit, Inks inks) {
 }
 
 void drawCrown(Painter& p, double cx, double y, Rgba colour) {
-    p.fillPolygon({{cx - 22, y + 18}, {cx - 24, y}, {cx - 11, y + 10}, {cx, y - 4}, {cx + 11, y + 10}, {cx + 24, y},
+    p.fillPolygon({{cx - 22, y + 18},
+                   {cx - 24, y},
+                   {cx - 11, y + 10},
+                   {cx, y - 4},
+                   {cx + 11, y + 10},
+                   {cx + 24, y},
                    {cx + 22, y + 18}},
                   colour);
     for (double dx : {-24.0, 0.0, 24.0}) p.fillCircle(cx + dx, y + (dx == 0 ? -5 : -1), 3.5, colour);
@@ -86,7 +91,8 @@ void drawCourt(Painter& p, char suit, int rank, Inks inks) {
     Rgba ink = suitColour(suit, inks);
     const double x = 36, y = 30, w = W - 72, h = H - 60;
     Rgba tint = (suit == 'k' || suit == 'f') ? rgb(0x3b4a8c) : rgb(0xd9a62b);
-    p.fillRoundedRect(x, y, w, h, 8, Painter::vertical(y, y + h, tint.mix(rgb(0xffffff), 0.55), tint.mix(rgb(0xffffff), 0.8)));
+    p.fillRoundedRect(x, y, w, h, 8,
+                      Painter::vertical(y, y + h, tint.mix(rgb(0xffffff), 0.55), tint.mix(rgb(0xffffff), 0.8)));
     p.strokeRoundedRect(x, y, w, h, 8, 2.5, ink);
     p.strokeRoundedRect(x + 5, y + 5, w - 10, h - 10, 5, 1, ink.withAlpha(120));
     if (rank == 13) drawCrown(p, W / 2, y + 16, rgb(0xc99a1a));
@@ -170,16 +176,19 @@ std::shared_ptr<engine::Bitmap> drawCardBack() {
     Painter p(bitmap->data(), kCardWidth, kCardHeight);
     p.fillRoundedRect(0, 0, W, H, kRadius, rgb(0xffffff));
     const double m = 7;
-    p.fillRoundedRect(m, m, W - 2 * m, H - 2 * m, kRadius - 4, Painter::vertical(m, H - m, rgb(0x1d4f91), rgb(0x123463)));
+    p.fillRoundedRect(m, m, W - 2 * m, H - 2 * m, kRadius - 4,
+                      Painter::vertical(m, H - m, rgb(0x1d4f91), rgb(0x123463)));
     // A lattice of small diamonds, clipped to the inner panel.
     const Rgba line = rgb(0x5d8fd6, 120);
-    p.fill(m, m, W - m, H - m,
-           [&](double x, double y) {
-               if (!Painter::insideRoundedRect(x, y, m + 4, m + 4, W - 2 * m - 8, H - 2 * m - 8, kRadius - 6)) return false;
-               double a = std::fmod(x + y, 16.0), b = std::fmod(x - y + 1000, 16.0);
-               return a < 1.6 || b < 1.6;
-           },
-           line);
+    p.fill(
+        m, m, W - m, H - m,
+        [&](double x, double y) {
+            if (!Painter::insideRoundedRect(x, y, m + 4, m + 4, W - 2 * m - 8, H - 2 * m - 8, kRadius - 6))
+                return false;
+            double a = std::fmod(x + y, 16.0), b = std::fmod(x - y + 1000, 16.0);
+            return a < 1.6 || b < 1.6;
+        },
+        line);
     p.strokeRoundedRect(m + 4, m + 4, W - 2 * m - 8, H - 2 * m - 8, kRadius - 6, 2, rgb(0xe6c15a));
     p.fillCircle(W / 2, H / 2, 30, rgb(0x123463));
     p.fillRing(W / 2, H / 2, 30, 26, rgb(0xe6c15a));

@@ -25,7 +25,8 @@ void glass(Painter& p, double x0, double x1, double top, double bottom, double t
     };
     p.fill(x0, top, x1, bottom, inside, rgb(0xdff3ff, 150));
     double surface = bottom - (bottom - top) * level;
-    p.fill(x0, surface, x1, bottom, [&](double x, double y) { return y >= surface && inside(x, y); }, liquid);
+    p.fill(
+        x0, surface, x1, bottom, [&](double x, double y) { return y >= surface && inside(x, y); }, liquid);
     p.fillRect(x0 + 4, top + 4, 3, (bottom - top) * 0.7, rgb(0xffffff, 120));
 }
 
@@ -83,12 +84,14 @@ std::shared_ptr<engine::Bitmap> drawDrink(int index) {
         case 4: {  // red wine glass
             p.fillRect(C - 3, C + 10, 6, 34, rgb(0xdff3ff, 200));
             p.fillEllipse(C, S - 10, 22, 5, rgb(0xdff3ff, 200));
-            p.fill(C - 28, 14, C + 28, C + 14,
-                   [&](double x, double y) { return std::hypot((x - C) / 26, (y - 26) / 38) <= 1 && y >= 16; },
-                   rgb(0xdff3ff, 150));
-            p.fill(C - 28, 34, C + 28, C + 14,
-                   [&](double x, double y) { return std::hypot((x - C) / 26, (y - 26) / 38) <= 1 && y >= 38; },
-                   rgb(0x8e1b2e));
+            p.fill(
+                C - 28, 14, C + 28, C + 14,
+                [&](double x, double y) { return std::hypot((x - C) / 26, (y - 26) / 38) <= 1 && y >= 16; },
+                rgb(0xdff3ff, 150));
+            p.fill(
+                C - 28, 34, C + 28, C + 14,
+                [&](double x, double y) { return std::hypot((x - C) / 26, (y - 26) / 38) <= 1 && y >= 38; },
+                rgb(0x8e1b2e));
             break;
         }
         default:  // strawberry shake with cream
@@ -107,9 +110,10 @@ std::shared_ptr<engine::Bitmap> drawFood(int index) {
     Painter p(bitmap->data(), kGiftSize, kGiftSize);
     switch (std::abs(index) % kGiftsPerKind) {
         case 0:  // burger
-            p.fill(C - 40, 20, C + 40, C,
-                   [&](double x, double y) { return std::hypot((x - C) / 40, (y - C) / 34) <= 1 && y <= C - 2; },
-                   rgb(0xe0a040));
+            p.fill(
+                C - 40, 20, C + 40, C,
+                [&](double x, double y) { return std::hypot((x - C) / 40, (y - C) / 34) <= 1 && y <= C - 2; },
+                rgb(0xe0a040));
             p.fillRoundedRect(C - 42, C, 84, 8, 4, rgb(0x4caf50));
             p.fillRoundedRect(C - 40, C + 8, 80, 14, 6, rgb(0x6d3b1e));
             p.fillRoundedRect(C - 40, C + 22, 80, 14, 7, rgb(0xe0a040));
@@ -118,7 +122,8 @@ std::shared_ptr<engine::Bitmap> drawFood(int index) {
         case 1:  // pizza slice
             p.fillPolygon({{C - 40, 22}, {C + 40, 22}, {C, S - 10}}, rgb(0xf6c453));
             p.fillRoundedRect(C - 44, 14, 88, 14, 7, rgb(0xc98a3a));
-            for (auto [x, y] : {std::pair{C - 14, 40.0}, {C + 12, 44.0}, {C - 2, 66.0}}) p.fillCircle(x, y, 7, rgb(0xc0392b));
+            for (auto [x, y] : {std::pair{C - 14, 40.0}, {C + 12, 44.0}, {C - 2, 66.0}})
+                p.fillCircle(x, y, 7, rgb(0xc0392b));
             break;
         case 2:  // cake with a candle
             p.fillRoundedRect(C - 38, C - 4, 76, 40, 8, rgb(0xf8bbd0));

@@ -34,9 +34,7 @@ void Painter::blend(int x, int y, Rgba c, double coverage) {
     uint8_t* d = px_ + (size_t(y) * w_ + x) * 4;
     double da = d[3] / 255.0;
     double oa = sa + da * (1 - sa);
-    auto channel = [&](uint8_t s, uint8_t dst) {
-        return uint8_t(std::lround((s * sa + dst * da * (1 - sa)) / oa));
-    };
+    auto channel = [&](uint8_t s, uint8_t dst) { return uint8_t(std::lround((s * sa + dst * da * (1 - sa)) / oa)); };
     d[0] = channel(c.r, d[0]);
     d[1] = channel(c.g, d[1]);
     d[2] = channel(c.b, d[2]);
@@ -80,7 +78,8 @@ void Painter::fill(double x0, double y0, double x1, double y1, const Inside& ins
 }
 
 void Painter::fillRect(double x, double y, double w, double h, Rgba c) {
-    fill(x, y, x + w, y + h, [&](double px, double py) { return px >= x && px < x + w && py >= y && py < y + h; }, c);
+    fill(
+        x, y, x + w, y + h, [&](double px, double py) { return px >= x && px < x + w && py >= y && py < y + h; }, c);
 }
 
 bool Painter::insideRoundedRect(double px, double py, double x, double y, double w, double h, double r) {
@@ -93,8 +92,8 @@ bool Painter::insideRoundedRect(double px, double py, double x, double y, double
 }
 
 void Painter::fillRoundedRect(double x, double y, double w, double h, double radius, const Shader& shade) {
-    fill(x, y, x + w, y + h, [&](double px, double py) { return insideRoundedRect(px, py, x, y, w, h, radius); },
-         shade);
+    fill(
+        x, y, x + w, y + h, [&](double px, double py) { return insideRoundedRect(px, py, x, y, w, h, radius); }, shade);
 }
 
 void Painter::fillRoundedRect(double x, double y, double w, double h, double radius, Rgba c) {
@@ -102,17 +101,19 @@ void Painter::fillRoundedRect(double x, double y, double w, double h, double rad
 }
 
 void Painter::strokeRoundedRect(double x, double y, double w, double h, double radius, double t, Rgba c) {
-    fill(x, y, x + w, y + h,
-         [&](double px, double py) {
-             return insideRoundedRect(px, py, x, y, w, h, radius) &&
-                    !insideRoundedRect(px, py, x + t, y + t, w - 2 * t, h - 2 * t, std::max(0.0, radius - t));
-         },
-         c);
+    fill(
+        x, y, x + w, y + h,
+        [&](double px, double py) {
+            return insideRoundedRect(px, py, x, y, w, h, radius) &&
+                   !insideRoundedRect(px, py, x + t, y + t, w - 2 * t, h - 2 * t, std::max(0.0, radius - t));
+        },
+        c);
 }
 
 void Painter::fillCircle(double cx, double cy, double r, const Shader& shade) {
-    fill(cx - r, cy - r, cx + r, cy + r,
-         [&](double px, double py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r; }, shade);
+    fill(
+        cx - r, cy - r, cx + r, cy + r,
+        [&](double px, double py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r; }, shade);
 }
 
 void Painter::fillCircle(double cx, double cy, double r, Rgba c) {
@@ -120,21 +121,23 @@ void Painter::fillCircle(double cx, double cy, double r, Rgba c) {
 }
 
 void Painter::fillRing(double cx, double cy, double outer, double inner, Rgba c) {
-    fill(cx - outer, cy - outer, cx + outer, cy + outer,
-         [&](double px, double py) {
-             double d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
-             return d <= outer * outer && d >= inner * inner;
-         },
-         c);
+    fill(
+        cx - outer, cy - outer, cx + outer, cy + outer,
+        [&](double px, double py) {
+            double d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            return d <= outer * outer && d >= inner * inner;
+        },
+        c);
 }
 
 void Painter::fillEllipse(double cx, double cy, double rx, double ry, Rgba c) {
-    fill(cx - rx, cy - ry, cx + rx, cy + ry,
-         [&](double px, double py) {
-             double dx = (px - cx) / rx, dy = (py - cy) / ry;
-             return dx * dx + dy * dy <= 1;
-         },
-         c);
+    fill(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [&](double px, double py) {
+            double dx = (px - cx) / rx, dy = (py - cy) / ry;
+            return dx * dx + dy * dy <= 1;
+        },
+        c);
 }
 
 bool Painter::insidePolygon(const std::vector<Point>& pts, double x, double y) {
@@ -157,7 +160,8 @@ void Painter::fillPolygon(const std::vector<Point>& pts, Rgba c) {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    fill(x0, y0, x1, y1, [&](double px, double py) { return insidePolygon(pts, px, py); }, c);
+    fill(
+        x0, y0, x1, y1, [&](double px, double py) { return insidePolygon(pts, px, py); }, c);
 }
 
 void Painter::stamp(const uint8_t* src, int width, int height, int pitch, int x, int y, Rgba c, bool rotated180) {

@@ -35,8 +35,8 @@ bool insideSuit(char suit, double u, double v) {
             return std::pow(a, 0.92) + std::pow(b, 0.92) <= 1.0;
         }
         case 'f':  // club: three leaves and a stem
-            return circle(u, v, 0, -0.46, 0.36) || circle(u, v, -0.44, 0.12, 0.36) ||
-                   circle(u, v, 0.44, 0.12, 0.36) || circle(u, v, 0, 0.0, 0.2) || inStem(u, v);
+            return circle(u, v, 0, -0.46, 0.36) || circle(u, v, -0.44, 0.12, 0.36) || circle(u, v, 0.44, 0.12, 0.36) ||
+                   circle(u, v, 0, 0.0, 0.2) || inStem(u, v);
         default:  // the joker has no suit; a star stands in for it
         {
             double angle = std::atan2(v, u), r = std::hypot(u, v);
@@ -48,16 +48,17 @@ bool insideSuit(char suit, double u, double v) {
 
 void drawSuit(Painter& p, char suit, double cx, double cy, double size, Rgba colour, bool upsideDown) {
     double half = size / 2;
-    p.fill(cx - half, cy - half, cx + half, cy + half,
-           [&](double x, double y) {
-               double u = (x - cx) / half, v = (y - cy) / half;
-               if (upsideDown) {
-                   u = -u;
-                   v = -v;
-               }
-               return insideSuit(suit, u, v);
-           },
-           colour);
+    p.fill(
+        cx - half, cy - half, cx + half, cy + half,
+        [&](double x, double y) {
+            double u = (x - cx) / half, v = (y - cy) / half;
+            if (upsideDown) {
+                u = -u;
+                v = -v;
+            }
+            return insideSuit(suit, u, v);
+        },
+        colour);
 }
 
 Rgba suitColour(char suit, Inks inks) {

@@ -29,14 +29,15 @@ std::shared_ptr<engine::Bitmap> drawChip(uint32_t colour) {
     p.fillCircle(C, C + 2, r, body.mix(rgb(0), 0.45));
     p.fillCircle(C, C, r, body);
     // Six white edge marks, the way real chips are striped.
-    p.fill(0, 0, S, S,
-           [&](double x, double y) {
-               double d = std::hypot(x - C, y - C);
-               if (d > r || d < r * 0.72) return false;
-               double a = std::atan2(y - C, x - C) / (2 * M_PI) * 6;
-               return std::fabs(a - std::round(a)) < 0.16;
-           },
-           rgb(0xffffff));
+    p.fill(
+        0, 0, S, S,
+        [&](double x, double y) {
+            double d = std::hypot(x - C, y - C);
+            if (d > r || d < r * 0.72) return false;
+            double a = std::atan2(y - C, x - C) / (2 * M_PI) * 6;
+            return std::fabs(a - std::round(a)) < 0.16;
+        },
+        rgb(0xffffff));
     p.fillRing(C, C, r * 0.66, r * 0.6, rgb(0xffffff, 220));
     p.fillCircle(C, C, r * 0.58, body.mix(rgb(0xffffff), 0.12));
     drawSuit(p, 'j', C, C, r * 0.6, rgb(0xffffff, 230));

@@ -66,13 +66,14 @@ std::shared_ptr<engine::Bitmap> drawCloseMark() {
     p.fillCircle(s / 2.0, s / 2.0, s / 2.0 - 1, rgb(0xd63b3b));
     p.fillRing(s / 2.0, s / 2.0, s / 2.0 - 1, s / 2.0 - 4, rgb(0xffffff));
     const double c = s / 2.0, arm = 14, t = 4;
-    p.fill(0, 0, s, s,
-           [&](double x, double y) {
-               double u = x - c, v = y - c;
-               if (std::fabs(u) > arm || std::fabs(v) > arm) return false;
-               return std::fabs(u - v) < t || std::fabs(u + v) < t;
-           },
-           rgb(0xffffff));
+    p.fill(
+        0, 0, s, s,
+        [&](double x, double y) {
+            double u = x - c, v = y - c;
+            if (std::fabs(u) > arm || std::fabs(v) > arm) return false;
+            return std::fabs(u - v) < t || std::fabs(u + v) < t;
+        },
+        rgb(0xffffff));
     bitmap->touch();
     return bitmap;
 }
@@ -113,9 +114,9 @@ std::shared_ptr<engine::Bitmap> drawTableFelt() {
     };
     p.fill(0, 0, w, h, oval(310, 170), rgb(0x6b4226));
     p.fill(0, 0, w, h, oval(296, 156), Painter::radial(cx, cy, 320, rgb(0x1f8a4c), rgb(0x0c4a27)));
-    p.fill(0, 0, w, h,
-           [&](double x, double y) { return oval(250, 112)(x, y) && !oval(248, 110)(x, y); },
-           rgb(0xffffff, 40));
+    p.fill(
+        0, 0, w, h, [&](double x, double y) { return oval(250, 112)(x, y) && !oval(248, 110)(x, y); },
+        rgb(0xffffff, 40));
     bitmap->touch();
     return bitmap;
 }
@@ -130,10 +131,13 @@ std::shared_ptr<engine::Bitmap> drawNetworkTower() {
     p.fillRect(46, 100, 36, 6, white);
     p.fillCircle(64, 42, 8, white);
     for (double r : {22.0, 36.0}) {
-        p.fill(0, 0, s, 64, [=](double x, double y) {
-            const double d = std::hypot(x - 64, y - 42);
-            return d <= r && d >= r - 6 && std::fabs(x - 64) > 9;
-        }, white);
+        p.fill(
+            0, 0, s, 64,
+            [=](double x, double y) {
+                const double d = std::hypot(x - 64, y - 42);
+                return d <= r && d >= r - 6 && std::fabs(x - 64) > 9;
+            },
+            white);
     }
     bitmap->touch();
     return bitmap;

@@ -53,7 +53,8 @@ void BM_Frame(benchmark::State& state) {
     for (size_t i = 0; i < 150; ++i) {
         const auto& n = movers[i * movers.size() / 150];
         Tween::localMove(n, {float(i % 40), float(i % 25), 0}, 0.5f + float(i % 7) * 0.1f)
-            ->setTrans(Trans::Back)->setLoop(Loop::PingPong);
+            ->setTrans(Trans::Back)
+            ->setLoop(Loop::PingPong);
     }
     std::vector<std::shared_ptr<Ticker>> tickers;
     for (int r = 0; r < 20; ++r, ++made) {

@@ -51,13 +51,21 @@ private:
 json bigEnvelope() {
     json seats = json::array();
     for (int i = 0; i < 4; ++i) {
-        seats.push_back({{"si", i}, {"_id", "5f1c0ffee" + std::to_string(i)}, {"un", "Player number " + std::to_string(i)},
+        seats.push_back({{"si", i},
+                         {"_id", "5f1c0ffee" + std::to_string(i)},
+                         {"un", "Player number " + std::to_string(i)},
                          {"pp", "https://pictures.example/avatars/" + std::to_string(1000 + i) + ".png"},
-                         {"Chips", 1234567 + i}, {"s", "playing"}, {"drink", "coffee"},
+                         {"Chips", 1234567 + i},
+                         {"s", "playing"},
+                         {"drink", "coffee"},
                          {"cards", json::array({"1-l-1", "2-k-13", "1-c-7", "2-f-12", "1-j-1", "2-l-5", "1-k-9"})},
-                         {"lvc", 12}, {"ulp", 340}, {"tlp", 500}});
+                         {"lvc", 12},
+                         {"ulp", 340},
+                         {"tlp", 500}});
     }
-    json e{{"en", "GT"}, {"status", "success"}, {"message", ""},
+    json e{{"en", "GT"},
+           {"status", "success"},
+           {"message", ""},
            {"data", {{"tbid", "table-000123"}, {"manaa", 51}, {"pv", 2000}, {"bv", 100}, {"pi", seats}}}};
     while (e.dump().size() < 2048) e["data"]["note"] = std::string(2048 - e.dump().size() + 10, 'n');
     return e;
@@ -79,9 +87,7 @@ struct Client {
         handler = scene.root()->addChild<SocketHandler>("SocketHandler", std::move(client)).get();
         handler->isEncrypt = true;
         handler->Init();
-        dispatcher.subscribe("GT", *gs, [this](const Reply& r) {
-            seats += INT_ParseAndGetValue(r.data, "manaa", 0);
-        });
+        dispatcher.subscribe("GT", *gs, [this](const Reply& r) { seats += INT_ParseAndGetValue(r.data, "manaa", 0); });
     }
     ~Client() {
         engine::Log::setSink(nullptr);

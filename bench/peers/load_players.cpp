@@ -56,14 +56,18 @@ struct Pending {
 
 class LoadPlayer {
 public:
-    LoadPlayer(int index, const std::string& url, const std::string& run, double think,
-               const std::string& ask, Tally& tally)
-        : index_(index), think_(think), tally_(tally), run_(run), ask_(ask),
+    LoadPlayer(int index, const std::string& url, const std::string& run, double think, const std::string& ask,
+               Tally& tally)
+        : index_(index),
+          think_(think),
+          tally_(tally),
+          run_(run),
+          ask_(ask),
           socket_(transport::makeSocketClient(engine::MainQueue::instance().poster())) {
         socket_->on("open", [this](const json&) {
             ++tally_.connected;
-            request("GL", {{"fid", "load-" + run_ + "-" + std::to_string(index_)},
-                           {"un", "Load " + std::to_string(index_)}});
+            request("GL",
+                    {{"fid", "load-" + run_ + "-" + std::to_string(index_)}, {"un", "Load " + std::to_string(index_)}});
         });
         socket_->on("res", [this](const json& envelope) { onReply(envelope); });
         socket_->on("error", [this](const json& e) { lose("error: " + e.value("message", "")); });
@@ -111,8 +115,9 @@ private:
     }
 
     void later(std::string action) {
-        due_ = Pending{Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(think_)),
-                       std::move(action)};
+        due_ =
+            Pending{Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(think_)),
+                    std::move(action)};
     }
 
     void onReply(const json& envelope) {
@@ -198,8 +203,8 @@ int main(int argc, char** argv) {
     const double seconds = std::max(1.0, std::atof(argv[3]));
     const double think = argc > 4 ? std::max(0.0, std::atof(argv[4])) : 1.5;
     // Several processes may load one server at once: each its own players.
-    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" +
-                            std::to_string(getpid());
+    const std::string run =
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" + std::to_string(getpid());
     const char* askEnv = std::getenv("TONK_LOAD_ASK");
     const std::string ask = askEnv ? askEnv : "";
     const char* samplesEnv = std::getenv("TONK_LOAD_SAMPLES");
@@ -215,10 +220,13 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         // Open connections at a steady pace; once all are seated (or after a generous while)
         // the measured stretch begins.
-        const auto due = static_cast<size_t>(std::chrono::duration<double>(now - started).count() * kConnectsPerSecond) + 1;
+        const auto due =
+            static_cast<size_t>(std::chrono::duration<double>(now - started).count() * kConnectsPerSecond) + 1;
         while (crowd.size() < std::min(due, static_cast<size_t>(players)))
             crowd.push_back(std::make_unique<LoadPlayer>(static_cast<int>(crowd.size()), url, run, think, ask, tally));
-        if (!playFrom && (tally.seated >= players || now - started > std::chrono::seconds(60) + std::chrono::seconds(players / kConnectsPerSecond))) {
+        if (!playFrom &&
+            (tally.seated >= players ||
+             now - started > std::chrono::seconds(60) + std::chrono::seconds(players / kConnectsPerSecond))) {
             playFrom = now;
             tally.measuring = true;
         }
@@ -233,20 +241,20 @@ int main(int argc, char** argv) {
     queue.drain();
     json byRequest = json::object();
     for (const auto& [en, samples] : tally.samplesByRequest)
-        byRequest[en] = {{"samples", samples.size()}, {"p50_ms", percentile(samples, 0.50)},
-                         {"p99_ms", percentile(samples, 0.99)}};
+        byRequest[en] = {
+            {"samples", samples.size()}, {"p50_ms", percentile(samples, 0.50)}, {"p99_ms", percentile(samples, 0.99)}};
     json report{{"players", players},
-                      {"connected", tally.connected},
-                      {"seated", tally.seated},
-                      {"samples", tally.samplesMs.size()},
-                      {"p50_ms", percentile(tally.samplesMs, 0.50)},
-                      {"p99_ms", percentile(tally.samplesMs, 0.99)},
-                      {"max_ms", percentile(tally.samplesMs, 1.0)},
-                      {"errors", tally.errors},
-                      {"first_error", tally.firstError},
-                      {"lost", tally.lost},
-                      {"first_loss", tally.firstLoss},
-                      {"by_request", byRequest}};
+                {"connected", tally.connected},
+                {"seated", tally.seated},
+                {"samples", tally.samplesMs.size()},
+                {"p50_ms", percentile(tally.samplesMs, 0.50)},
+                {"p99_ms", percentile(tally.samplesMs, 0.99)},
+                {"max_ms", percentile(tally.samplesMs, 1.0)},
+                {"errors", tally.errors},
+                {"first_error", tally.firstError},
+                {"lost", tally.lost},
+                {"first_loss", tally.firstLoss},
+                {"by_request", byRequest}};
     if (withSamples) report["samples_ms"] = tally.samplesByRequest;
     std::cout << report.dump() << std::endl;
     crowd.clear();

@@ -10,8 +10,7 @@ class CardPool {
 public:
     CardPool() {
         auto faces = cards::namedFacePictures();
-        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(1), totalCards_,
-                                 permanent_);
+        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(1), totalCards_, permanent_);
     }
     CardList get(const std::vector<std::string>& names) const {
         CardList out;

@@ -27,23 +27,19 @@ using namespace server;
 
 class CountingOutbox final : public game::Outbox {
 public:
-    void emit(const std::string&, const std::string&, const json& payload) override {
-        bytes += payload.size();
-    }
+    void emit(const std::string&, const std::string&, const json& payload) override { bytes += payload.size(); }
     void hangUp(const std::string&) override {}
     size_t bytes = 0;
 };
 
 struct Fixture {
     // On `file` when given (a filled players' file), else on a fresh one of its own.
-    explicit Fixture(bool encrypt, const std::string& file = "")
-        : store(file.empty() ? dir.file("bench.db") : file) {
+    explicit Fixture(bool encrypt, const std::string& file = "") : store(file.empty() ? dir.file("bench.db") : file) {
         settings.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
         settings.EncIvString = "NAMiiwF9wqgQsSH0";
         settings.isEncrypt = encrypt;
         settings.config = {{"AV", "0"}, {"IV", "0"}};
-        game = std::make_unique<game::GameServer>(settings, store, outbox, clock,
-                                                  [](const std::string&) {});
+        game = std::make_unique<game::GameServer>(settings, store, outbox, clock, [](const std::string&) {});
         game->onConnect("s", "127.0.0.1");
     }
     json wrap(const json& envelope) const {
@@ -74,9 +70,9 @@ BENCHMARK(BM_ReturningLogin)->Arg(0)->Arg(1)->ArgName("encrypted");
 void BM_JoinAndLeave(benchmark::State& state) {
     Fixture f(false);
     f.game->onEvent("s", "req", f.wrap({{"en", "GL"}, {"data", {{"fid", "fb-bench"}}}}));
-    const json join = f.wrap({{"en", "STAJ"},
-                              {"data", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
-                                        {"gameType", "freePlay"}}}});
+    const json join =
+        f.wrap({{"en", "STAJ"},
+                {"data", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}}});
     const json leave = f.wrap({{"en", "LT"}, {"data", json::object()}});
     for (auto _ : state) {
         f.game->onEvent("s", "req", join);
@@ -169,7 +165,12 @@ void BM_ProfileCounted(benchmark::State& state) {
     for (auto _ : state) f.game->onEvent("s", "req", ask);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ProfileCounted)->Arg(1000)->Arg(100'000)->Arg(1'000'000)->ArgName("players")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileCounted)
+    ->Arg(1000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->ArgName("players")
+    ->Unit(benchmark::kMicrosecond);
 
 // The game thread on a simulated clock: timers run in time order, each takes as long as it
 // really takes, and one that falls due while another runs waits for it, as on the real thread.
@@ -303,8 +304,7 @@ void BM_WholeBotGame(benchmark::State& state) {
         f.store.database().commitGroup();
         std::vector<SimulatedThread::Handled> handled;
         // Express: the game is over when the table rests after its first round.
-        while (!(table.game.phase == game::Phase::RoundOver && table.game.round == 1) && f.thread.runGroup(handled)) {
-        }
+        while (!(table.game.phase == game::Phase::RoundOver && table.game.round == 1) && f.thread.runGroup(handled)) {}
         events += static_cast<int64_t>(handled.size());
         tableSeconds += f.thread.now() - startedAt;
         state.SetIterationTime(f.thread.busy() - busyBefore);
@@ -342,7 +342,9 @@ void runBotTables(benchmark::State& state, int count, bool checkpointThread, dou
         for (const SimulatedThread::Handled& h : handled)
             if (h.due >= warmUp) delays.push_back(h.delay);
         std::sort(delays.begin(), delays.end());
-        const auto at = [&](double q) { return delays.empty() ? 0 : delays[static_cast<size_t>(q * (delays.size() - 1))]; };
+        const auto at = [&](double q) {
+            return delays.empty() ? 0 : delays[static_cast<size_t>(q * (delays.size() - 1))];
+        };
         state.SetIterationTime(f.thread.busy());
         state.counters["events/s"] = static_cast<double>(delays.size()) / (length - warmUp);
         state.counters["busy%"] = 100 * (f.thread.busy() - busyAtWarmUp) / (length - warmUp);
@@ -355,7 +357,8 @@ void runBotTables(benchmark::State& state, int count, bool checkpointThread, dou
             state.counters["passes"] = static_cast<double>(f.checkpoints->passes());
             state.counters["fallbacks"] = static_cast<double>(f.checkpoints->fallbacks());
         }
-        state.counters["over50ms"] = static_cast<double>(delays.end() - std::lower_bound(delays.begin(), delays.end(), 0.05));
+        state.counters["over50ms"] =
+            static_cast<double>(delays.end() - std::lower_bound(delays.begin(), delays.end(), 0.05));
     }
 }
 
@@ -364,10 +367,20 @@ void runBotTables(benchmark::State& state, int count, bool checkpointThread, dou
 void BM_ConcurrentBotTables(benchmark::State& state) {
     runBotTables(state, static_cast<int>(state.range(0)), state.range(1) != 0, 10, 20, 180);
 }
-BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
+BENCHMARK(BM_ConcurrentBotTables)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
     ->ArgNames({"tables", "checkpointThread"})
-    ->Args({100, 1})->Args({150, 1})->Args({200, 1})->Args({250, 1})->Args({500, 1})->Args({750, 1})
-    ->Args({1000, 1})->Args({500, 0})->Args({1000, 0});
+    ->Args({100, 1})
+    ->Args({150, 1})
+    ->Args({200, 1})
+    ->Args({250, 1})
+    ->Args({500, 1})
+    ->Args({750, 1})
+    ->Args({1000, 1})
+    ->Args({500, 0})
+    ->Args({1000, 0});
 
 // Every game starting within the same second (a crowd seated at once), the first 30 s counted:
 // the bursts of writes at the start of each phase (deal, play-or-check, first turn) share the
@@ -375,7 +388,13 @@ BENCHMARK(BM_ConcurrentBotTables)->UseManualTime()->Unit(benchmark::kSecond)->It
 void BM_BotTablesStartingTogether(benchmark::State& state) {
     runBotTables(state, static_cast<int>(state.range(0)), true, 1, 0, 30);
 }
-BENCHMARK(BM_BotTablesStartingTogether)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
-    ->ArgName("tables")->Arg(250)->Arg(500)->Arg(1000);
+BENCHMARK(BM_BotTablesStartingTogether)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->ArgName("tables")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000);
 
 }  // namespace

@@ -48,9 +48,16 @@ public:
             std::string id = si == 0 ? "me" : "p";
             if (si > 0) id += std::to_string(si);
             pi.push_back({{"ui", {{"_id", id}, {"un", id}, {"si", si}, {"chips", 5000}, {"pp", "3"}}},
-                          {"s", ""}, {"drink", ""}, {"isdrink", 0}});
+                          {"s", ""},
+                          {"drink", ""},
+                          {"isdrink", 0}});
         }
-        send("GT", {{"gameType", "chipsPlay"}, {"_id", "t"}, {"manaa", 51}, {"ms", 4}, {"bv", 20}, {"pi", pi},
+        send("GT", {{"gameType", "chipsPlay"},
+                    {"_id", "t"},
+                    {"manaa", 51},
+                    {"ms", 4},
+                    {"bv", 20},
+                    {"pi", pi},
                     {"mode", "normal"}});
         app.advance(1);
     }
@@ -65,7 +72,8 @@ public:
         static const char suits[] = {'l', 'k', 'c', 'f'};
         json s = json::array();
         std::vector<std::string> mine;
-        for (int k = 0; k < 15; ++k) mine.push_back("1-" + std::string(1, suits[k % 4]) + "-" + std::to_string(k % 13 + 1));
+        for (int k = 0; k < 15; ++k)
+            mine.push_back("1-" + std::string(1, suits[k % 4]) + "-" + std::to_string(k % 13 + 1));
         s.push_back({{"si", 0}, {"cards", mine}});
         for (int si = 1; si < 4; ++si) s.push_back({{"si", si}, {"cards", std::vector<std::string>(14, "hidden")}});
         send("CBV", {{"s", {0, 1, 2, 3}}});
@@ -135,7 +143,8 @@ void BM_FrameTwelveSpreads(benchmark::State& state) {
     for (int k = 0; k < 12; ++k) {
         const std::string prefix = std::to_string(k / 6 + 1) + "-" + std::string(1, suits[k % 4]) + "-";
         const int low = 1 + (k % 3) * 4;
-        spreads.push_back({prefix + std::to_string(low), prefix + std::to_string(low + 1), prefix + std::to_string(low + 2)});
+        spreads.push_back(
+            {prefix + std::to_string(low), prefix + std::to_string(low + 1), prefix + std::to_string(low + 2)});
     }
     json pi = json::array();
     for (int si = 0; si < 4; ++si) {
@@ -143,18 +152,32 @@ void BM_FrameTwelveSpreads(benchmark::State& state) {
         json cards = si == 0 ? json({"1-l-13", "2-k-13", "1-c-13", "2-f-4", "1-l-9", "2-c-9", "1-j-1"})
                              : json(std::vector<std::string>(7, "hidden"));
         pi.push_back({{"ui", {{"_id", id}, {"un", id}, {"si", si}, {"chips", 5000}, {"pp", "3"}}},
-                      {"s", si == 0 ? "ppc" : "p"}, {"si", si}, {"cards", cards}, {"drink", ""}, {"isdrink", 0}});
+                      {"s", si == 0 ? "ppc" : "p"},
+                      {"si", si},
+                      {"cards", cards},
+                      {"drink", ""},
+                      {"isdrink", 0}});
     }
-    table.send("GT", {{"gameType", "chipsPlay"}, {"_id", "t"}, {"manaa", 51}, {"ms", 4}, {"bv", 20}, {"pi", pi},
-                      {"mode", "normal"}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 100000},
-                      {"thc", {"2-l-6"}}, {"hitCards", spreads}});
+    table.send("GT", {{"gameType", "chipsPlay"},
+                      {"_id", "t"},
+                      {"manaa", 51},
+                      {"ms", 4},
+                      {"bv", 20},
+                      {"pi", pi},
+                      {"mode", "normal"},
+                      {"tst", "RoundStarted"},
+                      {"tos", 0},
+                      {"Timer", 100000},
+                      {"thc", {"2-l-6"}},
+                      {"hitCards", spreads}});
     table.app.advance(1);
     auto& play = *PlayUI::Inst;
     play.OnGamesOptions("spread");
     for (int k = 0; k < 2 && !play.hand->UserCards.empty(); ++k)
         if (auto c = play.hand->UserCards.front().lock()) play.hand->spreadPick(*c);
     table.app.advance(1);
-    if (play._spreadLists.size() != 12 || !play.hand->isSpreadCard) state.SkipWithError("not twelve spreads in spread mode");
+    if (play._spreadLists.size() != 12 || !play.hand->isSpreadCard)
+        state.SkipWithError("not twelve spreads in spread mode");
     measureFrames(state, table);
 }
 BENCHMARK(BM_FrameTwelveSpreads)->ArgName("sdl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

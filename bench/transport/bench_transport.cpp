@@ -18,14 +18,28 @@ const std::string kIv = "bench-iv-0123456";
 json envelope() {
     json seats = json::array();
     for (int i = 0; i < 4; ++i)
-        seats.push_back({{"si", i}, {"uid", "user-" + std::to_string(1000 + i)}, {"pn", "Player " + std::to_string(i)},
-                         {"pp", "https://pictures.example/p/" + std::to_string(i) + ".png"}, {"chips", 125000 + i},
-                         {"ts", "playing"}, {"level", 7}, {"gift", ""}});
+        seats.push_back({{"si", i},
+                         {"uid", "user-" + std::to_string(1000 + i)},
+                         {"pn", "Player " + std::to_string(i)},
+                         {"pp", "https://pictures.example/p/" + std::to_string(i) + ".png"},
+                         {"chips", 125000 + i},
+                         {"ts", "playing"},
+                         {"level", 7},
+                         {"gift", ""}});
     json cards = json::array();
     for (int i = 1; i <= 14; ++i) cards.push_back("1-l-" + std::to_string(i % 13 + 1));
-    json e = {{"en", "GT"}, {"status", "success"}, {"message", ""},
-              {"data", {{"tid", "table-42"}, {"boot", 500}, {"pot", 2000}, {"seats", seats}, {"cards", cards},
-                        {"open", json::array({"2-k-13", "1-f-1"})}, {"turn", 2}, {"STT", 30}}}};
+    json e = {{"en", "GT"},
+              {"status", "success"},
+              {"message", ""},
+              {"data",
+               {{"tid", "table-42"},
+                {"boot", 500},
+                {"pot", 2000},
+                {"seats", seats},
+                {"cards", cards},
+                {"open", json::array({"2-k-13", "1-f-1"})},
+                {"turn", 2},
+                {"STT", 30}}}};
     // Pad to 2 KB so the figure is per 2 KB whatever the snapshot above weighs.
     const auto size = e.dump().size();
     if (size < 2048) e["data"]["pad"] = std::string(2048 - size - 10, 'p');
@@ -82,8 +96,7 @@ BENCHMARK(BM_AcceptEnvelope);
 
 // What tonk-server mostly receives: a short move ("TCD" with its card), frame to event.
 void BM_ReceiveMoveFrame(benchmark::State& state) {
-    const std::string frame =
-        transport::sio::eventFrame("req", json{{"en", "TCD"}, {"data", {{"c", "2-k-13"}}}});
+    const std::string frame = transport::sio::eventFrame("req", json{{"en", "TCD"}, {"data", {{"c", "2-k-13"}}}});
     for (auto _ : state) {
         auto eio = transport::eio::decode(frame);
         auto packet = transport::sio::decode(eio->data);

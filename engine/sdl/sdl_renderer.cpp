@@ -26,7 +26,8 @@ FontFace faceFor(bool bold) { return bold ? FontFace::SansBold : FontFace::Sans;
 int pixelSize(float fontSize) { return std::max(1, int(std::lround(fontSize))); }
 
 // Keeps the part of a convex polygon where keep(p) >= 0 (one edge of a fill amount).
-template <class F> std::vector<UV> clipConvex(const std::vector<UV>& poly, F keep) {
+template <class F>
+std::vector<UV> clipConvex(const std::vector<UV>& poly, F keep) {
     std::vector<UV> out;
     for (size_t i = 0; i < poly.size(); ++i) {
         UV a = poly[i], b = poly[(i + 1) % poly.size()];
@@ -398,8 +399,8 @@ void SdlRenderer::replay(const SDL_Rect* damage) {
         } else if (auto* text = std::get_if<TextCmd>(&command)) {
             drawTextNow(*text);
         } else if (auto* clip = std::get_if<ClipCmd>(&command)) {
-            clipStack_.push_back({int(std::floor(clip->rect.x)), int(std::floor(clip->rect.y)), int(std::ceil(clip->rect.w)),
-                                  int(std::ceil(clip->rect.h))});
+            clipStack_.push_back({int(std::floor(clip->rect.x)), int(std::floor(clip->rect.y)),
+                                  int(std::ceil(clip->rect.w)), int(std::ceil(clip->rect.h))});
             applyClip();
         } else {
             if (!clipStack_.empty()) clipStack_.pop_back();
@@ -465,7 +466,8 @@ void SdlRenderer::upload(SDL_Texture* texture, const uint8_t* rgba, int width, i
         return;
     }
     converted_.resize(size_t(width) * height * 4);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, textureFormat_, converted_.data(), width * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, textureFormat_, converted_.data(),
+                      width * 4);
     SDL_UpdateTexture(texture, nullptr, converted_.data(), width * 4);
 }
 
@@ -478,8 +480,8 @@ bool SdlRenderer::reachesClip(const Rect& bounds) const {
         SDL_RenderGetLogicalSize(renderer_, &clip.w, &clip.h);
         if (clip.w <= 0 || clip.h <= 0) return true;
     }
-    return bounds.x < float(clip.x + clip.w) && bounds.x + bounds.w > float(clip.x) && bounds.y < float(clip.y + clip.h) &&
-           bounds.y + bounds.h > float(clip.y);
+    return bounds.x < float(clip.x + clip.w) && bounds.x + bounds.w > float(clip.x) &&
+           bounds.y < float(clip.y + clip.h) && bounds.y + bounds.h > float(clip.y);
 }
 
 void SdlRenderer::setBlending(SDL_Texture* texture, bool blend) {
@@ -565,8 +567,8 @@ void SdlRenderer::drawImageNow(const ImageCmd& cmd) {
         return;
     }
     // Blending an opaque picture at full alpha gives the pixels a copy gives, at several times the cost.
-    const bool upright = cmd.quad.angle == 0 && !cmd.quad.flipX && !cmd.quad.flipY && cmd.quad.width > 0 &&
-                         cmd.quad.height > 0;
+    const bool upright =
+        cmd.quad.angle == 0 && !cmd.quad.flipX && !cmd.quad.flipY && cmd.quad.width > 0 && cmd.quad.height > 0;
     if (upright && cmd.bitmap && (cmd.fill == FillMethod::None || amount >= 1) && drawPrepared(cmd, color)) return;
     setBlending(texture, color.a < 255 || !cached || !cached->opaque);
     if (cmd.fill == FillMethod::Radial360 && amount < 1) {
@@ -633,7 +635,8 @@ SDL_Texture* SdlRenderer::cornerTexture(int radius) {
     std::vector<uint8_t> pixels(size_t(n) * n * 4, 255);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            pixels[(size_t(y) * n + x) * 4 + 3] = uint8_t(roundedCoverage(x, y, float(n), float(n), float(radius)) * 255 / 16);
+            pixels[(size_t(y) * n + x) * 4 + 3] =
+                uint8_t(roundedCoverage(x, y, float(n), float(n), float(radius)) * 255 / 16);
     SDL_Texture* texture = createTexture(n, n);
     if (texture) upload(texture, pixels.data(), n, n);
     corners_[radius] = texture;
@@ -670,14 +673,16 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
     float vx0 = 0, vx1 = w, vy0 = 0, vy1 = h;
     float amount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
     if (cmd.fill == FillMethod::Horizontal) {
-        if (cmd.fillOrigin == 1) vx0 = w * (1 - amount); else vx1 = w * amount;
+        if (cmd.fillOrigin == 1) vx0 = w * (1 - amount);
+        else vx1 = w * amount;
     } else if (cmd.fill == FillMethod::Vertical) {
-        if (cmd.fillOrigin == 1) vy1 = h * amount; else vy0 = h * (1 - amount);
+        if (cmd.fillOrigin == 1) vy1 = h * amount;
+        else vy0 = h * (1 - amount);
     }
     float angle = cmd.quad.angle * kPi / 180.0f;
     float cs = std::cos(angle), sn = std::sin(angle);
     // On a cell edge (an upright panel) the snapped place, elsewhere (an edge a fill cuts) as is.
-    auto onGrid = [](float at, const float (&lines)[4], const float (&snapped)[4], float origin) {
+    auto onGrid = [](float at, const float(&lines)[4], const float(&snapped)[4], float origin) {
         for (int i = 0; i < 4; ++i)
             if (at == lines[i]) return snapped[i];
         return origin + at;
@@ -687,8 +692,7 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
         SDL_Vertex out;
         if (upright)
             out.position = {onGrid(x, xs, gx, cmd.quad.center.x - w / 2), onGrid(y, ys, gy, cmd.quad.center.y - h / 2)};
-        else
-            out.position = {cmd.quad.center.x + lx * cs - ly * sn, cmd.quad.center.y + lx * sn + ly * cs};
+        else out.position = {cmd.quad.center.x + lx * cs - ly * sn, cmd.quad.center.y + lx * sn + ly * cs};
         out.color = color;
         out.tex_coord = {u, v};
         return out;
@@ -733,7 +737,8 @@ void SdlRenderer::drawRoundedPanel(const ImageCmd& cmd, SDL_Color color) {
     }
     if (!fills.empty()) SDL_RenderFillRectsF(renderer_, fills.data(), int(fills.size()));
     if (!indices.empty()) {
-        SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
     }
 }
 

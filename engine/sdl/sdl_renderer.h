@@ -136,13 +136,14 @@ private:
         Color clear;
         std::vector<Command> commands;  // what it shows, from the bottom
     } background_;
-    std::optional<SDL_Rect> clip_;    // what is drawn into now; null: the whole canvas
+    std::optional<SDL_Rect> clip_;  // what is drawn into now; null: the whole canvas
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::vector<uint8_t> converted_;  // upload's scratch for a format other than RGBA
     std::map<uint64_t, CachedTexture> textures_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
     std::map<int, SDL_Texture*> corners_;
-    std::map<std::tuple<uint64_t, int, int, int>, CachedTexture> prepared_;  // bitmap id, width, height, radius in quarters
+    std::map<std::tuple<uint64_t, int, int, int>, CachedTexture>
+        prepared_;  // bitmap id, width, height, radius in quarters
     bool software_ = false;
     bool invalidated_ = true;
     long long framesDrawn_ = 0, framesSubmitted_ = 0, framesDrawnInPart_ = 0;

@@ -82,9 +82,9 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::setIcon(const Bitmap& picture) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels().data()),
-                                                              picture.width(), picture.height(), 32,
-                                                              picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels().data()), picture.width(),
+                                           picture.height(), 32, picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
     SDL_FreeSurface(surface);
@@ -122,18 +122,14 @@ bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
 void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
     auto point = [](float x, float y) { return Vec2{x, y}; };
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
+        case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) scene.pointerDown(point(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) scene.pointerUp(point(float(e.button.x), float(e.button.y)));
             break;
-        case SDL_MOUSEMOTION:
-            scene.pointerMove(point(float(e.motion.x), float(e.motion.y)));
-            break;
+        case SDL_MOUSEMOTION: scene.pointerMove(point(float(e.motion.x), float(e.motion.y))); break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
@@ -142,9 +138,7 @@ void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
             scene.scroll(point(lx, ly), float(e.wheel.y));
             break;
         }
-        case SDL_TEXTINPUT:
-            scene.textInput(e.text.text);
-            break;
+        case SDL_TEXTINPUT: scene.textInput(e.text.text); break;
         case SDL_KEYDOWN: {
             bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
             bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -195,9 +189,7 @@ void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
                 default: break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            scene.pause();
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: scene.pause(); break;
         case SDL_APP_DIDENTERFOREGROUND:
             scene.resume();
             renderer_->invalidate();

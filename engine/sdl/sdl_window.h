@@ -13,7 +13,7 @@
 namespace engine {
 class MainQueue;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::sdl {
 

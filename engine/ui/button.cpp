@@ -6,7 +6,7 @@ namespace engine {
 
 void Button::click() {
     if (!interactableInHierarchy() || !activeInHierarchy()) return;
-    auto self = shared_from_this();   // the handler may destroy this button
+    auto self = shared_from_this();  // the handler may destroy this button
     Audio::current().play(0);
     auto handler = onClick;
     std::string command = command_;
@@ -30,10 +30,8 @@ bool Button::onPointerClick(PointerEvent&) {
 
 void Button::draw(Renderer& renderer, const DrawState& state) {
     Color base = color();
-    if (!interactableInHierarchy())
-        setColor({base.r * 0.6f, base.g * 0.6f, base.b * 0.6f, base.a});
-    else if (pressed_)
-        setColor({base.r * 0.8f, base.g * 0.8f, base.b * 0.8f, base.a});
+    if (!interactableInHierarchy()) setColor({base.r * 0.6f, base.g * 0.6f, base.b * 0.6f, base.a});
+    else if (pressed_) setColor({base.r * 0.8f, base.g * 0.8f, base.b * 0.8f, base.a});
     Image::draw(renderer, state);
     setColor(base);
 }

@@ -47,7 +47,7 @@ Rect Image::drawnRect() const {
 void Image::draw(Renderer& renderer, const DrawState& state) {
     const Bitmap* bitmap = sprite_ ? sprite_->bitmap.get() : nullptr;
     float a = color_.a * state.alpha;
-    if (a <= 0) return;   // a clear panel still catches the pointer, but draws nothing
+    if (a <= 0) return;  // a clear panel still catches the pointer, but draws nothing
     ImageDraw d;
     d.name = name();
     d.bitmap = bitmap;

@@ -51,9 +51,7 @@ std::string InputField::filtered(std::string_view in, size_t insertAt) const {
             ok = false;
         } else {
             switch (contentType_) {
-                case ContentType::IntegerNumber:
-                    ok = isDigit(c) || (c == '-' && pos == 0 && !hasMinus);
-                    break;
+                case ContentType::IntegerNumber: ok = isDigit(c) || (c == '-' && pos == 0 && !hasMinus); break;
                 case ContentType::DecimalNumber:
                     ok = isDigit(c) || (c == '-' && pos == 0 && !hasMinus) || (c == '.' && !hasDot);
                     break;
@@ -61,7 +59,9 @@ std::string InputField::filtered(std::string_view in, size_t insertAt) const {
                 case ContentType::Alphanumeric: ok = isDigit(c) || isAsciiLetter(c); break;
                 case ContentType::Name: ok = c >= 0x80 || isAsciiLetter(c) || c == ' ' || c == '\'' || c == '-'; break;
                 case ContentType::EmailAddress:
-                    ok = c < 0x80 && (isDigit(c) || isAsciiLetter(c) || std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(char(c)) != std::string_view::npos);
+                    ok =
+                        c < 0x80 && (isDigit(c) || isAsciiLetter(c) ||
+                                     std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(char(c)) != std::string_view::npos);
                     break;
                 default: ok = true;
             }
@@ -155,15 +155,17 @@ void InputField::onKeyDown(Key key) {
                 changed();
             }
             break;
-        case Key::Left: if (caret_ > 0) --caret_; break;
-        case Key::Right: if (caret_ < len) ++caret_; break;
+        case Key::Left:
+            if (caret_ > 0) --caret_;
+            break;
+        case Key::Right:
+            if (caret_ < len) ++caret_;
+            break;
         case Key::Home: caret_ = 0; break;
         case Key::End: caret_ = len; break;
         case Key::Enter:
-            if (multiLine_)
-                insert("\n");
-            else
-                deactivate();
+            if (multiLine_) insert("\n");
+            else deactivate();
             break;
         default: break;
     }
@@ -202,7 +204,7 @@ size_t InputField::caretAt(Vec2 world) {
     std::string shown = shownText();
     fitInside(*textNode_);
     textNode_->setText(escapeRichText(shown));
-    const auto runs = textNode_->layout();   // a copy: refreshDisplay() relays the text below
+    const auto runs = textNode_->layout();  // a copy: refreshDisplay() relays the text below
     refreshDisplay();
     if (runs.empty()) return 0;
     Vec2 p = textNode_->worldToLocal(world);
@@ -235,7 +237,8 @@ size_t InputField::caretAt(Vec2 world) {
         if (run.top != lineTop) continue;
         size_t n = utf8::length(run.text);
         for (size_t k = 0; k <= n; ++k) {
-            float x = run.x + fm.textWidth(std::string_view(run.text).substr(0, utf8::offset(run.text, k)), textNode_->fontSize(), run.bold);
+            float x = run.x + fm.textWidth(std::string_view(run.text).substr(0, utf8::offset(run.text, k)),
+                                           textNode_->fontSize(), run.bold);
             float d = std::fabs(x - p.x);
             if (bestDistance < 0 || d < bestDistance) {
                 bestDistance = d;
@@ -249,7 +252,8 @@ size_t InputField::caretAt(Vec2 world) {
 void InputField::lateUpdate() { refreshDisplay(); }
 
 std::string InputField::shownText() const {
-    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin) return std::string(utf8::length(text_), '*');
+    if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin)
+        return std::string(utf8::length(text_), '*');
     return text_;
 }
 
@@ -264,7 +268,7 @@ void InputField::fitInside(Node& child) const {
 
 void InputField::refreshDisplay() {
     if (!textNode_) return;
-    fitInside(*textNode_);   // the field may have been resized since
+    fitInside(*textNode_);  // the field may have been resized since
     fitInside(*placeholder_);
     std::string shown = shownText();
     size_t caretByte = utf8::offset(shown, caret_);

@@ -21,25 +21,25 @@ public:
     void onAwake() override;
 
     const std::string& text() const { return text_; }
-    void setText(std::string_view text);                 // filtered, limited; notifies on change
+    void setText(std::string_view text);  // filtered, limited; notifies on change
     void setTextWithoutNotify(std::string_view text);
     size_t caret() const { return caret_; }
     void setCaret(size_t codePoint);
     int characterLimit() const { return limit_; }
-    void setCharacterLimit(int limit);                   // 0: none
+    void setCharacterLimit(int limit);  // 0: none
     bool multiLine() const { return multiLine_; }
-    void setMultiLine(bool on);                          // single lines never wrap
+    void setMultiLine(bool on);  // single lines never wrap
     ContentType contentType() const { return contentType_; }
     void setContentType(ContentType type);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
 
     std::function<void(const std::string&)> onValueChanged;
-    std::function<void(const std::string&)> onEndEdit;   // focus lost or Enter on a single line
+    std::function<void(const std::string&)> onEndEdit;  // focus lost or Enter on a single line
 
     bool isFocused() const { return focused_; }
-    void activate();     // takes the keyboard focus
-    void deactivate();   // gives it up (ends the edit)
+    void activate();    // takes the keyboard focus
+    void deactivate();  // gives it up (ends the edit)
     void insert(std::string_view utf8);
 
     const std::shared_ptr<Text>& textComponent() const { return textNode_; }

@@ -10,14 +10,17 @@ void LayoutGroup::layoutNow() {
     float mainPad = horizontal ? padding.left + padding.right : padding.top + padding.bottom;
 
     float total = 0;
-    for (size_t i = 0; i < items.size(); ++i) total += (horizontal ? items[i]->size().x : items[i]->size().y) + (i ? spacing : 0);
+    for (size_t i = 0; i < items.size(); ++i)
+        total += (horizontal ? items[i]->size().x : items[i]->size().y) + (i ? spacing : 0);
     if (fitContent) {
         Vec2 s = size();
-        if (horizontal) s.x = total + mainPad; else s.y = total + mainPad;
+        if (horizontal) s.x = total + mainPad;
+        else s.y = total + mainPad;
         setSize(s);
     }
     Rect r = localRect();
-    Rect inner{r.x + padding.left, r.y + padding.bottom, r.w - padding.left - padding.right, r.h - padding.top - padding.bottom};
+    Rect inner{r.x + padding.left, r.y + padding.bottom, r.w - padding.left - padding.right,
+               r.h - padding.top - padding.bottom};
     float leftover = (horizontal ? inner.w : inner.h) - total;
     float lead = mainAlignment == Align::Start ? 0 : mainAlignment == Align::Center ? leftover / 2 : leftover;
     float cursor = lead;
@@ -31,14 +34,18 @@ void LayoutGroup::layoutNow() {
         if (horizontal) {
             pos.x = inner.x + cursor + p.x * s.x;
             float free = inner.h - s.y;
-            float bottom = childAlignment == Align::Start ? inner.y + free : childAlignment == Align::Center ? inner.y + free / 2 : inner.y;
+            float bottom = childAlignment == Align::Start    ? inner.y + free
+                           : childAlignment == Align::Center ? inner.y + free / 2
+                                                             : inner.y;
             pos.y = bottom + p.y * s.y;
             cursor += s.x + spacing;
         } else {
             float top = inner.y + inner.h - cursor;
             pos.y = top - (1 - p.y) * s.y;
             float free = inner.w - s.x;
-            float left = childAlignment == Align::Start ? inner.x : childAlignment == Align::Center ? inner.x + free / 2 : inner.x + free;
+            float left = childAlignment == Align::Start    ? inner.x
+                         : childAlignment == Align::Center ? inner.x + free / 2
+                                                           : inner.x + free;
             pos.x = left + p.x * s.x;
             cursor += s.y + spacing;
         }

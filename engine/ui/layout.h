@@ -5,21 +5,23 @@
 
 namespace engine {
 
-struct Padding { float left = 0, right = 0, top = 0, bottom = 0; };
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
 
 class LayoutGroup : public Node {
 public:
     enum class Axis { Horizontal, Vertical };
-    enum class Align { Start, Center, End };   // along the cross axis and for leftover space
+    enum class Align { Start, Center, End };  // along the cross axis and for leftover space
 
     explicit LayoutGroup(Axis axis) : axis_(axis) {}
 
     float spacing = 0;
     Padding padding;
-    Align childAlignment = Align::Start;   // cross axis
-    Align mainAlignment = Align::Start;    // leftover space on the main axis
-    bool stretchCross = false;             // children take the full cross size
-    bool fitContent = false;               // the group's main size follows its children
+    Align childAlignment = Align::Start;  // cross axis
+    Align mainAlignment = Align::Start;   // leftover space on the main axis
+    bool stretchCross = false;            // children take the full cross size
+    bool fitContent = false;              // the group's main size follows its children
 
     void layoutNow();
     void lateUpdate() override { layoutNow(); }

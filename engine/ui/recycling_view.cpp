@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr float kDecelerationPerSecond = 0.135f;   // velocity kept after one second of coasting
+constexpr float kDecelerationPerSecond = 0.135f;  // velocity kept after one second of coasting
 }
 
 RecyclingView::RecyclingView() { setColor(Color::clear()); }
@@ -71,8 +71,7 @@ void RecyclingView::placeCell(const ScrollCellPtr& cell, size_t entry) {
     Rect want;
     if (orientation_ == Orientation::Vertical)
         want = {r.x + r.w * crossStart, r.y + r.h - start - length, r.w * crossLength, length};
-    else
-        want = {r.x + start, r.y + r.h * (1 - crossStart - crossLength), length, r.h * crossLength};
+    else want = {r.x + start, r.y + r.h * (1 - crossStart - crossLength), length, r.h * crossLength};
     cell->setSize(want.w, want.h);
     Vec2 p = cell->pivot();
     cell->setLocalPosition(want.x + p.x * want.w, want.y + p.y * want.h);
@@ -83,10 +82,8 @@ void RecyclingView::refresh() {
     offset_ = std::clamp(offset_, 0.0f, maxScroll());
     laidOutSize_ = size();
     content_->setSize(size());
-    if (orientation_ == Orientation::Vertical)
-        content_->setLocalPosition(0, offset_);
-    else
-        content_->setLocalPosition(-offset_, 0);
+    if (orientation_ == Orientation::Vertical) content_->setLocalPosition(0, offset_);
+    else content_->setLocalPosition(-offset_, 0);
 
     // Entries overlapping [offset, offset + viewport): start from the line holding `offset`.
     float end = offset_ + viewportLength();
@@ -118,7 +115,7 @@ void RecyclingView::refresh() {
             ++created_;
         }
         if (cell->parent() != content_.get()) cell->setParent(content_, false);
-        for (auto p = parked_.begin(); p != parked_.end(); ++p)   // handed out without dequeueCell
+        for (auto p = parked_.begin(); p != parked_.end(); ++p)  // handed out without dequeueCell
             if (p->second == cell) {
                 parked_.erase(p);
                 break;

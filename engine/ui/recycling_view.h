@@ -18,11 +18,11 @@ class ScrollBar;
 class ScrollCell : public Node {
 public:
     std::string reuseIdentifier;
-    int dataIndex = -1;   // flat entry index while in view, -1 while parked
+    int dataIndex = -1;  // flat entry index while in view, -1 while parked
 
 private:
     friend class RecyclingView;
-    const void* view_ = nullptr;   // the view that adopted this cell
+    const void* view_ = nullptr;  // the view that adopted this cell
 };
 using ScrollCellPtr = std::shared_ptr<ScrollCell>;
 
@@ -34,11 +34,20 @@ public:
     void onAwake() override;
 
     Orientation orientation() const { return orientation_; }
-    void setOrientation(Orientation o) { orientation_ = o; refresh(); }
+    void setOrientation(Orientation o) {
+        orientation_ = o;
+        refresh();
+    }
     float spacing() const { return spacing_; }
-    void setSpacing(float s) { spacing_ = s; refresh(); }
+    void setSpacing(float s) {
+        spacing_ = s;
+        refresh();
+    }
     float padding() const { return padding_; }
-    void setPadding(float p) { padding_ = p; refresh(); }
+    void setPadding(float p) {
+        padding_ = p;
+        refresh();
+    }
 
     // Rebuilds the entry table from the data source and refreshes the cells in view.
     void reloadData();

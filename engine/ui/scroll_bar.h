@@ -16,10 +16,10 @@ public:
     void onAwake() override;
 
     float value() const { return value_; }
-    void setValue(float v);                  // clamped; notifies on change
+    void setValue(float v);  // clamped; notifies on change
     void setValueWithoutNotify(float v);
     float handleSize() const { return handleSize_; }
-    void setHandleSize(float fraction);      // 0..1
+    void setHandleSize(float fraction);  // 0..1
     Direction direction() const { return direction_; }
     void setDirection(Direction d) { direction_ = d; }
 

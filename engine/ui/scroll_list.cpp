@@ -9,7 +9,9 @@ size_t ScrollList::entryCount() const {
 
 float ScrollList::entryLength(size_t entry) const { return itemLength ? itemLength(int(entry)) : cellLength; }
 
-ScrollCellPtr ScrollList::cellForEntry(size_t entry) { return cellForIndex ? cellForIndex(*this, int(entry)) : nullptr; }
+ScrollCellPtr ScrollList::cellForEntry(size_t entry) {
+    return cellForIndex ? cellForIndex(*this, int(entry)) : nullptr;
+}
 
 ScrollCellPtr ScrollList::cellAt(int index) const { return index < 0 ? nullptr : visibleCell(size_t(index)); }
 

@@ -10,11 +10,13 @@ namespace engine {
 class ScrollList : public RecyclingView {
 public:
     std::function<int()> itemCount;
-    std::function<float(int index)> itemLength;   // optional
+    std::function<float(int index)> itemLength;  // optional
     std::function<ScrollCellPtr(ScrollList& list, int index)> cellForIndex;
     float cellLength = 80;
 
-    void scrollToIndex(int index) { if (index >= 0) scrollToEntry(static_cast<size_t>(index)); }
+    void scrollToIndex(int index) {
+        if (index >= 0) scrollToEntry(static_cast<size_t>(index));
+    }
     // The cell showing that item, or null when it is out of view.
     ScrollCellPtr cellAt(int index) const;
 

@@ -19,7 +19,7 @@ void Slider::onAwake() {
 
 float Slider::clampValue(float v) const {
     float lo = std::min(min_, max_), hi = std::max(min_, max_);
-    if (!(v == v)) v = lo;   // NaN
+    if (!(v == v)) v = lo;  // NaN
     v = std::clamp(v, lo, hi);
     return whole_ ? std::round(v) : v;
 }

@@ -14,7 +14,7 @@ public:
     void onAwake() override;
 
     float value() const { return value_; }
-    void setValue(float v);                 // clamped (rounded with wholeNumbers); notifies on change
+    void setValue(float v);  // clamped (rounded with wholeNumbers); notifies on change
     void setValueWithoutNotify(float v);
     float minValue() const { return min_; }
     float maxValue() const { return max_; }

@@ -20,7 +20,9 @@ size_t TableView::entryCount() const {
     return entries_.size();
 }
 
-IndexPath TableView::indexPathOf(size_t entry) const { return entry < entries_.size() ? entries_[entry].path : IndexPath{-1, -1}; }
+IndexPath TableView::indexPathOf(size_t entry) const {
+    return entry < entries_.size() ? entries_[entry].path : IndexPath{-1, -1};
+}
 
 float TableView::entryLength(size_t entry) const {
     const auto& e = entries_[entry];

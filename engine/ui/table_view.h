@@ -11,19 +11,19 @@ namespace engine {
 
 struct IndexPath {
     int section = 0;
-    int row = 0;      // -1: the section's header
+    int row = 0;  // -1: the section's header
     bool operator==(const IndexPath&) const = default;
 };
 
 class TableView : public RecyclingView {
 public:
-    std::function<int()> numberOfSections;                 // default 1
+    std::function<int()> numberOfSections;  // default 1
     std::function<int(int section)> numberOfRows;
     std::function<ScrollCellPtr(TableView& view, IndexPath path)> cellForRow;
-    std::function<ScrollCellPtr(TableView& view, int section)> headerForSection;   // optional
-    std::function<float(IndexPath path)> rowLength;        // optional; default rowLengthDefault
+    std::function<ScrollCellPtr(TableView& view, int section)> headerForSection;  // optional
+    std::function<float(IndexPath path)> rowLength;                               // optional; default rowLengthDefault
     float rowLengthDefault = 80;
-    float headerLength = 40;   // used when headerForSection is set
+    float headerLength = 40;  // used when headerForSection is set
     int columns = 1;
 
     // Index path of a flat entry (what ScrollCell::dataIndex holds).
@@ -39,7 +39,10 @@ protected:
     bool entryStartsLine(size_t entry) const override;
 
 private:
-    struct Entry { IndexPath path; int column; };
+    struct Entry {
+        IndexPath path;
+        int column;
+    };
     void rebuildEntries() const;
     mutable std::vector<Entry> entries_;
 };

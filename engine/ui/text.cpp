@@ -12,8 +12,8 @@ namespace {
 
 struct Line {
     std::vector<Text::Run> runs;
-    float width = 0;       // including trailing spaces
-    float trimmed = 0;     // without them, used for alignment
+    float width = 0;    // including trailing spaces
+    float trimmed = 0;  // without them, used for alignment
 };
 
 void addPiece(Line& line, std::string_view piece, const TextSpan& span, bool bold, float width) {
@@ -57,7 +57,8 @@ std::vector<Line> breakLines(const std::vector<TextSpan>& spans, bool forceBold,
             size_t wordEnd = 0;
             while (wordEnd < rest.size() && rest[wordEnd] != ' ' && rest[wordEnd] != '\n') ++wordEnd;
             // A word wider than a whole line is broken where it overflows, between characters.
-            if (breakWords && maxWidth > 0 && fm.textWidth(rest.substr(0, wordEnd), fontSize, bold) > maxWidth + 0.01f) {
+            if (breakWords && maxWidth > 0 &&
+                fm.textWidth(rest.substr(0, wordEnd), fontSize, bold) > maxWidth + 0.01f) {
                 if (lines.back().width > 0) lines.emplace_back();
                 const size_t cut = fittingPrefix(rest.substr(0, wordEnd), fontSize, bold, maxWidth);
                 if (cut < wordEnd) {
@@ -99,8 +100,8 @@ Vec2 Text::preferredSize() const {
 }
 
 const std::vector<Text::Run>& Text::layout() const {
-    LayoutKey key{text_, fontSize_, lineSpacing_, align_, color_, rich_, wrap_, breakWords_, bold_, size(), pivot(),
-                  &FontMetrics::current()};
+    LayoutKey key{text_, fontSize_,   lineSpacing_, align_, color_,  rich_,
+                  wrap_, breakWords_, bold_,        size(), pivot(), &FontMetrics::current()};
     if (cached_ && key == cacheKey_) return cache_;
     cacheKey_ = std::move(key);
     cached_ = true;

@@ -69,12 +69,14 @@ bool cryptoAddress(const std::string& text) {
 }
 
 json chipPackRow(const ChipPack& p) {
-    return {{"_id", p.id}, {"isActive", 1}, {"Price", p.price}, {"Chips", p.chips}, {"PlanId", p.sku}, {"gift", p.gift}};
+    return {{"_id", p.id},      {"isActive", 1},   {"Price", p.price},
+            {"Chips", p.chips}, {"PlanId", p.sku}, {"gift", p.gift}};
 }
 
 json diamondPackRow(const DiamondPack& p) {
-    return {{"_id", p.id},         {"isActive", 1},       {"Price", p.price}, {"PlanId", p.sku},
-            {"Coins", p.coins},     {"extraCoins", p.extraCoins}, {"OffPer", p.offPer}};
+    return {{"_id", p.id},       {"isActive", 1},    {"Price", p.price},
+            {"PlanId", p.sku},   {"Coins", p.coins}, {"extraCoins", p.extraCoins},
+            {"OffPer", p.offPer}};
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ EconomyDesk::EconomyDesk(const EconomySettings& settings, const json& config, st
 
 bool EconomyDesk::handles(const std::string& en) const {
     namespace code = transport::en;
-    static const char* const kCodes[] = {code::CS, code::DS, code::HP, code::CSB, code::VB,
+    static const char* const kCodes[] = {code::CS,         code::DS,      code::HP,       code::CSB, code::VB,
                                          code::videoBonus, code::deposit, code::withdraw, code::DTOC};
     return std::find(std::begin(kCodes), std::end(kCodes), en) != std::end(kCodes);
 }
@@ -233,7 +235,8 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
 
 void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, const Link& link) {
     auto share = data.find("fbshare");
-    if (share != data.end() && !share->is_boolean() && !share->is_null()) throw fieldError("fbshare", "must be true or false");
+    if (share != data.end() && !share->is_boolean() && !share->is_null())
+        throw fieldError("fbshare", "must be true or false");
     const bool shared = share != data.end() && share->is_boolean() && share->get<bool>();
     // A share cannot be proved from here: its bonus is small and comes at most once per spin.
     const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0);
@@ -250,27 +253,30 @@ void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, c
 namespace {
 
 void refuseVideo(const VideoOutcome& outcome) {
-    if (outcome.kind == VideoOutcome::DailyLimit) throw RequestError("No more video rewards today. Come back tomorrow!");
+    if (outcome.kind == VideoOutcome::DailyLimit)
+        throw RequestError("No more video rewards today. Come back tomorrow!");
     if (outcome.kind == VideoOutcome::TooSoon) throw RequestError("Please wait a little before the next video reward.");
 }
 
 }  // namespace
 
 void EconomyDesk::onVideoDiamonds(const std::string& playerId, const json&, const Link& link) {
-    const VideoOutcome outcome = store_.grantVideo(playerId, VideoKind::Diamonds, settings_.videoRewardDiamonds, today(),
-                                                   now_(), settings_.videoRewardsPerDay,
-                                                   settings_.videoRewardSpacingSeconds);
+    const VideoOutcome outcome =
+        store_.grantVideo(playerId, VideoKind::Diamonds, settings_.videoRewardDiamonds, today(), now_(),
+                          settings_.videoRewardsPerDay, settings_.videoRewardSpacingSeconds);
     refuseVideo(outcome);
-    link.reply(transport::en::VB, {{"rewardDiamonds", settings_.videoRewardDiamonds}, {"totalCoins", outcome.wallet.diamonds}}, "");
+    link.reply(transport::en::VB,
+               {{"rewardDiamonds", settings_.videoRewardDiamonds}, {"totalCoins", outcome.wallet.diamonds}}, "");
 }
 
 void EconomyDesk::onVideoChips(const std::string& playerId, const json&, const Link& link) {
     // The amount the client names is the ad network's figure; the server pays its own.
-    const VideoOutcome outcome = store_.grantVideo(playerId, VideoKind::Chips, settings_.videoBonusChips, today(),
-                                                   now_(), settings_.videoRewardsPerDay,
-                                                   settings_.videoRewardSpacingSeconds);
+    const VideoOutcome outcome =
+        store_.grantVideo(playerId, VideoKind::Chips, settings_.videoBonusChips, today(), now_(),
+                          settings_.videoRewardsPerDay, settings_.videoRewardSpacingSeconds);
     refuseVideo(outcome);
-    link.reply(transport::en::videoBonus, {{"Chips", settings_.videoBonusChips}, {"totalChips", outcome.wallet.chips}}, "");
+    link.reply(transport::en::videoBonus, {{"Chips", settings_.videoBonusChips}, {"totalChips", outcome.wallet.chips}},
+               "");
     link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
 }
 
@@ -315,7 +321,8 @@ void EconomyDesk::onWithdraw(const std::string& playerId, const json& data, cons
     const WithdrawalOutcome outcome = store_.addWithdrawal(playerId, crypto, amount, address, now_());
     if (outcome.requestId == 0) throw RequestError("You do not have that many chips.");
     log_("withdrawal request " + std::to_string(outcome.requestId) + " of " + playerId + " stored");
-    link.reply(transport::en::withdraw, {{"crypto", crypto ? 1 : 0}, {"requestId", outcome.requestId}, {"totalChips", outcome.wallet.chips}},
+    link.reply(transport::en::withdraw,
+               {{"crypto", crypto ? 1 : 0}, {"requestId", outcome.requestId}, {"totalChips", outcome.wallet.chips}},
                "Your withdrawal request #" + std::to_string(outcome.requestId) + " for " + std::to_string(amount) +
                    " chips was received. The chips are held until it is paid out.");
     link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
@@ -327,7 +334,8 @@ void EconomyDesk::onConvert(const std::string& playerId, const json& data, const
     const int64_t chips = coins * diamondRate_;
     const std::optional<Wallet> wallet = store_.convert(playerId, coins, chips, now_());
     if (!wallet) throw RequestError("You don't have enough diamond to convert!");
-    link.reply(transport::en::DTOC, {{"Chips", chips}, {"Coins", coins}, {"totalChips", wallet->chips}, {"totalCoins", wallet->diamonds}},
+    link.reply(transport::en::DTOC,
+               {{"Chips", chips}, {"Coins", coins}, {"totalChips", wallet->chips}, {"totalCoins", wallet->diamonds}},
                "");
     link.reply(transport::en::UC, {{"Chips", wallet->chips}}, "");
 }

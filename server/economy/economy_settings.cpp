@@ -54,28 +54,29 @@ std::string parseEconomySettings(const json& doc, EconomySettings& s) {
     if (doc.is_null()) return "";
     if (!doc.is_object()) return "\"economy\" must be an object";
     std::string error;
-    const bool ok = read(doc, "packageName", s.packageName, error) &&
-                    read(doc, "storePublicKey", s.storePublicKey, error) &&
-                    read(doc, "storePublicKeyFile", s.storePublicKeyFile, error) &&
-                    read(doc, "shareBonus", s.shareBonus, error) &&
-                    read(doc, "videoBonusChips", s.videoBonusChips, error) &&
-                    read(doc, "videoRewardDiamonds", s.videoRewardDiamonds, error) &&
-                    read(doc, "videoRewardsPerDay", s.videoRewardsPerDay, error) &&
-                    read(doc, "videoRewardSpacingSeconds", s.videoRewardSpacingSeconds, error) &&
-                    read(doc, "minDeposit", s.minDeposit, error) && read(doc, "maxDeposit", s.maxDeposit, error) &&
-                    read(doc, "minWithdraw", s.minWithdraw, error) &&
-                    read(doc, "maxWithdraw", s.maxWithdraw, error) &&
-                    read(doc, "cryptoCheckoutUrl", s.cryptoCheckoutUrl, error);
+    const bool ok =
+        read(doc, "packageName", s.packageName, error) && read(doc, "storePublicKey", s.storePublicKey, error) &&
+        read(doc, "storePublicKeyFile", s.storePublicKeyFile, error) && read(doc, "shareBonus", s.shareBonus, error) &&
+        read(doc, "videoBonusChips", s.videoBonusChips, error) &&
+        read(doc, "videoRewardDiamonds", s.videoRewardDiamonds, error) &&
+        read(doc, "videoRewardsPerDay", s.videoRewardsPerDay, error) &&
+        read(doc, "videoRewardSpacingSeconds", s.videoRewardSpacingSeconds, error) &&
+        read(doc, "minDeposit", s.minDeposit, error) && read(doc, "maxDeposit", s.maxDeposit, error) &&
+        read(doc, "minWithdraw", s.minWithdraw, error) && read(doc, "maxWithdraw", s.maxWithdraw, error) &&
+        read(doc, "cryptoCheckoutUrl", s.cryptoCheckoutUrl, error);
     if (!ok) return error;
 
     std::set<std::string> ids, skus;
-    auto unique = [&](const std::string& id, const std::string& sku) { return ids.insert(id).second && skus.insert(sku).second; };
+    auto unique = [&](const std::string& id, const std::string& sku) {
+        return ids.insert(id).second && skus.insert(sku).second;
+    };
     if (auto packs = doc.find("chipPacks"); packs != doc.end()) {
         if (!packs->is_array()) return "\"economy.chipPacks\" must be an array";
         s.chipPacks.clear();
         for (const auto& p : *packs) {
             ChipPack pack;
-            if (auto e = readPackCommon(p, pack.id, pack.sku, pack.price); !e.empty()) return "\"economy.chipPacks\": " + e;
+            if (auto e = readPackCommon(p, pack.id, pack.sku, pack.price); !e.empty())
+                return "\"economy.chipPacks\": " + e;
             if (!read(p, "chips", pack.chips, error) || !read(p, "gift", pack.gift, error) ||
                 !read(p, "giftBonus", pack.giftBonus, error))
                 return error;
@@ -103,7 +104,8 @@ std::string parseEconomySettings(const json& doc, EconomySettings& s) {
         if (!prizes->is_array()) return "\"economy.spinPrizes\" must be an array";
         s.spinPrizes.clear();
         for (const auto& v : *prizes) {
-            if (!v.is_number_integer() || v.get<int64_t>() <= 0) return "\"economy.spinPrizes\" must hold positive whole numbers";
+            if (!v.is_number_integer() || v.get<int64_t>() <= 0)
+                return "\"economy.spinPrizes\" must hold positive whole numbers";
             s.spinPrizes.push_back(v.get<int64_t>());
         }
         if (!s.spinPrizes.empty() && s.spinPrizes.size() != 16) return "\"economy.spinPrizes\" must hold 16 values";

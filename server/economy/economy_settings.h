@@ -15,8 +15,8 @@ struct ChipPack {
     std::string sku;    // the store's product id
     std::string price;  // shown as written
     int64_t chips = 0;
-    int gift = 0;              // the badge: 0 roulette (a spin comes with the pack), 1 magic box
-    int64_t giftBonus = 0;     // extra chips of a magic-box pack
+    int gift = 0;           // the badge: 0 roulette (a spin comes with the pack), 1 magic box
+    int64_t giftBonus = 0;  // extra chips of a magic-box pack
 };
 
 struct DiamondPack {

@@ -1,6 +1,5 @@
 #include "server/economy/economy_store.h"
 
-
 namespace server::economy {
 
 using store::Statement;
@@ -103,7 +102,8 @@ std::optional<Spin> EconomyStore::openSpin(const std::string& playerId, const st
 std::optional<SpinCollected> EconomyStore::collectSpin(const std::string& playerId, int64_t shareBonus) {
     return onDisk([&]() -> std::optional<SpinCollected> {
         Transaction tx(db_);
-        Statement q = db_.prepare("SELECT id, prize FROM spins WHERE player_id = ?1 AND collected = 0 ORDER BY id LIMIT 1");
+        Statement q =
+            db_.prepare("SELECT id, prize FROM spins WHERE player_id = ?1 AND collected = 0 ORDER BY id LIMIT 1");
         q.bind(1, playerId);
         if (!q.step()) return std::nullopt;
         const int64_t id = q.integer(0);
@@ -123,12 +123,12 @@ VideoOutcome EconomyStore::grantVideo(const std::string& playerId, VideoKind kin
         const char* kindName = kind == VideoKind::Chips ? "chips" : "diamonds";
         Transaction tx(db_);
         VideoOutcome out;
-        Statement q = db_.prepare(
-            "SELECT COUNT(*) FROM video_rewards WHERE player_id = ?1 AND kind = ?2 AND day = ?3");
+        Statement q = db_.prepare("SELECT COUNT(*) FROM video_rewards WHERE player_id = ?1 AND kind = ?2 AND day = ?3");
         q.bind(1, playerId).bind(2, kindName).bind(3, day);
         q.step();
         const int64_t count = q.integer(0);
-        Statement latest = db_.prepare("SELECT COALESCE(MAX(at), 0) FROM video_rewards WHERE player_id = ?1 AND kind = ?2");
+        Statement latest =
+            db_.prepare("SELECT COALESCE(MAX(at), 0) FROM video_rewards WHERE player_id = ?1 AND kind = ?2");
         latest.bind(1, playerId).bind(2, kindName);
         latest.step();
         const int64_t lastAny = latest.integer(0);
@@ -193,8 +193,7 @@ WithdrawalOutcome EconomyStore::addWithdrawal(const std::string& playerId, bool 
     });
 }
 
-std::optional<Wallet> EconomyStore::convert(const std::string& playerId, int64_t diamonds, int64_t chips,
-                                            int64_t now) {
+std::optional<Wallet> EconomyStore::convert(const std::string& playerId, int64_t diamonds, int64_t chips, int64_t now) {
     return onDisk([&]() -> std::optional<Wallet> {
         Transaction tx(db_);
         if (readWallet(playerId).diamonds < diamonds) return std::nullopt;

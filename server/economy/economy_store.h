@@ -26,7 +26,7 @@ struct PurchaseCredit {
     std::string playerId;
     std::string sku;
     std::string packId;
-    int64_t chips = 0;     // everything credited, bonus included
+    int64_t chips = 0;  // everything credited, bonus included
     int64_t diamonds = 0;
     int64_t giftBonus = 0;
     std::optional<int64_t> spinPrize;  // a roulette spin comes with the pack
@@ -78,8 +78,8 @@ public:
 
     // Adds today's daily spin (when `dailyPrize` is given and none exists for `day`) and returns
     // the oldest spin not collected yet.
-    std::optional<Spin> openSpin(const std::string& playerId, const std::string& day,
-                                 std::optional<int64_t> dailyPrize, int64_t now);
+    std::optional<Spin> openSpin(const std::string& playerId, const std::string& day, std::optional<int64_t> dailyPrize,
+                                 int64_t now);
     // Credits the oldest open spin (plus the share bonus) and closes it.
     std::optional<SpinCollected> collectSpin(const std::string& playerId, int64_t shareBonus);
 
@@ -87,8 +87,7 @@ public:
                             int64_t now, int perDay, double spacingSeconds);
 
     // Returns the request's number.
-    int64_t addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,
-                       int64_t now);
+    int64_t addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code, int64_t now);
     // Holds the chips back from the wallet until an operator pays the request out.
     WithdrawalOutcome addWithdrawal(const std::string& playerId, bool crypto, int64_t amount,
                                     const std::string& address, int64_t now);

@@ -25,8 +25,8 @@ std::string trimmed(std::string text) {
 std::filesystem::path localStoreKeyFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = (config && *config) ? std::filesystem::path(config)
-                                                     : std::filesystem::path(home ? home : ".") / ".config";
+    std::filesystem::path base =
+        (config && *config) ? std::filesystem::path(config) : std::filesystem::path(home ? home : ".") / ".config";
     return base / "tonk-table" / "local-store" / "public_key.txt";
 }
 
@@ -53,8 +53,8 @@ bool verifyStoreSignature(std::string_view publicKey, std::string_view signedTex
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
                     EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.value().data()),
-                                     signature.value().size(), reinterpret_cast<const unsigned char*>(signedText.data()),
-                                     signedText.size()) == 1;
+                                     signature.value().size(),
+                                     reinterpret_cast<const unsigned char*>(signedText.data()), signedText.size()) == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
     if (!ok) error = "the signature does not match";

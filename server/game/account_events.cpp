@@ -28,7 +28,7 @@ std::string rankTitle(int64_t level) {
 }
 
 json leaderboardRow(const store::PlayerRecord& p) {
-    return {{"_id", p.id}, {"un", p.name},     {"rank", rankTitle(p.lvc)},
+    return {{"_id", p.id},  {"un", p.name},     {"rank", rankTitle(p.lvc)},
             {"lvc", p.lvc}, {"Chips", p.chips}, {"pp", p.pp}};
 }
 
@@ -110,8 +110,17 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
         if (std::optional<int> si = table->seatOf(uid); si && table->player(*si)->isBot) {
             const SeatedPlayer& bot = *table->player(*si);
             reply(sid, transport::en::MP,
-                  {{"_id", bot.id}, {"un", bot.name}, {"Chips", bot.chips}, {"hw", 0}, {"thp", 0},
-                   {"pp", bot.pp}, {"if", 0}, {"rank", "-"}, {"tonkcount", 0}, {"lvc", 0}, {"ulp", 0},
+                  {{"_id", bot.id},
+                   {"un", bot.name},
+                   {"Chips", bot.chips},
+                   {"hw", 0},
+                   {"thp", 0},
+                   {"pp", bot.pp},
+                   {"if", 0},
+                   {"rank", "-"},
+                   {"tonkcount", 0},
+                   {"lvc", 0},
+                   {"ulp", 0},
                    {"tlp", social::pointsToNextLevel(0)}});
             return;
         }
@@ -139,11 +148,8 @@ void GameServer::onProfile(const std::string& sid, Session& session, const json&
 void GameServer::onBuddyList(const std::string& sid, Session& session, const json&) {
     json list = json::array();
     for (const store::PlayerRecord& buddy : store_.buddiesOf(session.playerId))
-        list.push_back({{"_id", buddy.id},
-                        {"un", buddy.name},
-                        {"pp", buddy.pp},
-                        {"s", ""},
-                        {"io", isOnline(buddy.id) ? 1 : 0}});
+        list.push_back(
+            {{"_id", buddy.id}, {"un", buddy.name}, {"pp", buddy.pp}, {"s", ""}, {"io", isOnline(buddy.id) ? 1 : 0}});
     reply(sid, transport::en::buddyList, list);
 }
 
@@ -160,8 +166,7 @@ void GameServer::onBuddyNotification(const std::string& sid, Session& session, c
 
 void GameServer::onLeaderboard(const std::string& sid, Session& session, const json& data) {
     const std::string type = requireString(data, "type");
-    if (type != "global" && type != "friends")
-        throw RequestError("Unknown leaderboard type \"" + type + "\".");
+    if (type != "global" && type != "friends") throw RequestError("Unknown leaderboard type \"" + type + "\".");
     const std::string playerId = session.playerId;
     answerRead(sid, session, transport::en::LB, [type, playerId](store::PlayerQueries& players) {
         json rows = json::array();

@@ -37,7 +37,8 @@ rules::bot::Turn turnOf(const GameState& state, const SeatGame& seat, int thresh
 bool botTakesOpenCard(const GameState& state, int si, int threshold) {
     if (state.openPile.empty()) return false;
     const SeatGame& seat = state.seats.at(static_cast<size_t>(si));
-    return rules::bot::drawsOpenCard(freshCards(seat.hand), transport::cardFromWireName(state.openPile.back()), threshold);
+    return rules::bot::drawsOpenCard(freshCards(seat.hand), transport::cardFromWireName(state.openPile.back()),
+                                     threshold);
 }
 
 TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int threshold,
@@ -54,17 +55,16 @@ TurnEnd finishBotTurn(TurnJudge& judge, const GameState& state, int si, int thre
         const rules::bot::Move move = rules::bot::nextMove(turn);
         try {
             switch (move.kind) {
-            case rules::bot::Move::Kind::Lay: {
-                std::vector<std::string> meld;
-                for (size_t i : move.cards) meld.push_back(seat.hand[i]);
-                judge.spread(si, meld, std::nullopt);
-                break;
-            }
-            case rules::bot::Move::Kind::Hit:
-                judge.hit(si, seat.hand[move.cards.front()], spreadNumbers[move.spread]);
-                break;
-            case rules::bot::Move::Kind::Discard:
-                return judge.discard(si, seat.hand[move.cards.front()]);
+                case rules::bot::Move::Kind::Lay: {
+                    std::vector<std::string> meld;
+                    for (size_t i : move.cards) meld.push_back(seat.hand[i]);
+                    judge.spread(si, meld, std::nullopt);
+                    break;
+                }
+                case rules::bot::Move::Kind::Hit:
+                    judge.hit(si, seat.hand[move.cards.front()], spreadNumbers[move.spread]);
+                    break;
+                case rules::bot::Move::Kind::Discard: return judge.discard(si, seat.hand[move.cards.front()]);
             }
         } catch (const RequestError& e) {
             if (move.kind == rules::bot::Move::Kind::Discard) throw;

@@ -35,9 +35,7 @@ struct Effects {
     std::optional<double> timer;
     std::optional<FinishedGame> finished;
 
-    void toAll(std::string en, nlohmann::json data) {
-        messages.push_back({std::move(en), std::move(data)});
-    }
+    void toAll(std::string en, nlohmann::json data) { messages.push_back({std::move(en), std::move(data)}); }
     void toSeat(int si, std::string en, nlohmann::json data) {
         messages.push_back({std::move(en), std::move(data), si, -1});
     }

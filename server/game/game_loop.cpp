@@ -91,9 +91,7 @@ void GameLoop::cancel(TimerId id) {
     dueOf_.erase(due);
 }
 
-double GameLoop::now() const {
-    return std::chrono::duration<double>(Clock::now() - started_).count();
-}
+double GameLoop::now() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
 void GameLoop::flush() {
     if (std::this_thread::get_id() == thread_.get_id()) return;

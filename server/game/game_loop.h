@@ -74,10 +74,10 @@ private:
     TimerId nextId_ = 1;
     Task groupEnd_;
     std::function<bool()> groupEndWaits_;
-    int grouped_ = 0;  // tasks run since the last group end (whoever holds the loop)
-    Clock::time_point groupStarted_;  // when the first of them started
-    bool taken_ = false;       // a thread runs tasks or a group end now
-    bool threadWaits_ = false;  // the game thread waits for another thread to give the loop back
+    int grouped_ = 0;                           // tasks run since the last group end (whoever holds the loop)
+    Clock::time_point groupStarted_;            // when the first of them started
+    bool taken_ = false;                        // a thread runs tasks or a group end now
+    bool threadWaits_ = false;                  // the game thread waits for another thread to give the loop back
     std::vector<std::promise<void>*> flushed_;  // flush() callers waiting for the group end
     bool stopping_ = false;
     std::thread thread_;

@@ -16,8 +16,8 @@ constexpr int kMaxPendingReads = 32;
 const char* const kNotSaved = "The server could not save your data. Please try again.";
 }  // namespace
 
-GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
-                       Scheduler& scheduler, Log log)
+GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
+                       Log log)
     : settings_(settings),
       store_(store),
       outbox_(outbox),
@@ -27,11 +27,10 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       codec_(settings.isEncrypt, settings.EncKeyString, settings.EncIvString),
       economy_(settings.economy, settings.config, store.database(), log_),
       wrongCodes_(settings.joinCodeFailures, settings.joinCodeWindowSeconds),
-      play_(settings, tables_, scheduler, store,
-            [this](const std::string& id, const std::string& en, const json& data) {
-                pushToPlayer(id, en, data);
-            },
-            log_) {
+      play_(
+          settings, tables_, scheduler, store,
+          [this](const std::string& id, const std::string& en, const json& data) { pushToPlayer(id, en, data); },
+          log_) {
     // Tables saved before a restart are back; their players have a seat hold to come back in.
     for (const std::string& playerId : play_.restoreTables()) holdSeat(playerId);
     for (Table* table : tables_.all()) armBotTimer(table->id());
@@ -179,8 +178,7 @@ void GameServer::dispatch(const std::string& sid, const transport::Request& requ
     });
 }
 
-void GameServer::answerGuarded(const std::string& sid, const std::string& en,
-                               const std::function<void()>& work) {
+void GameServer::answerGuarded(const std::string& sid, const std::string& en, const std::function<void()>& work) {
     try {
         work();
     } catch (const NotEnoughChips& e) {
@@ -236,20 +234,16 @@ void GameServer::reply(const std::string& sid, const std::string& en, const json
     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data));
 }
 
-void GameServer::replyError(const std::string& sid, const std::string& en,
-                            const std::string& message) {
+void GameServer::replyError(const std::string& sid, const std::string& en, const std::string& message) {
     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
-void GameServer::pushToPlayer(const std::string& playerId, const std::string& en,
-                              const json& data) {
+void GameServer::pushToPlayer(const std::string& playerId, const std::string& en, const json& data) {
     auto online = onlinePlayers_.find(playerId);
     if (online != onlinePlayers_.end()) reply(online->second, en, data);
 }
 
-bool GameServer::isOnline(const std::string& playerId) const {
-    return onlinePlayers_.count(playerId) > 0;
-}
+bool GameServer::isOnline(const std::string& playerId) const { return onlinePlayers_.count(playerId) > 0; }
 
 store::PlayerRecord GameServer::currentPlayer(const Session& session) {
     return accountOf(store_.queries(), session.playerId);

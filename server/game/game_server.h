@@ -28,8 +28,8 @@ class GameServer {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox,
-               Scheduler& scheduler, Log log);
+    GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
+               Log log);
 
     // `address` is the peer's network address (no port): wrong join codes are counted per address
     // as well as per player.
@@ -83,8 +83,7 @@ private:
     void answerRead(const std::string& sid, Session& session, const std::string& en, Read read);
     void reply(const std::string& sid, const std::string& en, const nlohmann::json& data);
     void replyError(const std::string& sid, const std::string& en, const std::string& message);
-    void pushToPlayer(const std::string& playerId, const std::string& en,
-                      const nlohmann::json& data);
+    void pushToPlayer(const std::string& playerId, const std::string& en, const nlohmann::json& data);
     bool isOnline(const std::string& playerId) const;
 
     // Account and lobby (account_events.cpp).
@@ -135,11 +134,11 @@ private:
     economy::EconomyDesk economy_;
     TableRegistry tables_;
     TableJoinLimiter wrongCodes_;
-    std::map<std::string, Session> sessions_;          // sid -> session
-    std::map<std::string, std::string> onlinePlayers_;  // player id -> sid
-    std::map<std::string, Scheduler::TimerId> botTimers_;   // table id -> timer
-    std::map<std::string, Scheduler::TimerId> seatHolds_;   // player id -> timer
-    std::vector<Asked> asked_;  // since the last group end
+    std::map<std::string, Session> sessions_;              // sid -> session
+    std::map<std::string, std::string> onlinePlayers_;     // player id -> sid
+    std::map<std::string, Scheduler::TimerId> botTimers_;  // table id -> timer
+    std::map<std::string, Scheduler::TimerId> seatHolds_;  // player id -> timer
+    std::vector<Asked> asked_;                             // since the last group end
     social::ChatStore chat_{store_.database()};
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;

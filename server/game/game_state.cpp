@@ -43,10 +43,20 @@ Phase phaseFromSaved(const std::string& name) {
 }
 
 json seatJson(const SeatGame& s) {
-    return {{"inGame", s.inGame},   {"inRound", s.inRound}, {"asked", s.asked}, {"checked", s.checked},
-            {"choseGift", s.choseGift}, {"drawn", s.drawn}, {"takenFromPile", s.takenFromPile}, {"hand", s.hand},
-            {"manna", s.manna},     {"passed", s.passed},   {"points", s.points},
-            {"total", s.total},     {"playedGame", s.playedGame}, {"leftGame", s.leftGame}};
+    return {{"inGame", s.inGame},
+            {"inRound", s.inRound},
+            {"asked", s.asked},
+            {"checked", s.checked},
+            {"choseGift", s.choseGift},
+            {"drawn", s.drawn},
+            {"takenFromPile", s.takenFromPile},
+            {"hand", s.hand},
+            {"manna", s.manna},
+            {"passed", s.passed},
+            {"points", s.points},
+            {"total", s.total},
+            {"playedGame", s.playedGame},
+            {"leftGame", s.leftGame}};
 }
 
 SeatGame seatFromJson(const json& j) {
@@ -113,18 +123,12 @@ json toJson(const GameState& state) {
                            {"points", spread->points},
                            {"belowThreshold", spread->belowThreshold}});
     }
-    return {{"phase", savedName(state.phase)},
-            {"round", state.round},
-            {"starter", state.starter},
-            {"turn", state.turn},
-            {"firstTurn", state.firstTurn},
-            {"pot", state.pot},
-            {"closedDeck", state.closedDeck},
-            {"openPile", state.openPile},
-            {"spreads", std::move(spreads)},
-            {"outOfPlay", state.outOfPlay},
-            {"seats", std::move(seats)},
-            {"phaseSeconds", state.phaseSeconds},
+    return {{"phase", savedName(state.phase)}, {"round", state.round},
+            {"starter", state.starter},        {"turn", state.turn},
+            {"firstTurn", state.firstTurn},    {"pot", state.pot},
+            {"closedDeck", state.closedDeck},  {"openPile", state.openPile},
+            {"spreads", std::move(spreads)},   {"outOfPlay", state.outOfPlay},
+            {"seats", std::move(seats)},       {"phaseSeconds", state.phaseSeconds},
             {"lastWinner", state.lastWinner}};
 }
 

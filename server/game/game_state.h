@@ -24,16 +24,16 @@ enum class Phase {
 const char* phaseName(Phase phase);
 
 struct SeatGame {
-    bool inGame = false;    // took part when this game began and is not out
-    bool inRound = false;   // was dealt in this round
-    bool asked = false;     // has made the play-or-check choice this round
-    bool checked = false;   // sits this round out
+    bool inGame = false;   // took part when this game began and is not out
+    bool inRound = false;  // was dealt in this round
+    bool asked = false;    // has made the play-or-check choice this round
+    bool checked = false;  // sits this round out
     bool choseGift = false;
-    bool drawn = false;     // has drawn this turn (a 15-card first turn counts as drawn)
+    bool drawn = false;         // has drawn this turn (a 15-card first turn counts as drawn)
     std::string takenFromPile;  // the card this turn's draw took from the open pile, else ""
     std::vector<std::string> hand;
-    int manna = 0;          // points of this round's spreads still lying toward the threshold
-    bool passed = false;    // reached the threshold this round
+    int manna = 0;            // points of this round's spreads still lying toward the threshold
+    bool passed = false;      // reached the threshold this round
     std::vector<int> points;  // points round by round in this game
     int total = 0;
     bool playedGame = false;  // listed on this game's score sheet
@@ -44,23 +44,23 @@ struct Spread {
     int owner = -1;                  // seat that laid it
     std::vector<std::string> cards;  // in the order it lies
     int points = 0;
-    bool belowThreshold = false;     // laid while its owner had not reached the threshold
+    bool belowThreshold = false;  // laid while its owner had not reached the threshold
 };
 
 struct GameState {
     Phase phase = Phase::Waiting;
-    int round = 0;         // number of the running (or last) round of this game, from 1
-    int starter = -1;      // seat that starts the round with 15 cards
-    int turn = -1;         // seat whose turn (or play-or-check choice) it is
+    int round = 0;     // number of the running (or last) round of this game, from 1
+    int starter = -1;  // seat that starts the round with 15 cards
+    int turn = -1;     // seat whose turn (or play-or-check choice) it is
     bool firstTurn = false;
     int64_t pot = 0;
-    std::vector<std::string> closedDeck;            // top card last
-    std::vector<std::string> openPile;              // top card last
-    std::vector<std::optional<Spread>> spreads;     // by spread number
-    std::vector<std::string> outOfPlay;             // hands of players who left mid-round
-    std::vector<SeatGame> seats;                    // by seat index
-    double phaseSeconds = 0;  // length of the running phase's timer, for restarts
-    int lastWinner = -1;      // seat that won the last round
+    std::vector<std::string> closedDeck;         // top card last
+    std::vector<std::string> openPile;           // top card last
+    std::vector<std::optional<Spread>> spreads;  // by spread number
+    std::vector<std::string> outOfPlay;          // hands of players who left mid-round
+    std::vector<SeatGame> seats;                 // by seat index
+    double phaseSeconds = 0;                     // length of the running phase's timer, for restarts
+    int lastWinner = -1;                         // seat that won the last round
 
     explicit GameState(int seatCount = 0) : seats(static_cast<size_t>(seatCount)) {}
 

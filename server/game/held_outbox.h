@@ -14,8 +14,7 @@ class HeldOutbox final : public Outbox {
 public:
     explicit HeldOutbox(Outbox& out) : out_(out) {}
 
-    void emit(const std::string& sid, const std::string& event,
-              const nlohmann::json& payload) override {
+    void emit(const std::string& sid, const std::string& event, const nlohmann::json& payload) override {
         std::lock_guard<std::mutex> lock(mutex_);
         held_.push_back({sid, event, payload});
     }
@@ -31,10 +30,8 @@ public:
             sending.swap(held_);
         }
         for (const Held& m : sending) {
-            if (m.hangUp)
-                out_.hangUp(m.sid);
-            else
-                out_.emit(m.sid, m.event, m.payload);
+            if (m.hangUp) out_.hangUp(m.sid);
+            else out_.emit(m.sid, m.event, m.payload);
         }
     }
     // Drops everything held: it told of steps the disk does not hold.

@@ -19,8 +19,7 @@ constexpr size_t kMaxChatBytes = 120;
 
 std::vector<std::string> requireNames(const json& data, const char* key) {
     auto it = data.find(key);
-    if (it == data.end() || !it->is_array())
-        throw fieldError(key, "must be a list of cards");
+    if (it == data.end() || !it->is_array()) throw fieldError(key, "must be a list of cards");
     std::vector<std::string> names;
     for (const json& v : *it) {
         if (!v.is_string()) throw fieldError(key, "must be a list of cards");
@@ -56,8 +55,8 @@ PlayRules playRulesFrom(const ServerSettings& settings) {
     return rules;
 }
 
-PlayDirector::PlayDirector(const ServerSettings& settings, TableRegistry& tables,
-                           Scheduler& scheduler, store::PlayerStore& players, Push push, Log log)
+PlayDirector::PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
+                           store::PlayerStore& players, Push push, Log log)
     : settings_(settings),
       rules_(playRulesFrom(settings)),
       tables_(tables),
@@ -66,8 +65,7 @@ PlayDirector::PlayDirector(const ServerSettings& settings, TableRegistry& tables
       store_(players.database()),
       push_(std::move(push)),
       log_(std::move(log)),
-      random_(settings.shuffleSeed ? cards::seededRandom(settings.shuffleSeed)
-                                   : cards::systemRandom()) {}
+      random_(settings.shuffleSeed ? cards::seededRandom(settings.shuffleSeed) : cards::systemRandom()) {}
 
 std::vector<std::string> PlayDirector::restoreTables() {
     std::vector<std::string> errors;
@@ -130,13 +128,13 @@ void PlayDirector::resume(Table& table) {
 
 bool PlayDirector::isPlayRequest(const std::string& en) {
     namespace code = transport::en;
-    static const std::set<std::string> codes = {code::PPC, code::PTC, code::TCD, code::SPRD, code::HIT, code::CANCEL_LAYOFF,
-                                                code::selectPlayCheck, code::selectDrink, code::COR};
+    static const std::set<std::string> codes = {
+        code::PPC,         code::PTC, code::TCD, code::SPRD, code::HIT, code::CANCEL_LAYOFF, code::selectPlayCheck,
+        code::selectDrink, code::COR};
     return codes.count(en) > 0;
 }
 
-void PlayDirector::request(Table& table, const std::string& playerId, const std::string& en,
-                           const json& data) {
+void PlayDirector::request(Table& table, const std::string& playerId, const std::string& en, const json& data) {
     const int si = seatOrThrow(table, playerId);
     Effects fx;
     RoundFlow flow(table, rules_, random_, fx);
@@ -157,15 +155,15 @@ void PlayDirector::request(Table& table, const std::string& playerId, const std:
         flow.chooseGift(si, requireString(data, "_id"));
     } else if (en == transport::en::selectPlayCheck) {
         const std::string status = requireString(data, "status");
-        if (status != "play" && status != "check")
-            throw fieldError("status", "must be play or check");
+        if (status != "play" && status != "check") throw fieldError("status", "must be play or check");
         flow.choosePlayCheck(si, status == "play");
     } else {
         TurnJudge judge = flow.judge();
         if (en == transport::en::PPC || en == transport::en::PTC) {
             judge.draw(si, en == transport::en::PPC);
         } else if (en == transport::en::SPRD) {
-            judge.spread(si, requireNames(data, "meld"), requireIntWithin(data, "points", 0, std::numeric_limits<int>::max()));
+            judge.spread(si, requireNames(data, "meld"),
+                         requireIntWithin(data, "points", 0, std::numeric_limits<int>::max()));
         } else if (en == transport::en::HIT) {
             const std::string card = requireString(data, "c");
             judge.hit(si, card, requireIntWithin(data, "hitIndex", 0, std::numeric_limits<int>::max()));
@@ -223,8 +221,7 @@ void PlayDirector::commit(Table& table, Effects& fx) {
         record.emplace();
         for (int si : fx.finished->seats)
             if (const SeatedPlayer* p = table.player(si); p && !p->isBot) record->players.push_back(p->id);
-        if (const SeatedPlayer* w = table.player(fx.finished->winner); w && !w->isBot)
-            record->winner = w->id;
+        if (const SeatedPlayer* w = table.player(fx.finished->winner); w && !w->isBot) record->winner = w->id;
     }
     // On disk before anyone hears of it.
     store_.commit(table, wallets, record);

@@ -23,8 +23,7 @@ PlayRules playRulesFrom(const ServerSettings& settings);
 
 class PlayDirector {
 public:
-    using Push = std::function<void(const std::string& playerId, const std::string& en,
-                                    const nlohmann::json& data)>;
+    using Push = std::function<void(const std::string& playerId, const std::string& en, const nlohmann::json& data)>;
     using Log = std::function<void(const std::string&)>;
 
     PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
@@ -42,8 +41,7 @@ public:
     // The request codes played at the table.
     static bool isPlayRequest(const std::string& en);
     // One of them from a seated player; throws RequestError when it is refused.
-    void request(Table& table, const std::string& playerId, const std::string& en,
-                 const nlohmann::json& data);
+    void request(Table& table, const std::string& playerId, const std::string& en, const nlohmann::json& data);
 
     // After a seat was taken or emptied (the table is still open).
     void seatsChanged(Table& table);

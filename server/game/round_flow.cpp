@@ -19,13 +19,10 @@ constexpr int kHand = 14;
 
 }  // namespace
 
-RoundFlow::RoundFlow(Table& table, const PlayRules& rules, const cards::UniformRandom& random,
-                     Effects& fx)
+RoundFlow::RoundFlow(Table& table, const PlayRules& rules, const cards::UniformRandom& random, Effects& fx)
     : table_(table), state_(table.game), rules_(rules), random_(random), fx_(fx) {}
 
-TurnJudge RoundFlow::judge() {
-    return TurnJudge(state_, table_.terms().manaa, rules_.showOtherHands, fx_);
-}
+TurnJudge RoundFlow::judge() { return TurnJudge(state_, table_.terms().manaa, rules_.showOtherHands, fx_); }
 
 void RoundFlow::setTimer(double seconds) {
     state_.phaseSeconds = seconds;
@@ -60,17 +57,12 @@ void RoundFlow::startCountdown() {
 
 void RoundFlow::timerRanOut() {
     switch (state_.phase) {
-        case Phase::Waiting:
-            return;
+        case Phase::Waiting: return;
         case Phase::Countdown:
-            if (state_.round == 0 && table_.playsForGifts())
-                startGifts();
-            else
-                deal();
+            if (state_.round == 0 && table_.playsForGifts()) startGifts();
+            else deal();
             return;
-        case Phase::Gifts:
-            deal();
-            return;
+        case Phase::Gifts: deal(); return;
         case Phase::Dealing:
             askPlayCheck(state_.nextSeat(state_.starter - 1 + state_.seatCount(), [&](int s) {
                 const SeatGame& seat = state_.seats[static_cast<size_t>(s)];
@@ -118,11 +110,8 @@ void RoundFlow::chooseGift(int si, const std::string& giftId) {
     state_.pot += gift->price;
     player->drink = gift->name();
     seat.choseGift = true;
-    fx_.toAll(transport::en::selectDrink, {{"si", si},
-                              {"name", player->drink},
-                              {"pv", state_.pot},
-                              {"chips", player->chips},
-                              {"_id", gift->id}});
+    fx_.toAll(transport::en::selectDrink,
+              {{"si", si}, {"name", player->drink}, {"pv", state_.pot}, {"chips", player->chips}, {"_id", gift->id}});
     const bool everyone = std::all_of(state_.seats.begin(), state_.seats.end(),
                                       [](const SeatGame& s) { return !s.inGame || s.choseGift; });
     if (everyone) deal();
@@ -144,11 +133,10 @@ void RoundFlow::deal() {
     if (chips) {
         // A player who cannot pay the boot is out of the game.
         for (int si = 0; si < n; ++si)
-            if (inGame(si) && table_.player(si)->chips < boot)
-                state_.seats[static_cast<size_t>(si)].inGame = false;
+            if (inGame(si) && table_.player(si)->chips < boot) state_.seats[static_cast<size_t>(si)].inGame = false;
         if (inGameCount() < 2) {
-            const auto last = std::find_if(state_.seats.begin(), state_.seats.end(),
-                                           [](const SeatGame& s) { return s.inGame; });
+            const auto last =
+                std::find_if(state_.seats.begin(), state_.seats.end(), [](const SeatGame& s) { return s.inGame; });
             endGame(last == state_.seats.end() ? -1 : static_cast<int>(last - state_.seats.begin()));
             return;
         }
@@ -192,11 +180,10 @@ void RoundFlow::deal() {
         for (int si : order) {
             const std::vector<std::string>& hand = state_.seats[static_cast<size_t>(si)].hand;
             const bool shown = si == viewer || rules_.showOtherHands;
-            hands.push_back({{"si", si},
-                             {"cards", shown ? hand : std::vector<std::string>(hand.size(), kHiddenCard)}});
+            hands.push_back({{"si", si}, {"cards", shown ? hand : std::vector<std::string>(hand.size(), kHiddenCard)}});
         }
-        fx_.toSeat(viewer, transport::en::SDC, {{"s", std::move(hands)},
-                                   {"deckCount", static_cast<int>(state_.closedDeck.size())}});
+        fx_.toSeat(viewer, transport::en::SDC,
+                   {{"s", std::move(hands)}, {"deckCount", static_cast<int>(state_.closedDeck.size())}});
     }
     state_.phase = Phase::Dealing;
     state_.turn = -1;
@@ -211,8 +198,7 @@ void RoundFlow::askPlayCheck(int si) {
 }
 
 void RoundFlow::choosePlayCheck(int si, bool play) {
-    if (state_.phase != Phase::CheckPlay)
-        throw RequestError("The choice to play or check is not open now.");
+    if (state_.phase != Phase::CheckPlay) throw RequestError("The choice to play or check is not open now.");
     if (si != state_.turn) throw RequestError("It is not your turn to choose.");
     SeatGame& seat = state_.seats.at(static_cast<size_t>(si));
     seat.asked = true;
@@ -231,28 +217,23 @@ void RoundFlow::afterPlayCheck(int from) {
         const SeatGame& seat = state_.seats[static_cast<size_t>(s)];
         return seat.inRound && !seat.asked;
     });
-    if (next < 0)
-        beginTurns();
-    else
-        askPlayCheck(next);
+    if (next < 0) beginTurns();
+    else askPlayCheck(next);
 }
 
 void RoundFlow::beginTurns() {
     state_.phase = Phase::Turns;
-    if (state_.isPlaying(state_.starter))
-        startTurn(state_.starter, true);
-    else
-        startTurn(state_.nextSeat(state_.starter, [&](int s) { return state_.isPlaying(s); }), false);
+    if (state_.isPlaying(state_.starter)) startTurn(state_.starter, true);
+    else startTurn(state_.nextSeat(state_.starter, [&](int s) { return state_.isPlaying(s); }), false);
 }
 
 void RoundFlow::startTurn(int si, bool first) {
     state_.turn = si;
     state_.firstTurn = first;
     state_.seats[static_cast<size_t>(si)].drawn = first;
-    fx_.toAll(transport::en::UTS, {{"nt", si},
-                      {"isFirstTurn", first ? 1 : 0},
-                      {"ap", state_.playingCount()},
-                      {"Timer", rules_.turnSeconds}});
+    fx_.toAll(
+        transport::en::UTS,
+        {{"nt", si}, {"isFirstTurn", first ? 1 : 0}, {"ap", state_.playingCount()}, {"Timer", rules_.turnSeconds}});
     setTimer(rules_.turnSeconds);
 }
 
@@ -286,8 +267,7 @@ void RoundFlow::endRound(int winner) {
         SeatGame& s = state_.seats[static_cast<size_t>(si)];
         if (!s.playedGame) continue;
         int points = 0;
-        if (s.inRound && si != winner)
-            points = s.checked ? rules_.checkPenalty : deadwood(s.hand);
+        if (s.inRound && si != winner) points = s.checked ? rules_.checkPenalty : deadwood(s.hand);
         s.points.push_back(points);
         s.total += points;
     }
@@ -297,14 +277,14 @@ void RoundFlow::endRound(int winner) {
             if (s.inGame && s.total >= rules_.gameLimit) s.inGame = false;
     state_.lastWinner = winner;
     fx_.toAll(transport::en::roundResult, {{"pi", scoreSheet(table_, winner, -1, 0, rules_.gameLimit)},
-                              {"round", state_.round},
-                              {"winnerSi", winner},
-                              {"pv", state_.pot}});
+                                           {"round", state_.round},
+                                           {"winnerSi", winner},
+                                           {"pv", state_.pot}});
     if (express || inGameCount() <= 1) {
         int gameWinner = winner;
         if (!express) {
-            const auto last = std::find_if(state_.seats.begin(), state_.seats.end(),
-                                           [](const SeatGame& s) { return s.inGame; });
+            const auto last =
+                std::find_if(state_.seats.begin(), state_.seats.end(), [](const SeatGame& s) { return s.inGame; });
             if (last != state_.seats.end()) gameWinner = static_cast<int>(last - state_.seats.begin());
         }
         endGame(gameWinner);
@@ -324,8 +304,8 @@ void RoundFlow::endGame(int winner) {
         state_.pot = 0;
     }
     fx_.toAll(transport::en::WD, {{"pi", scoreSheet(table_, state_.lastWinner, winner, winnings, rules_.gameLimit)},
-                     {"pv", state_.pot},
-                     {"winnerSi", winner}});
+                                  {"pv", state_.pot},
+                                  {"winnerSi", winner}});
     FinishedGame finished;
     finished.winner = winner;
     for (int si = 0; si < state_.seatCount(); ++si) {
@@ -341,8 +321,7 @@ void RoundFlow::endGame(int winner) {
 
 void RoundFlow::playerLeaving(int si) {
     SeatGame& leaver = state_.seats.at(static_cast<size_t>(si));
-    const bool hadTurn = si == state_.turn &&
-                         (state_.phase == Phase::Turns || state_.phase == Phase::CheckPlay);
+    const bool hadTurn = si == state_.turn && (state_.phase == Phase::Turns || state_.phase == Phase::CheckPlay);
     state_.outOfPlay.insert(state_.outOfPlay.end(), leaver.hand.begin(), leaver.hand.end());
     const bool wasInGame = leaver.inGame;
     leaver = SeatGame();
@@ -354,14 +333,12 @@ void RoundFlow::playerLeaving(int si) {
         state_.phase = Phase::Waiting;
         return;
     }
-    const bool inRound = state_.phase == Phase::Dealing || state_.phase == Phase::CheckPlay ||
-                         state_.phase == Phase::Turns;
+    const bool inRound =
+        state_.phase == Phase::Dealing || state_.phase == Phase::CheckPlay || state_.phase == Phase::Turns;
     if (inGameCount() < 2) {
         const int last = state_.nextSeat(si, [&](int s) { return state_.seats[static_cast<size_t>(s)].inGame; });
-        if (inRound && last >= 0)
-            endRound(last);
-        else
-            endGame(last);
+        if (inRound && last >= 0) endRound(last);
+        else endGame(last);
         return;
     }
     auto playing = [&](int s) { return state_.isPlaying(s); };
@@ -372,19 +349,14 @@ void RoundFlow::playerLeaving(int si) {
                 deal();
             return;
         case Phase::CheckPlay:
-            if (state_.playingCount() == 1)
-                endRound(state_.nextSeat(si, playing));
-            else if (hadTurn)
-                afterPlayCheck(si);
+            if (state_.playingCount() == 1) endRound(state_.nextSeat(si, playing));
+            else if (hadTurn) afterPlayCheck(si);
             return;
         case Phase::Turns:
-            if (state_.playingCount() < 2)
-                endRound(state_.nextSeat(si, playing));
-            else if (hadTurn)
-                startTurn(state_.nextSeat(si, playing), false);
+            if (state_.playingCount() < 2) endRound(state_.nextSeat(si, playing));
+            else if (hadTurn) startTurn(state_.nextSeat(si, playing), false);
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -20,7 +20,7 @@ struct PlayRules {
     double dealCardSeconds = 0.12;
     double dealPauseSeconds = 1;
     int checkPenalty = 25;
-    int gameLimit = 101;          // a normal game's total that puts a player out
+    int gameLimit = 101;  // a normal game's total that puts a player out
     bool showOtherHands = false;
 };
 

@@ -4,8 +4,7 @@ namespace server::game {
 
 using nlohmann::json;
 
-json scoreSheet(const Table& table, int roundWinner, int gameWinner, int64_t winningChips,
-                int gameLimit) {
+json scoreSheet(const Table& table, int roundWinner, int gameWinner, int64_t winningChips, int gameLimit) {
     const GameState& state = table.game;
     const bool normal = table.terms().mode == "normal";
     json entries = json::array();

@@ -9,7 +9,6 @@
 namespace server::game {
 
 // `roundWinner` and `gameWinner` are seats, -1 for none; `winningChips` goes to the game's winner.
-nlohmann::json scoreSheet(const Table& table, int roundWinner, int gameWinner,
-                          int64_t winningChips, int gameLimit);
+nlohmann::json scoreSheet(const Table& table, int roundWinner, int gameWinner, int64_t winningChips, int gameLimit);
 
 }  // namespace server::game

@@ -28,8 +28,7 @@ std::optional<int> Table::seat(SeatedPlayer player) {
 }
 
 bool Table::seatAt(int seatIndex, SeatedPlayer player) {
-    if (seatIndex < 0 || static_cast<size_t>(seatIndex) >= seats_.size() ||
-        seats_[static_cast<size_t>(seatIndex)])
+    if (seatIndex < 0 || static_cast<size_t>(seatIndex) >= seats_.size() || seats_[static_cast<size_t>(seatIndex)])
         return false;
     seats_[static_cast<size_t>(seatIndex)] = std::move(player);
     return true;
@@ -54,9 +53,7 @@ const SeatedPlayer* Table::player(int seatIndex) const {
     return seat ? &*seat : nullptr;
 }
 
-SeatedPlayer* Table::player(int seatIndex) {
-    return const_cast<SeatedPlayer*>(std::as_const(*this).player(seatIndex));
-}
+SeatedPlayer* Table::player(int seatIndex) { return const_cast<SeatedPlayer*>(std::as_const(*this).player(seatIndex)); }
 
 int Table::playerCount() const {
     int count = 0;
@@ -80,8 +77,8 @@ std::vector<std::string> Table::humanIds() const {
 json Table::playerJson(int seatIndex) const {
     const SeatedPlayer* p = player(seatIndex);
     if (!p) return json::object();
-    return {{"_id", p->id}, {"un", p->name},   {"si", seatIndex}, {"chips", p->chips},
-            {"pp", p->pp},  {"s", p->s},       {"drink", p->drink}, {"isBot", p->isBot ? 1 : 0}};
+    return {{"_id", p->id}, {"un", p->name}, {"si", seatIndex},   {"chips", p->chips},
+            {"pp", p->pp},  {"s", p->s},     {"drink", p->drink}, {"isBot", p->isBot ? 1 : 0}};
 }
 
 }  // namespace server::game

@@ -13,12 +13,12 @@ namespace server::game {
 
 // What a join request asks for; public tables are matched on all of it.
 struct TableTerms {
-    int64_t bv = 1;                   // stake
-    int ms = 2;                       // seats
-    std::string mode = "normal";      // "normal" or "express"
-    int manaa = 51;                   // layoff value
+    int64_t bv = 1;                     // stake
+    int ms = 2;                         // seats
+    std::string mode = "normal";        // "normal" or "express"
+    int manaa = 51;                     // layoff value
     std::string gameType = "freePlay";  // "freePlay" or "chipsPlay"
-    int isdrink = 0;                  // 1: a "chipsPlay" game begins with the gift choice
+    int isdrink = 0;                    // 1: a "chipsPlay" game begins with the gift choice
     bool operator==(const TableTerms&) const = default;
 };
 

@@ -14,8 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<const char*, 12> kBotNames = {"Ava",  "Leo",  "Mia",  "Noah", "Zoe", "Eli",
-                                                   "Ruby", "Owen", "Ivy",  "Jude", "Nia", "Theo"};
+constexpr std::array<const char*, 12> kBotNames = {"Ava",  "Leo",  "Mia", "Noah", "Zoe", "Eli",
+                                                   "Ruby", "Owen", "Ivy", "Jude", "Nia", "Theo"};
 
 void requireOneOf(int64_t value, std::initializer_list<int64_t> allowed, const char* key, const char* what) {
     for (int64_t a : allowed)
@@ -50,8 +50,7 @@ TableTerms GameServer::readTerms(const json& data, const store::PlayerRecord& pl
     requireOneOf(isdrink, {0, 1}, "isdrink", "must be 0 or 1");
     terms.isdrink = static_cast<int>(isdrink);
     if (terms.gameType == "chipsPlay" && player.chips < terms.bv)
-        throw NotEnoughChips("You need at least " + std::to_string(terms.bv) +
-                           " chips to sit at this table.");
+        throw NotEnoughChips("You need at least " + std::to_string(terms.bv) + " chips to sit at this table.");
     return terms;
 }
 
@@ -92,8 +91,7 @@ void GameServer::onJoinPrivate(const std::string& sid, Session& session, const j
     }
     if (!table->freeSeat()) throw RequestError("This table is full.");
     if (table->terms().gameType == "chipsPlay" && player.chips < table->terms().bv)
-        throw NotEnoughChips("You need at least " + std::to_string(table->terms().bv) +
-                           " chips to sit at this table.");
+        throw NotEnoughChips("You need at least " + std::to_string(table->terms().bv) + " chips to sit at this table.");
     if (current) leaveTable(*current, player.id);
     seatAt(sid, *table, player);
 }
@@ -157,8 +155,7 @@ void GameServer::leaveTable(Table& table, const std::string& playerId) {
 void GameServer::armBotTimer(const std::string& tableId) {
     const Table* table = tables_.byId(tableId);
     if (!table || table->isPrivate() || !table->freeSeat() || botTimers_.count(tableId)) return;
-    botTimers_[tableId] =
-        scheduler_.after(settings_.botWaitSeconds, [this, tableId] { fillSeatWithBot(tableId); });
+    botTimers_[tableId] = scheduler_.after(settings_.botWaitSeconds, [this, tableId] { fillSeatWithBot(tableId); });
 }
 
 void GameServer::fillSeatWithBot(const std::string& tableId) {

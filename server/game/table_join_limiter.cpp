@@ -4,8 +4,7 @@
 
 namespace server::game {
 
-TableJoinLimiter::TableJoinLimiter(int failures, double windowSeconds)
-    : failures_(failures), window_(windowSeconds) {}
+TableJoinLimiter::TableJoinLimiter(int failures, double windowSeconds) : failures_(failures), window_(windowSeconds) {}
 
 double TableJoinLimiter::waitFor(const std::string& key, double now) {
     auto it = windows_.find(key);

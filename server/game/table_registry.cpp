@@ -105,8 +105,7 @@ void TableRegistry::close(const std::string& tableId) {
     for (int i = 0; i < table.terms().ms; ++i)
         if (const SeatedPlayer* p = table.player(i)) byPlayer_.erase(p->id);
     if (table.isPrivate()) byCode_.erase(table.joinCode());
-    creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), tableId),
-                         creationOrder_.end());
+    creationOrder_.erase(std::remove(creationOrder_.begin(), creationOrder_.end(), tableId), creationOrder_.end());
     tables_.erase(it);
 }
 

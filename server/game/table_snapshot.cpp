@@ -12,9 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-bool roundRunning(Phase phase) {
-    return phase == Phase::Dealing || phase == Phase::CheckPlay || phase == Phase::Turns;
-}
+bool roundRunning(Phase phase) { return phase == Phase::Dealing || phase == Phase::CheckPlay || phase == Phase::Turns; }
 
 std::string seatStatus(const GameState& state, int si) {
     const SeatGame& s = state.seats[static_cast<size_t>(si)];

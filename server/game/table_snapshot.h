@@ -9,8 +9,7 @@
 namespace server::game {
 
 // `viewerSeat` -1 for a viewer without a seat; `timerLeft` the seconds left on the phase's timer.
-nlohmann::json tableSnapshot(const Table& table, int viewerSeat, double timerLeft,
-                             bool showOtherHands);
+nlohmann::json tableSnapshot(const Table& table, int viewerSeat, double timerLeft, bool showOtherHands);
 
 // The "hitCards" form: entry k the cards of spread number k, [] for a released one.
 nlohmann::json hitCardsJson(const GameState& state);

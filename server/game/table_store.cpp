@@ -99,8 +99,12 @@ json tableDocument(const Table& table) {
                          {"drink", p->drink}});
     }
     return {{"terms",
-             {{"bv", t.bv}, {"ms", t.ms}, {"mode", t.mode}, {"manaa", t.manaa},
-              {"gameType", t.gameType}, {"isdrink", t.isdrink}}},
+             {{"bv", t.bv},
+              {"ms", t.ms},
+              {"mode", t.mode},
+              {"manaa", t.manaa},
+              {"gameType", t.gameType},
+              {"isdrink", t.isdrink}}},
             {"isPrivate", table.isPrivate()},
             {"joinCode", table.joinCode()},
             {"seats", std::move(seats)},
@@ -117,8 +121,8 @@ std::unique_ptr<Table> tableFromDocument(const std::string& id, const json& doc)
     terms.gameType = t.at("gameType").get<std::string>();
     terms.isdrink = t.at("isdrink").get<int>();
     if (terms.ms != 2 && terms.ms != 4) throw std::invalid_argument("a table has 2 or 4 seats");
-    auto table = std::make_unique<Table>(id, terms, doc.at("isPrivate").get<bool>(),
-                                         doc.at("joinCode").get<std::string>());
+    auto table =
+        std::make_unique<Table>(id, terms, doc.at("isPrivate").get<bool>(), doc.at("joinCode").get<std::string>());
     const json& seats = doc.at("seats");
     if (seats.size() != static_cast<size_t>(terms.ms)) throw std::invalid_argument("seat count");
     for (int si = 0; si < terms.ms; ++si) {

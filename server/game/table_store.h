@@ -32,8 +32,7 @@ public:
     explicit TableStore(store::Database& db);
 
     // One transaction: the wallets move, the game counts, the table's state is written.
-    void commit(const Table& table, const std::vector<WalletMove>& wallets,
-                const std::optional<GameRecord>& game);
+    void commit(const Table& table, const std::vector<WalletMove>& wallets, const std::optional<GameRecord>& game);
     void erase(const std::string& tableId);
     // Every saved table, rebuilt; a document that cannot be read is skipped and named in `errors`.
     std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors);

@@ -87,8 +87,7 @@ void TurnJudge::draw(int si, bool fromDeck) {
         throw RequestError(state_.firstTurn ? "The first turn starts with 15 cards and no draw."
                                             : "You have already drawn this turn.");
     std::vector<std::string>& source = fromDeck ? state_.closedDeck : state_.openPile;
-    if (source.empty())
-        throw RequestError(fromDeck ? "The closed deck is empty." : "The open pile is empty.");
+    if (source.empty()) throw RequestError(fromDeck ? "The closed deck is empty." : "The open pile is empty.");
     const std::string card = source.back();
     source.pop_back();
     seat.hand.push_back(card);
@@ -102,21 +101,19 @@ void TurnJudge::draw(int si, bool fromDeck) {
     fx_.toOthers(si, en, {{"si", si}, {"c", hide ? kHiddenCard : card}, {"deckCount", deckCount}});
 }
 
-void TurnJudge::spread(int si, const std::vector<std::string>& meld,
-                       std::optional<int> claimedPoints) {
+void TurnJudge::spread(int si, const std::vector<std::string>& meld, std::optional<int> claimedPoints) {
     SeatGame& seat = turnHolder(si, true);
     if (meld.size() < 3) throw RequestError("A spread needs at least three cards.");
     for (const std::string& card : meld)
         if (!holds(seat.hand, card)) throw RequestError("The card " + card + " is not in your hand.");
     if (std::set<std::string>(meld.begin(), meld.end()).size() != meld.size())
         throw RequestError("A card cannot be laid twice in one spread.");
-    if (seat.hand.size() <= meld.size())
-        throw RequestError("At least one card must stay in your hand.");
+    if (seat.hand.size() <= meld.size()) throw RequestError("At least one card must stay in your hand.");
     const std::optional<JudgedMeld> judged = judgeMeld(meld);
     if (!judged) throw RequestError("These cards do not form a sequence or a trio.");
     if (claimedPoints && *claimedPoints != judged->points)
-        throw RequestError("This spread is worth " + std::to_string(judged->points) +
-                           " points, not " + std::to_string(*claimedPoints) + ".");
+        throw RequestError("This spread is worth " + std::to_string(judged->points) + " points, not " +
+                           std::to_string(*claimedPoints) + ".");
 
     for (const std::string& card : meld) takeOut(seat.hand, card);
     Spread laid;
@@ -134,10 +131,10 @@ void TurnJudge::spread(int si, const std::vector<std::string>& meld,
             if (s && s->owner == si) s->belowThreshold = false;
     }
     fx_.toAll(transport::en::SPRD, {{"si", si},
-                       {"meld", judged->ordered},
-                       {"points", judged->points},
-                       {"hitIndex", number},
-                       {"manna_points", seat.manna}});
+                                    {"meld", judged->ordered},
+                                    {"points", judged->points},
+                                    {"hitIndex", number},
+                                    {"manna_points", seat.manna}});
 }
 
 void TurnJudge::hit(int si, std::string card, int spreadNumber) {
@@ -148,16 +145,13 @@ void TurnJudge::hit(int si, std::string card, int spreadNumber) {
         !state_.spreads[static_cast<size_t>(spreadNumber)])
         throw RequestError("There is no spread number " + std::to_string(spreadNumber) + ".");
     if (seat.manna > 0 && !seat.passed)
-        throw RequestError("Lay another " + std::to_string(missingPoints(si)) +
-                           " points before you hit a spread.");
+        throw RequestError("Lay another " + std::to_string(missingPoints(si)) + " points before you hit a spread.");
     Spread& target = *state_.spreads[static_cast<size_t>(spreadNumber)];
     const std::optional<bool> front = judgeHit(target.cards, card);
     if (!front) throw RequestError("The card " + card + " does not fit this spread.");
     takeOut(seat.hand, card);
-    if (*front)
-        target.cards.insert(target.cards.begin(), card);
-    else
-        target.cards.push_back(card);
+    if (*front) target.cards.insert(target.cards.begin(), card);
+    else target.cards.push_back(card);
     fx_.toAll(transport::en::HIT, {{"si", si}, {"c", card}, {"hitIndex", spreadNumber}, {"hitcards", target.cards}});
 }
 
@@ -165,8 +159,7 @@ void TurnJudge::cancelLayoff(int si) {
     if (state_.phase != Phase::Turns) throw RequestError("No round is being played right now.");
     SeatGame& seat = state_.seats.at(static_cast<size_t>(si));
     if (!seat.inRound) throw RequestError("You are not playing this round.");
-    if (seat.passed)
-        throw RequestError("Your spreads have reached the threshold and stay on the table.");
+    if (seat.passed) throw RequestError("Your spreads have reached the threshold and stay on the table.");
     release(si);
 }
 
@@ -207,10 +200,9 @@ void TurnJudge::timeOut() {
     std::string card;
     // Only a drawn hand gives a card up, and never its last one: a time-out does not win.
     if (seat.drawn && seat.hand.size() > 1) {
-        card = *std::max_element(seat.hand.begin(), seat.hand.end(),
-                                 [](const std::string& a, const std::string& b) {
-                                     return cardValue(a) < cardValue(b);
-                                 });
+        card = *std::max_element(seat.hand.begin(), seat.hand.end(), [](const std::string& a, const std::string& b) {
+            return cardValue(a) < cardValue(b);
+        });
         takeOut(seat.hand, card);
         state_.openPile.push_back(card);
     }

@@ -80,17 +80,14 @@ Target parseTarget(std::string_view target) {
         const size_t amp = rest.find('&');
         std::string_view pair = rest.substr(0, amp);
         const size_t eq = pair.find('=');
-        if (eq != std::string_view::npos)
-            out.query[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
-        else
-            out.query[std::string(pair)] = "";
+        if (eq != std::string_view::npos) out.query[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
+        else out.query[std::string(pair)] = "";
         rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
     }
     return out;
 }
 
 bool isSocketIoPath(const std::string& path) { return path == "/socket.io/" || path == "/socket.io"; }
-
 
 // The peer's address for the log, or "" when the socket has none any more.
 std::string peerOf(const tcp::socket& socket) {
@@ -184,8 +181,8 @@ ssl::context makeTlsContext(const std::string& certFile, const std::string& keyF
             throw std::runtime_error(std::string("cannot read the TLS ") + what + " file " + *file);
     }
     ssl::context context(ssl::context::tls_server);
-    context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                        ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
     auto askedForPassPhrase = std::make_shared<bool>(false);
     context.set_password_callback([askedForPassPhrase](std::size_t, ssl::context::password_purpose) {
         *askedForPassPhrase = true;
@@ -193,15 +190,16 @@ ssl::context makeTlsContext(const std::string& certFile, const std::string& keyF
     });
     beast::error_code ec;
     context.use_certificate_chain_file(certFile, ec);
-    if (ec) throw std::runtime_error("the TLS certificate file " + certFile + " holds no usable certificate (" +
-                                     ec.message() + ")");
+    if (ec)
+        throw std::runtime_error("the TLS certificate file " + certFile + " holds no usable certificate (" +
+                                 ec.message() + ")");
     context.use_private_key_file(keyFile, ssl::context::pem, ec);
     if (ec && *askedForPassPhrase)
         throw std::runtime_error("the TLS key file " + keyFile + " is protected by a pass phrase; give it without one");
     if (ec && ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == X509_R_KEY_VALUES_MISMATCH)
         throw std::runtime_error("the TLS key file " + keyFile + " does not belong to the certificate " + certFile);
-    if (ec) throw std::runtime_error("the TLS key file " + keyFile + " holds no usable private key (" +
-                                     ec.message() + ")");
+    if (ec)
+        throw std::runtime_error("the TLS key file " + keyFile + " holds no usable private key (" + ec.message() + ")");
     return context;
 }
 
@@ -222,8 +220,7 @@ public:
 template <class Stream>
 class WsSession final : public Connection, public std::enable_shared_from_this<WsSession<Stream>> {
 public:
-    WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, std::unique_ptr<Slot> slot,
-              BeastServer& server);
+    WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> mutex, std::unique_ptr<Slot> slot, BeastServer& server);
     void run(http::request<http::string_body> request);
     // With the connection's mutex held (every handler of the connection holds it).
     void send(std::string frame);
@@ -321,8 +318,7 @@ public:
 
     uint16_t start(const std::string& host, uint16_t port) override;
     void stop() override;
-    void emit(const std::string& sid, const std::string& event,
-              const nlohmann::json& payload) override;
+    void emit(const std::string& sid, const std::string& event, const nlohmann::json& payload) override;
     void hangUp(const std::string& sid) override;
     void requestDone(const std::string& sid) override;
 
@@ -361,7 +357,7 @@ private:
     SocketIoHooks hooks_;
     LogLimiter connectionLog_;
     std::shared_ptr<ConnectionCounts> counts_;  // set by start()
-    std::optional<ssl::context> tls_;  // set by start() when a certificate is configured
+    std::optional<ssl::context> tls_;           // set by start() when a certificate is configured
     net::io_context ioc_;
     tcp::acceptor acceptor_;
     net::steady_timer acceptPause_;
@@ -380,8 +376,7 @@ WsSession<Stream>::WsSession(Stream&& stream, std::shared_ptr<ConnectionMutex> m
       ws_(std::move(stream)),
       mutex_(std::move(mutex)),
       server_(server),
-      eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs,
-           server.options().maxPayload),
+      eio_(randomHex(20), server.options().pingIntervalMs, server.options().pingTimeoutMs, server.options().maxPayload),
       pingTimer_(ws_.get_executor()) {}
 
 template <class Stream>
@@ -614,8 +609,7 @@ void HttpSession<Stream>::onRead(beast::error_code ec, size_t) {
     if (ec == http::error::end_of_stream) return closeStream();
     if (ec) return;  // timeouts, resets and malformed requests simply end the connection
     request_ = parser_->release();
-    const Target target = parseTarget(std::string_view(request_.target().data(),
-                                                       request_.target().size()));
+    const Target target = parseTarget(std::string_view(request_.target().data(), request_.target().size()));
     const bool socketIo = isSocketIoPath(target.path);
     auto query = [&](const char* key) {
         auto it = target.query.find(key);
@@ -635,8 +629,7 @@ void HttpSession<Stream>::onRead(beast::error_code ec, size_t) {
         return;
     }
     if (request_.method() != http::verb::get && request_.method() != http::verb::head)
-        return respond(http::status::method_not_allowed, "text/plain; charset=utf-8",
-                       "Only GET is served here.\n");
+        return respond(http::status::method_not_allowed, "text/plain; charset=utf-8", "Only GET is served here.\n");
     HttpReply reply = server_.hooks().http ? server_.hooks().http(target.path) : HttpReply{};
     respond(static_cast<http::status>(reply.status), reply.contentType, std::move(reply.body));
 }
@@ -685,8 +678,7 @@ uint16_t BeastServer::start(const std::string& host, uint16_t port) {
     if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) acceptor_.bind(endpoint, ec);
     if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
-                                     ": " + ec.message());
+    if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message());
     const uint16_t bound = acceptor_.local_endpoint().port();
     const int total = options_.maxConnections > 0 ? options_.maxConnections : derivedConnectionLimit();
     counts_ = std::make_shared<ConnectionCounts>(total, options_.maxConnectionsPerAddress);
@@ -712,8 +704,7 @@ void BeastServer::stop() {
     sessions_.clear();
 }
 
-void BeastServer::emit(const std::string& sid, const std::string& event,
-                       const nlohmann::json& payload) {
+void BeastServer::emit(const std::string& sid, const std::string& event, const nlohmann::json& payload) {
     std::shared_ptr<Connection> session = find(sid);
     if (!session) return;  // the connection is gone; the game learns it from onDisconnect
     std::string frame;
@@ -761,8 +752,7 @@ void BeastServer::onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_
     std::unique_ptr<Slot> slot = counts_->take(peer.address(), refusal);
     if (!slot) {
         socket.close(ignored);
-        logFrom("accept", "refused " + peer.address().to_string() + ":" + std::to_string(peer.port()) +
-                              ": " + refusal);
+        logFrom("accept", "refused " + peer.address().to_string() + ":" + std::to_string(peer.port()) + ": " + refusal);
         return counts_->full() ? pauseAccept() : doAccept();
     }
     // Game messages are small and come in bursts (a discard, then the next turn): without
@@ -771,15 +761,13 @@ void BeastServer::onAccept(std::shared_ptr<ConnectionMutex> mutex, beast::error_
     if (tls_)
         std::make_shared<HttpSession<TlsStream>>(std::move(socket), std::move(mutex), std::move(slot), *this, *tls_)
             ->run();
-    else
-        std::make_shared<HttpSession<PlainStream>>(std::move(socket), std::move(mutex), std::move(slot), *this)->run();
+    else std::make_shared<HttpSession<PlainStream>>(std::move(socket), std::move(mutex), std::move(slot), *this)->run();
     doAccept();
 }
 
 }  // namespace
 
-std::unique_ptr<SocketIoServer> SocketIoServer::create(SocketIoOptions options,
-                                                       SocketIoHooks hooks) {
+std::unique_ptr<SocketIoServer> SocketIoServer::create(SocketIoOptions options, SocketIoHooks hooks) {
     return std::make_unique<BeastServer>(options, std::move(hooks));
 }
 

@@ -19,12 +19,8 @@ std::string messageFrame(const tsio::Packet& packet) {
 
 }  // namespace
 
-EngineIoSession::EngineIoSession(std::string sid, long pingInterval, long pingTimeout,
-                                 size_t maxPayload)
-    : sid_(std::move(sid)),
-      pingInterval_(pingInterval),
-      pingTimeout_(pingTimeout),
-      maxPayload_(maxPayload) {}
+EngineIoSession::EngineIoSession(std::string sid, long pingInterval, long pingTimeout, size_t maxPayload)
+    : sid_(std::move(sid)), pingInterval_(pingInterval), pingTimeout_(pingTimeout), maxPayload_(maxPayload) {}
 
 std::string EngineIoSession::openFrame() const {
     eio::OpenInfo info;
@@ -57,15 +53,12 @@ FrameOutcome EngineIoSession::onFrame(std::string_view frame) {
             out.disconnected = connected_;
             connected_ = false;
             break;
-        case eio::PacketType::Message:
-            return onMessage(packet->data);
+        case eio::PacketType::Message: return onMessage(packet->data);
         case eio::PacketType::Ping:
             // Only a server pings in this protocol revision; answering costs nothing.
             out.replies.push_back(eio::encode(eio::PacketType::Pong, packet->data));
             break;
-        default:
-            out.problem = "unexpected Engine.IO packet on a WebSocket connection";
-            break;
+        default: out.problem = "unexpected Engine.IO packet on a WebSocket connection"; break;
     }
     return out;
 }
@@ -94,8 +87,7 @@ FrameOutcome EngineIoSession::onMessage(std::string_view text) {
                 out.replies.push_back(messageFrame(refusal));
                 break;
             }
-            tsio::Packet accepted{tsio::PacketType::Connect, "/", std::nullopt,
-                                  nlohmann::json{{"sid", randomHex(20)}}};
+            tsio::Packet accepted{tsio::PacketType::Connect, "/", std::nullopt, nlohmann::json{{"sid", randomHex(20)}}};
             out.replies.push_back(messageFrame(accepted));
             out.connected = !connected_;
             connected_ = true;
@@ -117,9 +109,7 @@ FrameOutcome EngineIoSession::onMessage(std::string_view text) {
             if (event) out.event = std::move(event.value());
             break;
         }
-        default:
-            out.problem = "unexpected Socket.IO packet from a client";
-            break;
+        default: out.problem = "unexpected Socket.IO packet from a client"; break;
     }
     return out;
 }

@@ -43,8 +43,7 @@ struct SocketIoHooks {
     std::function<HttpReply(const std::string& path)> http;
     // `address`: the peer's IP address, without the port.
     std::function<void(const std::string& sid, const std::string& address)> onConnect;
-    std::function<void(const std::string& sid, const std::string& event, const nlohmann::json& args)>
-        onEvent;
+    std::function<void(const std::string& sid, const std::string& event, const nlohmann::json& args)> onEvent;
     std::function<void(const std::string& sid)> onDisconnect;
     std::function<void(const std::string& line)> log;
 };

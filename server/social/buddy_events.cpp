@@ -30,8 +30,7 @@ void GameServer::onAddBuddy(const std::string& sid, Session& session, const json
     if (other == session.playerId) throw RequestError("You cannot add yourself as a buddy.");
     std::optional<store::PlayerRecord> target = store_.findById(other);
     if (!target) throw RequestError("This player was not found.");
-    if (store_.areBuddies(session.playerId, other))
-        throw RequestError(target->name + " is already your buddy.");
+    if (store_.areBuddies(session.playerId, other)) throw RequestError(target->name + " is already your buddy.");
     // They asked first: adding them back answers their request.
     for (const store::BuddyRequest& theirs : store_.pendingRequestsTo(session.playerId))
         if (theirs.from.id == other) {

@@ -13,8 +13,11 @@ namespace {
 constexpr int kHistoryLines = 50;
 
 json lineJson(const social::ChatLine& line) {
-    return {{"_id", std::to_string(line.id)}, {"userId", line.userId}, {"userName", line.userName},
-            {"msg", line.msg},                 {"time", line.time}};
+    return {{"_id", std::to_string(line.id)},
+            {"userId", line.userId},
+            {"userName", line.userName},
+            {"msg", line.msg},
+            {"time", line.time}};
 }
 
 }  // namespace

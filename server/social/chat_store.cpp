@@ -14,16 +14,15 @@ std::string utcNowIso() {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
 
 ChatStore::ChatStore(store::Database& db) : db_(db) {}
 
-ChatLine ChatStore::add(const std::string& tableId, const std::string& userId,
-                        const std::string& userName, const std::string& msg) {
+ChatLine ChatStore::add(const std::string& tableId, const std::string& userId, const std::string& userName,
+                        const std::string& msg) {
     ChatLine line{0, tableId, userId, userName, msg, utcNowIso()};
     store::Transaction tx(db_);
     db_.prepare(
@@ -54,8 +53,7 @@ std::vector<ChatLine> ChatStore::recent(const std::string& tableId, int limit, i
         " ORDER BY id DESC LIMIT ?3) ORDER BY id");
     q.bind(1, tableId).bind(2, beforeId).bind(3, int64_t{limit});
     std::vector<ChatLine> lines;
-    while (q.step())
-        lines.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});
+    while (q.step()) lines.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});
     return lines;
 }
 

@@ -32,8 +32,7 @@ MaintenanceWindow MaintenanceStore::current() {
     return w;
 }
 
-void MaintenanceStore::announce(const std::string& start, const std::string& end,
-                                const std::string& message) {
+void MaintenanceStore::announce(const std::string& start, const std::string& end, const std::string& message) {
     write(true, start, end, message);
 }
 
@@ -60,8 +59,8 @@ std::string isoOf(std::time_t seconds) {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
@@ -70,8 +69,7 @@ std::string isoOf(std::time_t seconds) {
 std::optional<std::string> parseUtc(const std::string& text, int64_t nowSeconds) {
     if (text.rfind("now+", 0) == 0) {
         const std::string minutes = text.substr(4);
-        if (minutes.empty() || minutes.size() > 6 ||
-            minutes.find_first_not_of("0123456789") != std::string::npos)
+        if (minutes.empty() || minutes.size() > 6 || minutes.find_first_not_of("0123456789") != std::string::npos)
             return std::nullopt;
         return isoOf(static_cast<std::time_t>(nowSeconds + std::stoll(minutes) * 60));
     }
@@ -81,8 +79,8 @@ std::optional<std::string> parseUtc(const std::string& text, int64_t nowSeconds)
         return std::nullopt;
     const std::string rest = text.substr(static_cast<size_t>(used));
     if ((sep != 'T' && sep != ' ') || !(rest.empty() || rest == "Z")) return std::nullopt;
-    if (used != 19 || y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
-        h < 0 || mi < 0 || s < 0)
+    if (used != 19 || y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
+        mi < 0 || s < 0)
         return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
@@ -100,8 +98,8 @@ std::optional<std::string> parseUtc(const std::string& text, int64_t nowSeconds)
 
 int64_t utcSeconds(const std::string& iso) {
     std::tm tm{};
-    if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec) != 6)
+    if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec) != 6)
         return 0;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;

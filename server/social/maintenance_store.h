@@ -14,7 +14,7 @@ namespace server::social {
 
 struct MaintenanceWindow {
     bool announced = false;
-    std::string start;    // ISO 8601 UTC ("2026-12-24T18:30:00Z"); empty when not announced
+    std::string start;  // ISO 8601 UTC ("2026-12-24T18:30:00Z"); empty when not announced
     std::string end;
     std::string message;
     int64_t revision = 0;  // 0: never set
@@ -34,8 +34,7 @@ public:
     void cancel();
 
 private:
-    void write(bool announced, const std::string& start, const std::string& end,
-               const std::string& message);
+    void write(bool announced, const std::string& start, const std::string& end, const std::string& message);
     store::Database& db_;
 };
 

@@ -13,8 +13,7 @@ std::string fileOf(Database& db) {
 
 }  // namespace
 
-Checkpointer::Checkpointer(Database& db, int logPages)
-    : db_(db), own_(fileOf(db)), logPages_(logPages) {
+Checkpointer::Checkpointer(Database& db, int logPages) : db_(db), own_(fileOf(db)), logPages_(logPages) {
     // Replaces SQLite's own checkpoint in the commit (which is itself a hook of this kind).
     sqlite3_wal_hook(db_.handle(), &Checkpointer::onCommit, this);
     thread_ = std::thread([this] { run(); });

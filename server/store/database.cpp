@@ -16,8 +16,8 @@ void run(Database& db, std::string_view sql) { db.prepare(sql).run(); }
 
 Database::Database(const std::string& path, Access access) {
     const bool readOnly = access == Access::ReadOnly;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = "cannot open database " + path;
         if (db_) message += std::string(": ") + sqlite3_errmsg(db_);
@@ -99,8 +99,7 @@ Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
     auto idle = db.idle_.find(sql);
     if (idle == db.idle_.end()) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
             fail(db.db_, "prepare");
         try {
             idle = db.idle_.emplace(std::string(sql), stmt).first;
@@ -132,8 +131,7 @@ Statement::Statement(Statement&& other) noexcept
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         fail(db_->db_, "bind");
     return *this;
 }
@@ -151,15 +149,13 @@ bool Statement::step() {
 }
 
 void Statement::run() {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 std::string Statement::text(int column) const {
     const unsigned char* value = sqlite3_column_text(stmt_, column);
     if (!value) return {};
-    return std::string(reinterpret_cast<const char*>(value),
-                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+    return std::string(reinterpret_cast<const char*>(value), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }

@@ -3,8 +3,7 @@
 namespace server::store {
 namespace {
 
-constexpr const char* kPlayerColumns =
-    "id, fid, name, email, pp, chips, diamonds, lvc, ulp, tlp, tonkcount, hw, thp";
+constexpr const char* kPlayerColumns = "id, fid, name, email, pp, chips, diamonds, lvc, ulp, tlp, tonkcount, hw, thp";
 
 PlayerRecord readPlayer(const Statement& row, int first = 0) {
     PlayerRecord p;
@@ -37,9 +36,7 @@ std::optional<PlayerRecord> findOne(Database& db, const char* where, const std::
 
 }  // namespace
 
-std::optional<PlayerRecord> PlayerQueries::findById(const std::string& id) {
-    return findOne(db_, "WHERE id = ?1", id);
-}
+std::optional<PlayerRecord> PlayerQueries::findById(const std::string& id) { return findOne(db_, "WHERE id = ?1", id); }
 
 std::optional<PlayerRecord> PlayerQueries::findByFid(const std::string& fid) {
     return findOne(db_, "WHERE fid = ?1", fid);
@@ -80,10 +77,10 @@ bool PlayerQueries::areBuddies(const std::string& a, const std::string& b) {
 }
 
 std::vector<PlayerRecord> PlayerQueries::buddiesOf(const std::string& id) {
-    Statement q = db_.prepare(
-        selectPlayers("WHERE id IN (SELECT to_id FROM buddies WHERE accepted = 1 AND from_id = ?1"
-                      " UNION SELECT from_id FROM buddies WHERE accepted = 1 AND to_id = ?1)"
-                      " ORDER BY name, id"));
+    Statement q =
+        db_.prepare(selectPlayers("WHERE id IN (SELECT to_id FROM buddies WHERE accepted = 1 AND from_id = ?1"
+                                  " UNION SELECT from_id FROM buddies WHERE accepted = 1 AND to_id = ?1)"
+                                  " ORDER BY name, id"));
     q.bind(1, id);
     std::vector<PlayerRecord> rows;
     while (q.step()) rows.push_back(readPlayer(q));
@@ -92,13 +89,14 @@ std::vector<PlayerRecord> PlayerQueries::buddiesOf(const std::string& id) {
 
 std::vector<BuddyRequest> PlayerQueries::pendingRequestsTo(const std::string& id) {
     std::string sql = "SELECT b.id, ";
-    for (const char* column : {"p.id", "p.fid", "p.name", "p.email", "p.pp", "p.chips",
-                               "p.diamonds", "p.lvc", "p.ulp", "p.tlp", "p.tonkcount", "p.hw"}) {
+    for (const char* column : {"p.id", "p.fid", "p.name", "p.email", "p.pp", "p.chips", "p.diamonds", "p.lvc", "p.ulp",
+                               "p.tlp", "p.tonkcount", "p.hw"}) {
         sql += column;
         sql += ", ";
     }
-    sql += "p.thp FROM buddies b JOIN players p ON p.id = b.from_id"
-           " WHERE b.to_id = ?1 AND b.accepted = 0 ORDER BY b.id";
+    sql +=
+        "p.thp FROM buddies b JOIN players p ON p.id = b.from_id"
+        " WHERE b.to_id = ?1 AND b.accepted = 0 ORDER BY b.id";
     Statement q = db_.prepare(sql);
     q.bind(1, id);
     std::vector<BuddyRequest> rows;

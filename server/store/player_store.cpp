@@ -76,14 +76,11 @@ int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& 
     if (fromId == toId) return 0;
     Transaction tx(db_);
     if (!findById(fromId) || !findById(toId)) return 0;
-    Statement existing = db_.prepare(
-        "SELECT id FROM buddies WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)");
+    Statement existing =
+        db_.prepare("SELECT id FROM buddies WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)");
     existing.bind(1, fromId).bind(2, toId);
     if (existing.step()) return existing.integer(0);
-    db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2)")
-        .bind(1, fromId)
-        .bind(2, toId)
-        .run();
+    db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2)").bind(1, fromId).bind(2, toId).run();
     const int64_t requestId = db_.lastInsertId();
     tx.commit();
     return requestId;

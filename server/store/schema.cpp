@@ -75,8 +75,7 @@ void migrateSchema(Database& db) {
                          ", newer than this server knows (" + std::to_string(schemaVersion()) +
                          "): run a newer tonk-server on it");
     if (stored < 0)
-        throw StoreError("the database has schema version " + std::to_string(stored) +
-                         ", which no tonk-server writes");
+        throw StoreError("the database has schema version " + std::to_string(stored) + ", which no tonk-server writes");
     if (stored == schemaVersion()) return;
     for (int step = stored; step < schemaVersion(); ++step) db.exec(kSteps[static_cast<size_t>(step)]);
     // A pragma takes no bound parameter; the number is this server's own.

@@ -30,7 +30,8 @@ int pixelsOfColour(const engine::Bitmap& b, art::Rgba c) {
     int n = 0;
     const auto& p = b.pixels();
     for (size_t i = 0; i < p.size(); i += 4) {
-        if (std::abs(p[i] - c.r) < 6 && std::abs(p[i + 1] - c.g) < 6 && std::abs(p[i + 2] - c.b) < 6 && p[i + 3] > 250) ++n;
+        if (std::abs(p[i] - c.r) < 6 && std::abs(p[i + 1] - c.g) < 6 && std::abs(p[i + 2] - c.b) < 6 && p[i + 3] > 250)
+            ++n;
     }
     return n;
 }
@@ -163,7 +164,7 @@ TEST(Painter, RoundedCornersStayClearAndTheInsideIsSolid) {
     std::vector<uint8_t> px(40 * 40 * 4, 0);
     art::Painter p(px.data(), 40, 40);
     p.fillRoundedRect(0, 0, 40, 40, 12, art::rgb(0x0000ff));
-    EXPECT_EQ(px[3], 0);                        // the corner pixel
+    EXPECT_EQ(px[3], 0);                         // the corner pixel
     EXPECT_EQ(px[(20 * 40 + 20) * 4 + 3], 255);  // the centre
     EXPECT_EQ(px[(20 * 40 + 0) * 4 + 3], 255);   // middle of the left edge
 }

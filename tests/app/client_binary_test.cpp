@@ -69,8 +69,8 @@ TEST_F(ClientBinary, CommandLineOutcomes) {
 TEST_F(ClientBinary, GalleryScreenshotIsAFullCanvasPng) {
     auto shot = dir_ / "gallery.png";
     auto log = dir_ / "client.log";
-    ASSERT_EQ(run({"--gallery", "--screenshot", shot.string(), "--after", "0.3", "--prefs-dir", prefs(),
-                   "--log-file", log.string()}),
+    ASSERT_EQ(run({"--gallery", "--screenshot", shot.string(), "--after", "0.3", "--prefs-dir", prefs(), "--log-file",
+                   log.string()}),
               0);
     SDL_Surface* image = IMG_Load(shot.c_str());
     ASSERT_NE(image, nullptr) << IMG_GetError();

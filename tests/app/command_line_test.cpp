@@ -7,8 +7,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto cl = app::parseCommandLine({"--settings", "s.json", "--prefs-dir", "p", "--gallery", "--screenshot",
-                                     "g.png", "--after", "2.5", "--log-file", "l.txt"});
+    auto cl = app::parseCommandLine({"--settings", "s.json", "--prefs-dir", "p", "--gallery", "--screenshot", "g.png",
+                                     "--after", "2.5", "--log-file", "l.txt"});
     EXPECT_EQ(cl.error, "");
     EXPECT_EQ(cl.settingsFile, "s.json");
     EXPECT_EQ(cl.prefsDir, "p");

@@ -46,9 +46,7 @@ Decoded decodePng(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-const engine::Sprite* spriteOf(const CardSprite& face) {
-    return static_cast<const engine::Sprite*>(face.image.get());
-}
+const engine::Sprite* spriteOf(const CardSprite& face) { return static_cast<const engine::Sprite*>(face.image.get()); }
 
 class SceneAssembly : public ::testing::Test {
 protected:
@@ -67,8 +65,11 @@ protected:
 TEST_F(SceneAssembly, MaintenanceScreenParentIsTheSceneRoot) {
     EXPECT_EQ(gs->templates.UIParent_.get(), app.scene().root().get());
 
-    gs->templates.maintenancePrefeb = [](engine::Node& parent) { return parent.addChild<engine::Node>("MaintenanceUI"); };
-    gs->connection._config.MMSD = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    gs->templates.maintenancePrefeb = [](engine::Node& parent) {
+        return parent.addChild<engine::Node>("MaintenanceUI");
+    };
+    gs->connection._config.MMSD =
+        std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     gs->StartMaintananceTimer();
     app.advance(1.5);
     EXPECT_NE(app.scene().root()->findChild("MaintenanceUI"), nullptr);
@@ -86,8 +87,9 @@ TEST_F(SceneAssembly, GiftListsHoldEachKindsPicturesInIndexOrder) {
         const char* folder;
         const char* prefix;
     };
-    for (const Kind& k : {Kind{&gs->assets.carSprits, "Cars/", "car_"}, Kind{&gs->assets.drinkSprits, "Drinks/", "drink_"},
-                          Kind{&gs->assets.foodSprits, "Foods/", "food_"}}) {
+    for (const Kind& k :
+         {Kind{&gs->assets.carSprits, "Cars/", "car_"}, Kind{&gs->assets.drinkSprits, "Drinks/", "drink_"},
+          Kind{&gs->assets.foodSprits, "Foods/", "food_"}}) {
         ASSERT_EQ(k.list->size(), engine::Resources::names(k.folder).size()) << k.folder;
         ASSERT_FALSE(k.list->empty()) << k.folder;
         for (size_t i = 0; i < k.list->size(); ++i) {

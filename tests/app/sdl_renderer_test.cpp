@@ -45,7 +45,8 @@ protected:
     }
 
     // Draws one frame with the commands, then captures it.
-    template <class F> void frame(F draw) {
+    template <class F>
+    void frame(F draw) {
         r().beginFrame(Color::black());
         draw();
         r().endFrame();

@@ -59,16 +59,14 @@ struct CardState {
     bool operator==(const CardState&) const = default;
 };
 
-inline CardState stateOf(const CARD& c) {
-    return {c.card_name, c.card_type, c.card_rank, c.card_value, c.isJoker()};
-}
+inline CardState stateOf(const CARD& c) { return {c.card_name, c.card_type, c.card_rank, c.card_value, c.isJoker()}; }
 
 inline std::string describe(const CardList& list) {
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) {
         if (i) out += ", ";
-        out += list[i]->card_name + "/r" + std::to_string(list[i]->card_rank) + "/v" +
-               std::to_string(list[i]->card_value);
+        out +=
+            list[i]->card_name + "/r" + std::to_string(list[i]->card_rank) + "/v" + std::to_string(list[i]->card_value);
     }
     return out + "]";
 }

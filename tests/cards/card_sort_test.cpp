@@ -38,22 +38,17 @@ TEST_P(CardSortTest, SortsInPlaceAndReturnsTheSameList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, CardSortTest,
-    ::testing::Values(
-        SortCase{{"c-5", "l-9", "joker", "l-2"},
-                 {"1-j-1", "1-l-2", "1-l-9", "1-c-5"},
-                 {"1-j-1", "1-l-2", "1-c-5", "1-l-9"}},
-        SortCase{{"k-3", "l-3", "c-1"},
-                 {"1-l-3", "1-k-3", "1-c-1"},
-                 {"1-c-1", "1-l-3", "1-k-3"}},
-        SortCase{{"f-13", "joker", "k-1", "f-2", "joker", "l-13"},
-                 {"1-j-1", "2-j-2", "1-l-13", "1-k-1", "1-f-2", "1-f-13"},
-                 {"1-j-1", "2-j-2", "1-k-1", "1-f-2", "1-l-13", "1-f-13"}},
-        // The swap pass of the suit order is not stable: the second copy of l-5 ends up ahead
-        // of the first. The value order sorts on value first and keeps them as they came.
-        SortCase{{"1-l-5", "2-l-5", "l-3"},
-                 {"1-l-3", "2-l-5", "1-l-5"},
-                 {"1-l-3", "1-l-5", "2-l-5"}},
-        SortCase{{}, {}, {}}));
+    ::testing::Values(SortCase{{"c-5", "l-9", "joker", "l-2"},
+                               {"1-j-1", "1-l-2", "1-l-9", "1-c-5"},
+                               {"1-j-1", "1-l-2", "1-c-5", "1-l-9"}},
+                      SortCase{{"k-3", "l-3", "c-1"}, {"1-l-3", "1-k-3", "1-c-1"}, {"1-c-1", "1-l-3", "1-k-3"}},
+                      SortCase{{"f-13", "joker", "k-1", "f-2", "joker", "l-13"},
+                               {"1-j-1", "2-j-2", "1-l-13", "1-k-1", "1-f-2", "1-f-13"},
+                               {"1-j-1", "2-j-2", "1-k-1", "1-f-2", "1-l-13", "1-f-13"}},
+                      // The swap pass of the suit order is not stable: the second copy of l-5 ends up ahead
+                      // of the first. The value order sorts on value first and keeps them as they came.
+                      SortCase{{"1-l-5", "2-l-5", "l-3"}, {"1-l-3", "2-l-5", "1-l-5"}, {"1-l-3", "1-l-5", "2-l-5"}},
+                      SortCase{{}, {}, {}}));
 
 TEST(CardSortTest, AnAceMarkedHighSortsAfterTheKing) {
     CardList list = makeCards({"l-1", "l-13", "l-12"});

@@ -52,17 +52,16 @@ TEST_P(CardDetailTest, PictureGivesNameSuitRankAndValue) {
     EXPECT_EQ(card.isJoker(), c.joker);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, CardDetailTest,
-    ::testing::Values(DetailCase{"k-12", 2, 0, "2-k-12", CardType::k, 12, 12, false},
-                      DetailCase{"l-1", 1, 0, "1-l-1", CardType::l, 1, 1, false},
-                      DetailCase{"c-10", 1, 0, "1-c-10", CardType::c, 10, 10, false},
-                      DetailCase{"f-13", 2, 0, "2-f-13", CardType::f, 13, 13, false},
-                      DetailCase{"joker", 1, 1, "1-j-1", CardType::j, 0, 0, true},
-                      DetailCase{"joker", 2, 2, "2-j-2", CardType::j, 0, 0, true},
-                      // A damaged picture name yields rank 0 instead of stopping the game.
-                      DetailCase{"l-x", 1, 0, "1-l-x", CardType::l, 0, 0, false},
-                      DetailCase{"", 1, 0, "1-", CardType::l, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Pictures, CardDetailTest,
+                         ::testing::Values(DetailCase{"k-12", 2, 0, "2-k-12", CardType::k, 12, 12, false},
+                                           DetailCase{"l-1", 1, 0, "1-l-1", CardType::l, 1, 1, false},
+                                           DetailCase{"c-10", 1, 0, "1-c-10", CardType::c, 10, 10, false},
+                                           DetailCase{"f-13", 2, 0, "2-f-13", CardType::f, 13, 13, false},
+                                           DetailCase{"joker", 1, 1, "1-j-1", CardType::j, 0, 0, true},
+                                           DetailCase{"joker", 2, 2, "2-j-2", CardType::j, 0, 0, true},
+                                           // A damaged picture name yields rank 0 instead of stopping the game.
+                                           DetailCase{"l-x", 1, 0, "1-l-x", CardType::l, 0, 0, false},
+                                           DetailCase{"", 1, 0, "1-", CardType::l, 0, 0, false}));
 
 TEST(CardTest, JokerTakesTheIdentityOfTheCardItStandsFor) {
     auto joker = makeJoker(2);

@@ -15,8 +15,8 @@ struct Deck {
     CardList totalCards;
     CardList totalParmanentCards;
     void build(std::uint64_t seed) {
-        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(seed),
-                                 totalCards, totalParmanentCards);
+        cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(seed), totalCards,
+                                 totalParmanentCards);
     }
 };
 
@@ -135,7 +135,6 @@ TEST(DeckTest, MissingFacePicturesGiveASmallerDeckNotACrash) {
     std::vector<CardSprite> faces{CardSprite{"l-1", {}}, CardSprite{"k-2", {}}};
     CardList pool;
     CardList permanent;
-    cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(5), pool,
-                             permanent);
+    cards::ShuffleCardAssign(faces, cards::namedJokerPicture(), cards::seededRandom(5), pool, permanent);
     EXPECT_EQ(pool.size(), 6u);
 }

@@ -82,7 +82,7 @@ TEST_F(AdsTest, AWatchedVideoSendsItsRewardOnceAfterASecondAndAHalf) {
     ASSERT_EQ(videoAds->rewardedShown, 1);
     videoAds->watchRewarded(10);
     if (videoAds->onRewardedClosed) videoAds->onRewardedClosed();  // an SDK that reports the closing twice
-    EXPECT_EQ(videoAds->rewardedLoads.size(), 3u);  // the next video is on its way
+    EXPECT_EQ(videoAds->rewardedLoads.size(), 3u);                 // the next video is on its way
     advance(1.4);
     EXPECT_TRUE(sentWith("videoBonus").empty());
     advance(0.2);

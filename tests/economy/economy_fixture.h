@@ -53,8 +53,8 @@ public:
     }
     static nlohmann::json diamondPack(const std::string& id, const std::string& sku, int64_t coins, int64_t extra,
                                       const std::string& off) {
-        return {{"_id", id},       {"isActive", 1},       {"Price", "$2.99"}, {"PlanId", sku},
-                {"Coins", coins},   {"extraCoins", extra}, {"OffPer", off}};
+        return {{"_id", id},      {"isActive", 1},       {"Price", "$2.99"}, {"PlanId", sku},
+                {"Coins", coins}, {"extraCoins", extra}, {"OffPer", off}};
     }
 
 protected:
@@ -68,8 +68,7 @@ protected:
             ChipStoreUI::Inst->_cellList[cell].lock()->OnBuyBtnClick();
         else if (DiamondUI::Inst && cell < DiamondUI::Inst->_cellList.size())
             DiamondUI::Inst->_cellList[cell].lock()->OnBuyBtnClick();
-        else
-            ADD_FAILURE() << "no store cell " << cell;
+        else ADD_FAILURE() << "no store cell " << cell;
     }
 
     std::vector<std::string> toasts() const {

@@ -14,8 +14,12 @@ engine::SpritePtr picture(const std::string& name) {
 }
 
 json gift(const std::string& type, int index, int price) {
-    return {{"_id", type + "-id-" + std::to_string(index)}, {"name", type + std::to_string(index)},
-            {"image", ""}, {"type", type}, {"price", price}, {"index", index}};
+    return {{"_id", type + "-id-" + std::to_string(index)},
+            {"name", type + std::to_string(index)},
+            {"image", ""},
+            {"type", type},
+            {"price", price},
+            {"index", index}};
 }
 
 class GiftStoreTest : public support::ScreenWorld {
@@ -28,7 +32,7 @@ protected:
             gs->assets.foodSprits.push_back(picture("food_" + std::to_string(i)));
         }
         gs->table.GiftList = json::array({gift("drink", 0, 100), gift("drink", 2, 250), gift("car", 1, 5000),
-                                    gift("food", 0, 40), gift("food", 1, 60), gift("food", 2, 80)});
+                                          gift("food", 0, 40), gift("food", 1, 60), gift("food", 2, 80)});
         table = scene->root()->addChild<engine::Node>("Table");
     }
 

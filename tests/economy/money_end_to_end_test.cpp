@@ -33,8 +33,8 @@ protected:
         support::HeadlessApp::Options o = server.clientOptions();
         o.settings["isDirect"] = false;
         client = std::make_unique<support::HeadlessApp>(std::move(o));
-        Dispatcher::Inst->subscribe("UC", *GS::Inst, [this](const Reply& r) { heard.push_back(r.en); },
-                                    Dispatcher::Replies::All);
+        Dispatcher::Inst->subscribe(
+            "UC", *GS::Inst, [this](const Reply& r) { heard.push_back(r.en); }, Dispatcher::Replies::All);
     }
     ~MoneyEndToEndTest() override { client.reset(); }
 
@@ -91,7 +91,8 @@ protected:
         server::store::Statement q = db.prepare(
             "SELECT player_id, kind, method, code, address, status, amount FROM payment_requests ORDER BY id");
         std::vector<Row> rows;
-        while (q.step()) rows.push_back({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.integer(6)});
+        while (q.step())
+            rows.push_back({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.integer(6)});
         return rows;
     }
     std::pair<int64_t, int64_t> walletOnDisk(const std::string& id) {
@@ -119,8 +120,12 @@ TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWall
     ASSERT_GE(newDiamonds, 5) << "enough diamonds to convert";
 
     // A chips table dearer than the wallet: the refusal stands over the chip store.
-    GS::Inst->SocketHandler_OnSocketEmit("STAJ", {{"bv", newChips + 1}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                                                  {"gameType", "chipsPlay"}, {"isdrink", 0}});
+    GS::Inst->SocketHandler_OnSocketEmit("STAJ", {{"bv", newChips + 1},
+                                                  {"ms", 2},
+                                                  {"mode", "normal"},
+                                                  {"manaa", 51},
+                                                  {"gameType", "chipsPlay"},
+                                                  {"isdrink", 0}});
     ASSERT_TRUE(runUntil([&] { return ChipStoreUI::Inst && lastAlert(); }));
     EXPECT_NE(alertText().find("chips to sit at this table"), std::string::npos) << alertText();
     const auto& siblings = DashboardUI::Inst->children();

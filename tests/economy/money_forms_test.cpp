@@ -15,10 +15,10 @@ TEST(AmountRule, OnlyPlainWholeNumbersAboveZeroPass) {
         const char* text;
         bool ok;
     };
-    const Case cases[] = {{"500", true},   {"1", true},      {"2147483647", true}, {"0007", true},
-                          {"", false},     {"0", false},     {"-5", false},        {"+5", false},
-                          {"5 0", false},  {"1,000", false}, {"1.5", false},       {"2147483648", false},
-                          {"99999999999", false}, {"٣", false}, {"12a", false}};
+    const Case cases[] = {
+        {"500", true},  {"1", true},           {"2147483647", true},   {"0007", true}, {"", false},
+        {"0", false},   {"-5", false},         {"+5", false},          {"5 0", false}, {"1,000", false},
+        {"1.5", false}, {"2147483648", false}, {"99999999999", false}, {"٣", false},   {"12a", false}};
     for (const auto& c : cases) EXPECT_EQ(economy::isValidAmount(c.text), c.ok) << '"' << c.text << '"';
 }
 

@@ -28,8 +28,8 @@ protected:
         playerId = players->loginOrCreate({"fid-ada", "Ada", "", "3", 1000, 12}).id;
         settings.storePublicKeyFile = (folder / "local-store" / "public_key.txt").string();
         settings.chipPacks = {{"chips1", "talverncorvassetpack1", "$0.99", 5000, 2, 0}};
-        desk = std::make_unique<server::economy::EconomyDesk>(settings, json{{"diamondRate", 100}},
-                                                              players->database(), [](const std::string&) {});
+        desk = std::make_unique<server::economy::EconomyDesk>(settings, json{{"diamondRate", 100}}, players->database(),
+                                                              [](const std::string&) {});
         restart();
     }
     void TearDown() override {

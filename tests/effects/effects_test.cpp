@@ -54,9 +54,14 @@ TEST_F(EffectsTest, TheFishEyeShrinksItemsAwayFromTheMiddleOnEveryPhysicsStep) {
 TEST_F(EffectsTest, TheDistanceScalingFallsFromTheCentreToItsLimit) {
     auto centre = item(10, 10);
     const std::pair<engine::Vec2, float> cases[] = {
-        {{10, 10}, 1}, {{11, 10}, 0.85f}, {{10, 9}, 0.85f}, {{12, 10}, 0.7f}, {{40, 40}, 0.7f},
+        {{10, 10}, 1},
+        {{11, 10}, 0.85f},
+        {{10, 9}, 0.85f},
+        {{12, 10}, 0.7f},
+        {{40, 40}, 0.7f},
         // The distance is read to hundredths: 0.004 counts as none, 0.996 as one.
-        {{10.004f, 10}, 1}, {{10.996f, 10}, 0.85f}};
+        {{10.004f, 10}, 1},
+        {{10.996f, 10}, 0.85f}};
     for (auto [at, expected] : cases) {
         auto n = item(at.x, at.y);
         auto fish = n->addChild<CustomeFish>("Fish");

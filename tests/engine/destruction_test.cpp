@@ -21,15 +21,15 @@ TEST_F(DestructionTest, DestroyWaitsForTheEndOfTheFrame) {
     frames(1);
     p->destroy();
     EXPECT_TRUE(p->isPendingDestroy());
-    EXPECT_EQ(scene.root()->findChild("p"), p);   // still there for the rest of this frame
+    EXPECT_EQ(scene.root()->findChild("p"), p);  // still there for the rest of this frame
     EXPECT_TRUE(ref);
     frames(1);
     EXPECT_EQ(scene.root()->findChild("p"), nullptr);
     EXPECT_TRUE(p->isDestroyed());
     EXPECT_FALSE(ref);
-    EXPECT_EQ(ref.lock(), nullptr);   // null although `p` still holds the object
+    EXPECT_EQ(ref.lock(), nullptr);  // null although `p` still holds the object
     EXPECT_EQ(p->destroys, 1);
-    EXPECT_EQ(p->updates, 1);         // the frame after destroy() did not update it
+    EXPECT_EQ(p->updates, 1);  // the frame after destroy() did not update it
 }
 
 TEST_F(DestructionTest, DestroyImmediateFreesAtOnceAndOnDestroyRunsOnce) {
@@ -43,7 +43,7 @@ TEST_F(DestructionTest, DestroyImmediateFreesAtOnceAndOnDestroyRunsOnce) {
     parent->destroy();
     EXPECT_EQ(scene.root()->childCount(), 0u);
     EXPECT_FALSE(weakChild);
-    EXPECT_EQ(weakChild.weak().use_count(), 0);   // the child is freed, not just flagged
+    EXPECT_EQ(weakChild.weak().use_count(), 0);  // the child is freed, not just flagged
     EXPECT_EQ(log, (std::vector<std::string>{"parent:disable", "parent:destroy", "child:disable", "child:destroy"}));
 }
 
@@ -55,10 +55,8 @@ TEST_F(DestructionTest, TweensRoutinesAndInvokesOfADestroyedNodeNeverFire) {
         Tween::value(n, 0, 1, 0.05f, [&](float) { ++tweenUpdates; })->onComplete([&] { tweenDone = true; });
         n->invoke("Later", 0.01f, [&] { invoked = true; });
         n->startRoutine(countForever(&routineSteps));
-        if (immediate)
-            n->destroyImmediate();
-        else
-            n->destroy();   // pending for the rest of the frame already counts as gone
+        if (immediate) n->destroyImmediate();
+        else n->destroy();  // pending for the rest of the frame already counts as gone
         frames(10);
         EXPECT_FALSE(tweenDone);
         EXPECT_EQ(tweenUpdates, 0);
@@ -87,7 +85,7 @@ class SelfDestroyer : public Node {
 public:
     Routine run() {
         co_await NextFrame{};
-        destroyImmediate();   // nothing of this node may be touched after this line
+        destroyImmediate();  // nothing of this node may be touched after this line
         co_await NextFrame{};
         ADD_FAILURE() << "resumed after its owner was destroyed";
     }

@@ -38,7 +38,7 @@ protected:
     }
 
     std::vector<std::string> warnings;
-    std::vector<std::string> log;   // for probes; outlives the scene, whose teardown still notes
+    std::vector<std::string> log;  // for probes; outlives the scene, whose teardown still notes
     Scene scene;
 };
 
@@ -50,12 +50,21 @@ public:
     void onEnable() override { note("enable"); }
     void onDisable() override { note("disable"); }
     void onStart() override { note("start"); }
-    void update() override { ++updates; note("update"); }
-    void fixedUpdate() override { ++fixedUpdates; note("fixed"); }
+    void update() override {
+        ++updates;
+        note("update");
+    }
+    void fixedUpdate() override {
+        ++fixedUpdates;
+        note("fixed");
+    }
     void onPause() override { note("pause"); }
     void onResume() override { note("resume"); }
     void onQuit() override { note("quit"); }
-    void onDestroy() override { ++destroys; note("destroy"); }
+    void onDestroy() override {
+        ++destroys;
+        note("destroy");
+    }
     int updates = 0, fixedUpdates = 0, destroys = 0;
 
 private:

@@ -13,9 +13,18 @@ public:
     std::vector<std::string> events;
     bool acceptDrag = true;
     Vec2 dragged{};
-    bool onPointerDown(PointerEvent&) override { events.push_back("down"); return true; }
-    bool onPointerUp(PointerEvent&) override { events.push_back("up"); return true; }
-    bool onPointerClick(PointerEvent&) override { events.push_back("click"); return true; }
+    bool onPointerDown(PointerEvent&) override {
+        events.push_back("down");
+        return true;
+    }
+    bool onPointerUp(PointerEvent&) override {
+        events.push_back("up");
+        return true;
+    }
+    bool onPointerClick(PointerEvent&) override {
+        events.push_back("click");
+        return true;
+    }
     bool onBeginDrag(PointerEvent&) override {
         if (acceptDrag) events.push_back("begin");
         return acceptDrag;
@@ -63,21 +72,21 @@ TEST_F(InputTest, TheTopmostActiveRaycastTargetIsHit) {
     EXPECT_EQ(scene.eventSystem().hitTest(overlap), nullptr);
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({300, 300})), nullptr);
     above->setRaycastTarget(true);
-    above->setAlpha(0);   // invisible, still in the way
+    above->setAlpha(0);  // invisible, still in the way
     EXPECT_EQ(scene.eventSystem().hitTest(overlap), above);
-    above->destroy();     // leaving at the end of the frame: no longer hit
+    above->destroy();  // leaving at the end of the frame: no longer hit
     EXPECT_EQ(scene.eventSystem().hitTest(overlap), nullptr);
 }
 
 TEST_F(InputTest, HitTestFollowsRotationAndScale) {
     auto p = pad("p", 0, 0);
     p->setSize(200, 20);
-    p->setLocalEulerAngles({0, 0, 90});   // now tall and thin
+    p->setLocalEulerAngles({0, 0, 90});  // now tall and thin
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 90})), p);
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({90, 0})), nullptr);
     p->setLocalScale(0.5f);
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 90})), nullptr);
-    p->setLocalScale(0.0f);   // scaled away: its centre is no longer in the way
+    p->setLocalScale(0.0f);  // scaled away: its centre is no longer in the way
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 0})), nullptr);
 }
 
@@ -95,7 +104,7 @@ TEST_F(InputTest, ClickUnlessThePointerMovesFarEnough) {
     scene.pointerMove(at + Vec2{25, 5});
     scene.pointerUp(at + Vec2{25, 5});
     EXPECT_EQ(p->events, (Events{"down", "begin", "drag", "drag", "up", "end"}));
-    EXPECT_EQ(p->dragged, (Vec2{25, 5}));   // the drags add up to the whole movement
+    EXPECT_EQ(p->dragged, (Vec2{25, 5}));  // the drags add up to the whole movement
 }
 
 TEST_F(InputTest, ReleaseOutsideThePressedNodeIsNoClick) {
@@ -119,7 +128,7 @@ TEST_F(InputTest, DragEventsGoToTheNodeWhereTheDragBegan) {
 
 TEST_F(InputTest, EventsBubbleToTheFirstParentThatTakesThem) {
     auto parent = pad("parent", 0, 0, 300);
-    auto inner = parent->addChild<Image>("inner");   // a plain image takes nothing itself
+    auto inner = parent->addChild<Image>("inner");  // a plain image takes nothing itself
     EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 0})), inner);
     click(screenOf({0, 0}));
     EXPECT_EQ(parent->events, (Events{"down", "up", "click"}));
@@ -161,7 +170,7 @@ TEST_F(InputTest, NonInteractableParentBlocksItsButtons) {
     panel->setInteractable(false);
     click(screenOf({0, 0}));
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 0})), b);   // still hit: it blocks what lies below
+    EXPECT_EQ(scene.eventSystem().hitTest(screenOf({0, 0})), b);  // still hit: it blocks what lies below
     panel->setInteractable(true);
     click(screenOf({0, 0}));
     EXPECT_EQ(clicks, 1);

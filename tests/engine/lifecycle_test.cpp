@@ -33,7 +33,7 @@ TEST_F(LifecycleTest, DisableAndEnableFollowTheHierarchyAndStartRunsOnce) {
     frames(1, 0.005);
     log.clear();
     parent->setActive(false);
-    p->setActive(false);   // no change in the hierarchy: no callback
+    p->setActive(false);  // no change in the hierarchy: no callback
     p->setActive(true);
     parent->setActive(true);
     frames(1, 0.005);
@@ -77,17 +77,18 @@ TEST_F(LifecycleTest, FixedUpdateEveryFiftiethOfGameTime) {
     const FixedCase cases[] = {
         {1, {0.02}, 1},
         {1, {0.01, 0.01}, 1},
-        {1, {0.1}, 5},                      // one long frame, several steps
+        {1, {0.1}, 5},  // one long frame, several steps
         {1, std::vector<double>(60, 1.0 / 60), 50},
-        {0.5, {0.1}, 2},                    // game time, not real time
-        {0, {0.1, 0.5}, 0},                 // frozen
+        {0.5, {0.1}, 2},     // game time, not real time
+        {0, {0.1, 0.5}, 0},  // frozen
     };
     for (const auto& c : cases) {
         Scene fresh;
         auto p = fresh.root()->addChild<Probe>("p", nullptr);
         Time::setTimeScale(c.timeScale);
         for (double d : c.deltas) fresh.tick(d);
-        EXPECT_EQ(p->fixedUpdates, c.expectedSteps) << "time scale " << c.timeScale << ", " << c.deltas.size() << " frames";
+        EXPECT_EQ(p->fixedUpdates, c.expectedSteps)
+            << "time scale " << c.timeScale << ", " << c.deltas.size() << " frames";
     }
 }
 

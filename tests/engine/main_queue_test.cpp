@@ -39,7 +39,7 @@ TEST(MainQueueTest, WaitReportsWhetherATaskIsPending) {
     MainQueue queue;
     EXPECT_FALSE(queue.waitFor(10ms));  // nothing posted: the whole timeout, then false
     queue.post([] {});
-    EXPECT_TRUE(queue.waitFor(0ms));    // already pending: no sleep at all
+    EXPECT_TRUE(queue.waitFor(0ms));  // already pending: no sleep at all
     queue.drain();
     EXPECT_FALSE(queue.waitFor(0ms));
 }

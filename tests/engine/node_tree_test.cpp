@@ -62,7 +62,7 @@ TEST_F(NodeTreeTest, SiblingOrderMovesAndDrawOrderFollows) {
     EXPECT_EQ(imgs[0]->getSiblingIndex(), 2);
     imgs[2]->setAsLastSibling();
     EXPECT_EQ(childNames(*root), (std::vector<std::string>{"b", "a", "c"}));
-    imgs[1]->setSiblingIndex(99);   // clamped
+    imgs[1]->setSiblingIndex(99);  // clamped
     EXPECT_EQ(childNames(*root), (std::vector<std::string>{"a", "c", "b"}));
 
     NullRenderer r(true);
@@ -112,7 +112,7 @@ TEST_F(NodeTreeTest, NestedConversionAndWorldPositionSetter) {
     auto c = b->addChild("c");
     c->setPosition(Vec3{0, 0, 0});
     expectNear(c->position().xy(), {0, 0});
-    expectNear(c->localPosition().xy(), {0, 100});   // (-50,0) undone by 90 degrees and half scale
+    expectNear(c->localPosition().xy(), {0, 100});  // (-50,0) undone by 90 degrees and half scale
 }
 
 TEST_F(NodeTreeTest, AlphaMultipliesDownTheTree) {

@@ -48,7 +48,7 @@ TEST_F(PreferencesTest, IntAndStringKeysWithDefaults) {
     prefs.setString("_un", "Ann");
     EXPECT_EQ(prefs.getInt("sound", 1), 0);
     EXPECT_EQ(prefs.getString("_un"), "Ann");
-    EXPECT_EQ(prefs.getInt("_un", 7), 7);          // a string key read as int gives the default
+    EXPECT_EQ(prefs.getInt("_un", 7), 7);  // a string key read as int gives the default
     EXPECT_EQ(prefs.getString("sound", "x"), "x");
     EXPECT_TRUE(prefs.hasKey("sound"));
     prefs.deleteKey("sound");
@@ -61,13 +61,13 @@ TEST_F(PreferencesTest, NothingIsWrittenUntilSave) {
     ASSERT_TRUE(prefs.open(dir));
     prefs.setInt("rate", 3);
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));
-    prefs.open(dir);   // unsaved changes are dropped
+    prefs.open(dir);  // unsaved changes are dropped
     EXPECT_FALSE(prefs.hasKey("rate"));
 
     prefs.setInt("rate", 3);
     prefs.setString("session", "fb \"quoted\" ünïcode");
     ASSERT_TRUE(prefs.save());
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));   // the temporary was renamed into place
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));  // the temporary was renamed into place
     prefs.reset();
     ASSERT_TRUE(prefs.open(dir));
     EXPECT_EQ(prefs.getInt("rate"), 3);
@@ -93,16 +93,16 @@ TEST_F(PreferencesTest, SaveBeforeOpenOrIntoABadFolderFailsLoudly) {
     warnings.clear();
     EXPECT_FALSE(prefs.save());
     EXPECT_FALSE(warnings.empty());
-    EXPECT_EQ(prefs.getInt("a"), 2);   // the value in memory is kept
+    EXPECT_EQ(prefs.getInt("a"), 2);  // the value in memory is kept
     fs::remove(dir);
 }
 
 TEST_F(PreferencesTest, DamagedFilesGiveTheDefaultsAndAWarning) {
     const char* damaged[] = {
-        "",                             // truncated to nothing
+        "",                              // truncated to nothing
         "{\"sound\": 1, \"_un\": \"An",  // cut in the middle of a write
         "\x89PNG\r\n\x1a\n garbage",
-        "[1, 2, 3]",                    // JSON, but not an object
+        "[1, 2, 3]",  // JSON, but not an object
         "null",
     };
     for (const char* text : damaged) {
@@ -112,7 +112,7 @@ TEST_F(PreferencesTest, DamagedFilesGiveTheDefaultsAndAWarning) {
         EXPECT_FALSE(warnings.empty()) << text;
         EXPECT_EQ(prefs.getInt("sound", 5), 5) << text;
         EXPECT_EQ(prefs.getString("_un", "guest"), "guest");
-        prefs.setInt("sound", 1);       // still usable, and saving repairs the file
+        prefs.setInt("sound", 1);  // still usable, and saving repairs the file
         EXPECT_TRUE(prefs.save());
         EXPECT_TRUE(prefs.open(dir));
         EXPECT_EQ(prefs.getInt("sound"), 1);

@@ -58,13 +58,13 @@ TEST_F(ScrollListTest, OnlyVisibleRowsHaveCells) {
 }
 
 TEST_F(ScrollListTest, ScrollingReusesCellsInsteadOfMakingMore) {
-    list->setScrollOffset(40);   // half a row up: six rows show
+    list->setScrollOffset(40);  // half a row up: six rows show
     EXPECT_EQ(shownIndices(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(list->createdCellCount(), 6u);
     for (float offset = 0; offset < 79000; offset += 37) list->setScrollOffset(offset);
     EXPECT_EQ(list->createdCellCount(), 6u);
     EXPECT_LE(list->content()->childCount(), 6u);
-    list->setNormalizedPosition(0);   // the bottom
+    list->setNormalizedPosition(0);  // the bottom
     EXPECT_EQ(shownIndices(), (std::vector<int>{995, 996, 997, 998, 999}));
     EXPECT_EQ(list->cellAt(999)->position().y, -200 + 40);
     EXPECT_EQ(list->cellAt(0), nullptr);
@@ -78,7 +78,7 @@ TEST_F(ScrollListTest, ReloadReusesCellsAndFollowsTheCount) {
     list->setScrollOffset(800);
     items = 3;
     list->reloadData();
-    EXPECT_EQ(list->scrollOffset(), 0);   // clamped: three rows fit without scrolling
+    EXPECT_EQ(list->scrollOffset(), 0);  // clamped: three rows fit without scrolling
     EXPECT_EQ(shownIndices(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(list->parkedCellCount(), 2u);
     EXPECT_EQ(list->createdCellCount(), 5u);
@@ -91,7 +91,7 @@ TEST_F(ScrollListTest, ReloadReusesCellsAndFollowsTheCount) {
 TEST_F(ScrollListTest, VariableRowLengths) {
     list->itemLength = [](int index) { return index % 2 ? 40.0f : 120.0f; };
     list->reloadData();
-    EXPECT_EQ(shownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));   // 120+40+120+40 = 320, then row 4
+    EXPECT_EQ(shownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));  // 120+40+120+40 = 320, then row 4
     list->scrollToIndex(10);
     EXPECT_EQ(list->scrollOffset(), 5 * 160);
     EXPECT_EQ(shownIndices().front(), 10);
@@ -102,17 +102,17 @@ TEST_F(ScrollListTest, DraggingAndTheWheelScroll) {
     scene.pointerDown(at);
     scene.pointerMove(at + Vec2{0, -30});
     frames(1);
-    scene.pointerMove(at + Vec2{0, -130});   // finger up: the content follows it up
+    scene.pointerMove(at + Vec2{0, -130});  // finger up: the content follows it up
     scene.pointerUp(at + Vec2{0, -130});
     EXPECT_FLOAT_EQ(list->scrollOffset(), 130);
     frames(1);
-    EXPECT_GT(list->scrollOffset(), 130);   // a fling coasts on
+    EXPECT_GT(list->scrollOffset(), 130);  // a fling coasts on
     frames(600);
     float settled = list->scrollOffset();
     frames(10);
-    EXPECT_EQ(list->scrollOffset(), settled);   // and stops
+    EXPECT_EQ(list->scrollOffset(), settled);  // and stops
     list->setScrollOffset(500);
-    scene.scroll(at, 2);   // wheel towards the top
+    scene.scroll(at, 2);  // wheel towards the top
     EXPECT_EQ(list->scrollOffset(), 500 - 2 * list->scrollWheelStep);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ScrollListTest, ScrollBarFollowsAndDrives) {
 
 TEST_F(ScrollListTest, CellsAreDrawnInsideTheViewsClip) {
     for (auto& c : list->visibleCells()) c->addChild<Image>("face");
-    list->setLocalScale(0.5f);   // a popup half way through scaling in
+    list->setLocalScale(0.5f);  // a popup half way through scaling in
     NullRenderer r(true);
     scene.render(r);
     ASSERT_FALSE(r.calls().empty());
@@ -194,7 +194,7 @@ TEST_F(TableViewTest, SectionsWithHeadersRecycleByIdentifier) {
     EXPECT_EQ(header1->reuseIdentifier, "header");
     EXPECT_EQ(header1->position().y, 200 - 25);
     for (float o = 0; o < t->maxScroll(); o += 33) t->setScrollOffset(o);
-    EXPECT_LE(t->createdCellCount(), 8u);   // at most what one view shows at a time, plus a header
+    EXPECT_LE(t->createdCellCount(), 8u);  // at most what one view shows at a time, plus a header
     for (auto& c : t->visibleCells()) {
         bool header = t->indexPathOf(size_t(c->dataIndex)).row < 0;
         EXPECT_EQ(c->reuseIdentifier, header ? "header" : "row");
@@ -211,7 +211,7 @@ TEST_F(TableViewTest, GridRowsShareLines) {
     EXPECT_EQ(a->size().x, 100);
     EXPECT_EQ(b->position().x - a->position().x, 100);
     EXPECT_EQ(a->position().y - d->position().y, 100);
-    EXPECT_EQ(t->visibleCells().size(), 10u);   // the four lines of section 0: 3 + 3 + 3 + 1
+    EXPECT_EQ(t->visibleCells().size(), 10u);  // the four lines of section 0: 3 + 3 + 3 + 1
     EXPECT_EQ(made, 10);
 }
 

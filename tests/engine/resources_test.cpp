@@ -14,7 +14,7 @@ protected:
 TEST_F(ResourcesTest, SpritesByFolderAndName) {
     auto face = std::make_shared<Bitmap>(4, 6, Color::white());
     Resources::addSprite("Cards/", "l-1", face);
-    Resources::addSprite("Cards", "k-13", std::make_shared<Bitmap>(4, 6));   // the slash is optional
+    Resources::addSprite("Cards", "k-13", std::make_shared<Bitmap>(4, 6));  // the slash is optional
     Resources::addSprite("Avatar/", "U_1", std::make_shared<Bitmap>(8, 8));
 
     auto s = Resources::sprite("Cards/", "l-1");
@@ -55,7 +55,7 @@ TEST(Bitmap, PixelsBlendAndVersions) {
     Color c = b.pixel(1, 1);
     EXPECT_EQ(Color::to8(c.r), 128);
     EXPECT_EQ(Color::to8(c.b), 128);
-    b.setPixel(-1, 9, Color::white());   // outside: ignored
+    b.setPixel(-1, 9, Color::white());  // outside: ignored
     EXPECT_EQ(b.pixel(-1, 9), Color::clear());
     Bitmap other(1, 1);
     EXPECT_NE(other.id(), b.id());

@@ -12,7 +12,7 @@ using RoutineTest = EngineTest;
 
 struct Steps {
     int reached = 0;
-    double at = -1;   // game time when the wait ended
+    double at = -1;  // game time when the wait ended
 };
 
 Routine gameWait(Steps* s, float seconds) {
@@ -122,7 +122,7 @@ TEST_F(RoutineTest, NextPhysicsStepFollowsFixedSteps) {
     EXPECT_EQ(count, 0);
     scene.tick(0.01);
     EXPECT_EQ(count, 1);
-    scene.tick(0.06);   // three steps in one frame
+    scene.tick(0.06);  // three steps in one frame
     EXPECT_EQ(count, 4);
     Time::setTimeScale(0);
     scene.tick(0.1);
@@ -205,7 +205,7 @@ TEST_F(RoutineTest, StopByHandleAndStopAll) {
     n->stopAllRoutines();
     frames(2);
     EXPECT_EQ(b, 4);
-    EXPECT_EQ(c, 6);   // another node's routines are untouched
+    EXPECT_EQ(c, 6);  // another node's routines are untouched
     RoutineHandle empty;
     EXPECT_FALSE(empty.running());
     empty.stop();

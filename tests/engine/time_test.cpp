@@ -29,9 +29,9 @@ TEST_F(TimeTest, ScaledAndUnscaledDelta) {
     EXPECT_NEAR(Time::time(), 0.25, 1e-6);
     EXPECT_NEAR(Time::realtimeSinceStartup(), 0.3, 1e-6);
     EXPECT_EQ(Time::frameCount(), 3);
-    Time::setTimeScale(-2);   // no running backwards
+    Time::setTimeScale(-2);  // no running backwards
     EXPECT_EQ(Time::timeScale(), 0);
-    scene.tick(-1);           // a clock going backwards is a zero frame
+    scene.tick(-1);  // a clock going backwards is a zero frame
     EXPECT_NEAR(Time::realtimeSinceStartup(), 0.3, 1e-6);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TimeTest, InvokeCancelAndRepeat) {
     advance(0.55);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
-    EXPECT_EQ(r, 3);   // 0.1, 0.3, 0.5
+    EXPECT_EQ(r, 3);  // 0.1, 0.3, 0.5
     EXPECT_FALSE(n->isInvoking("A"));
     n->cancelInvoke();
     advance(1);

@@ -45,7 +45,8 @@ TEST(Easing, CurveShapes) {
     };
     // clang-format on
     for (const auto& s : samples)
-        EXPECT_NEAR(ease(s.trans, s.ease, s.t), s.expected, 1e-5f) << int(s.trans) << "/" << int(s.ease) << " at " << s.t;
+        EXPECT_NEAR(ease(s.trans, s.ease, s.t), s.expected, 1e-5f)
+            << int(s.trans) << "/" << int(s.ease) << " at " << s.t;
 }
 
 struct KindCase {
@@ -53,7 +54,7 @@ struct KindCase {
     std::function<TweenPtr(const NodePtr&)> start;
     std::function<float(const Node&)> read;
     float from, to;
-    float tolerance;   // world moves go through the parent's inverse transform
+    float tolerance;  // world moves go through the parent's inverse transform
 };
 
 TEST_F(TweenTest, EachKindEndsExactlyOnItsTarget) {
@@ -73,20 +74,19 @@ TEST_F(TweenTest, EachKindEndsExactlyOnItsTarget) {
     // clang-format on
     for (const auto& c : cases) {
         auto parent = scene.root()->addChild("parent");
-        parent->setLocalPosition(20, 0);   // world and local moves differ
+        parent->setLocalPosition(20, 0);  // world and local moves differ
         auto n = parent->addChild("n");
         n->setLocalPosition(0.1f, 0);
         auto t = c.start(n);
         EXPECT_NEAR(c.read(*n), c.from, 1e-4f) << c.name;
         advance(0.25);
         float mid = c.read(*n);
-        EXPECT_TRUE((mid - c.from) * (c.to - c.from) > 0 && (c.to - mid) * (c.to - c.from) > 0) << c.name << " mid " << mid;
+        EXPECT_TRUE((mid - c.from) * (c.to - c.from) > 0 && (c.to - mid) * (c.to - c.from) > 0)
+            << c.name << " mid " << mid;
         advance(0.3);
         EXPECT_TRUE(t->isDone()) << c.name;
-        if (c.tolerance == 0)
-            EXPECT_EQ(c.read(*n), c.to) << c.name;
-        else
-            EXPECT_NEAR(c.read(*n), c.to, c.tolerance) << c.name;
+        if (c.tolerance == 0) EXPECT_EQ(c.read(*n), c.to) << c.name;
+        else EXPECT_NEAR(c.read(*n), c.to, c.tolerance) << c.name;
         parent->destroyImmediate();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(TweenTest, DelayHoldsTheStartValue) {
     auto n = scene.root()->addChild("n");
     n->setLocalPosition(5, 0);
     auto t = Tween::localMove(n, {50, 0, 0}, 0.2f)->setDelay(0.5f);
-    n->setLocalPosition(10, 0);   // the start value is taken when the tween starts moving
+    n->setLocalPosition(10, 0);  // the start value is taken when the tween starts moving
     advance(0.45);
     EXPECT_EQ(n->localPosition().x, 10);
     advance(0.1);
@@ -138,7 +138,9 @@ TEST_F(TweenTest, DelayHoldsTheStartValue) {
 TEST_F(TweenTest, PingPongRunsForever) {
     auto n = scene.root()->addChild("n");
     bool completed = false;
-    auto t = Tween::localMove(n, {100, 0, 0}, 0.5f)->setTrans(Trans::Linear)->setLoop(Loop::PingPong)->onComplete([&] { completed = true; });
+    auto t = Tween::localMove(n, {100, 0, 0}, 0.5f)->setTrans(Trans::Linear)->setLoop(Loop::PingPong)->onComplete([&] {
+        completed = true;
+    });
     scene.tick(0.5);
     EXPECT_NEAR(n->localPosition().x, 100, 1e-3f);
     scene.tick(0.25);
@@ -154,13 +156,11 @@ TEST_F(TweenTest, UpdateAndCompletionCallbacks) {
     auto n = scene.root()->addChild("n");
     int updates = 0, completions = 0;
     float xAtCompletion = -1;
-    const double dt = 1.0 / 64;   // exact in binary, so 8 frames are exactly 0.125 s
-    Tween::localMove(n, {10, 0, 0}, 0.125f)
-        ->onUpdate([&] { ++updates; })
-        ->onComplete([&] {
-            ++completions;
-            xAtCompletion = n->localPosition().x;
-        });
+    const double dt = 1.0 / 64;  // exact in binary, so 8 frames are exactly 0.125 s
+    Tween::localMove(n, {10, 0, 0}, 0.125f)->onUpdate([&] { ++updates; })->onComplete([&] {
+        ++completions;
+        xAtCompletion = n->localPosition().x;
+    });
     frames(1, dt);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(completions, 0);
@@ -233,7 +233,7 @@ TEST_F(TweenTest, SequenceRunsItsStepsInOrder) {
                    ->append(Tween::scale(card, 0, 0.2f))
                    ->onComplete([&] { order.push_back("done"); });
     advance(0.2);
-    EXPECT_EQ(card->localScale().x, 1);   // later steps wait their turn
+    EXPECT_EQ(card->localScale().x, 1);  // later steps wait their turn
     EXPECT_GT(card->localPosition().x, 0);
     advance(0.25);
     EXPECT_EQ(card->localPosition().x, 100);
@@ -251,7 +251,8 @@ TEST_F(TweenTest, SequenceRunsItsStepsInOrder) {
 TEST_F(TweenTest, KillingASequenceStopsItsStepsAndCompletingFinishesThem) {
     auto card = scene.root()->addChild("card");
     bool called = false;
-    auto seq = Tween::sequence(card)->append(Tween::localMove(card, {100, 0, 0}, 1))->appendCallback([&] { called = true; });
+    auto seq =
+        Tween::sequence(card)->append(Tween::localMove(card, {100, 0, 0}, 1))->appendCallback([&] { called = true; });
     advance(0.3);
     card->cancelTweens();
     float x = card->localPosition().x;
@@ -259,7 +260,8 @@ TEST_F(TweenTest, KillingASequenceStopsItsStepsAndCompletingFinishesThem) {
     EXPECT_FALSE(called);
     EXPECT_EQ(card->localPosition().x, x);
 
-    auto again = Tween::sequence(card)->append(Tween::localMove(card, {7, 0, 0}, 1))->appendCallback([&] { called = true; });
+    auto again =
+        Tween::sequence(card)->append(Tween::localMove(card, {7, 0, 0}, 1))->appendCallback([&] { called = true; });
     again->complete();
     EXPECT_TRUE(called);
     EXPECT_EQ(card->localPosition().x, 7);

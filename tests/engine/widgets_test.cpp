@@ -34,7 +34,7 @@ TEST_F(WidgetTest, ImageFillAmountRadialAndHorizontal) {
         EXPECT_FLOAT_EQ(call->image.quad.width, 200);
         img->setFillAmount(0);
         scene.render(r);
-        EXPECT_EQ(r.find("img"), nullptr);   // nothing left to show
+        EXPECT_EQ(r.find("img"), nullptr);  // nothing left to show
     }
     img->setFillAmount(3);
     EXPECT_EQ(img->fillAmount(), 1);
@@ -51,7 +51,7 @@ TEST_F(WidgetTest, ImageQuadFollowsTheFlipAndTheAspect) {
     EXPECT_FLOAT_EQ(r.find("img")->image.quad.width, 50);
     EXPECT_EQ(r.find("img")->image.bitmap, bmp.get());
     img->setPreserveAspect(false);
-    img->setLocalEulerAngles({0, 60, 0});   // half way into a card flip
+    img->setLocalEulerAngles({0, 60, 0});  // half way into a card flip
     scene.render(r);
     EXPECT_NEAR(r.find("img")->image.quad.width, 100, 1e-3f);
     EXPECT_FALSE(r.find("img")->image.quad.flipX);
@@ -65,7 +65,7 @@ TEST_F(WidgetTest, ImageQuadFollowsTheFlipAndTheAspect) {
     EXPECT_FALSE(r.find("img")->image.quad.flipX);
     img->setLocalEulerAngles({0, 0, 30});
     scene.render(r);
-    EXPECT_NEAR(r.find("img")->image.quad.angle, -30, 1e-3f);   // counter-clockwise in the world
+    EXPECT_NEAR(r.find("img")->image.quad.angle, -30, 1e-3f);  // counter-clockwise in the world
 }
 
 struct RichCase {
@@ -80,9 +80,10 @@ TEST(RichText, ColourTagsNamedColoursAndLiteralText) {
         {"<color=#FF000080>half</color> rest", {{"half", {1, 0, 0, 128 / 255.0f}}, {" rest", base}}},
         {"<color=#00ff00>g</color>", {{"g", {0, 1, 0, 1}}}},
         {"<color=green>a</color><color=red>b</color>", {{"a", Color::rgba8(0, 128, 0)}, {"b", {1, 0, 0, 1}}}},
-        {"<color=blue>x<color=yellow>y</color>z</color>", {{"x", {0, 0, 1, 1}}, {"y", {1, 1, 0, 1}}, {"z", {0, 0, 1, 1}}}},
+        {"<color=blue>x<color=yellow>y</color>z</color>",
+         {{"x", {0, 0, 1, 1}}, {"y", {1, 1, 0, 1}}, {"z", {0, 0, 1, 1}}}},
         {"<color=\"black\">q</color>", {{"q", {0, 0, 0, 1}}}},
-        {"<color=#12>bad</color>", {{"<color=#12>bad", base}}},        // not a colour: shown as written
+        {"<color=#12>bad</color>", {{"<color=#12>bad", base}}},  // not a colour: shown as written
         {"<size=3>s</size>", {{"<size=3>s</size>", base}}},
         {"a < b > c", {{"a < b > c", base}}},
         {"stray</color>", {{"stray", base}}},
@@ -113,7 +114,7 @@ TEST(RichText, EscapedTextCannotInjectTags) {
 
 TEST_F(WidgetTest, TextWrapsAlignsAndDrawsColouredRuns) {
     auto t = scene.root()->addChild<Text>("t");
-    t->setFontSize(20);   // 10 px per character in the approximation
+    t->setFontSize(20);  // 10 px per character in the approximation
     t->setSize(75, 100);
     t->setAlignment(TextAlign::UpperLeft);
     t->setText("aaa <color=red>bbb</color> ccc");
@@ -122,9 +123,9 @@ TEST_F(WidgetTest, TextWrapsAlignsAndDrawsColouredRuns) {
     const char* texts[] = {"aaa ", "bbb", " ", "ccc"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(runs[i].text, texts[i]);
     EXPECT_EQ(runs[1].color, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(runs[0].top, 50);                  // upper edge of the rectangle
+    EXPECT_EQ(runs[0].top, 50);  // upper edge of the rectangle
     EXPECT_EQ(runs[2].top, 50);
-    EXPECT_EQ(runs[3].top, 50 - 24);            // "ccc" did not fit: one line lower
+    EXPECT_EQ(runs[3].top, 50 - 24);  // "ccc" did not fit: one line lower
     EXPECT_EQ(runs[0].x, -37.5f);
     EXPECT_EQ(runs[1].x, -37.5f + 40);
     EXPECT_EQ(runs[3].x, -37.5f);
@@ -147,7 +148,8 @@ TEST_F(WidgetTest, TextWrapsAlignsAndDrawsColouredRuns) {
         EXPECT_EQ(runs[i + 1].top, 50 - 24 * float(i + 1));
         EXPECT_LE(runs[i + 1].width, 75);
     }
-    t->setText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // ten of one two-byte letter
+    t->setText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // ten of one
+                                                                                                     // two-byte letter
     for (const auto& run : t->layout()) {
         EXPECT_EQ(run.text.size() % 2, 0u) << run.text;
         EXPECT_EQ(static_cast<unsigned char>(run.text[0]), 0xC3u) << run.text;
@@ -192,7 +194,9 @@ TEST_F(WidgetTest, ButtonPlaysTheClickSoundThenCallsItsCommand) {
     EXPECT_EQ(got.size(), 1u);
     EXPECT_EQ(audio.played().size(), 1u);
     b->setInteractable(true);
-    b->onClick = [self = Ref<Button>(b)](const std::string&) { self->destroyImmediate(); };   // a handler may close its button
+    b->onClick = [self = Ref<Button>(b)](const std::string&) {
+        self->destroyImmediate();
+    };  // a handler may close its button
     b->click();
     EXPECT_TRUE(b->isDestroyed());
     Audio::setCurrent(nullptr);
@@ -224,7 +228,7 @@ TEST_F(InputFieldTest, TypingBackspaceAndCaret) {
     scene.keyDown(Key::Delete);
     EXPECT_EQ(field->text(), "ell");
     scene.keyDown(Key::Home);
-    scene.keyDown(Key::Backspace);   // nothing before the caret
+    scene.keyDown(Key::Backspace);  // nothing before the caret
     EXPECT_EQ(field->text(), "ell");
     scene.textInput("é");
     scene.keyDown(Key::Right);
@@ -240,14 +244,14 @@ TEST_F(InputFieldTest, ClickPutsTheCaretAtTheNearestCharacter) {
     constexpr float left = -200 + 12;
     click(screenOf({left + 2 * 12 + 4, 0}));
     EXPECT_EQ(field->caret(), 2u);
-    click(screenOf({190, 0}));   // past the end
+    click(screenOf({190, 0}));  // past the end
     EXPECT_EQ(field->caret(), 5u);
     field->setMultiLine(true);
     field->setText("ab\ncdef");
     field->setSize(400, 200);
-    click(screenOf({left + 3 * 12, -20}));   // the second line, after "cde"
+    click(screenOf({left + 3 * 12, -20}));  // the second line, after "cde"
     EXPECT_EQ(field->caret(), 6u);
-    click(screenOf({left, 20}));             // start of the first line
+    click(screenOf({left, 20}));  // start of the first line
     EXPECT_EQ(field->caret(), 0u);
     scene.textInput("x");
     EXPECT_EQ(field->text(), "xab\ncdef");
@@ -286,7 +290,7 @@ TEST_F(InputFieldTest, TheTextAndItsPlaceholderKeepAMarginInsideTheField) {
 TEST_F(InputFieldTest, PasteCharacterLimitAndFilters) {
     field->setCharacterLimit(8);
     scene.paste("one\ntwo three");
-    EXPECT_EQ(field->text(), "one two ");   // one line, cut at the limit
+    EXPECT_EQ(field->text(), "one two ");  // one line, cut at the limit
     scene.textInput("x");
     EXPECT_EQ(field->text(), "one two ");
 
@@ -313,7 +317,7 @@ TEST_F(InputFieldTest, EnterEndsASingleLineAndBreaksAMultiLine) {
     scene.keyDown(Key::Enter);
     scene.textInput("there");
     EXPECT_EQ(field->text(), "hi\nthere");
-    click(screenOf({500, 300}));   // elsewhere: the edit ends
+    click(screenOf({500, 300}));  // elsewhere: the edit ends
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends.back(), "hi\nthere");
 }
@@ -336,11 +340,11 @@ TEST_F(WidgetTest, SliderFromPointerAndValueRules) {
     s->setRange(0, 200);
     std::vector<float> seen;
     s->onValueChanged = [&](float v) { seen.push_back(v); };
-    click(screenOf({100, 0}));   // three quarters along
+    click(screenOf({100, 0}));  // three quarters along
     EXPECT_FLOAT_EQ(s->value(), 150);
     EXPECT_FLOAT_EQ(s->fill()->fillAmount(), 0.75f);
     scene.pointerDown(screenOf({100, 0}));
-    scene.pointerMove(screenOf({-300, 0}));   // dragged past the left end
+    scene.pointerMove(screenOf({-300, 0}));  // dragged past the left end
     scene.pointerUp(screenOf({-300, 0}));
     EXPECT_FLOAT_EQ(s->value(), 0);
     s->setWholeNumbers(true);
@@ -356,12 +360,12 @@ TEST_F(WidgetTest, ScrollBarDragAndTrackPress) {
     bar->setSize(20, 400);
     bar->setHandleSize(0.25f);
     bar->setValue(0);
-    EXPECT_FLOAT_EQ(bar->handle()->localPosition().y, -150);   // handle at the bottom
+    EXPECT_FLOAT_EQ(bar->handle()->localPosition().y, -150);  // handle at the bottom
     scene.pointerDown(screenOf({0, -150}));
-    scene.pointerMove(screenOf({0, 0}));     // grabbed the handle centre, moved up 150 of 300
+    scene.pointerMove(screenOf({0, 0}));  // grabbed the handle centre, moved up 150 of 300
     scene.pointerUp(screenOf({0, 0}));
     EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
-    click(screenOf({0, 150}));               // the track above: jumps to the top
+    click(screenOf({0, 150}));  // the track above: jumps to the top
     EXPECT_FLOAT_EQ(bar->value(), 1);
 }
 

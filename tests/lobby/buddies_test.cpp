@@ -22,8 +22,8 @@ protected:
             out.push_back(std::static_pointer_cast<BuddieCell>(c)->rankTxt->text());
         return out;
     }
-    const json five = json::array({entry("a", "Ann", 0), entry("b", "Ben", 1), entry("c", "Cid", 0),
-                                   entry("d", "Dan", 1), entry("e", "Eve", 0)});
+    const json five = json::array(
+        {entry("a", "Ann", 0), entry("b", "Ben", 1), entry("c", "Cid", 0), entry("d", "Dan", 1), entry("e", "Eve", 0)});
 };
 
 TEST_F(BuddiesTest, TheOnlineTabListsOnlineBuddiesByTheirPlaceInTheList) {
@@ -172,8 +172,8 @@ TEST_F(InviteTest, RequestCardsShowOverTheScreenInUse) {
 }
 
 TEST_F(InviteTest, SearchSelectionAndSubmitLeaveOutSeatedPlayers) {
-    reply("buddyList", json::array({entry("alice", "Alice", 1), entry("bob", "Bob", 0),
-                                    entry("walter", "Walter", 1), entry("seated", "Sam", 1)}));
+    reply("buddyList", json::array({entry("alice", "Alice", 1), entry("bob", "Bob", 0), entry("walter", "Walter", 1),
+                                    entry("seated", "Sam", 1)}));
     auto p = panel();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->parent(), table.get());
@@ -193,8 +193,9 @@ TEST_F(InviteTest, SearchSelectionAndSubmitLeaveOutSeatedPlayers) {
     p->inviteFriendField->setText("bo");
     tap("SubmitBtn", p.get());
     ASSERT_EQ(sentWith("invitePrivateTable").size(), 1u);
-    EXPECT_EQ(sentWith("invitePrivateTable")[0],
-              (json{{"gameType", "Private Table"}, {"BuId", {"alice", "bob"}}, {"tableId", "t1"}, {"joinCode", "QX7K2M"}}))
+    EXPECT_EQ(
+        sentWith("invitePrivateTable")[0],
+        (json{{"gameType", "Private Table"}, {"BuId", {"alice", "bob"}}, {"tableId", "t1"}, {"joinCode", "QX7K2M"}}))
         << "hidden selections count, seated players do not";
     advance(0.6);
     EXPECT_FALSE(panel());

@@ -29,7 +29,10 @@ protected:
         SocialLobbyTest::TearDown();
     }
     static json line(const std::string& id, const std::string& user, const std::string& msg) {
-        return {{"_id", id}, {"userId", user}, {"userName", user == "me" ? "Ada" : "Walter"}, {"msg", msg},
+        return {{"_id", id},
+                {"userId", user},
+                {"userName", user == "me" ? "Ada" : "Walter"},
+                {"msg", msg},
                 {"time", "2024-03-05T07:08:09.000Z"}};
     }
     std::vector<std::shared_ptr<ChatCell>> bubbles() const {

@@ -45,8 +45,8 @@ protected:
         dispatcher = net::addDispatcher(*gs);
         conn->applyTo(gs->deployment);
         net::giveHttpGet(*gs);
-        auto handler = root.addChild<SocketHandler>("SocketHandler",
-                                                    transport::makeSocketClient(engine::MainQueue::instance().poster()));
+        auto handler = root.addChild<SocketHandler>(
+            "SocketHandler", transport::makeSocketClient(engine::MainQueue::instance().poster()));
         conn->applyTo(*handler);
         handler->loginUser = [] {
             if (LoginUI::Inst) LoginUI::Inst->LoginUser();
@@ -57,8 +57,9 @@ protected:
         lobby::buildLobbyOverlay(root);
         // What came back, a refusal of any of them recorded as "error".
         for (const char* code : {"GL", "STAJ", "GT"})
-            dispatcher->subscribe(code, *gs, [this](const Reply& r) { received.push_back(r.refused() ? "error" : r.en); },
-                                  Dispatcher::Replies::All);
+            dispatcher->subscribe(
+                code, *gs, [this](const Reply& r) { received.push_back(r.refused() ? "error" : r.en); },
+                Dispatcher::Replies::All);
     }
 
     // Runs frames (virtual 1/60 s each, a little real time for the network between them) until
@@ -80,8 +81,10 @@ protected:
 
 TEST_F(EndToEndTest, FirstStartSignInDashboardAndAFreeTable) {
     startClient();
-    ASSERT_TRUE(runUntil([] { return Preloader::Inst && !Preloader::Inst->isShowing() && SocketHandler::Inst &&
-                                      SocketHandler::Inst->isSocketConnected(); }));
+    ASSERT_TRUE(runUntil([] {
+        return Preloader::Inst && !Preloader::Inst->isShowing() && SocketHandler::Inst &&
+               SocketHandler::Inst->isSocketConnected();
+    }));
     EXPECT_EQ(gs->player.currentState, UIState::Login);
     runUntil([] { return LoginUI::Inst->Login->alpha() >= 1; }, 3);
 

@@ -46,8 +46,10 @@ TEST(LobbyInTheClient, FirstStartToAFreeTable) {
     ASSERT_TRUE(app.tap("Bet3"));
     auto staj = app.server().requests("STAJ");
     ASSERT_EQ(staj.size(), 1u);
-    EXPECT_EQ(staj[0], (nlohmann::json{{"bv", 100}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                                       {"gameType", "freePlay"}, {"isdrink", 0}}));
+    EXPECT_EQ(
+        staj[0],
+        (nlohmann::json{
+            {"bv", 100}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}}));
     EXPECT_TRUE(Preloader::Inst->isShowing());
 
     // A refusal comes back as the error alert over the dashboard.
@@ -75,8 +77,8 @@ TEST(LobbyInTheClient, TheOverlayLiftsAfterTenSecondsWithoutAnAnswer) {
 TEST(LobbyInTheClient, AnAppOlderThanTheServerAllowsOffersTheStorePage) {
     support::HeadlessApp app;
     const nlohmann::json settings = support::HeadlessApp::defaultSettings();
-    const nlohmann::json doc{{"host", "127.0.0.1"}, {"port", 47600}, {"proto", "http"},
-                             {"config", {{"AV", "99"}, {"IV", "0"}}}};
+    const nlohmann::json doc{
+        {"host", "127.0.0.1"}, {"port", 47600}, {"proto", "http"}, {"config", {{"AV", "99"}, {"IV", "0"}}}};
     app.web().serve(settings["chooseServer"][0].get<std::string>(), 200,
                     transport::aesEncrypt(doc.dump(), settings["EncKeyString"].get<std::string>(),
                                           settings["EncIvString"].get<std::string>())

@@ -17,7 +17,8 @@ namespace {
 std::string encoded(const std::string& format, int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 30, 40, 255));
-    const auto file = std::filesystem::temp_directory_path() / ("tonk-pic-" + std::to_string(::getpid()) + "." + format);
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tonk-pic-" + std::to_string(::getpid()) + "." + format);
     if (format == "png") IMG_SavePNG(s, file.c_str());
     else if (format == "jpg") IMG_SaveJPG(s, file.c_str(), 90);
     else SDL_SaveBMP(s, file.c_str());

@@ -29,7 +29,7 @@
 #include "tests/support/headless_world.h"
 
 inline lobby::LobbyOptions lobbyOptionsFor(std::shared_ptr<platform::SocialLogin> social,
-                                          std::shared_ptr<platform::Ads> ads) {
+                                           std::shared_ptr<platform::Ads> ads) {
     lobby::LobbyOptions o;
     o.socialLogin = std::move(social);
     o.ads = std::move(ads);

@@ -11,8 +11,8 @@ class ProfileTest : public SocialLobbyTest {
 protected:
     std::shared_ptr<ProfileUI> card() const { return node<ProfileUI>("ProfileUI"); }
     json other(int isFriend) const {
-        return {{"_id", "u7"}, {"un", "Walter"}, {"Chips", 12500}, {"hw", 7}, {"thp", 9}, {"pp", "3"},
-                {"if", isFriend}, {"rank", 4}, {"tonkcount", "12"}};
+        return {{"_id", "u7"}, {"un", "Walter"}, {"Chips", 12500}, {"hw", 7},          {"thp", 9},
+                {"pp", "3"},   {"if", isFriend}, {"rank", 4},      {"tonkcount", "12"}};
     }
 };
 

@@ -78,13 +78,15 @@ protected:
     // Whether some text of that name below `root` reads `text`.
     static bool anyTextReads(const engine::Node& root, const std::string& name, const std::string& text) {
         for (const auto& c : root.children()) {
-            if (auto t = std::dynamic_pointer_cast<engine::Text>(c); t && c->name() == name && t->text() == text) return true;
+            if (auto t = std::dynamic_pointer_cast<engine::Text>(c); t && c->name() == name && t->text() == text)
+                return true;
             if (anyTextReads(*c, name, text)) return true;
         }
         return false;
     }
 
-    server::test::LocalServer server{[](server::ServerSettings& s) { s.economy.spinPrizes.clear(); }};  // no daily wheel
+    server::test::LocalServer server{
+        [](server::ServerSettings& s) { s.economy.spinPrizes.clear(); }};  // no daily wheel
     std::shared_ptr<platform::FakeSocialLogin> social;
     std::unique_ptr<support::HeadlessApp> client;
     engine::MainQueue beaQueue;
@@ -141,10 +143,9 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     ASSERT_TRUE(runUntil([] { return !LeaderboardUI::Inst.lock(); }, 2));
 
     // Bea opens a private table and invites Ann, who joins it from the card.
-    const json made = bea->ask("MPR",
-                               {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
-                                {"isdrink", 0}},
-                               "GT");
+    const json made = bea->ask(
+        "MPR", {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}},
+        "GT");
     ASSERT_EQ(made["en"], "GT") << made.dump();
     const std::string tableId = made["data"]["_id"];
     ASSERT_EQ(bea->ask("invitePrivateTable", {{"gameType", "Private Table"},
@@ -173,7 +174,8 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     client->type("Hello Bea");
     ASSERT_TRUE(client->tap("SendBtn"));
     ASSERT_TRUE(runUntil([&] {
-        return beaSaw("sendMsg", [&](const json& d) { return d.value("msg", "") == "Hello Bea" && d.value("userId", "") == ann; });
+        return beaSaw("sendMsg",
+                      [&](const json& d) { return d.value("msg", "") == "Hello Bea" && d.value("userId", "") == ann; });
     }));
     ASSERT_TRUE(runUntil([] { return ChatUI::Inst.lock()->chatList.size() == 1; }));
 
@@ -188,7 +190,8 @@ TEST_F(SocialEndToEndTest, BuddiesLeaderboardInvitationAndChatBetweenTwoPlayers)
     for (const auto& c : PlayUI::Inst->children())
         if (c->name() == "CloudChat" && c->activeSelf()) bubbleShown = true;
     EXPECT_TRUE(bubbleShown);
-    EXPECT_TRUE(runUntil([&] { return beaSaw("sendMsg", [](const json& d) { return d.value("msg", "") == "Hi Ann"; }); }));
+    EXPECT_TRUE(
+        runUntil([&] { return beaSaw("sendMsg", [](const json& d) { return d.value("msg", "") == "Hi Ann"; }); }));
 }
 
 }  // namespace

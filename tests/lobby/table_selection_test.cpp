@@ -109,7 +109,8 @@ TEST_F(DashboardTest, ThePlayButtonsSetTheTableContextAndThePopupStartsWithoutGi
         int gameType;
         bool selectionShown;
     };
-    const Case cases[] = {{"FreePlay", GameMODE::Free, 0, true}, {"Premium", GameMODE::Premium, 1, true},
+    const Case cases[] = {{"FreePlay", GameMODE::Free, 0, true},
+                          {"Premium", GameMODE::Premium, 1, true},
                           {"private", GameMODE::Private, 0, false}};
     for (const auto& c : cases) {
         gs->table.boot_amount = 77;
@@ -144,7 +145,9 @@ TEST_F(DashboardTest, TheMarksShowExactlyOneOfEachPair) {
     advance(0.5);
     auto p = popup();
     const std::pair<engine::Ref<engine::Node>, engine::Ref<engine::Node>> pairs[] = {
-        {p->_2Player, p->_4Player}, {p->_51Check, p->_81Check}, {p->normalMode, p->ExpressMode},
+        {p->_2Player, p->_4Player},
+        {p->_51Check, p->_81Check},
+        {p->normalMode, p->ExpressMode},
         {p->_giftsCheck, p->_noGiftsCheck}};
     for (const auto& cmd : {"4", "81", "express", "gifts", "normal", "2", "nogifts", "81", "51", "express", "gifts"}) {
         p->OnUIClick(cmd);
@@ -246,11 +249,9 @@ TEST_F(DashboardTest, PurchaseAndConversionMessages) {
     EXPECT_EQ(gs->player.myProfile.userdiamonds, 15);
 
     DashboardUI::Inst->AddChipPurchaseData({{"Chips", 25000}});
-    EXPECT_EQ(alerts().back()->Msg->text(),
-              "Congratulations, Your purcahse was succesfully. You got 25,000 chips.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 25,000 chips.");
     DashboardUI::Inst->AddCoinPurchaseData({{"Coins", 40}});
-    EXPECT_EQ(alerts().back()->Msg->text(),
-              "Congratulations, Your purcahse was succesfully. You got 40 diamonds.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 40 diamonds.");
 }
 
 TEST_F(DashboardTest, LeavingForTheTableFadesTheDashboardOut) {
@@ -284,8 +285,10 @@ TEST_F(LobbyScriptTest, PressesItsStepsOncePerSecondOnTheScreenThatTakesThem) {
     advance(5);
     auto staj = sentWith("STAJ");
     ASSERT_EQ(staj.size(), 1u);
-    EXPECT_EQ(staj[0], (nlohmann::json{{"bv", 20}, {"ms", 4}, {"mode", "express"}, {"manaa", 51},
-                                       {"gameType", "freePlay"}, {"isdrink", 0}}));
+    EXPECT_EQ(
+        staj[0],
+        (nlohmann::json{
+            {"bv", 20}, {"ms", 4}, {"mode", "express"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}}));
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ protected:
     void receive(const json& message) { dispatcher->SocketHandler_OnSocketResponse(message); }
     void receive(const char* message) { receive(json::parse(message)); }
     // A node that subscribes for a test, destroyed when the test says.
-    std::shared_ptr<engine::Node> listener(const std::string& name) { return scene->root()->addChild<engine::Node>(name); }
+    std::shared_ptr<engine::Node> listener(const std::string& name) {
+        return scene->root()->addChild<engine::Node>(name);
+    }
 
     std::shared_ptr<Dispatcher> dispatcher;
     int hidden = 0, playHidden = 0;
@@ -116,10 +118,13 @@ protected:
     std::shared_ptr<Owner> owner(const std::string& name) { return scene->root()->addChild<Owner>(name); }
     // Subscribes `o` to `code` with a handler that logs "<name>:<code>" in `order` and in the owner.
     void hear(Owner& o, const std::string& code, Dispatcher::Replies replies = Dispatcher::Replies::Accepted) {
-        dispatcher->subscribe(code, o, [this, self = &o](const Reply& r) {
-            self->heard.push_back(r.en);
-            order.push_back(self->name() + ":" + r.en);
-        }, replies);
+        dispatcher->subscribe(
+            code, o,
+            [this, self = &o](const Reply& r) {
+                self->heard.push_back(r.en);
+                order.push_back(self->name() + ":" + r.en);
+            },
+            replies);
     }
     std::vector<std::string> order;
 };
@@ -166,8 +171,9 @@ TEST_F(SubscriberTest, EachSubscriberHearsTheRepliesItAskedFor) {
 TEST_F(SubscriberTest, ARefusalReachesItsHandlerAndStillShowsTheAlert) {
     auto play = owner("play");
     std::vector<std::string> refusals;
-    dispatcher->subscribe("TCD", *play, [&](const Reply& r) { refusals.push_back(r.message + "|" + r.status); },
-                          Dispatcher::Replies::Refused);
+    dispatcher->subscribe(
+        "TCD", *play, [&](const Reply& r) { refusals.push_back(r.message + "|" + r.status); },
+        Dispatcher::Replies::Refused);
     hear(*play, "TCD");  // the accepted discard's case, which a refusal must not reach
     receive(R"({"en":"TCD","status":"error","message":"Not your turn","data":{"c":"1-l-2"}})");
     EXPECT_EQ(refusals, std::vector<std::string>{"Not your turn|error"});
@@ -264,9 +270,9 @@ TEST_F(SubscriberTest, UnsubscribingEndsOnlyThatOwnersSubscriptionsToThatCode) {
 
 TEST_F(DispatchTest, MaintenanceChangeMovesTheWindow) {
     gs->connection._config.MMSFLAG = false;
-    receive(
-        {{"en", "MMOF"}, {"status", "success"},
-         {"data", {{"MMSD", "2040-01-01T00:00:00Z"}, {"MMED", "2040-01-01T02:00:00Z"}, {"MMMSG", "Soon"}}}});
+    receive({{"en", "MMOF"},
+             {"status", "success"},
+             {"data", {{"MMSD", "2040-01-01T00:00:00Z"}, {"MMED", "2040-01-01T02:00:00Z"}, {"MMMSG", "Soon"}}}});
     EXPECT_EQ(gs->connection._config.MMMSG, "Soon");
     EXPECT_EQ(gs->connection._config.MMED - gs->connection._config.MMSD, std::chrono::hours{2});
     EXPECT_FALSE(gs->connection._config.MMSFLAG);
@@ -296,9 +302,7 @@ TEST_F(DispatchTest, CountdownThenMaintenanceScreen) {
     gs->templates.UIParent_ = parent;
     gs->templates.maintenancePrefeb = [](engine::Node& p) { return p.addChild<engine::Node>("MaintenanceUI"); };
     gs->connection._config.MMSFLAG = true;
-    receive({{"en", "MMOF"},
-                       {"status", "success"},
-                       {"data", {{"MMSD", "2000-01-01T00:00:00Z"}}}});  // already past
+    receive({{"en", "MMOF"}, {"status", "success"}, {"data", {{"MMSD", "2000-01-01T00:00:00Z"}}}});  // already past
     EXPECT_EQ(dash, std::vector<std::string>{""});
     EXPECT_EQ(play, std::vector<std::string>{""});
     EXPECT_NE(parent->findChild("MaintenanceUI"), nullptr);
@@ -310,8 +314,11 @@ TEST_F(DispatchTest, CountdownFromFarDates) {
     const struct {
         const char* MMSD;
         bool screenAtOnce;
-    } cases[] = {{"soon", true}, {"0001-01-01", true}, {"1700-03-01T00:00:00Z", true},
-                 {"9999-12-31T23:59:59Z", false}, {"2300-01-01", false}};
+    } cases[] = {{"soon", true},
+                 {"0001-01-01", true},
+                 {"1700-03-01T00:00:00Z", true},
+                 {"9999-12-31T23:59:59Z", false},
+                 {"2300-01-01", false}};
     for (const auto& c : cases) {
         std::vector<std::string> dash;
         gs->screens.dashboardMaintenanceText = [&](const std::string& t) { dash.push_back(t); };

@@ -57,14 +57,12 @@ TEST_P(HttpGetCases, Blocking) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HttpGetCases,
-                         ::testing::Values(GetCase{"/ok", 200, "hello config", ""},
-                                           GetCase{"/missing", 404, "not here", ""},
-                                           GetCase{"/fail", 500, "broken", ""},
-                                           GetCase{"/redirect", 200, "hello config", ""},
-                                           GetCase{"/big", 200, std::string(100000, 'y'), ""},
-                                           GetCase{"/big", 200, "", "longer than 1000 bytes", 1000},
-                                           GetCase{"/slow", 0, "", "imed out"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpGetCases,
+    ::testing::Values(GetCase{"/ok", 200, "hello config", ""}, GetCase{"/missing", 404, "not here", ""},
+                      GetCase{"/fail", 500, "broken", ""}, GetCase{"/redirect", 200, "hello config", ""},
+                      GetCase{"/big", 200, std::string(100000, 'y'), ""},
+                      GetCase{"/big", 200, "", "longer than 1000 bytes", 1000}, GetCase{"/slow", 0, "", "imed out"}));
 
 TEST_F(HttpGetTest, OnlyHttpAndHttpsAreFetched) {
     for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "not a url"}) {

@@ -38,17 +38,16 @@ protected:
         base = "http://127.0.0.1:" + std::to_string(peer->port());
 
         std::string error;
-        auto settings = ConnectionSettings::fromJson(
-            {{"isEncrypt", encrypt},
-             {"isDirect", false},
-             {"_serverType", "Local"},
-             {"chooseServer", {base + "/config", "", ""}},
-             {"serverURL", {"", "", ""}},
-             {"EncKeyString", kKey},
-             {"EncIvString", kIv},
-             {"_internetCheckUrl", base + "/"},
-             {"androidAppLink", "https://store.test/app"}},
-            error);
+        auto settings = ConnectionSettings::fromJson({{"isEncrypt", encrypt},
+                                                      {"isDirect", false},
+                                                      {"_serverType", "Local"},
+                                                      {"chooseServer", {base + "/config", "", ""}},
+                                                      {"serverURL", {"", "", ""}},
+                                                      {"EncKeyString", kKey},
+                                                      {"EncIvString", kIv},
+                                                      {"_internetCheckUrl", base + "/"},
+                                                      {"androidAppLink", "https://store.test/app"}},
+                                                     error);
         ASSERT_TRUE(settings) << error;
 
         gsNode = scene->root()->addChild<GS>("GS");
@@ -62,7 +61,8 @@ protected:
             if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
         auto dispatcher = net::addDispatcher(*gs);
-        dispatcher->subscribe("GT", *gs, [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "tbid", "")); });
+        dispatcher->subscribe(
+            "GT", *gs, [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "tbid", "")); });
         dispatcher->subscribe("MP", *gs, [this](const Reply& r) { echoes.push_back(r.data); });
 
         handler = scene->root()

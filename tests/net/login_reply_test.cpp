@@ -51,9 +51,20 @@ protected:
 };
 
 TEST_F(LoginReplyTest, StoresThePlayer) {
-    reply({{"_id", "u1"}, {"fid", "f9"}, {"un", "Ann"}, {"Chips", 12345678901LL}, {"Coins", "40"},
-           {"lvc", 3}, {"ulp", 20}, {"tlp", 50}, {"tonkcount", 2}, {"pp", "http://pic"},
-           {"hw", 3}, {"thp", 7}, {"dsbc", 1}, {"spinOut", 4}});
+    reply({{"_id", "u1"},
+           {"fid", "f9"},
+           {"un", "Ann"},
+           {"Chips", 12345678901LL},
+           {"Coins", "40"},
+           {"lvc", 3},
+           {"ulp", 20},
+           {"tlp", 50},
+           {"tonkcount", 2},
+           {"pp", "http://pic"},
+           {"hw", 3},
+           {"thp", 7},
+           {"dsbc", 1},
+           {"spinOut", 4}});
     const auto& me = gs->player.myProfile;
     EXPECT_EQ(me._id, "u1");
     EXPECT_EQ(me.fb_id, "f9");

@@ -21,7 +21,8 @@ inline bool pumpUntil(engine::MainQueue& queue, const std::function<bool()>& don
 
 // Lets whatever is in flight arrive (used to show that nothing more does).
 inline void pumpFor(engine::MainQueue& queue, std::chrono::milliseconds span) {
-    pumpUntil(queue, [] { return false; }, span);
+    pumpUntil(
+        queue, [] { return false; }, span);
 }
 
 }  // namespace transport::test

@@ -79,9 +79,8 @@ protected:
         GS::OnOpenUI.add(this, [this](const std::string& s) {
             if (s == "Dashboard") gs->player.currentState = UIState::Dashboard;
         });
-        link.dispatcher->subscribe("GT", *gs, [this](const Reply& r) {
-            tables.push_back(STRING_ParseAndGetValue(r.data, "_id", ""));
-        });
+        link.dispatcher->subscribe(
+            "GT", *gs, [this](const Reply& r) { tables.push_back(STRING_ParseAndGetValue(r.data, "_id", "")); });
     }
     void TearDown() override { GS::OnOpenUI.remove(this); }
 
@@ -113,8 +112,8 @@ TEST_F(ServerE2eTest, LoginJoinDropReconnectRejoin) {
     EXPECT_EQ(gs->player.currentState, UIState::Dashboard);
     const std::string id = gs->player.myProfile._id;
 
-    gs->SocketHandler_OnSocketEmit("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
-                                            {"gameType", "freePlay"}, {"isdrink", 0}});
+    gs->SocketHandler_OnSocketEmit(
+        "STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}});
     ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
     ASSERT_FALSE(tables[0].empty());
     gs->player.currentState = UIState::Play;
@@ -155,14 +154,15 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
 
     // The player who was already there is still served.
     EXPECT_TRUE(handler->isSocketConnected());
-    gs->SocketHandler_OnSocketEmit("STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
-                                            {"gameType", "freePlay"}, {"isdrink", 0}});
+    gs->SocketHandler_OnSocketEmit(
+        "STAJ", {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}});
     ASSERT_TRUE(runUntil([&] { return tables.size() == 1; }));
     EXPECT_FALSE(tables[0].empty());
     RawWebSocket stranger(port);
     ASSERT_TRUE(stranger.join());
     ASSERT_TRUE(stranger.sendAll(RawWebSocket::frame(R"(42["hb",{}])"), later(10)));
-    EXPECT_FALSE(stranger.closedByServer(std::chrono::seconds(1))) << "an ordinary frame keeps a stranger's connection open";
+    EXPECT_FALSE(stranger.closedByServer(std::chrono::seconds(1)))
+        << "an ordinary frame keeps a stranger's connection open";
 }
 
 // Under the cipher the frame itself is shallow: the server opens the envelope, refuses what is
@@ -170,7 +170,8 @@ TEST_F(ServerE2eTest, AFrameNestedPastTheLimitEndsOnlyItsOwnConnection) {
 TEST_F(ServerE2eTest, AnEncryptedRequestNestedPastTheLimitEndsOnlyItsOwnConnection) {
     start(true);
     ASSERT_TRUE(runUntil([&] { return handler->isSocketConnected(); }));
-    const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    const std::string deep =
+        R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
     auto cipherText = transport::aesEncrypt(deep, kKey, kIv);
     ASSERT_TRUE(cipherText);
     using server::test::RawWebSocket;

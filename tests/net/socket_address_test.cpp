@@ -52,8 +52,8 @@ TEST(SocketAddress, Table) {
 
 TEST(SocketAddress, DocumentWithoutProtoGivesWs) {
     std::string error;
-    auto config = Config::fromDocument(
-        nlohmann::json{{"host", "h"}, {"port", 1}, {"config", {{"AV", 1}, {"IV", 1}}}}, error);
+    auto config =
+        Config::fromDocument(nlohmann::json{{"host", "h"}, {"port", 1}, {"config", {{"AV", 1}, {"IV", 1}}}}, error);
     ASSERT_TRUE(config);
     EXPECT_EQ(net::socketAddress(*config), "ws://h:1/socket.io/?EIO=4&transport=websocket");
 }
@@ -66,13 +66,10 @@ struct VersionCase {
 
 TEST(VersionGate, Table) {
     const VersionCase cases[] = {
-        {"1.9", 2.0f, false}, {"2.0", 2.0f, true},  {"2.1", 2.0f, true},
-        {"0.1.0", 0.1f, true}, {"0.1.0", 0.2f, false}, {"10", 9.5f, true},
-        {"abc", 0.0f, false},  {"", 0.0f, false},    {"3", 3.0f, true},
-        {"1.25", 1.3f, false},
+        {"1.9", 2.0f, false}, {"2.0", 2.0f, true},  {"2.1", 2.0f, true}, {"0.1.0", 0.1f, true}, {"0.1.0", 0.2f, false},
+        {"10", 9.5f, true},   {"abc", 0.0f, false}, {"", 0.0f, false},   {"3", 3.0f, true},     {"1.25", 1.3f, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(net::versionAllowed(c.app, c.AV), c.allowed) << c.app << " vs " << c.AV;
+    for (const auto& c : cases) EXPECT_EQ(net::versionAllowed(c.app, c.AV), c.allowed) << c.app << " vs " << c.AV;
 }
 
 TEST(Heartbeat, MissCounting) {

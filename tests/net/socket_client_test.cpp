@@ -321,9 +321,7 @@ TEST_F(SocketClientTest, DestroyingTheClientInAnyStateJoinsCleanly) {
     SilentListener silent;
     NodePeer peer("tests/net/sio_server.js");
     ASSERT_TRUE(peer.running()) << peer.failure();
-    {
-        auto idle = makeSocketClient(queue.poster());
-    }
+    { auto idle = makeSocketClient(queue.poster()); }
     {
         auto connecting = makeSocketClient(queue.poster());
         connecting->setAddress(address(silent.port()));

@@ -7,8 +7,8 @@
 
 namespace {
 
-using nlohmann::json;
 using nettest::NetWorld;
+using nlohmann::json;
 
 const char* kConfigUrl = "http://config.test/config";
 
@@ -107,12 +107,12 @@ TEST_F(SocketHandlerTest, SecondAttemptAfterAFailedFirst) {
 
 TEST_F(SocketHandlerTest, NoConfigurationMeansRetriesWithGrowingPauseAndANotice) {
     answers[kConfigUrl] = {status(500)};
-    advance(0.2);            // first attempt
-    advance(1.0);            // second, 1 s later
+    advance(0.2);  // first attempt
+    advance(1.0);  // second, 1 s later
     EXPECT_EQ(configRequests(), 2);
-    advance(2.0);            // then 2 s
+    advance(2.0);  // then 2 s
     EXPECT_EQ(configRequests(), 3);
-    advance(3.7);            // then 4 s: not yet
+    advance(3.7);  // then 4 s: not yet
     EXPECT_EQ(configRequests(), 3);
     advance(0.4);
     EXPECT_EQ(configRequests(), 4);
@@ -135,8 +135,7 @@ TEST(RetryPause, Grows) {
 }
 
 // Each unusable document stops the start-up: no login screen, no connection, a notice.
-class UnusableDocumentTest : public SocketHandlerTest,
-                             public ::testing::WithParamInterface<const char*> {
+class UnusableDocumentTest : public SocketHandlerTest, public ::testing::WithParamInterface<const char*> {
 protected:
     std::string body(const std::string& kind) {
         json doc = document();
@@ -200,7 +199,7 @@ TEST_F(SocketHandlerTest, MaintenanceAnnouncedStartsTheCountdown) {
 }
 
 TEST_F(SocketHandlerTest, HeartbeatEveryThreeSecondsAndMissCounting) {
-    startLoggedIn();  // Init at ~1.1 s, connected at ~2.1 s
+    startLoggedIn();            // Init at ~1.1 s, connected at ~2.1 s
     handler->isEncrypt = true;  // the heartbeat is never encrypted
     const size_t before = sent("hb").size();
     advance(3.0);
@@ -266,9 +265,12 @@ TEST_F(SocketHandlerTest, DebugLogShowsTrafficButNeverTheKey) {
 TEST_F(SocketHandlerTest, ReceivePlainAndEncrypted) {
     startLoggedIn();
     std::vector<json> got;
-    dispatcher->subscribe("UC", *gs, [&](const Reply& r) {
-        got.push_back({{"en", r.en}, {"status", r.status}, {"data", r.data}});
-    }, Dispatcher::Replies::All);
+    dispatcher->subscribe(
+        "UC", *gs,
+        [&](const Reply& r) {
+            got.push_back({{"en", r.en}, {"status", r.status}, {"data", r.data}});
+        },
+        Dispatcher::Replies::All);
     const json msg{{"en", "UC"}, {"status", "success"}, {"data", {{"Chips", 5}}}};
     fake->push("res", msg);
     handler->isEncrypt = true;
@@ -296,14 +298,14 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     fake->drop();
     EXPECT_EQ(flags(), (Flags{true, false, false}));  // Dropped
     advance(1.0 / 60);
-    EXPECT_EQ(flags(), (Flags{true, true, false}));   // Reconnecting
+    EXPECT_EQ(flags(), (Flags{true, true, false}));  // Reconnecting
 
     const int calls = sock.connectCalls;
     advance(1.05);  // the routine waits 1 s, then connects
     EXPECT_EQ(sock.connectCalls, calls + 1);
     fake->refuse();
-    EXPECT_EQ(flags(), (Flags{true, true, false}));   // one routine only
-    advance(3.0);   // and again every 3 s
+    EXPECT_EQ(flags(), (Flags{true, true, false}));  // one routine only
+    advance(3.0);                                    // and again every 3 s
     EXPECT_EQ(sock.connectCalls, calls + 2);
     fake->refuse();
     advance(3.0);
@@ -311,7 +313,7 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     fake->accept();
     EXPECT_TRUE(sentCodes().empty());
     advance(3.05);
-    EXPECT_EQ(flags(), (Flags{true, true, true}));    // Re-login sent
+    EXPECT_EQ(flags(), (Flags{true, true, true}));  // Re-login sent
     EXPECT_EQ(sentCodes(), std::vector<std::string>{"GL"});
     EXPECT_EQ(sent("req")[0]["data"]["fid"], "f1");
 
@@ -321,7 +323,7 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     advance(4.2);  // ... but the lost re-login is tried again on a new connection
     EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
     loginReply();
-    EXPECT_EQ(flags(), (Flags{false, false, false})); // Connected and logged in
+    EXPECT_EQ(flags(), (Flags{false, false, false}));  // Connected and logged in
 }
 
 // A login reply that comes while the reconnection routine waits on its new connection clears the
@@ -384,9 +386,12 @@ namespace {
 TEST_F(SocketHandlerTest, DebugLogHidesPurchaseSecrets) {
     handler->isDebugLog = true;
     startLoggedIn();
-    gs->SocketHandler_OnSocketEmit(
-        "HP", {{"Purchase", {{"sku", "pack1"}, {"token", "tok-123"}, {"receipt", "rcpt-456"},
-                             {"originalJson", "{\"purchaseToken\":\"tok-123\"}"}, {"signature", "sig-789"}}}});
+    gs->SocketHandler_OnSocketEmit("HP", {{"Purchase",
+                                           {{"sku", "pack1"},
+                                            {"token", "tok-123"},
+                                            {"receipt", "rcpt-456"},
+                                            {"originalJson", "{\"purchaseToken\":\"tok-123\"}"},
+                                            {"signature", "sig-789"}}}});
     fake->push("res", {{"en", "HP"}, {"status", "success"}, {"data", {{"receipt", "rcpt-456"}}}});
     EXPECT_TRUE(logged("pack1"));
     EXPECT_TRUE(logged("<hidden>"));

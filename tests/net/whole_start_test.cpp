@@ -18,12 +18,14 @@ protected:
     WholeStartTest() {
         const json s = support::HeadlessApp::defaultSettings();
         configUrl = s["chooseServer"][0].get<std::string>();
-        const json doc{{"host", "127.0.0.1"}, {"port", 47600}, {"proto", "http"},
+        const json doc{{"host", "127.0.0.1"},
+                       {"port", 47600},
+                       {"proto", "http"},
                        {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 14}}}};
-        app.web().serve(configUrl, 200,
-                        transport::aesEncrypt(doc.dump(), s["EncKeyString"].get<std::string>(),
-                                              s["EncIvString"].get<std::string>())
-                            .value());
+        app.web().serve(
+            configUrl, 200,
+            transport::aesEncrypt(doc.dump(), s["EncKeyString"].get<std::string>(), s["EncIvString"].get<std::string>())
+                .value());
     }
     size_t heartbeats() {
         size_t n = 0;

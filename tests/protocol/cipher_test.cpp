@@ -30,17 +30,16 @@ TEST_P(CipherKnownAnswer, EncryptsAndDecryptsLikeOpenSslEnc) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllKeySizes, CipherKnownAnswer,
-    ::testing::Values(
-        KnownAnswer{kKey16, "a", "0fESGV5vxlYaOlQ8LD/YtQ=="},
-        KnownAnswer{kKey16, R"({"en":"GL","data":{}})", "4CwnGjd2qSWLqu+i8uwxo8zbCzSjTt5r1rzKGx/RLKU="},
-        KnownAnswer{kKey16, "exactly16bytes!!", "1eCvrGMw8feYtYndfOmYWTvSEx9RPFYnl1LJSfN5AS4="},
-        KnownAnswer{kKey16, "Jörg – ♠♥", "4s3Zcay+01sgLKReWuJTN3WSuNAh57Sq10khNOrIPhE="},
-        KnownAnswer{kKey24, "a", "XTQBxYn39/ShwzAe2k6R5g=="},
-        KnownAnswer{kKey24, R"({"en":"GL","data":{}})", "5UDMMFvef4L6fvug0AUTLoofb/xhCnyvOJ1n3pNtUeU="},
-        KnownAnswer{kKey24, "Jörg – ♠♥", "itVbsRybV93T2z79wliCjk0NGNs3/Vx3peyqTfouojQ="},
-        KnownAnswer{kKey32, "a", "8Vf3KNBbfSR8AgJcmEIxLg=="},
-        KnownAnswer{kKey32, "exactly16bytes!!", "N+Tv4hNlxuXM4gVWhEQxIssyq8RcbMlr874TfXNUW7w="},
-        KnownAnswer{kKey32, "Jörg – ♠♥", "7eD1UGrNI0DK5qAToV5LeHQ2KyCa2pIQxVUVPFSyyHQ="}));
+    ::testing::Values(KnownAnswer{kKey16, "a", "0fESGV5vxlYaOlQ8LD/YtQ=="},
+                      KnownAnswer{kKey16, R"({"en":"GL","data":{}})", "4CwnGjd2qSWLqu+i8uwxo8zbCzSjTt5r1rzKGx/RLKU="},
+                      KnownAnswer{kKey16, "exactly16bytes!!", "1eCvrGMw8feYtYndfOmYWTvSEx9RPFYnl1LJSfN5AS4="},
+                      KnownAnswer{kKey16, "Jörg – ♠♥", "4s3Zcay+01sgLKReWuJTN3WSuNAh57Sq10khNOrIPhE="},
+                      KnownAnswer{kKey24, "a", "XTQBxYn39/ShwzAe2k6R5g=="},
+                      KnownAnswer{kKey24, R"({"en":"GL","data":{}})", "5UDMMFvef4L6fvug0AUTLoofb/xhCnyvOJ1n3pNtUeU="},
+                      KnownAnswer{kKey24, "Jörg – ♠♥", "itVbsRybV93T2z79wliCjk0NGNs3/Vx3peyqTfouojQ="},
+                      KnownAnswer{kKey32, "a", "8Vf3KNBbfSR8AgJcmEIxLg=="},
+                      KnownAnswer{kKey32, "exactly16bytes!!", "N+Tv4hNlxuXM4gVWhEQxIssyq8RcbMlr874TfXNUW7w="},
+                      KnownAnswer{kKey32, "Jörg – ♠♥", "7eD1UGrNI0DK5qAToV5LeHQ2KyCa2pIQxVUVPFSyyHQ="}));
 
 TEST(Cipher, RoundTripsLongAndBinaryTextForEveryKeySize) {
     std::string text;
@@ -78,20 +77,20 @@ TEST_P(CipherErrors, AreReportedAsValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CipherErrors,
-    ::testing::Values(
-        CipherError{"EmptyPlainText", false, "", kKey16, kIv, "plainText"},
-        CipherError{"EmptyCipherText", true, "", kKey16, kIv, "cipherText"},
-        CipherError{"EmptyKeyEncrypt", false, "a", "", kIv, "Key"},
-        CipherError{"EmptyKeyDecrypt", true, "0fESGV5vxlYaOlQ8LD/YtQ==", "", kIv, "Key"},
-        CipherError{"EmptyVector", false, "a", kKey16, "", "Key"},
-        CipherError{"KeyOf15", false, "a", "k16-abcdefghijk", kIv, "expected 16, 24 or 32"},
-        CipherError{"KeyOf33", true, "0fESGV5vxlYaOlQ8LD/YtQ==", kKey32 + "!", kIv, "expected 16, 24 or 32"},
-        CipherError{"VectorOf17", false, "a", kKey16, kIv + "!", "expected 16"},
-        CipherError{"BadBase64Character", true, "0fESGV5vxlYaOlQ8LD/Yt*==", kKey16, kIv, "Base64"},
-        CipherError{"BadBase64Length", true, "0fESGV5vxlYaOlQ8LD/YtQ=", kKey16, kIv, "Base64"},
-        CipherError{"NotWholeBlocks", true, "YWJj", kKey16, kIv, "16-byte blocks"},
-        // One block encrypted without padding whose last byte is '!': no valid PKCS#7 tail.
-        CipherError{"BadPadding", true, "g18fhATodUmEibUY4XqiMw==", kKey16, kIv, "padding"}),
+    ::testing::Values(CipherError{"EmptyPlainText", false, "", kKey16, kIv, "plainText"},
+                      CipherError{"EmptyCipherText", true, "", kKey16, kIv, "cipherText"},
+                      CipherError{"EmptyKeyEncrypt", false, "a", "", kIv, "Key"},
+                      CipherError{"EmptyKeyDecrypt", true, "0fESGV5vxlYaOlQ8LD/YtQ==", "", kIv, "Key"},
+                      CipherError{"EmptyVector", false, "a", kKey16, "", "Key"},
+                      CipherError{"KeyOf15", false, "a", "k16-abcdefghijk", kIv, "expected 16, 24 or 32"},
+                      CipherError{"KeyOf33", true, "0fESGV5vxlYaOlQ8LD/YtQ==", kKey32 + "!", kIv,
+                                  "expected 16, 24 or 32"},
+                      CipherError{"VectorOf17", false, "a", kKey16, kIv + "!", "expected 16"},
+                      CipherError{"BadBase64Character", true, "0fESGV5vxlYaOlQ8LD/Yt*==", kKey16, kIv, "Base64"},
+                      CipherError{"BadBase64Length", true, "0fESGV5vxlYaOlQ8LD/YtQ=", kKey16, kIv, "Base64"},
+                      CipherError{"NotWholeBlocks", true, "YWJj", kKey16, kIv, "16-byte blocks"},
+                      // One block encrypted without padding whose last byte is '!': no valid PKCS#7 tail.
+                      CipherError{"BadPadding", true, "g18fhATodUmEibUY4XqiMw==", kKey16, kIv, "padding"}),
     [](const auto& info) { return info.param.name; });
 
 struct Base64Case {

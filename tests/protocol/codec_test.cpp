@@ -132,26 +132,26 @@ TEST_P(SocketIoPackets, DecodeAndEncodeAgree) {
 using sio::PacketType;
 INSTANTIATE_TEST_SUITE_P(
     Table, SocketIoPackets,
-    ::testing::Values(
-        SioCase{"0", {PacketType::Connect, "/", {}, {}}},
-        SioCase{"0{\"token\":\"t\"}", {PacketType::Connect, "/", {}, json{{"token", "t"}}}},
-        SioCase{"0{\"sid\":\"s1\"}", {PacketType::Connect, "/", {}, json{{"sid", "s1"}}}},
-        SioCase{"0/admin,", {PacketType::Connect, "/admin", {}, {}}},
-        SioCase{"1", {PacketType::Disconnect, "/", {}, {}}},
-        SioCase{"1/admin,", {PacketType::Disconnect, "/admin", {}, {}}},
-        SioCase{"2[\"res\",{\"en\":\"GL\"}]", {PacketType::Event, "/", {}, json::array({"res", {{"en", "GL"}}})}},
-        SioCase{"2/chat,12[\"a\",1]", {PacketType::Event, "/chat", 12, json::array({"a", 1})}},
-        SioCase{"27[\"hb\",{}]", {PacketType::Event, "/", 7, json::array({"hb", json::object()})}},
-        SioCase{"31[]", {PacketType::Ack, "/", 1, json::array()}},
-        SioCase{"3/chat,5[\"ok\"]", {PacketType::Ack, "/chat", 5, json::array({"ok"})}},
-        SioCase{"4{\"message\":\"Not authorized\"}",
-                {PacketType::ConnectError, "/", {}, json{{"message", "Not authorized"}}}},
-        SioCase{"4\"bad\"", {PacketType::ConnectError, "/", {}, json("bad")}}));
+    ::testing::Values(SioCase{"0", {PacketType::Connect, "/", {}, {}}},
+                      SioCase{"0{\"token\":\"t\"}", {PacketType::Connect, "/", {}, json{{"token", "t"}}}},
+                      SioCase{"0{\"sid\":\"s1\"}", {PacketType::Connect, "/", {}, json{{"sid", "s1"}}}},
+                      SioCase{"0/admin,", {PacketType::Connect, "/admin", {}, {}}},
+                      SioCase{"1", {PacketType::Disconnect, "/", {}, {}}},
+                      SioCase{"1/admin,", {PacketType::Disconnect, "/admin", {}, {}}},
+                      SioCase{"2[\"res\",{\"en\":\"GL\"}]",
+                              {PacketType::Event, "/", {}, json::array({"res", {{"en", "GL"}}})}},
+                      SioCase{"2/chat,12[\"a\",1]", {PacketType::Event, "/chat", 12, json::array({"a", 1})}},
+                      SioCase{"27[\"hb\",{}]", {PacketType::Event, "/", 7, json::array({"hb", json::object()})}},
+                      SioCase{"31[]", {PacketType::Ack, "/", 1, json::array()}},
+                      SioCase{"3/chat,5[\"ok\"]", {PacketType::Ack, "/chat", 5, json::array({"ok"})}},
+                      SioCase{"4{\"message\":\"Not authorized\"}",
+                              {PacketType::ConnectError, "/", {}, json{{"message", "Not authorized"}}}},
+                      SioCase{"4\"bad\"", {PacketType::ConnectError, "/", {}, json("bad")}}));
 
 TEST(SocketIo, RefusesMalformedPackets) {
-    for (const char* bad : {"", "7", "x[]", "2", "2{}", "2[]", "2[1,2]", "2not json", "2[\"a\"", "0[]", "1{}",
-                            "3[]", "31{}", "4[1]", "51-[\"a\",{\"_placeholder\":true,\"num\":0}]",
-                            "2999999999999999999999[\"a\"]"})
+    for (const char* bad :
+         {"", "7", "x[]", "2", "2{}", "2[]", "2[1,2]", "2not json", "2[\"a\"", "0[]", "1{}", "3[]", "31{}", "4[1]",
+          "51-[\"a\",{\"_placeholder\":true,\"num\":0}]", "2999999999999999999999[\"a\"]"})
         EXPECT_FALSE(sio::decode(bad)) << bad;
 }
 

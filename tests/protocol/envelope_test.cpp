@@ -35,8 +35,10 @@ TEST(EnvelopeCodec, ReplyOpensToItsFields) {
     const EnvelopeCodec codec(true, kKey, kIv);
     auto opened = codec.open(codec.error("TCD", "That card is not in your hand."));
     ASSERT_TRUE(opened) << opened.error();
-    EXPECT_EQ(opened.value(), (json{{"en", "TCD"}, {"status", "error"},
-                                    {"message", "That card is not in your hand."}, {"data", json::object()}}));
+    EXPECT_EQ(opened.value(), (json{{"en", "TCD"},
+                                    {"status", "error"},
+                                    {"message", "That card is not in your hand."},
+                                    {"data", json::object()}}));
     // Without encryption the argument is the envelope, whatever it is; the reader judges it.
     auto plain = EnvelopeCodec(false, kKey, kIv).open(json::array());
     ASSERT_TRUE(plain);

@@ -81,7 +81,8 @@ TEST(OutsideWriter, AnUnrunDrainLetsItsConnectionGo) {
             // From another thread the mutex is busy, so both writes wait for a drain.
             std::thread outside([&] {
                 for (int i = 0; i < 2; ++i)
-                    connection->writer.write(executor, *mutex, connection, [c = connection.get(), i] { c->written.push_back(i); });
+                    connection->writer.write(executor, *mutex, connection,
+                                             [c = connection.get(), i] { c->written.push_back(i); });
             });
             outside.join();
         }

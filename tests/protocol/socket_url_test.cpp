@@ -22,21 +22,21 @@ TEST_P(SocketUrls, Parse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SocketUrls,
-    ::testing::Values(
-        UrlCase{"ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket",
-                {false, "127.0.0.1", "3000", "/socket.io/?EIO=4&transport=websocket"},
-                "127.0.0.1:3000"},
-        UrlCase{"wss://game.example.org/socket.io/?EIO=4", {true, "game.example.org", "443", "/socket.io/?EIO=4"},
-                "game.example.org"},
-        UrlCase{"WSS://h:443", {true, "h", "443", "/"}, "h"},
-        UrlCase{"ws://h:80?x=1", {false, "h", "80", "/?x=1"}, "h"},
-        UrlCase{"ws://h:8443/a#frag", {false, "h", "8443", "/a"}, "h:8443"},
-        UrlCase{"ws://[::1]:3000/socket.io/", {false, "::1", "3000", "/socket.io/"}, "[::1]:3000"}));
+    ::testing::Values(UrlCase{"ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket",
+                              {false, "127.0.0.1", "3000", "/socket.io/?EIO=4&transport=websocket"},
+                              "127.0.0.1:3000"},
+                      UrlCase{"wss://game.example.org/socket.io/?EIO=4",
+                              {true, "game.example.org", "443", "/socket.io/?EIO=4"},
+                              "game.example.org"},
+                      UrlCase{"WSS://h:443", {true, "h", "443", "/"}, "h"},
+                      UrlCase{"ws://h:80?x=1", {false, "h", "80", "/?x=1"}, "h"},
+                      UrlCase{"ws://h:8443/a#frag", {false, "h", "8443", "/a"}, "h:8443"},
+                      UrlCase{"ws://[::1]:3000/socket.io/", {false, "::1", "3000", "/socket.io/"}, "[::1]:3000"}));
 
 TEST(SocketUrl, RefusesWhatCannotBeDialled) {
-    for (const char* bad : {"", "127.0.0.1:3000", "http://h/", "ftp://h", "ws://", "ws://:3000/", "ws://h:/",
-                            "ws://h:0/", "ws://h:65536/", "ws://h:12ab/", "ws://[::1/", "ws://[::1]x/",
-                            "ws://user@h/", "ws://h h/", "ws://h/\n"})
+    for (const char* bad :
+         {"", "127.0.0.1:3000", "http://h/", "ftp://h", "ws://", "ws://:3000/", "ws://h:/", "ws://h:0/",
+          "ws://h:65536/", "ws://h:12ab/", "ws://[::1/", "ws://[::1]x/", "ws://user@h/", "ws://h h/", "ws://h/\n"})
         EXPECT_FALSE(parseSocketUrl(bad)) << bad;
 }
 

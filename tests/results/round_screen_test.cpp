@@ -39,8 +39,8 @@ protected:
     }
 
     static json entry(int si, const std::string& id, bool roundWinner, json points) {
-        return {{"si", si}, {"_id", id}, {"un", id}, {"roundWinner", roundWinner}, {"points", std::move(points)},
-                {"ps", 0}, {"inRound", "in"}};
+        return {{"si", si}, {"_id", id},      {"un", id}, {"roundWinner", roundWinner}, {"points", std::move(points)},
+                {"ps", 0},  {"inRound", "in"}};
     }
 
     void open(const json& data) { screen->show(data); }
@@ -82,8 +82,10 @@ TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment)
         bool winnerPicture;
     };
     const Case cases[] = {
-        {"a winner", json::array({entry(0, "me", false, {7}), entry(1, "bob", true, {0})}), "Bob wins this round", true},
-        {"no winner named", json::array({entry(0, "me", false, {7}), entry(1, "bob", false, {4})}), "Round over", false},
+        {"a winner", json::array({entry(0, "me", false, {7}), entry(1, "bob", true, {0})}), "Bob wins this round",
+         true},
+        {"no winner named", json::array({entry(0, "me", false, {7}), entry(1, "bob", false, {4})}), "Round over",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +204,8 @@ TEST_F(RoundScreenTest, ResultsWithMissingOrOddFigures) {
 }
 
 TEST_F(RoundScreenTest, EachRoundListsOnlyItsOwnSeats) {
-    const json data = {{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {12}),
-                                           entry(7, "gone", false, {3})})}};
+    const json data = {
+        {"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {12}), entry(7, "gone", false, {3})})}};
     for (int round = 0; round < 3; ++round) {
         open(data);
         EXPECT_EQ(screen->gameUsers.size(), 2u) << "round " << round << ": an entry with no seat is skipped";

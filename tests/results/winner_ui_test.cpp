@@ -79,8 +79,9 @@ TEST_F(WinnerUITest, TheGamesWinnerTitlesTheSheetByTableKind) {
         const char* title;
         int64_t localChips;
     };
-    for (const auto& c : {Case{GameMODE::Premium, "You Won 500 Chips", 500}, Case{GameMODE::Free, "You Won this game", 0},
-                          Case{GameMODE::Private, "You Won this game", 0}}) {
+    for (const auto& c :
+         {Case{GameMODE::Premium, "You Won 500 Chips", 500}, Case{GameMODE::Free, "You Won this game", 0},
+          Case{GameMODE::Private, "You Won this game", 0}}) {
         SCOPED_TRACE(c.title);
         gs->table._gameMode = c.mode;
         auto local = std::static_pointer_cast<FakeSeat>(table->seatList[0]);

@@ -43,7 +43,7 @@ TEST(BotStrategy, ItTakesTheOpenCardOnlyForAGainThatOutlivesItsDiscard) {
         std::optional<std::string> top;
         bool takes;
     };
-    Names fifteen = {"1-l-1", "1-l-2", "1-l-3", "1-k-5", "1-k-6", "1-k-7", "1-c-9", "1-c-10",
+    Names fifteen = {"1-l-1",  "1-l-2", "1-l-3", "1-k-5", "1-k-6", "1-k-7",  "1-c-9", "1-c-10",
                      "1-c-11", "1-f-2", "1-f-4", "1-f-8", "2-l-9", "2-k-12", "2-c-3"};
     // clang-format off
     const Case cases[] = {

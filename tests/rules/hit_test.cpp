@@ -12,7 +12,7 @@ struct HitCase {
     std::vector<std::string> spread;
     std::string hit;  // "joker" is the first joker not in the spread
     bool legal;
-    bool front;       // read only when legal
+    bool front;  // read only when legal
 };
 
 // The spread as cards looked up by name (jokers in their own identity) and the hit card.
@@ -84,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(HitTest, AnAceLeftHighStillHitsLow) {
-    for (const auto& spread :
-         std::vector<std::vector<std::string>>{{"l-2", "l-3", "l-4"}, {"l-2", "joker", "l-4"}}) {
+    for (const auto& spread : std::vector<std::vector<std::string>>{{"l-2", "l-3", "l-4"}, {"l-2", "joker", "l-4"}}) {
         RobotMove robot;
         auto [cards, hit] = table(HitCase{spread, "l-1", true, true});
         hit->card_rank = 14;

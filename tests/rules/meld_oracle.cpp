@@ -102,16 +102,13 @@ bool extendsRun(const std::vector<Face>& spread, const Face& hit) {
     auto naturals = naturalsOf(spread);
     if (naturals.empty() || !oneSuit(naturals)) return false;
     const CardType suit = naturals.front().suit;
-    auto matches = [](const Face& f, int value) {
-        return f.joker || f.rank == value || (f.rank == 1 && value == 14);
-    };
+    auto matches = [](const Face& f, int value) { return f.joker || f.rank == value || (f.rank == 1 && value == 14); };
     for (int base = 1; base + len - 1 <= 14; ++base) {
         bool reads = true;
         for (int p = 0; p < len && reads; ++p) reads = matches(spread[p], base + p);
         if (!reads) continue;
         auto fitsAt = [&](int value) {
-            return value >= 1 && value <= 14 &&
-                   (hit.joker || (hit.suit == suit && matches(hit, value)));
+            return value >= 1 && value <= 14 && (hit.joker || (hit.suit == suit && matches(hit, value)));
         };
         if (fitsAt(base - 1) || fitsAt(base + len)) return true;
     }

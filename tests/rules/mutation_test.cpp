@@ -70,8 +70,7 @@ TEST_P(MutationTest, WritesExactlyTheListedFields) {
 
     RobotMove robot;
     EXPECT_EQ(m.call(robot, cards), m.result) << m.what;
-    for (size_t i = 0; i < cards.size(); ++i)
-        EXPECT_EQ(stateOf(*cards[i]), expected[i]) << m.what << ": card " << i;
+    for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(stateOf(*cards[i]), expected[i]) << m.what << ": card " << i;
 }
 
 // clang-format off

@@ -28,10 +28,8 @@ std::pair<int, bool> topAndAce(const std::vector<Face>& g) {
     bool ace = false;
     for (const auto& f : g) {
         if (f.joker) continue;
-        if (f.rank == 1)
-            ace = true;
-        else
-            top = std::max(top, f.rank);
+        if (f.rank == 1) ace = true;
+        else top = std::max(top, f.rank);
     }
     return {top, ace};
 }

@@ -99,10 +99,8 @@ private:
                 auto other = chance(0.5) ? name(g[at][0] == '1' ? 2 : 1, suit, rank)
                                          : name(pick(1, 2), suitLetter(), std::clamp(rank + pick(-1, 1), 1, 13));
                 if (fresh(g, other)) {
-                    if (chance(0.5))
-                        g[at] = other;
-                    else
-                        g.push_back(other);
+                    if (chance(0.5)) g[at] = other;
+                    else g.push_back(other);
                 }
             }
         }

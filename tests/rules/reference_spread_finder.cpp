@@ -122,8 +122,8 @@ private:
 };
 
 struct Candidate {
-    Counts need = 0;           // per kind, in the Counts layout
-    std::uint32_t index = 0;   // the same in the memo's mixed-radix numbering
+    Counts need = 0;          // per kind, in the Counts layout
+    std::uint32_t index = 0;  // the same in the memo's mixed-radix numbering
     GroupType kind = GroupType::None;
     int points = 0;
 };
@@ -136,8 +136,7 @@ public:
             dealt_.push_back(dealt);
             scratch_.push_back(std::make_shared<CARD>(dealt));
             // A blank card (a name the deck did not know) is no card to lay.
-            if (!dealt.isJoker() && (dealt.card_type == CardType::j || dealt.card_value < 1 ||
-                                     dealt.card_value > 13))
+            if (!dealt.isJoker() && (dealt.card_type == CardType::j || dealt.card_value < 1 || dealt.card_value > 13))
                 continue;
             auto same = std::find_if(kinds_.begin(), kinds_.end(), [&](const Kind& k) {
                 return k.joker == dealt.isJoker() &&
@@ -190,7 +189,7 @@ private:
     // A window of consecutive values of one suit, each filled by a natural or a joker, growing
     // one value at a time.
     struct Window {
-        std::array<int, 15> natural;    // kind of each value of the suit (an ace also at 14), or -1
+        std::array<int, 15> natural;  // kind of each value of the suit (an ace also at 14), or -1
         int lo = 0;
         std::array<Counts, 15> prefix;  // cards taken by the values lo..lo+i
     };
@@ -356,8 +355,7 @@ private:
             const Candidate& cand = byLowest_[low][c];
             FoundSpread spread{{}, cand.kind, cand.points};
             for (size_t k = 0; k < kinds_.size(); ++k) {
-                for (int i = 0; i < count(cand.need, k); ++i)
-                    spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
+                for (int i = 0; i < count(cand.need, k); ++i) spread.cards.push_back(kinds_[k].cards[nextCopy[k]++]);
             }
             std::sort(spread.cards.begin(), spread.cards.end());
             plan.spreads.push_back(std::move(spread));
@@ -373,14 +371,14 @@ private:
     CardList scratch_;
     CardList group_;
     std::vector<Kind> kinds_;
-    size_t joker_ = 0;   // the jokers' kind, when jokerLimit_ > 0
+    size_t joker_ = 0;    // the jokers' kind, when jokerLimit_ > 0
     int jokerLimit_ = 0;  // jokers one spread may take
     std::vector<std::uint32_t> radix_;
     std::uint32_t states_ = 1;
     Counts guards_ = 0;
     GroupTable groups_;
     std::vector<std::vector<Candidate>> byLowest_;
-    std::vector<std::int16_t> best_;    // no plan reaches 150 points
+    std::vector<std::int16_t> best_;  // no plan reaches 150 points
     std::vector<std::int16_t> choice_;
 };
 
@@ -388,8 +386,7 @@ private:
 
 std::optional<SpreadPlan> findBestSpreads(const CardList& hand, int threshold) {
     if (hand.size() > kMaxFinderHand) return std::nullopt;
-    if (std::any_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; }))
-        return std::nullopt;
+    if (std::any_of(hand.begin(), hand.end(), [](const CardRef& c) { return !c; })) return std::nullopt;
     Finder finder(hand);
     if (!finder.judgeable()) return std::nullopt;
     return finder.run(threshold);

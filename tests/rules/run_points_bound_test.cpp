@@ -60,16 +60,16 @@ TEST(RunPointsBoundTest, CountsAsAPlayerWould) {
     };
     const std::vector<Case> cases = {
         {{2, 3, 4}, 3, 9},
-        {{2, 4}, 3, 9},             // the joker can only be the 3
-        {{2, 3}, 3, 9},             // the joker best above, as 4
-        {{12, 13}, 3, 30},          // Q-K and a joker above as the ace
-        {{1, 2}, 3, 6},             // the ace low: A-2-3
-        {{1, 13}, 3, 30},           // the ace high: Q-K-A
-        {{1, 12}, 4, 40},           // J-Q-K-A or Q-K-A with the joker below
-        {{1, 7}, 3, -1},            // no three values hold both
-        {{5, 9}, 4, -1},            // 5..9 needs five cards
+        {{2, 4}, 3, 9},                                            // the joker can only be the 3
+        {{2, 3}, 3, 9},                                            // the joker best above, as 4
+        {{12, 13}, 3, 30},                                         // Q-K and a joker above as the ace
+        {{1, 2}, 3, 6},                                            // the ace low: A-2-3
+        {{1, 13}, 3, 30},                                          // the ace high: Q-K-A
+        {{1, 12}, 4, 40},                                          // J-Q-K-A or Q-K-A with the joker below
+        {{1, 7}, 3, -1},                                           // no three values hold both
+        {{5, 9}, 4, -1},                                           // 5..9 needs five cards
         {{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 14, 95},  // A..K..A: 1 + 2..9 + 10 x 6
-        {{1, 1}, 3, -1},            // two aces meet only across all fourteen values
+        {{1, 1}, 3, -1},                                           // two aces meet only across all fourteen values
         {{}, 15, -1},
     };
     for (const auto& c : cases)

@@ -75,8 +75,8 @@ std::vector<std::string> crowdedHand(RandomGroups& gen, std::mt19937& rng, int s
     const std::string suits = {"lkcf"[gen.pick(0, 3)], "lkcf"[gen.pick(0, 3)]};
     for (int attempt = 0; attempt < 1000 && static_cast<int>(hand.size()) < size; ++attempt) {
         const int value = gen.chance(0.1) ? 1 : std::min(13, low + gen.pick(0, 6));
-        const std::string card = std::to_string(gen.pick(1, 2)) + "-" + suits[gen.pick(0, 1)] + "-" +
-                                 std::to_string(value);
+        const std::string card =
+            std::to_string(gen.pick(1, 2)) + "-" + suits[gen.pick(0, 1)] + "-" + std::to_string(value);
         if (std::find(hand.begin(), hand.end(), card) == hand.end()) hand.push_back(card);
     }
     std::shuffle(hand.begin(), hand.end(), rng);
@@ -97,36 +97,35 @@ TEST(SpreadFinderReferenceTest, HandsOfWholeSpreads) {
 TEST(SpreadFinderReferenceTest, CrowdedHandsWithNoneOneOrTwoJokers) {
     RandomGroups gen(2502);
     std::mt19937 rng(2502);
-    for (int round = 0; round < 300; ++round)
-        expectSamePlans(crowdedHand(gen, rng, gen.pick(8, 15), round % 3), 51);
+    for (int round = 0; round < 300; ++round) expectSamePlans(crowdedHand(gen, rng, gen.pick(8, 15), round % 3), 51);
 }
 
 TEST(SpreadFinderReferenceTest, TheSlowestHandsFound) {
     // The hands bench_rules times as the worst for the plan that keeps one card back, and the
     // crowded hands it times beside them.
     const std::vector<std::vector<std::string>> hands = {
-        {"joker", "joker", "2-k-1", "1-k-2", "2-k-3", "1-k-4", "1-k-5", "2-k-6", "2-k-7", "2-k-8",
-         "1-k-9", "1-k-10", "1-k-11", "1-k-12", "1-k-13"},
-        {"joker", "joker", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7", "1-k-8",
-         "2-k-9", "1-k-10", "2-k-11", "1-k-12", "1-k-13"},
-        {"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "joker", "1-f-3", "1-f-4", "2-f-5", "1-f-10",
-         "joker", "1-f-8", "1-f-13", "2-f-9", "1-f-11"},
-        {"2-f-6", "1-f-9", "2-f-2", "2-f-12", "joker", "1-f-11", "1-f-1", "joker", "1-f-3", "1-f-13",
-         "2-f-5", "2-f-7", "1-f-10", "1-f-8", "1-f-4"},
-        {"joker", "joker", "1-l-1", "1-l-2", "2-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8",
-         "1-l-9", "1-l-10", "1-l-11", "1-l-12", "1-l-13"},
-        {"1-l-2", "1-l-6", "1-l-4", "1-c-5", "1-c-3", "2-l-1", "1-l-7", "1-c-6", "2-l-3", "1-c-4",
-         "2-l-5", "joker", "joker", "2-c-1", "1-c-2"},
-        {"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9", "1-l-10",
-         "1-l-11", "1-l-12", "1-l-13", "joker", "joker"},
-        {"1-l-4", "1-l-10", "2-l-3", "1-l-8", "2-l-13", "2-l-5", "2-l-11", "2-l-4", "2-l-12", "1-l-2",
-         "2-l-9", "2-l-6", "2-l-7", "joker", "joker"},
-        {"1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "1-k-7", "2-k-1", "2-k-2", "2-k-3",
-         "2-k-4", "2-k-5", "2-k-6", "joker", "joker"},
-        {"2-l-8", "2-k-7", "1-k-11", "2-l-11", "1-k-6", "2-l-6", "2-l-7", "1-k-9", "2-k-8", "1-l-9",
-         "1-l-7", "1-l-10", "2-k-10", "joker", "joker"},
-        {"1-l-5", "1-k-5", "1-c-5", "1-f-5", "2-l-5", "2-k-5", "2-c-5", "2-f-5", "1-l-6", "1-k-6",
-         "1-c-6", "1-f-6", "2-l-6", "joker", "joker"},
+        {"joker", "joker", "2-k-1", "1-k-2", "2-k-3", "1-k-4", "1-k-5", "2-k-6", "2-k-7", "2-k-8", "1-k-9", "1-k-10",
+         "1-k-11", "1-k-12", "1-k-13"},
+        {"joker", "joker", "1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "2-k-7", "1-k-8", "2-k-9", "1-k-10",
+         "2-k-11", "1-k-12", "1-k-13"},
+        {"1-f-1", "1-f-7", "1-f-12", "1-f-2", "2-f-6", "joker", "1-f-3", "1-f-4", "2-f-5", "1-f-10", "joker", "1-f-8",
+         "1-f-13", "2-f-9", "1-f-11"},
+        {"2-f-6", "1-f-9", "2-f-2", "2-f-12", "joker", "1-f-11", "1-f-1", "joker", "1-f-3", "1-f-13", "2-f-5", "2-f-7",
+         "1-f-10", "1-f-8", "1-f-4"},
+        {"joker", "joker", "1-l-1", "1-l-2", "2-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9", "1-l-10",
+         "1-l-11", "1-l-12", "1-l-13"},
+        {"1-l-2", "1-l-6", "1-l-4", "1-c-5", "1-c-3", "2-l-1", "1-l-7", "1-c-6", "2-l-3", "1-c-4", "2-l-5", "joker",
+         "joker", "2-c-1", "1-c-2"},
+        {"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9", "1-l-10", "1-l-11", "1-l-12",
+         "1-l-13", "joker", "joker"},
+        {"1-l-4", "1-l-10", "2-l-3", "1-l-8", "2-l-13", "2-l-5", "2-l-11", "2-l-4", "2-l-12", "1-l-2", "2-l-9", "2-l-6",
+         "2-l-7", "joker", "joker"},
+        {"1-k-1", "1-k-2", "1-k-3", "1-k-4", "1-k-5", "1-k-6", "1-k-7", "2-k-1", "2-k-2", "2-k-3", "2-k-4", "2-k-5",
+         "2-k-6", "joker", "joker"},
+        {"2-l-8", "2-k-7", "1-k-11", "2-l-11", "1-k-6", "2-l-6", "2-l-7", "1-k-9", "2-k-8", "1-l-9", "1-l-7", "1-l-10",
+         "2-k-10", "joker", "joker"},
+        {"1-l-5", "1-k-5", "1-c-5", "1-f-5", "2-l-5", "2-k-5", "2-c-5", "2-f-5", "1-l-6", "1-k-6", "1-c-6", "1-f-6",
+         "2-l-6", "joker", "joker"},
     };
     for (const auto& hand : hands) {
         expectSamePlans(hand, 51);

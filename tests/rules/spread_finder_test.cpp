@@ -36,11 +36,8 @@ std::vector<std::string> randomHand(RandomGroups& gen, int size) {
     };
     for (const auto& card : gen.spread()) add(card);
     for (int attempt = 0; attempt < 1000 && static_cast<int>(hand.size()) < size; ++attempt) {
-        if (gen.chance(0.5) && !hand.empty())
-            add(gen.hitFor(hand));
-        else
-            add(std::to_string(gen.pick(1, 2)) + "-" + "lkcf"[gen.pick(0, 3)] + "-" +
-                std::to_string(gen.pick(1, 13)));
+        if (gen.chance(0.5) && !hand.empty()) add(gen.hitFor(hand));
+        else add(std::to_string(gen.pick(1, 2)) + "-" + "lkcf"[gen.pick(0, 3)] + "-" + std::to_string(gen.pick(1, 13)));
     }
     return hand;
 }
@@ -121,12 +118,11 @@ TEST(SpreadFinderTest, MatchesBruteForceOnCrowdedHands) {
     // A whole suit, a suit in pairs, a suit from nine to the ace with aces and a king beside: the
     // hands where the finder cuts long runs short and skips judging most of them.
     const std::vector<std::vector<std::string>> hands = {
-        {"l-1", "l-2", "l-3", "l-4", "l-5", "l-6", "l-7", "l-8", "l-9", "l-10", "l-11", "l-12",
-         "l-13", "joker", "joker"},
-        {"k-1", "k-2", "k-3", "k-4", "k-5", "k-6", "k-7", "2-k-1", "2-k-2", "2-k-3", "2-k-4",
-         "2-k-5", "2-k-6", "joker", "joker"},
-        {"f-9", "f-10", "f-11", "f-12", "f-13", "f-1", "2-f-8", "2-f-9", "2-f-10", "l-1", "k-1",
-         "c-13", "joker"},
+        {"l-1", "l-2", "l-3", "l-4", "l-5", "l-6", "l-7", "l-8", "l-9", "l-10", "l-11", "l-12", "l-13", "joker",
+         "joker"},
+        {"k-1", "k-2", "k-3", "k-4", "k-5", "k-6", "k-7", "2-k-1", "2-k-2", "2-k-3", "2-k-4", "2-k-5", "2-k-6", "joker",
+         "joker"},
+        {"f-9", "f-10", "f-11", "f-12", "f-13", "f-1", "2-f-8", "2-f-9", "2-f-10", "l-1", "k-1", "c-13", "joker"},
     };
     for (const auto& text : hands) {
         CardList hand = makeCards(text);
@@ -149,8 +145,8 @@ TEST(SpreadFinderTest, MatchesBruteForceOnRandomCrowdedHands) {
         const int size = gen.pick(10, 12);
         for (int attempt = 0; attempt < 1000 && static_cast<int>(text.size()) < size; ++attempt) {
             const int value = std::min(13, low + gen.pick(0, 6));
-            const std::string card = std::to_string(gen.pick(1, 2)) + "-" + suits[gen.pick(0, 1)] +
-                                     "-" + std::to_string(gen.chance(0.1) ? 1 : value);
+            const std::string card = std::to_string(gen.pick(1, 2)) + "-" + suits[gen.pick(0, 1)] + "-" +
+                                     std::to_string(gen.chance(0.1) ? 1 : value);
             if (std::find(text.begin(), text.end(), card) == text.end()) text.push_back(card);
         }
         CardList hand = makeCards(text);

@@ -81,8 +81,8 @@ GamesRun playGames(const server::test::TempDir& dir, const Games& g) {
                                  // games have one round, so it costs the test nothing.
                                  {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 15}, {"RST", 0}, {"NRT", 30}}}};
     std::ofstream(dir.file("server.json")) << serverSettings.dump();
-    server::test::ServerProcess srv({"--settings", dir.file("server.json"), "--db", dir.file("players.db"), "--port", "0"},
-                                    dir.file("server.log"));
+    server::test::ServerProcess srv(
+        {"--settings", dir.file("server.json"), "--db", dir.file("players.db"), "--port", "0"}, dir.file("server.log"));
     run.serverLog = srv.log();
     if (!srv.started()) return run;
     std::vector<std::unique_ptr<server::test::ClientProcess>> clients;
@@ -111,7 +111,8 @@ GamesRun playGames(const server::test::TempDir& dir, const Games& g) {
         run.bots.push_back(std::move(bot));
     }
     for (int i = 1; i <= g.humans; ++i)
-        run.bots[static_cast<size_t>(i - 1)].serverChips = chipsOf(dir.file("players.db"), "Soak Bot " + std::to_string(i));
+        run.bots[static_cast<size_t>(i - 1)].serverChips =
+            chipsOf(dir.file("players.db"), "Soak Bot " + std::to_string(i));
     run.serverLog = server::test::readFile(dir.file("server.log"));
     return run;
 }
@@ -140,7 +141,7 @@ OneRound oneRound(const BotRun& bot) {
     return r;
 }
 
-constexpr long long kBoot = 10;              // "bet0": the first stake
+constexpr long long kBoot = 10;  // "bet0": the first stake
 
 // The cheapest drink: the store opens on its drinks and the bot takes the cheapest it can pay.
 long long cheapestDrink() {
@@ -207,7 +208,8 @@ TEST_F(BotGame, ChipGamesWithGiftsFromTheLobbyGiveTheWholePotToTheWinner) {
         const OneRound r = oneRound(bot);
         ASSERT_TRUE(r.parsed) << json(bot.lines).dump();
         EXPECT_NE(bot.log.find("bot: chooses the gift drink"), std::string::npos) << "the timed gift store opened";
-        EXPECT_EQ(r.roundChips, server::test::kNewPlayerChips - kBoot - gift) << "the boot and the gift left the wallet";
+        EXPECT_EQ(r.roundChips, server::test::kNewPlayerChips - kBoot - gift)
+            << "the boot and the gift left the wallet";
         // The pot: both boots, this bot's gift and the server's bot's (any gift of the list, or none).
         EXPECT_GE(r.pot, 2 * kBoot + gift);
         const long long other = r.pot - 2 * kBoot - gift;
@@ -246,7 +248,8 @@ TEST_F(BotGame, DISABLED_AHeadlessBotPlaysANormalGameToTheEnd) {
     const BotRun& bot = run.bots[0];
     ASSERT_EQ(bot.exitCode, 0) << run.serverLog;
     ASSERT_GE(bot.lines.size(), 2u);
-    for (size_t i = 0; i + 1 < bot.lines.size(); ++i) EXPECT_TRUE(std::regex_match(bot.lines[i], kRoundLine)) << bot.lines[i];
+    for (size_t i = 0; i + 1 < bot.lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(bot.lines[i], kRoundLine)) << bot.lines[i];
     std::smatch m;
     ASSERT_TRUE(std::regex_match(bot.lines.back(), m, kGameLine)) << bot.lines.back();
     EXPECT_EQ(bot.serverChips, std::stoll(m[3].str()));

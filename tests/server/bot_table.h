@@ -38,19 +38,21 @@ inline constexpr long long kNewPlayerChips = 5000;
 
 // The settings of a headless bot client that finds tonk-server on the loopback `port` by its
 // configuration document, signs in as `name` and joins by `lobbyScript`.
-inline json botClientSettings(uint16_t port, const std::string& name, const std::string& email, const json& lobbyScript) {
+inline json botClientSettings(uint16_t port, const std::string& name, const std::string& email,
+                              const json& lobbyScript) {
     const std::string base = "127.0.0.1:" + std::to_string(port);
-    return {{"localPlay", true},
-            {"isEncrypt", false},
-            {"isDirect", false},
-            {"_serverType", "Local"},
-            {"chooseServer", {"http://" + base + "/config", "http://" + base + "/config", "http://" + base + "/config"}},
-            {"serverURL", {"ws://" + base + "/socket.io/?EIO=4&transport=websocket", "", ""}},
-            {"EncKeyString", kKey},
-            {"EncIvString", kIv},
-            {"_internetCheckUrl", "http://" + base + "/"},
-            {"socialLoginProfile", {{"name", name}, {"email", email}}},
-            {"lobbyScript", lobbyScript}};
+    return {
+        {"localPlay", true},
+        {"isEncrypt", false},
+        {"isDirect", false},
+        {"_serverType", "Local"},
+        {"chooseServer", {"http://" + base + "/config", "http://" + base + "/config", "http://" + base + "/config"}},
+        {"serverURL", {"ws://" + base + "/socket.io/?EIO=4&transport=websocket", "", ""}},
+        {"EncKeyString", kKey},
+        {"EncIvString", kIv},
+        {"_internetCheckUrl", "http://" + base + "/"},
+        {"socialLoginProfile", {{"name", name}, {"email", email}}},
+        {"lobbyScript", lobbyScript}};
 }
 
 // A count from the environment (the long forms of scripts/), else `fallback`.
@@ -107,7 +109,8 @@ public:
                 s.wallets[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
             });
             query(h, "SELECT doc FROM game_tables", [&](sqlite3_stmt* st) {
-                s.tables.push_back(json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), nullptr, false));
+                s.tables.push_back(
+                    json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), nullptr, false));
             });
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         }
@@ -149,7 +152,8 @@ inline std::vector<std::string> errorReplies(const std::string& logFile) {
         const auto at = line.find(kMark);
         if (at == std::string::npos) continue;
         json m = json::parse(line.substr(at + kMark.size()), nullptr, false);
-        if (m.is_object() && m.value("status", "") == "error") out.push_back(m.value("en", "") + ": " + m.value("message", ""));
+        if (m.is_object() && m.value("status", "") == "error")
+            out.push_back(m.value("en", "") + ": " + m.value("message", ""));
     }
     return out;
 }
@@ -217,8 +221,9 @@ protected:
         std::filesystem::create_directories(p.dir);
         std::string mailbox = name;
         std::replace(mailbox.begin(), mailbox.end(), ' ', '.');
-        const json script = stakes == Stakes::Free ? json{"FreePlay", "2", mode, "bet0"}
-                                                   : json{"Premium", "2", mode, stakes == Stakes::Chips ? "nogifts" : "gifts", "bet0"};
+        const json script = stakes == Stakes::Free
+                                ? json{"FreePlay", "2", mode, "bet0"}
+                                : json{"Premium", "2", mode, stakes == Stakes::Chips ? "nogifts" : "gifts", "bet0"};
         json settings = botClientSettings(port_, name, mailbox + "@example.org", script);
         settings["isDebugLog"] = true;
         std::ofstream(p.dir + "/settings.json") << settings.dump();
@@ -230,8 +235,9 @@ protected:
     void start(Player& p) {
         ++p.starts;
         p.process = std::make_unique<ClientProcess>(
-            std::vector<std::string>{"--headless", "--bot", "--bot-think", "0.1", "--games", std::to_string(games_), "--settings",
-                                     p.dir + "/settings.json", "--prefs-dir", p.dir + "/prefs", "--log-file", p.logFile()},
+            std::vector<std::string>{"--headless", "--bot", "--bot-think", "0.1", "--games", std::to_string(games_),
+                                     "--settings", p.dir + "/settings.json", "--prefs-dir", p.dir + "/prefs",
+                                     "--log-file", p.logFile()},
             p.outFile(), p.errFile());
         ASSERT_TRUE(p.process->started());
     }

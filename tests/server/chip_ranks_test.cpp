@@ -124,15 +124,16 @@ TEST(ChipRanks, CountsTheChangesThatTouchTheWatchedRichest) {
 
 class ReaderRanks {
 public:
-    explicit ReaderRanks(const std::string& path)
-        : reader_(path, [](PlayerReader::Task answer) { answer(); }) {}
+    explicit ReaderRanks(const std::string& path) : reader_(path, [](PlayerReader::Task answer) { answer(); }) {}
 
     // Every player's rank, then the ids of the board's richest, as the reader answers them once
     // the ranks took in `written`.
     std::vector<std::string> of(const std::vector<std::string>& ids, WrittenPlayers written) {
         std::promise<std::vector<std::string>> answer;
         std::future<std::vector<std::string>> ranks = answer.get_future();
-        reader_.ask([&](PlayerQueries& players) { return PlayerReader::Task([&answer, out = answers(players, ids)] { answer.set_value(out); }); });
+        reader_.ask([&](PlayerQueries& players) {
+            return PlayerReader::Task([&answer, out = answers(players, ids)] { answer.set_value(out); });
+        });
         reader_.startHeld(std::move(written));
         if (ranks.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return {};
         return ranks.get();
@@ -170,15 +171,17 @@ TEST(ReaderRanks, EqualACountOverTheTableAfterEveryWayChipsMove) {
     Database outside(path);  // an operator's tool beside the server
 
     auto reader = std::make_unique<ReaderRanks>(path);
-    const char* kinds[] = {"win", "purchase", "reward", "withdrawal", "conversion", "new player",
-                           "rolled back", "outside write", "renamed"};
+    const char* kinds[] = {"win",        "purchase",    "reward",        "withdrawal", "conversion",
+                           "new player", "rolled back", "outside write", "renamed"};
     for (int step = 0; step < 300; ++step) {
         const std::string& a = ids[rng() % ids.size()];
         const std::string& b = ids[rng() % ids.size()];
         const int64_t amount = 1 + rng() % 700;
         const int kind = static_cast<int>(rng() % std::size(kinds));
         switch (kind) {
-            case 0: tables.commit(table, {{a, amount}, {b, -std::min<int64_t>(amount, 1)}}, game::GameRecord{{a, b}, a}); break;
+            case 0:
+                tables.commit(table, {{a, amount}, {b, -std::min<int64_t>(amount, 1)}}, game::GameRecord{{a, b}, a});
+                break;
             case 1: {
                 economy::PurchaseCredit credit;
                 credit.orderId = "order-" + std::to_string(step);
@@ -190,7 +193,9 @@ TEST(ReaderRanks, EqualACountOverTheTableAfterEveryWayChipsMove) {
                 economy.creditPurchase(credit);
                 break;
             }
-            case 2: economy.grantVideo(a, economy::VideoKind::Chips, amount, "day-" + std::to_string(step), step, 1000, 0); break;
+            case 2:
+                economy.grantVideo(a, economy::VideoKind::Chips, amount, "day-" + std::to_string(step), step, 1000, 0);
+                break;
             case 3: economy.addWithdrawal(a, false, amount, "address", step); break;
             case 4: economy.convert(a, 1, amount, step); break;
             case 5: newPlayer(); break;
@@ -210,7 +215,8 @@ TEST(ReaderRanks, EqualACountOverTheTableAfterEveryWayChipsMove) {
                 break;
             }
         }
-        ASSERT_EQ(reader->of(ids, store.takeWrittenPlayers()), counted()) << "after step " << step << ", " << kinds[kind];
+        ASSERT_EQ(reader->of(ids, store.takeWrittenPlayers()), counted())
+            << "after step " << step << ", " << kinds[kind];
     }
     reader = std::make_unique<ReaderRanks>(path);
     const std::vector<std::string> last = counted();

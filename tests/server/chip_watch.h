@@ -57,7 +57,8 @@ public:
             total += pot;
             largestPot_ = std::max(largestPot_, pot);
             std::string fault;
-            if (pot != expectedPot(t)) fault = "the pot is " + std::to_string(pot) + ", its boots and gifts " + std::to_string(expectedPot(t));
+            if (pot != expectedPot(t))
+                fault = "the pot is " + std::to_string(pot) + ", its boots and gifts " + std::to_string(expectedPot(t));
             for (const json& seat : t["seats"])
                 if (seat.is_object() && !seat["isBot"].get<bool>() && now.wallets.count(seat["id"]) &&
                     now.wallets.at(seat["id"]) != seat["chips"].get<long long>())
@@ -72,7 +73,8 @@ public:
         }
         if (total != kNewPlayerChips * static_cast<long long>(now.wallets.size()) && !faulty_) {
             faulty_ = true;
-            ADD_FAILURE() << "wallets and pots hold " << total << " chips of " << kNewPlayerChips * static_cast<long long>(now.wallets.size());
+            ADD_FAILURE() << "wallets and pots hold " << total << " chips of "
+                          << kNewPlayerChips * static_cast<long long>(now.wallets.size());
         }
     }
 

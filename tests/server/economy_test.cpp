@@ -83,7 +83,8 @@ protected:
         const size_t before = outbox.sent.size();
         game.onEvent(sid, "req", json::array({{{"en", en}, {"data", data}}}));
         for (size_t i = before; i < outbox.sent.size(); ++i)
-            if (outbox.sent[i].first == sid && outbox.sent[i].second.value("en", "") == en) return outbox.sent[i].second;
+            if (outbox.sent[i].first == sid && outbox.sent[i].second.value("en", "") == en)
+                return outbox.sent[i].second;
         return {};
     }
     // The "UC" pushes `sid` got so far.
@@ -102,8 +103,9 @@ protected:
     store::PlayerRecord player(const std::string& id) { return *store.findById(id); }
     json hp(const std::string& sid, const platform::Purchase& p, const std::string& planId,
             const std::string& storeType = "chips_store") {
-        return request(sid, "HP", {{"StoreType", storeType}, {"det", "android"}, {"PlanId", planId},
-                                   {"Purchase", purchaseJson(p)}});
+        return request(
+            sid, "HP",
+            {{"StoreType", storeType}, {"det", "android"}, {"PlanId", planId}, {"Purchase", purchaseJson(p)}});
     }
 
     test::TempDir dir;
@@ -121,8 +123,12 @@ TEST_F(EconomyServerTest, StoreListsCarryThePacksOfTheSettings) {
     json cs = request("s1", "CS");
     ASSERT_EQ(cs["status"], "success");
     ASSERT_EQ(cs["data"].size(), 2u);
-    EXPECT_EQ(cs["data"][1], (json{{"_id", "chips2"}, {"isActive", 1}, {"Price", "$1.99"}, {"Chips", 12000},
-                                   {"PlanId", "talverncorvassetpack2"}, {"gift", 1}}));
+    EXPECT_EQ(cs["data"][1], (json{{"_id", "chips2"},
+                                   {"isActive", 1},
+                                   {"Price", "$1.99"},
+                                   {"Chips", 12000},
+                                   {"PlanId", "talverncorvassetpack2"},
+                                   {"gift", 1}}));
     json ds = request("s1", "DS");
     ASSERT_EQ(ds["data"].size(), 1u);
     EXPECT_EQ(ds["data"][0]["Coins"], 50);
@@ -193,19 +199,21 @@ TEST_F(EconomyServerTest, RefusedPurchasesCreditNothing) {
              p["originalJson"] = t;
          },
          "chips2", "chips_store"},
-        {"another record's signature", [&](json& p) { p["signature"] = LocalStore::instance().buy("talverncorvassetpack2").signature; },
-         "chips1", "chips_store"},
+        {"another record's signature",
+         [&](json& p) { p["signature"] = LocalStore::instance().buy("talverncorvassetpack2").signature; }, "chips1",
+         "chips_store"},
         {"no signature", [](json& p) { p["signature"] = ""; }, "chips1", "chips_store"},
         {"a signature that is not Base64", [](json& p) { p["signature"] = "!!"; }, "chips1", "chips_store"},
         {"the pack of another product", [](json&) {}, "chips2", "chips_store"},
         {"the wrong store", [](json&) {}, "chips1", "diamond_store"},
-        {"only the outer fields changed to a dearer pack", [](json& p) { p["sku"] = "talverncorvassetpack2"; }, "chips2",
-         "chips_store"},
+        {"only the outer fields changed to a dearer pack", [](json& p) { p["sku"] = "talverncorvassetpack2"; },
+         "chips2", "chips_store"},
     };
     for (const Case& c : cases) {
         json record = purchaseJson(good);
         c.change(record);
-        json reply = request("s1", "HP", {{"StoreType", c.storeType}, {"det", "android"}, {"PlanId", c.planId}, {"Purchase", record}});
+        json reply = request(
+            "s1", "HP", {{"StoreType", c.storeType}, {"det", "android"}, {"PlanId", c.planId}, {"Purchase", record}});
         EXPECT_EQ(reply["status"], "error") << c.what;
         EXPECT_EQ(player(id).chips, 1000) << c.what;
     }
@@ -275,13 +283,15 @@ TEST_F(EconomyServerTest, VideoRewardsAreTheServersAmountWithinTheirLimits) {
 
 TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
     const std::string id = login("s1", "fb-1")["_id"];
-    json mobile = request("s1", "deposit", {{"crypto", 0}, {"code", "TX-99"}, {"amount", "500"}, {"userId", "someone-else"}});
+    json mobile =
+        request("s1", "deposit", {{"crypto", 0}, {"code", "TX-99"}, {"amount", "500"}, {"userId", "someone-else"}});
     ASSERT_EQ(mobile["status"], "success") << mobile.dump();
     EXPECT_FALSE(mobile["message"].get<std::string>().empty());
     EXPECT_FALSE(mobile["data"].contains("checkoutUrl"));
     json crypto = request("s1", "deposit", {{"amount", "20"}, {"userId", id}, {"crypto", 1}, {"code", ""}});
     ASSERT_EQ(crypto["status"], "success");
-    EXPECT_EQ(crypto["data"]["checkoutUrl"], "https://pay.example.org/checkout/" + std::to_string(crypto["data"]["requestId"].get<int64_t>()));
+    EXPECT_EQ(crypto["data"]["checkoutUrl"],
+              "https://pay.example.org/checkout/" + std::to_string(crypto["data"]["requestId"].get<int64_t>()));
     EXPECT_EQ(player(id).chips, 1000);  // a deposit is credited by an operator, not by the request
 
     // clang-format off
@@ -296,19 +306,25 @@ TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
     // clang-format on
     for (const json& d : refused) EXPECT_EQ(request("s1", "deposit", d)["status"], "error") << d.dump();
 
-    json out = request("s1", "withdraw", {{"crypto", 0}, {"userId", "x"}, {"mobilenumber", "+254 700-123456"}, {"amount", "400"}});
+    json out = request("s1", "withdraw",
+                       {{"crypto", 0}, {"userId", "x"}, {"mobilenumber", "+254 700-123456"}, {"amount", "400"}});
     ASSERT_EQ(out["status"], "success") << out.dump();
     EXPECT_EQ(player(id).chips, 600);  // held for the payout
     EXPECT_EQ(chipUpdates("s1").back(), 600);
     const json badWithdrawals[] = {
         {{"crypto", 0}, {"mobilenumber", "12ab"}, {"amount", "100"}},
         {{"crypto", 1}, {"cryptoID", "short"}, {"amount", "100"}},
-        {{"crypto", 1}, {"cryptoID", "bc1qxy2kgdygjrsqtzq2n0yrf2493p83kkfjhx0wlh"}, {"amount", "700"}},  // more than held
+        {{"crypto", 1},
+         {"cryptoID", "bc1qxy2kgdygjrsqtzq2n0yrf2493p83kkfjhx0wlh"},
+         {"amount", "700"}},                                                // more than held
         {{"crypto", 0}, {"mobilenumber", "0700123456"}, {"amount", "99"}},  // under the minimum
     };
     for (const json& d : badWithdrawals) EXPECT_EQ(request("s1", "withdraw", d)["status"], "error") << d.dump();
-    EXPECT_EQ(request("s1", "withdraw", {{"crypto", 1}, {"cryptoID", "bc1qxy2kgdygjrsqtzq2n0yrf2493p83kkfjhx0wlh"}, {"amount", "600"}})["status"],
-              "success");
+    EXPECT_EQ(
+        request(
+            "s1", "withdraw",
+            {{"crypto", 1}, {"cryptoID", "bc1qxy2kgdygjrsqtzq2n0yrf2493p83kkfjhx0wlh"}, {"amount", "600"}})["status"],
+        "success");
     EXPECT_EQ(player(id).chips, 0);
 }
 
@@ -348,9 +364,15 @@ TEST_F(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) 
 
     const std::string id = login("s1", "fb-1")["_id"];
     login("s2", "fb-2");
-    game.onEvent("s2", "req", json::array({{{"en", "STAJ"}, {"data", {{"bv", 10}, {"ms", 2}, {"mode", "normal"},
-                                                                   {"manaa", 51}, {"gameType", "freePlay"},
-                                                                   {"isdrink", 0}}}}}));
+    game.onEvent("s2", "req",
+                 json::array({{{"en", "STAJ"},
+                               {"data",
+                                {{"bv", 10},
+                                 {"ms", 2},
+                                 {"mode", "normal"},
+                                 {"manaa", 51},
+                                 {"gameType", "freePlay"},
+                                 {"isdrink", 0}}}}}));
     ASSERT_EQ(chipsOnDisk(id), -1) << "the group is still open";
 
     const platform::Purchase bought = LocalStore::instance().buy("talverncorvassetpack1");
@@ -387,8 +409,9 @@ TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
     for (const auto& [sid, p] : outbox.sent)
         if (sid == "s2" && p.value("en", "") == "GT") joinCode = p["data"].value("joinCode", "");
     ASSERT_FALSE(joinCode.empty());
-    ASSERT_EQ(request("s1", "withdraw", {{"crypto", 0}, {"mobilenumber", "+254700333444"}, {"amount", "100"}})["status"],
-              "success");  // 900 chips left
+    ASSERT_EQ(
+        request("s1", "withdraw", {{"crypto", 0}, {"mobilenumber", "+254700333444"}, {"amount", "100"}})["status"],
+        "success");  // 900 chips left
 
     struct Case {
         std::string en;
@@ -429,7 +452,8 @@ TEST_F(EconomyServerTest, EconomyRequestsNeedALogin) {
 
 TEST(EconomySettingsTest, TheShippedSettingsHoldThirteenPacksAndSixteenPrizes) {
     const char* root = std::getenv("TONK_SOURCE_DIR");
-    SettingsResult r = loadSettingsFile(std::string(root ? root : TONK_SOURCE_DIR_FALLBACK) + "/server/settings.default.json");
+    SettingsResult r =
+        loadSettingsFile(std::string(root ? root : TONK_SOURCE_DIR_FALLBACK) + "/server/settings.default.json");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.economy.chipPacks.size(), 8u);
     EXPECT_EQ(r.settings.economy.diamondPacks.size(), 5u);

@@ -26,8 +26,8 @@ ServerSettings faultSettings() {
     return s;
 }
 
-const json kChipTable = {{"bv", 100}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                         {"gameType", "chipsPlay"}, {"isdrink", 0}};
+const json kChipTable = {{"bv", 100},   {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "chipsPlay"},
+                         {"isdrink", 0}};
 
 // The game thread's order of things: requests and timers run, then the group ends (committed,
 // then sent), as the server's group-end hook does it.
@@ -79,7 +79,8 @@ protected:
     }
     const json& lastFor(const std::string& sid, const std::string& en) const {
         for (size_t i = network.sent.size(); i-- > 0;)
-            if (network.sent[i].sid == sid && network.sent[i].payload.value("en", "") == en) return network.sent[i].payload;
+            if (network.sent[i].sid == sid && network.sent[i].payload.value("en", "") == en)
+                return network.sent[i].payload;
         static const json none;
         return none;
     }
@@ -161,7 +162,7 @@ TEST_F(FailedCommitTest, AGroupOfSeveralRequestsIsLostWholeAndEachAskerIsToldSo)
     commitsToFail = 1;
     const size_t mark = network.sent.size();
     game.onConnect("c", "127.0.0.1");
-    send("c", "GL", {{"fid", "fb-c"}, {"un", "Cy"}});      // a new account
+    send("c", "GL", {{"fid", "fb-c"}, {"un", "Cy"}});            // a new account
     send("b", "JPR", {{"joinCode", made["data"]["joinCode"]}});  // a seat at Ann's table
     game.onEvent("a", "hb", json::array());
     endGroup();

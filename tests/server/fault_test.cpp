@@ -127,7 +127,8 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         for (const json& s : game["spreads"]) spreads.push_back(s.is_object() ? s["cards"] : json::array());
         while (!spreads.empty() && spreads.back().empty()) spreads.erase(spreads.size() - 1);
         EXPECT_GT(game["pot"].get<long long>(), 0) << "the kill falls on a round with its boots in the pot";
-        std::cout << "kill " << k + 1 << ": round " << game["round"] << ", pot " << game["pot"] << " (boots and gifts)\n";
+        std::cout << "kill " << k + 1 << ": round " << game["round"] << ", pot " << game["pot"]
+                  << " (boots and gifts)\n";
         const auto unmoved = [&] {
             const std::optional<json> now = tableInTurns();
             return now && (*now)["game"]["turn"] == game["turn"] && (*now)["game"]["openPile"] == game["openPile"] &&
@@ -183,7 +184,8 @@ TEST_F(FaultTest, TheServerKilledMidTurnComesBackWithEveryClientAtTheSameTable) 
         // is the client answering the login with its rejoin request).
         for (const Player& p : players_) {
             Rejoin r;
-            ASSERT_TRUE(waitUntil(5, [&] { return (r = rejoinOf(tapFile, p.name, restartedAt)).complete(); })) << p.name;
+            ASSERT_TRUE(waitUntil(5, [&] { return (r = rejoinOf(tapFile, p.name, restartedAt)).complete(); }))
+                << p.name;
             const double whole = r.snapshot - restartedAt;
             const double loginToSnapshot = r.snapshot - r.login;
             const double handled = (r.loginReply - r.login) + (r.snapshot - r.rejoin);
@@ -240,8 +242,8 @@ TEST_F(FaultTest, ConnectionsCutAtRandomMomentsAreResumedAndTheGameFinishes) {
     EXPECT_GT(watch_.largestPot(), 0) << "boots went into a pot";
     expectChipsConserved();
     std::cout << "cuts: " << cutsDone() << "; logins " << received(players_[0].logFile(), "GL").size() << " and "
-              << received(players_[1].logFile(), "GL").size() << "; games finished " << gamesFinished(players_[0]) << " and "
-              << gamesFinished(players_[1]) << "; largest pot " << watch_.largestPot() << "\n";
+              << received(players_[1].logFile(), "GL").size() << "; games finished " << gamesFinished(players_[0])
+              << " and " << gamesFinished(players_[1]) << "; largest pot " << watch_.largestPot() << "\n";
 }
 
 TEST_F(FaultTest, AClientKilledMidTurnLogsInByItselfAndRejoins) {
@@ -251,15 +253,19 @@ TEST_F(FaultTest, AClientKilledMidTurnLogsInByItselfAndRejoins) {
     for (int k = 0; k < kills; ++k) {
         Player& victim = players_[static_cast<size_t>(k) % players_.size()];
         std::optional<json> table;
-        ASSERT_TRUE(waitWatching(120, [&] {
-            table = tableInTurns();
-            return table && (*table)["game"]["turn"] == seatOf(*table, victim.name);
-        })) << "no turn of " << victim.name;
-        const std::string tableId = received(victim.logFile(), "GT").empty() ? "" : received(victim.logFile(), "GT").back().value("_id", "");
+        ASSERT_TRUE(waitWatching(120,
+                                 [&] {
+                                     table = tableInTurns();
+                                     return table && (*table)["game"]["turn"] == seatOf(*table, victim.name);
+                                 }))
+            << "no turn of " << victim.name;
+        const std::string tableId =
+            received(victim.logFile(), "GT").empty() ? "" : received(victim.logFile(), "GT").back().value("_id", "");
         victim.process->kill9();
         start(victim);
         ASSERT_TRUE(waitWatching(30, [&] { return !received(victim.logFile(), "GT").empty(); }))
-            << victim.name << " did not rejoin\n" << victim.log();
+            << victim.name << " did not rejoin\n"
+            << victim.log();
         EXPECT_EQ(received(victim.logFile(), "GT").back().value("_id", ""), tableId) << "the same table";
         const std::vector<json> logins = received(victim.logFile(), "GL");
         ASSERT_FALSE(logins.empty());

@@ -33,10 +33,8 @@ TEST(GameLoop, AnIdleLoopIsTakenByTheCallerAndASlowGroupEndGoesToTheGameThread) 
         loop.flush();
         ASSERT_FALSE(groupEnds.empty());
         EXPECT_TRUE(groupEnds[0].second) << "the group ended after its task";
-        if (slow)
-            EXPECT_NE(groupEnds[0].first, get_id()) << "the game thread ended the group";
-        else
-            EXPECT_EQ(groupEnds[0].first, get_id()) << "the caller ended the group";
+        if (slow) EXPECT_NE(groupEnds[0].first, get_id()) << "the game thread ended the group";
+        else EXPECT_EQ(groupEnds[0].first, get_id()) << "the caller ended the group";
     }
 }
 
@@ -55,10 +53,8 @@ TEST(GameLoop, ABusyLoopQueuesTheRequest) {
             released.wait();
         };
         std::thread holder;
-        if (onGameThread)
-            loop.post(busy);
-        else
-            holder = std::thread([&] { loop.runOrPost(busy); });
+        if (onGameThread) loop.post(busy);
+        else holder = std::thread([&] { loop.runOrPost(busy); });
         started.get_future().wait();
         loop.after(60, [] {});  // a new earliest timer wakes the game thread, which finds nothing due
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -121,8 +117,7 @@ TEST(GameLoop, TasksFromManyThreadsRunOneAtATimeInOrder) {
         ++sinceGroupEnd;
         // A few microseconds of work, so that two tasks let in at once would overlap.
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        while (std::chrono::steady_clock::now() < until) {}
     };
     auto leave = [&] { inside.fetch_sub(1); };
     std::vector<std::thread> senders;
@@ -134,10 +129,8 @@ TEST(GameLoop, TasksFromManyThreadsRunOneAtATimeInOrder) {
                     seen[static_cast<size_t>(t)].push_back(i);
                     leave();
                 };
-                if (i % 5 == 0)
-                    loop.post(task);
-                else
-                    loop.runOrPost(task);
+                if (i % 5 == 0) loop.post(task);
+                else loop.runOrPost(task);
                 if (i % 50 == 0)
                     loop.after(0.001, [&] {
                         enter();

@@ -112,9 +112,8 @@ protected:
             ASSERT_EQ(request(sid, "PPC")["status"], "success");
         }
         const auto& hand = s.seats[si].hand;
-        const std::string card = *std::max_element(hand.begin(), hand.end(), [](auto& a, auto& b) {
-            return cardValue(a) < cardValue(b);
-        });
+        const std::string card =
+            *std::max_element(hand.begin(), hand.end(), [](auto& a, auto& b) { return cardValue(a) < cardValue(b); });
         ASSERT_EQ(request(sid, "TCD", {{"c", card}})["status"], "success");
     }
     // Everyone asked plays.
@@ -250,8 +249,9 @@ TEST_F(RoundTest, AFinishedGameCountsOnBothProfilesAndEarnsLevelPoints) {
     const int winner = received("a", "WD").at(0)["data"]["winnerSi"];
     const std::string winnerSid = sidAt("a", winner), loserSid = sidAt("a", 1 - winner);
     // Each sees the other's card, and the own card says the same.
-    for (const auto& [asker, shown, won] : {std::tuple{loserSid, winnerSid, true}, std::tuple{winnerSid, loserSid, false},
-                                            std::tuple{winnerSid, winnerSid, true}}) {
+    for (const auto& [asker, shown, won] :
+         {std::tuple{loserSid, winnerSid, true}, std::tuple{winnerSid, loserSid, false},
+          std::tuple{winnerSid, winnerSid, true}}) {
         const json mp = request(asker, "MP", {{"uid", ids[shown]}})["data"];
         EXPECT_EQ(mp["thp"], 1) << shown;
         EXPECT_EQ(mp["tonkcount"], 1) << shown;
@@ -296,8 +296,7 @@ TEST_F(RoundTest, ACheckingSeatSitsTheRoundOutWithThePenalty) {
     clock->advance(kCountdown);
     const int checker = state("a").turn;
     ASSERT_EQ(request(sidAt("a", checker), "selectPlayCheck", {{"status", "check"}})["status"], "success");
-    EXPECT_EQ(received("b", "selectPlayCheck").back()["data"],
-              json({{"si", checker}, {"playCheckStatus", "check"}}));
+    EXPECT_EQ(received("b", "selectPlayCheck").back()["data"], json({{"si", checker}, {"playCheckStatus", "check"}}));
     answerPlay("a");
     EXPECT_EQ(received("a", "UTS").back()["data"]["ap"], 3);
     EXPECT_NE(state("a").turn, checker) << "the starter checked: the next seat begins";
@@ -345,10 +344,10 @@ TEST_F(RoundTest, TheServerJudgesEverySeatTurnAndHand) {
     const json before = toJson(state("a"));
     const std::string theirs = state("a").seats[*table("a").seatOf(ids[waiting])].hand[0];
     const std::pair<std::string, json> refusals[] = {
-        {"PPC", json::object()},                                     // first turn: no draw
-        {"TCD", {{"c", theirs}}},                                    // not in the hand
-        {"SPRD", {{"meld", {"1-l-1", "1-l-2"}}, {"points", 3}}},     // too few, not held
-        {"SPRD", {{"meld", "1-l-1"}, {"points", 3}}},                // not a list
+        {"PPC", json::object()},                                  // first turn: no draw
+        {"TCD", {{"c", theirs}}},                                 // not in the hand
+        {"SPRD", {{"meld", {"1-l-1", "1-l-2"}}, {"points", 3}}},  // too few, not held
+        {"SPRD", {{"meld", "1-l-1"}, {"points", 3}}},             // not a list
         {"HIT", {{"c", theirs}, {"hitIndex", 0}}},
         {"TCD", json::object()},
     };
@@ -419,10 +418,8 @@ TEST_F(RoundTest, ARejoinGetsTheSnapshotOfEveryState) {
         ASSERT_TRUE(e.contains("si"));
         const int si = e["si"];
         EXPECT_EQ(e["cards"].size(), state("a").seats[si].hand.size());
-        if (si == b)
-            EXPECT_EQ(e["cards"], json(state("a").seats[si].hand));
-        else
-            EXPECT_EQ(e["cards"][0], kHiddenCard);
+        if (si == b) EXPECT_EQ(e["cards"], json(state("a").seats[si].hand));
+        else EXPECT_EQ(e["cards"][0], kHiddenCard);
         EXPECT_EQ(e["s"], si == state("a").turn ? "PPC" : "p") << "the first turn counts as drawn";
         EXPECT_EQ(e["hit"], json::array());
     }
@@ -523,8 +520,7 @@ TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
     const json gt = request("a", "RJT", {{"tbid", tbid}})["data"];
     EXPECT_EQ(gt["tst"], "selectingDrink");
     EXPECT_EQ(gt["pv"], firstPrice);
-    for (const json& seat : gt["pi"])
-        EXPECT_EQ(seat["isdrink"], seat["ui"]["_id"] == ids["a"] ? 1 : 0) << seat.dump();
+    for (const json& seat : gt["pi"]) EXPECT_EQ(seat["isdrink"], seat["ui"]["_id"] == ids["a"] ? 1 : 0) << seat.dump();
 
     const json again = request("a", "selectDrink", {{"_id", second["_id"]}});
     EXPECT_EQ(again["status"], "error") << again.dump();
@@ -534,7 +530,8 @@ TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
     EXPECT_EQ(received("a", "CBV")[0]["data"]["pv"], firstPrice + secondPrice + 200);
     EXPECT_EQ(chipsOf("a"), 1000 - firstPrice - 100);
     EXPECT_EQ(chipsOf("b"), 1000 - secondPrice - 100);
-    EXPECT_EQ(table("a").player(*table("a").seatOf(ids["a"]))->drink, first["name"]) << "the first gift stays on the seat";
+    EXPECT_EQ(table("a").player(*table("a").seatOf(ids["a"]))->drink, first["name"])
+        << "the first gift stays on the seat";
 }
 
 // Random requests, legal and not, from every seat, with dropped connections and restarts between
@@ -664,7 +661,8 @@ TEST_P(SeededBotTable, BotTurnsNeverLoseACardNorSpoilASpread) {
         ASSERT_EQ(std::multiset<std::string>(cards.begin(), cards.end()), everyCard) << "step " << step;
         for (size_t k = 0; k < s.spreads.size(); ++k)
             if (s.spreads[k]) {
-                ASSERT_TRUE(isRulesSpread(s.spreads[k]->cards)) << "step " << step << ": " << shown(s.spreads[k]->cards);
+                ASSERT_TRUE(isRulesSpread(s.spreads[k]->cards))
+                    << "step " << step << ": " << shown(s.spreads[k]->cards);
             }
         for (const json& m : repliesSince(looked)) {
             games += m["en"] == "WD";
@@ -691,12 +689,11 @@ TEST_P(SeededBotTable, ABotNeverThrowsBackTheCardItTookFromTheOpenPile) {
     for (size_t games = 0; games < 6; ++games) {
         const bool plays = games > 0;
         for (int step = 0; step < 5000 && received("a", "WD").size() == games; ++step) {
-            if (plays && state("a").phase == Phase::Turns && state("a").turn == human)
-                playSimpleTurn("a");
-            else
-                clock->advance(1);
+            if (plays && state("a").phase == Phase::Turns && state("a").turn == human) playSimpleTurn("a");
+            else clock->advance(1);
         }
-        ASSERT_EQ(received("a", "WD").size(), games + 1) << (plays ? "playing" : "away") << ": the game reached its end";
+        ASSERT_EQ(received("a", "WD").size(), games + 1)
+            << (plays ? "playing" : "away") << ": the game reached its end";
     }
     const int bot = 1 - human;
     const std::vector<json> replies = repliesSince(from);

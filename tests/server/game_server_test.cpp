@@ -60,8 +60,8 @@ TEST_F(GameServerTest, LoginCreatesThePlayerThenFindsTheSameOne) {
     json first = request("s1", "GL", {{"fid", "fb-7"}, {"un", "Ann"}});
     ASSERT_EQ(first["status"], "success");
     const json& d = first["data"];
-    for (const char* key : {"_id", "fid", "un", "Chips", "Coins", "lvc", "ulp", "tlp", "tonkcount",
-                            "pp", "hw", "thp", "dsbc", "spinOut"})
+    for (const char* key :
+         {"_id", "fid", "un", "Chips", "Coins", "lvc", "ulp", "tlp", "tonkcount", "pp", "hw", "thp", "dsbc", "spinOut"})
         EXPECT_TRUE(d.contains(key)) << key;
     EXPECT_FALSE(d.contains("tbid"));
     EXPECT_EQ(d["un"], "Ann");
@@ -117,7 +117,8 @@ TEST_F(GameServerTest, BadRequestsGetErrorRepliesAndTheSessionGoesOn) {
         {"MPR", {{"bv", 1.5}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}},
         {"MPR", {{"bv", 5.5e104}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}},
         {"STAJ", {{"bv", 10}, {"ms", -1e19}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}},
-        {"STAJ", {{"bv", 9223372036854775808.0}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}},
+        {"STAJ",
+         {{"bv", 9223372036854775808.0}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}}},
         {"MPR", {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "x"}}},
         {"JPR", {{"joinCode", "ZZZZZZ"}}},
         {"JPR", {{"joinCode", 5}}},
@@ -231,13 +232,16 @@ TEST_F(GameServerTest, PlayNumbersOutsideTheirRangeGetAnErrorReply) {
         std::string message;
     };
     const Case cases[] = {
-        {"HIT", {{"c", "AS"}, {"hitIndex", json(9223372036854776000ULL)}},
+        {"HIT",
+         {{"c", "AS"}, {"hitIndex", json(9223372036854776000ULL)}},
          "The field hitIndex must be a whole number from 0 to 2147483647."},
         {"HIT", {{"c", "AS"}, {"hitIndex", -3}}, "The field hitIndex must be a whole number from 0 to 2147483647."},
         // 2^32 + 15 cut to 32 bits is a claim of 15 points.
-        {"SPRD", {{"meld", {"AS", "2S", "3S"}}, {"points", 4294967311LL}},
+        {"SPRD",
+         {{"meld", {"AS", "2S", "3S"}}, {"points", 4294967311LL}},
          "The field points must be a whole number from 0 to 2147483647."},
-        {"SPRD", {{"meld", {"AS", "2S", "3S"}}, {"points", "-15"}},
+        {"SPRD",
+         {{"meld", {"AS", "2S", "3S"}}, {"points", "-15"}},
          "The field points must be a whole number from 0 to 2147483647."},
     };
     for (const Case& c : cases) {
@@ -526,8 +530,8 @@ protected:
     EncryptedGameServerTest() : GameServerTest(encrypted()) {}
 
     json open(const json& payload) const {
-        auto plain = transport::aesDecrypt(payload["data"].get<std::string>(), settings.EncKeyString,
-                                           settings.EncIvString);
+        auto plain =
+            transport::aesDecrypt(payload["data"].get<std::string>(), settings.EncKeyString, settings.EncIvString);
         EXPECT_TRUE(plain) << plain.error();
         return plain ? json::parse(plain.value()) : json();
     }
@@ -536,8 +540,7 @@ protected:
 TEST_F(EncryptedGameServerTest, RequestsAndRepliesTravelEncrypted) {
     connect("s");
     const json envelope = {{"en", "GL"}, {"data", {{"fid", "fb-x"}, {"un", "Xi"}}}};
-    auto cipherText =
-        transport::aesEncrypt(envelope.dump(), settings.EncKeyString, settings.EncIvString);
+    auto cipherText = transport::aesEncrypt(envelope.dump(), settings.EncKeyString, settings.EncIvString);
     ASSERT_TRUE(cipherText);
     game.onEvent("s", "req", json::array({{{"data", cipherText.value()}}}));
     ASSERT_EQ(outbox.sent.size(), 1u);
@@ -559,7 +562,8 @@ TEST_F(EncryptedGameServerTest, RequestsAndRepliesTravelEncrypted) {
 TEST_F(EncryptedGameServerTest, ARequestNestedPastTheLimitIsRefusedBeforeItIsReadAndItsConnectionEnds) {
     connect("s");
     // Inside the cipher text, where the codec's own limit never looked.
-    const std::string deep = R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    const std::string deep =
+        R"({"en":"GL","data":{"fid":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
     auto cipherText = transport::aesEncrypt(deep, settings.EncKeyString, settings.EncIvString);
     ASSERT_TRUE(cipherText);
     game.onEvent("s", "req", json::array({{{"data", cipherText.value()}}}));

@@ -41,13 +41,13 @@ inline ServerSettings testSettings() {
     return s;
 }
 
-inline const json kJoin = {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51},
-                    {"gameType", "freePlay"}, {"isdrink", 0}};
+inline const json kJoin = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
+                           {"isdrink", 0}};
 
 // Sends one request and returns the reply: the first "res" envelope the sender got after it
 // (pushes that the request set off, such as a round starting, come after the reply).
-inline json sendRequest(GameServer& game, const RecordingOutbox& outbox, const std::string& sid,
-                        const std::string& en, const json& data) {
+inline json sendRequest(GameServer& game, const RecordingOutbox& outbox, const std::string& sid, const std::string& en,
+                        const json& data) {
     const size_t before = outbox.sent.size();
     game.onEvent(sid, "req", json::array({{{"en", en}, {"data", data}}}));
     for (size_t i = before; i < outbox.sent.size(); ++i)
@@ -56,8 +56,7 @@ inline json sendRequest(GameServer& game, const RecordingOutbox& outbox, const s
 }
 
 // Every "res" with this code that went to `sid`, in order.
-inline std::vector<json> receivedBy(const RecordingOutbox& outbox, const std::string& sid,
-                                    const std::string& en) {
+inline std::vector<json> receivedBy(const RecordingOutbox& outbox, const std::string& sid, const std::string& en) {
     std::vector<json> out;
     for (const Sent& s : outbox.sent)
         if (s.sid == sid && s.event == "res" && s.payload.value("en", "") == en) out.push_back(s.payload);

@@ -105,21 +105,18 @@ TEST(GroupedCommits, HeldMessagesGoOutAfterTheirGroupEndsAndFlushWaitsForIt) {
         int mostEnds;  // 0: no bound
     };
     const auto groupTime = std::chrono::duration_cast<std::chrono::microseconds>(game::GameLoop::kGroupTime);
-    for (const Burst& burst : {Burst{640, std::chrono::microseconds(0), 1, 4},
-                               Burst{40, groupTime / 8, 40 / 8, 0}}) {
+    for (const Burst& burst : {Burst{640, std::chrono::microseconds(0), 1, 4}, Burst{40, groupTime / 8, 40 / 8, 0}}) {
         SCOPED_TRACE(std::to_string(burst.tasks) + " tasks of " + std::to_string(burst.each.count()) + " us");
         std::atomic<int> ends{0};
         loop.setGroupEnd([&] { ++ends; });
         std::atomic<bool> go{false};
         loop.post([&] {
-            while (!go) {
-            }
+            while (!go) {}
         });
         for (int i = 0; i < burst.tasks; ++i)
             loop.post([each = burst.each] {
                 const auto until = std::chrono::steady_clock::now() + each;
-                while (std::chrono::steady_clock::now() < until) {
-                }
+                while (std::chrono::steady_clock::now() < until) {}
             });
         go = true;
         loop.flush();

@@ -57,8 +57,8 @@ TEST_F(InteropTest, ConfigurationDocumentDecryptsToTheSocketAddressAndConfig) {
     startServer();
     json out = scene("http");
     ASSERT_EQ(out["config"]["status"], 200);
-    auto plain = transport::aesDecrypt(out["config"]["body"].get<std::string>(),
-                                       settings.EncKeyString, settings.EncIvString);
+    auto plain =
+        transport::aesDecrypt(out["config"]["body"].get<std::string>(), settings.EncKeyString, settings.EncIvString);
     ASSERT_TRUE(plain) << plain.error();
     json doc = json::parse(plain.value());
     EXPECT_EQ(doc["host"], "127.0.0.1");
@@ -89,8 +89,7 @@ TEST_F(InteropTest, EncryptedEnvelopesWhenTheSettingsSaySo) {
     ServerSettings s = interopSettings();
     s.isEncrypt = true;
     startServer(s);
-    json out = scene("login", {{"un", "Enc"}, {"encrypt", true}, {"key", s.EncKeyString},
-                               {"iv", s.EncIvString}});
+    json out = scene("login", {{"un", "Enc"}, {"encrypt", true}, {"key", s.EncKeyString}, {"iv", s.EncIvString}});
     EXPECT_EQ(out["reply"]["status"], "success");
     EXPECT_EQ(out["reply"]["data"]["un"], "Enc");
 }
@@ -204,8 +203,7 @@ ServerSettings gameSettings(double turnSeconds = 10) {
 }
 
 json gameTerms(const std::string& mode, const std::string& gameType, int seats) {
-    return {{"bv", 50}, {"ms", seats}, {"mode", mode}, {"manaa", 51}, {"gameType", gameType},
-            {"isdrink", 0}};
+    return {{"bv", 50}, {"ms", seats}, {"mode", mode}, {"manaa", 51}, {"gameType", gameType}, {"isdrink", 0}};
 }
 
 void expectOneWinner(const json& out) {
@@ -250,7 +248,10 @@ TEST_F(InteropTest, FourPlayersPlayANormalGameForChips) {
 
 TEST_F(InteropTest, FourPlayersRefusalsAndTimeOutsBeforeAndAfterADraw) {
     startServer(gameSettings(2));
-    json out = scene("game", {{"players", 4}, {"refuse", true}, {"idle", 2}, {"idleAfterDraw", 3},
+    json out = scene("game", {{"players", 4},
+                              {"refuse", true},
+                              {"idle", 2},
+                              {"idleAfterDraw", 3},
                               {"terms", gameTerms("express", "freePlay", 4)}});
     expectOneWinner(out);
     ASSERT_EQ(out["refusals"].size(), 4u) << out.dump();
@@ -322,8 +323,9 @@ TEST_F(InteropTest, ARejoinInEveryStateGetsThatStatesSnapshot) {
     json t = gameTerms("express", "chipsPlay", 2);
     t["isdrink"] = 1;
     const std::map<std::string, std::string> stateOn = {
-        {"RTS", "RoundTimerStarted"}, {"selectingDrink", "selectingDrink"}, {"SDC", "StartDealingCard"},
-        {"CPT", "CheckPlay"},         {"UTS", "RoundStarted"},              {"WD", "winnerDeclare"}};
+        {"RTS", "RoundTimerStarted"}, {"selectingDrink", "selectingDrink"},
+        {"SDC", "StartDealingCard"},  {"CPT", "CheckPlay"},
+        {"UTS", "RoundStarted"},      {"WD", "winnerDeclare"}};
     json on = json::array();
     for (const auto& [code, tst] : stateOn) on.push_back(code);
     json out = scene("game", {{"terms", t}, {"rejoinOn", on}});
@@ -379,8 +381,7 @@ TEST_F(InteropTest, KilledMidTurnTheServerComesBackWithTheSameGame) {
                       {"botMoveSeconds", 0.01},
                       {"config", {{"AV", "0"}, {"IV", "0"}, {"STT", 10}, {"RST", 0}, {"NRT", 1}}}};
     std::ofstream(dir.file("settings.json")) << doc.dump();
-    const std::vector<std::string> args = {"--settings", dir.file("settings.json"), "--db",
-                                           dir.file("players.db")};
+    const std::vector<std::string> args = {"--settings", dir.file("settings.json"), "--db", dir.file("players.db")};
     auto withPort = [&](int p) {
         std::vector<std::string> a = args;
         a.insert(a.end(), {"--port", std::to_string(p)});
@@ -392,7 +393,8 @@ TEST_F(InteropTest, KilledMidTurnTheServerComesBackWithTheSameGame) {
     auto first = std::make_unique<test::ServerProcess>(withPort(0), log);
     ASSERT_TRUE(first->started()) << first->log();
     port = first->port();
-    json before = scene("game", {{"fid", fid}, {"stopAfterDraw", true}, {"terms", gameTerms("express", "chipsPlay", 2)}});
+    json before =
+        scene("game", {{"fid", fid}, {"stopAfterDraw", true}, {"terms", gameTerms("express", "chipsPlay", 2)}});
     ASSERT_TRUE(before["stopped"].is_object()) << before.dump();
     first->kill9();
 

@@ -49,9 +49,10 @@ protected:
         settings["host"] = "127.0.0.1";
         settings.update(changes);
         std::ofstream(dir_.file("server.json")) << settings.dump();
-        server_ = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--settings", dir_.file("server.json"), "--db", dir_.file("players.db"), "--port", "0"},
-            dir_.file("server.log"), serverEnvironment());
+        server_ =
+            std::make_unique<ServerProcess>(std::vector<std::string>{"--settings", dir_.file("server.json"), "--db",
+                                                                     dir_.file("players.db"), "--port", "0"},
+                                            dir_.file("server.log"), serverEnvironment());
         ASSERT_TRUE(server_->started()) << server_->log();
         baselineKiB_ = server_->residentKiB();
     }
@@ -159,8 +160,7 @@ TEST_F(LimitsTest, AClientThatNeverReadsIsDroppedOnceItsRepliesPassTheCap) {
     // It never reads: the replies fill the socket's buffers, then the server's queue.
     bool dropped = false;
     while (!dropped && Clock::now() < giveUp) {
-        if (!silent.sendAll(requests, std::min(giveUp, Clock::now() + 1s)))
-            std::this_thread::sleep_for(50ms);
+        if (!silent.sendAll(requests, std::min(giveUp, Clock::now() + 1s))) std::this_thread::sleep_for(50ms);
         peakKiB_ = std::max(peakKiB_, server_->residentKiB());
         dropped = server_->log().find("not reading") != std::string::npos;
     }

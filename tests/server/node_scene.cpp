@@ -18,8 +18,7 @@ std::string sourceDir() {
     return dir ? dir : TONK_SOURCE_DIR_FALLBACK;
 }
 
-SceneResult runNodeScene(const std::string& scene, const nlohmann::json& options,
-                         std::chrono::seconds limit) {
+SceneResult runNodeScene(const std::string& scene, const nlohmann::json& options, std::chrono::seconds limit) {
     SceneResult result;
     const std::string root = sourceDir();
     std::string script = root + "/tests/server/sio_client.js";

@@ -18,8 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-const json kJoin = {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
-                    {"gameType", "freePlay"}, {"isdrink", 0}};
+const json kJoin = {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}};
 
 class OwnClientTest : public testing::Test {
 protected:
@@ -157,7 +156,8 @@ TEST_F(OwnClientTest, AnIdleConnectionOutlivesManyHeartbeatWindows) {
     settings.pingTimeoutMs = 400;
     startServer();
     auto a = player();
-    test::pumpUntil(queue, [&] { return a->closed; }, std::chrono::seconds(3));  // six windows, no traffic
+    test::pumpUntil(
+        queue, [&] { return a->closed; }, std::chrono::seconds(3));  // six windows, no traffic
     EXPECT_FALSE(a->closed) << a->error;
     EXPECT_TRUE(a->client().isConnected());
 }

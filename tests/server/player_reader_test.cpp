@@ -153,8 +153,9 @@ TEST_F(ReadBesideTest, ATableIsAnsweredWhileAnotherConnectionsReadsWait) {
 
     constexpr int kFlood = 40, kHeld = 32;  // the reader holds 32 of one connection at once
     for (int i = 0; i < kFlood; ++i)
-        game.onEvent("a", "req", json::array({i % 2 ? json{{"en", "MP"}, {"data", {{"uid", b}}}}
-                                                    : json{{"en", "LB"}, {"data", {{"type", "global"}}}}}));
+        game.onEvent("a", "req",
+                     json::array({i % 2 ? json{{"en", "MP"}, {"data", {{"uid", b}}}}
+                                        : json{{"en", "LB"}, {"data", {{"type", "global"}}}}}));
     reader->startHeld();
     const std::vector<json> refused = receivedBy(outbox, "a", "LB"), refusedMp = receivedBy(outbox, "a", "MP");
     EXPECT_EQ(refused.size() + refusedMp.size(), static_cast<size_t>(kFlood - kHeld));

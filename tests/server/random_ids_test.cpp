@@ -20,8 +20,8 @@ TEST(RandomIds, CodesAndHexHaveTheirAlphabetLengthAndDoNotRepeat) {
         size_t length;
         const std::string& alphabet;
     };
-    const Case cases[] = {{"join code", randomJoinCode, 6, code}, {"player id", randomHex, 24, hex},
-                          {"sid", randomHex, 20, hex}};
+    const Case cases[] = {
+        {"join code", randomJoinCode, 6, code}, {"player id", randomHex, 24, hex}, {"sid", randomHex, 20, hex}};
     constexpr int kDraws = 4000;
     for (const Case& c : cases) {
         std::set<std::string> seen;

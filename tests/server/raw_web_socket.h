@@ -47,7 +47,9 @@ public:
     // Safe beside sendAll on another thread.
     bool discardUntil(Deadline until);
     // Whether the server ends the connection within `timeout` (what it had sent is thrown away).
-    bool closedByServer(std::chrono::milliseconds timeout) { return !discardUntil(std::chrono::steady_clock::now() + timeout); }
+    bool closedByServer(std::chrono::milliseconds timeout) {
+        return !discardUntil(std::chrono::steady_clock::now() + timeout);
+    }
 
 private:
     // Waits for bytes and appends them to buffer_; false at the end of the connection or timeout.

@@ -29,7 +29,8 @@ int64_t version(Database& db) {
 
 std::set<std::string> tables(Database& db) {
     std::set<std::string> names;
-    Statement q = db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name NOT LIKE 'sqlite_%'");
+    Statement q =
+        db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name NOT LIKE 'sqlite_%'");
     while (q.step()) names.insert(q.text(0));
     return names;
 }
@@ -86,7 +87,8 @@ TEST_F(SchemaTest, AFileOfAVersionThisServerDoesNotKnowIsRefusedAsItIs) {
         int64_t stored;
         const char* says;
     };
-    for (const Case& c : {Case{schemaVersion() + 1, "newer than this server knows"}, Case{-1, "no tonk-server writes"}}) {
+    for (const Case& c :
+         {Case{schemaVersion() + 1, "newer than this server knows"}, Case{-1, "no tonk-server writes"}}) {
         const std::string path = dir.file("v" + std::to_string(c.stored) + ".db");
         {
             Database other(path);

@@ -40,7 +40,8 @@ protected:
         // resident memory would show that quarantine filling, not the program's own growth. The
         // processes started here hold back 8 MB. Builds without the sanitizer ignore the setting.
         const char* given = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(given ? given : "") + (given && *given ? ":" : "") + "quarantine_size_mb=8";
+        const std::string options =
+            std::string(given ? given : "") + (given && *given ? ":" : "") + "quarantine_size_mb=8";
         ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         BotTable::SetUp();
     }
@@ -103,7 +104,8 @@ TEST_F(Soak, BotPlayersPlayForMinutesAndNothingLeaksCrashesOrGoesAstray) {
         games[(i / 2) % kindCount] += gamesFinished(p);
         const std::vector<std::string> refusals = errorReplies(p.logFile());
         refused += static_cast<int>(refusals.size());
-        EXPECT_TRUE(refusals.empty()) << p.name << " was refused " << refusals.size() << " times, first: " << refusals.front();
+        EXPECT_TRUE(refusals.empty()) << p.name << " was refused " << refusals.size()
+                                      << " times, first: " << refusals.front();
         EXPECT_FALSE(received(p.logFile(), "GL").empty()) << p.name << " never logged in";
     }
     for (int& g : games) g /= 2;
@@ -133,10 +135,11 @@ TEST_F(Soak, BotPlayersPlayForMinutesAndNothingLeaksCrashesOrGoesAstray) {
     std::cout << "soak: " << players << " players, " << minutes << " min, " << allGames << " games finished (";
     for (size_t k = 0; k < kindCount; ++k) std::cout << (k ? "; " : "") << kinds[k].name << " " << games[k];
     std::cout << "); server " << warm[0] << " kB once warm, " << end[0] << " kB at the end; clients " << *warmLow << "-"
-              << *warmHigh << " kB once warm, " << *endLow << "-" << *endHigh << " kB at the end; chips in wallets and pots "
-              << Database(dir_.file("players.db")).chipsInPlay() << " of " << kNewPlayerChips * players << " in "
-              << watch.looks() << " looks, largest pot " << watch.largestPot() << ", " << moved
-              << " wallets moved, the furthest by " << furthest << "; " << refused << " refusals" << std::endl;
+              << *warmHigh << " kB once warm, " << *endLow << "-" << *endHigh
+              << " kB at the end; chips in wallets and pots " << Database(dir_.file("players.db")).chipsInPlay()
+              << " of " << kNewPlayerChips * players << " in " << watch.looks() << " looks, largest pot "
+              << watch.largestPot() << ", " << moved << " wallets moved, the furthest by " << furthest << "; "
+              << refused << " refusals" << std::endl;
 
     // A clean stop, so the sanitizers' exit checks (leaks) run and have their say.
     for (Player& p : players_) {

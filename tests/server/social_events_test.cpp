@@ -22,14 +22,12 @@ public:
     std::map<std::string, std::vector<json>> got;
 };
 
-const json kPrivate = {{"bv", 10}, {"ms", 4}, {"mode", "normal"}, {"manaa", 51},
-                       {"gameType", "freePlay"}, {"isdrink", 0}};
+const json kPrivate = {{"bv", 10},    {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
+                       {"isdrink", 0}};
 
 class SocialTest : public testing::Test {
 protected:
-    SocialTest()
-        : players(dir.file("social.db")),
-          game(settings, players, out, clock, [](const std::string&) {}) {
+    SocialTest() : players(dir.file("social.db")), game(settings, players, out, clock, [](const std::string&) {}) {
         settings.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
         settings.EncIvString = "NAMiiwF9wqgQsSH0";
     }
@@ -87,8 +85,7 @@ TEST_F(SocialTest, ABuddyRequestAcceptedMakesBuddiesOnBothListsAndRemovingEndsIt
 
     ASSERT_EQ(ask("bob", "handelBuddyReq", {{"accepted", 1}, {"s", req["s"]}, {"_id", ids["ann"]}})["status"],
               "success");
-    EXPECT_EQ(ask("bob", "handelBuddyReq", {{"accepted", 1}, {"s", req["s"]}, {"_id", ids["ann"]}})["status"],
-              "error")
+    EXPECT_EQ(ask("bob", "handelBuddyReq", {{"accepted", 1}, {"s", req["s"]}, {"_id", ids["ann"]}})["status"], "error")
         << "an answered request is closed";
     const json annList = ask("ann", "buddyList")["data"];
     ASSERT_EQ(annList.size(), 1u);
@@ -116,8 +113,8 @@ TEST_F(SocialTest, BuddyRequestsThatCannotStandAreRefused) {
         json data;
     };
     const Case refused[] = {
-        {"addBuddy", {{"BuId", ids["ann"]}}},                    // oneself
-        {"addBuddy", {{"BuId", ids["bob"]}}},                    // already a buddy
+        {"addBuddy", {{"BuId", ids["ann"]}}},  // oneself
+        {"addBuddy", {{"BuId", ids["bob"]}}},  // already a buddy
         {"addBuddy", {{"BuId", "nobody"}}},
         {"addBuddy", {{"BuId", 7}}},
         {"addBuddy", json::object()},
@@ -125,7 +122,7 @@ TEST_F(SocialTest, BuddyRequestsThatCannotStandAreRefused) {
         {"handelBuddyReq", {{"accepted", 1}, {"s", "x"}, {"_id", ids["cid"]}}},
         {"handelBuddyReq", {{"accepted", 1}, {"s", fromCid["s"]}, {"_id", ids["bob"]}}},  // not Bob's request
         {"handelBuddyReq", {{"accepted", 1}, {"s", "99999"}, {"_id", ids["cid"]}}},
-        {"removeBuddy", {{"BuId", ids["cid"]}, {"x", 1}}},      // cid's request is Ann's to answer...
+        {"removeBuddy", {{"BuId", ids["cid"]}, {"x", 1}}},  // cid's request is Ann's to answer...
     };
     for (const Case& c : refused) {
         const json r = ask("ann", c.en, c.data);
@@ -335,13 +332,13 @@ TEST(PlayerLevels, GamesClimbLevelsThatEachAskForMore) {
         int64_t lvc, ulp, tlp;
     };
     const Case cases[] = {
-        {{0, 0, 0}, false, 0, 10, 100},     // a fresh player, "tlp" filled in
+        {{0, 0, 0}, false, 0, 10, 100},  // a fresh player, "tlp" filled in
         {{0, 0, 0}, true, 0, 30, 100},
-        {{0, 90, 100}, false, 1, 0, 150},   // exactly the points: the next level
-        {{0, 95, 100}, true, 1, 25, 150},   // the rest carries over
+        {{0, 90, 100}, false, 1, 0, 150},  // exactly the points: the next level
+        {{0, 95, 100}, true, 1, 25, 150},  // the rest carries over
         {{2, 190, 200}, true, 3, 20, 250},
-        {{0, 400, 100}, false, 2, 160, 200},  // a stored count past several levels climbs them all
-        {{-3, -50, 0}, false, 0, 10, 100},  // a damaged row starts again from nothing
+        {{0, 400, 100}, false, 2, 160, 200},             // a stored count past several levels climbs them all
+        {{-3, -50, 0}, false, 0, 10, 100},               // a damaged row starts again from nothing
         {{999, 50040, 50050}, true, 999, 50050, 50050},  // the top level keeps its points full
     };
     for (const Case& c : cases) {

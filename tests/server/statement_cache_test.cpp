@@ -34,9 +34,7 @@ std::vector<int64_t> column(Statement& q) {
 
 class StatementCache : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db.exec("CREATE TABLE t (v INTEGER UNIQUE); INSERT INTO t (v) VALUES (1), (2), (3);");
-    }
+    void SetUp() override { db.exec("CREATE TABLE t (v INTEGER UNIQUE); INSERT INTO t (v) VALUES (1), (2), (3);"); }
     Database db{":memory:"};
 };
 

@@ -84,8 +84,8 @@ TEST(Table, SnapshotCarriesEveryFieldTheClientReads) {
     tables.seat(t, human("a"));
     tables.seat(t, bot("x"));
     const nlohmann::json gt = tableSnapshot(t, 0, 0, false);
-    for (const char* key : {"gameType", "_id", "manaa", "_ip", "ms", "bv", "pv", "joinCode", "mode",
-                            "pi", "thc", "hitCards", "tst", "tos", "Timer", "ap"})
+    for (const char* key : {"gameType", "_id", "manaa", "_ip", "ms", "bv", "pv", "joinCode", "mode", "pi", "thc",
+                            "hitCards", "tst", "tos", "Timer", "ap"})
         EXPECT_TRUE(gt.contains(key)) << key;
     EXPECT_EQ(gt["gameType"], "chipsPlay");
     EXPECT_EQ(gt["_id"], t.id());
@@ -98,8 +98,7 @@ TEST(Table, SnapshotCarriesEveryFieldTheClientReads) {
     EXPECT_EQ(gt["ap"], 2);
     ASSERT_EQ(gt["pi"].size(), 2u);
     const nlohmann::json& seat = gt["pi"][1];
-    for (const char* key : {"ui", "s", "drink", "isdrink", "cards", "hit"})
-        EXPECT_TRUE(seat.contains(key)) << key;
+    for (const char* key : {"ui", "s", "drink", "isdrink", "cards", "hit"}) EXPECT_TRUE(seat.contains(key)) << key;
     EXPECT_FALSE(seat.contains("si")) << "no round is running";
     EXPECT_EQ(seat["ui"]["_id"], "x");
     EXPECT_EQ(seat["ui"]["si"], 1);

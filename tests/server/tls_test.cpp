@@ -76,11 +76,11 @@ TEST_F(TlsTest, OurClientLogsInOverWssOnlyWhenItTrustsTheCertificate) {
         bool logsIn;
     };
     const Case cases[] = {
-        {"good", "", "127.0.0.1", false},         // self-signed, unknown to the system store
-        {"good", "good", "127.0.0.1", true},      // the address is in the certificate
-        {"good", "good", "localhost", true},      // so is the name
-        {"good", "other", "127.0.0.1", false},    // another authority
-        {"other", "other", "127.0.0.1", false},   // trusted, but made out to other.invalid
+        {"good", "", "127.0.0.1", false},        // self-signed, unknown to the system store
+        {"good", "good", "127.0.0.1", true},     // the address is in the certificate
+        {"good", "good", "localhost", true},     // so is the name
+        {"good", "other", "127.0.0.1", false},   // another authority
+        {"other", "other", "127.0.0.1", false},  // trusted, but made out to other.invalid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.served + " trusted by " + (c.trusted.empty() ? "nobody" : c.trusted) + " at " + c.host);
@@ -155,14 +155,13 @@ TEST_F(TlsTest, AnUnreadableAuthorityFileFailsTheWssConnectOnly) {
     const uint16_t tlsPort = startServer("good");
     test::SocketPlayer secure(queue, socketAddress("wss", "127.0.0.1", tlsPort), options);
     EXPECT_FALSE(secure.opened);
-    EXPECT_NE(secure.error.find("cannot load the authority file " + options.caFile), std::string::npos)
-        << secure.error;
+    EXPECT_NE(secure.error.find("cannot load the authority file " + options.caFile), std::string::npos) << secure.error;
 }
 
 TEST_F(TlsTest, AnUnusableCertificateOrKeyStopsTheStartNamingTheFile) {
     const std::string locked = dir.file("locked.key");
-    const std::string lock = "openssl pkey -in " + certs.key("good") + " -aes128 -passout pass:s3cret -out " +
-                             locked + " 2>/dev/null";
+    const std::string lock =
+        "openssl pkey -in " + certs.key("good") + " -aes128 -passout pass:s3cret -out " + locked + " 2>/dev/null";
     ASSERT_EQ(std::system(lock.c_str()), 0);
     struct Case {
         std::string cert;
@@ -203,9 +202,9 @@ TEST_F(TlsTest, AnUnusableCertificateOrKeyStopsTheStartNamingTheFile) {
 TEST_F(TlsTest, TheServerProgramTakesTheCertificateOnItsCommandLine) {
     const std::string db = dir.file("process.db");
     {
-        test::ServerProcess served({"--db", db, "--port", "0", "--tls-cert", certs.pem("good"), "--tls-key",
-                                    certs.key("good")},
-                                   dir.file("served.log"));
+        test::ServerProcess served(
+            {"--db", db, "--port", "0", "--tls-cert", certs.pem("good"), "--tls-key", certs.key("good")},
+            dir.file("served.log"));
         ASSERT_TRUE(served.started()) << served.log();
         EXPECT_NE(served.log().find("listening on https://127.0.0.1:"), std::string::npos) << served.log();
         transport::SocketOptions options;
@@ -215,12 +214,13 @@ TEST_F(TlsTest, TheServerProgramTakesTheCertificateOnItsCommandLine) {
         EXPECT_FALSE(player.login("fb-proc", "Pro").empty());
         test::SocketPlayer refused(queue, socketAddress("wss", "127.0.0.1", served.port()));
         EXPECT_FALSE(refused.opened);
-        EXPECT_TRUE(test::pumpUntil(queue, [&] { return served.log().find("TLS handshake with 127.0.0.1:") != std::string::npos; }))
-            << served.log();
+        EXPECT_TRUE(test::pumpUntil(queue, [&] {
+            return served.log().find("TLS handshake with 127.0.0.1:") != std::string::npos;
+        })) << served.log();
     }
-    test::ServerProcess missing({"--db", db, "--port", "0", "--tls-cert", dir.file("none.pem"), "--tls-key",
-                                 certs.key("good")},
-                                dir.file("missing.log"));
+    test::ServerProcess missing(
+        {"--db", db, "--port", "0", "--tls-cert", dir.file("none.pem"), "--tls-key", certs.key("good")},
+        dir.file("missing.log"));
     EXPECT_FALSE(missing.started());
     EXPECT_NE(missing.log().find("tonk-server: cannot read the TLS certificate file " + dir.file("none.pem")),
               std::string::npos)

@@ -96,8 +96,7 @@ TEST(TurnJudge, RefusalsNameTheFaultAndChangeNothing) {
             c.move(judge);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const RequestError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-                << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
         }
         EXPECT_EQ(toJson(state), before) << c.what;
         EXPECT_TRUE(fx.messages.empty()) << c.what;
@@ -191,8 +190,7 @@ TEST(TurnJudge, SpreadsBelowTheThresholdComeBackWhenTheTurnEnds) {
 }
 
 TEST(TurnJudge, ReachingTheThresholdKeepsTheSpreadsAndOpensHits) {
-    GameState state = turnState({"1-l-10", "1-l-11", "1-l-12", "1-k-10", "1-c-10", "1-f-10", "1-l-9",
-                                 "1-c-3"});
+    GameState state = turnState({"1-l-10", "1-l-11", "1-l-12", "1-k-10", "1-c-10", "1-f-10", "1-l-9", "1-c-3"});
     state.seats[0].drawn = true;
     Effects fx;
     TurnJudge judge(state, kThreshold, false, fx);
@@ -219,9 +217,8 @@ TEST(TurnJudge, SpreadNumbersFollowTheHighestOnTheTable) {
     TurnJudge judge(state, kThreshold, false, fx);
     judge.spread(0, {"1-l-2", "1-l-3", "1-l-4"}, 9);
     EXPECT_EQ(fx.messages.back().data["hitIndex"], 3);
-    EXPECT_EQ(hitCardsJson(state),
-              json::array({json({"2-c-7", "2-c-8", "2-c-9"}), json::array(),
-                           json({"2-f-7", "2-k-7", "2-l-7"}), json({"1-l-2", "1-l-3", "1-l-4"})}));
+    EXPECT_EQ(hitCardsJson(state), json::array({json({"2-c-7", "2-c-8", "2-c-9"}), json::array(),
+                                                json({"2-f-7", "2-k-7", "2-l-7"}), json({"1-l-2", "1-l-3", "1-l-4"})}));
     judge.cancelLayoff(0);
     EXPECT_EQ(state.spreads.size(), 3u) << "the released top number is free again";
     EXPECT_EQ(hitCardsJson(state).size(), 3u);

@@ -92,11 +92,13 @@ TEST_F(WholeClientTest, SeatedWithBotsItIsDealtAHandAndPlaysItsTurns) {
         auto card = hand()[0];
         const std::string name = card->_card->card_name;
         client->drag(client->screenCentre(*card), screenOf(play().deckCardRef[1]));
-        ASSERT_TRUE(runUntil([&] {
-            return !play().hand->userTurn && !play().openDeckCard.empty() &&
-                   play().openDeckCard.back().lock() &&
-                   play().openDeckCard.back().lock()->_card->card_name == name;
-        }, 10)) << "the discard went through the server onto the pile";
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return !play().hand->userTurn && !play().openDeckCard.empty() && play().openDeckCard.back().lock() &&
+                       play().openDeckCard.back().lock()->_card->card_name == name;
+            },
+            10))
+            << "the discard went through the server onto the pile";
         EXPECT_EQ(hand().size(), 14u);
     }
 }

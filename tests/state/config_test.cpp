@@ -198,7 +198,8 @@ TEST(Config, DateTimeLocalForms) {
             EXPECT_EQ(floor<seconds>(*t).time_since_epoch().count(), c.utcSeconds) << c.text;
         }
     }
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
 }
 

@@ -29,9 +29,7 @@ TEST(FieldReaders, StringTable) {
         {R"("text")", "dflt"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(STRING_ParseAndGetValue(json::parse(c.doc), "a", "dflt"),
-                  c.expected)
-            << c.doc;
+        EXPECT_EQ(STRING_ParseAndGetValue(json::parse(c.doc), "a", "dflt"), c.expected) << c.doc;
     }
 }
 
@@ -61,8 +59,7 @@ TEST(FieldReaders, IntTable) {
         {R"(null)", 99},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(INT_ParseAndGetValue(json::parse(c.doc), "a", 99), c.expected)
-            << c.doc;
+        EXPECT_EQ(INT_ParseAndGetValue(json::parse(c.doc), "a", 99), c.expected) << c.doc;
     }
 }
 
@@ -78,8 +75,7 @@ TEST(FieldReaders, LongTable) {
         {R"({})", -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LONG_ParseAndGetValue(json::parse(c.doc), "a", -1), c.expected)
-            << c.doc;
+        EXPECT_EQ(LONG_ParseAndGetValue(json::parse(c.doc), "a", -1), c.expected) << c.doc;
     }
 }
 
@@ -102,8 +98,7 @@ TEST(FieldReaders, BoolTable) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(BOOL_ParseAndGetValue(json::parse(c.doc), "f", c.dflt), c.expected)
-            << c.doc;
+        EXPECT_EQ(BOOL_ParseAndGetValue(json::parse(c.doc), "f", c.dflt), c.expected) << c.doc;
     }
 }
 

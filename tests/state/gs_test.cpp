@@ -67,9 +67,9 @@ TEST_F(GsTest, GameIconWrittenToTheCache) {
     EXPECT_EQ(std::filesystem::path(gs->assets.GameIconPath).filename(), "icon.png");
     EXPECT_EQ(std::filesystem::file_size(gs->assets.GameIconPath), 4u);
     // Written beside and renamed over: no temporary file stays.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(prefsDir / "cache"),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(prefsDir / "cache"), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(GsTest, UnwritableCacheLeavesNoIconPathAndNoCrash) {
@@ -229,8 +229,7 @@ TEST_F(GsTest, AnalyticsEventsNeedNetworkAndALoggedInUser) {
     gs->FabricCustomeEvents("EMPTY");
     ASSERT_EQ(social->events.size(), 2u);
     EXPECT_EQ(social->events[0].first, "FREEPLAY");
-    EXPECT_EQ(social->events[0].second,
-              (platform::SocialEventParams{{"chips", "500"}, {"screen", "Dashboard"}}));
+    EXPECT_EQ(social->events[0].second, (platform::SocialEventParams{{"chips", "500"}, {"screen", "Dashboard"}}));
     EXPECT_EQ(social->events[1].first, "EMPTY");
     EXPECT_TRUE(social->events[1].second.empty());
 }

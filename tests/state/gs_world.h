@@ -54,8 +54,7 @@ public:
         gs->deployment._internetCheckUrl = "http://probe.test/";
         gs->wiring.cacheFolder = prefsDir / "cache";
         gs->wiring.sendData = [this](const nlohmann::json& envelope) { envelopes.push_back(envelope); };
-        gs->wiring.httpGet = [this](const std::string& url,
-                             std::function<void(const transport::HttpResponse&)> done) {
+        gs->wiring.httpGet = [this](const std::string& url, std::function<void(const transport::HttpResponse&)> done) {
             requests.push_back(url);
             transport::HttpResponse r;
             auto it = answers.find(url);

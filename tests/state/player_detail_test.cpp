@@ -17,8 +17,7 @@ TEST(PlayerDetail, WinPercentage) {
         int play, win;
         const char* text;
     };
-    const Case cases[] = {{7, 3, "42"}, {0, 0, "0"}, {5, 0, "0"}, {0, 4, "0"}, {4, 4, "100"},
-                          {3, 2, "66"}};
+    const Case cases[] = {{7, 3, "42"}, {0, 0, "0"}, {5, 0, "0"}, {0, 4, "0"}, {4, 4, "100"}, {3, 2, "66"}};
     for (const auto& c : cases) {
         PlayerDetail p;
         p.totalPlay = c.play;

@@ -79,7 +79,8 @@ public:
     // ---- looking around
     // By path below the root ("Gallery/DemoButton"), else by name anywhere (first in depth order).
     engine::NodePtr find(std::string_view nameOrPath) const;
-    template <class T> std::shared_ptr<T> find(std::string_view nameOrPath) const {
+    template <class T>
+    std::shared_ptr<T> find(std::string_view nameOrPath) const {
         return std::dynamic_pointer_cast<T>(find(nameOrPath));
     }
     // Active in the hierarchy and with a visible alpha.

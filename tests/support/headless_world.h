@@ -31,9 +31,9 @@ protected:
     explicit HeadlessWorld(std::string folderPrefix) : folderPrefix_(std::move(folderPrefix)) {}
 
     void SetUp() override {
-        prefsDir = std::filesystem::temp_directory_path() /
-                   (folderPrefix_ + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        prefsDir =
+            std::filesystem::temp_directory_path() / (folderPrefix_ + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(prefsDir);
         engine::Preferences::instance().reset();
         engine::Preferences::instance().open(prefsDir);

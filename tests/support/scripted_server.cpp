@@ -10,7 +10,8 @@ namespace support {
 // runs, that both itself and the server still exist.
 class ScriptedServer::Socket : public transport::SocketClient {
 public:
-    explicit Socket(ScriptedServer& server) : server_(&server), alive_(server.alive_), self_(std::make_shared<bool>(true)) {
+    explicit Socket(ScriptedServer& server)
+        : server_(&server), alive_(server.alive_), self_(std::make_shared<bool>(true)) {
         server.sockets_.push_back(this);
     }
     ~Socket() override {

@@ -65,7 +65,8 @@ TEST_F(ScriptedServerTest, RepliesArriveAsResEnvelopesInOrder) {
     EXPECT_EQ(listener.heard.size(), 1u);  // nothing before the frame
     runQueue();
     ASSERT_EQ(listener.heard.size(), 3u);
-    EXPECT_EQ(listener.heard[1].second, (json{{"en", "GL"}, {"status", "success"}, {"message", ""}, {"data", {{"chips", 5000}}}}));
+    EXPECT_EQ(listener.heard[1].second,
+              (json{{"en", "GL"}, {"status", "success"}, {"message", ""}, {"data", {{"chips", 5000}}}}));
     EXPECT_EQ(listener.heard[2].second["status"], "error");
     EXPECT_EQ(listener.heard[2].second["message"], "Not enough chips");
 }

@@ -59,11 +59,20 @@ protected:
                     const std::vector<std::string>& spread = {"1-k-5", "1-k-6", "1-k-7"}) {
         seat(2, 0, {1});
         json pi = json::array();
-        pi.push_back({{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0}, {"cards", hand}, {"hit", json::array()}});
-        pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(9, "hidden")},
+        pi.push_back(
+            {{"ui", playerInfo("me", 0, "ppc")}, {"s", "ppc"}, {"si", 0}, {"cards", hand}, {"hit", json::array()}});
+        pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                      {"s", "p"},
+                      {"si", 1},
+                      {"cards", std::vector<std::string>(9, "hidden")},
                       {"hit", json::array()}});
-        send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"2-l-5"}},
-                                         {"hitCards", json::array({spread})}}));
+        send("GT", snapshot(2, 0, {1},
+                            {{"pi", pi},
+                             {"tst", "RoundStarted"},
+                             {"tos", 0},
+                             {"Timer", 20},
+                             {"thc", {"2-l-5"}},
+                             {"hitCards", json::array({spread})}}));
         app.advance(0.2);
         app.server().clearEmitted();
     }
@@ -71,15 +80,16 @@ protected:
 
 TEST_F(BotTest, ItLaysTheBestSpreadsOnceTheyPassAndDiscardsItsHighestLooseCard) {
     startBot();
-    dealAndStart({"1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-k-7", "1-c-7", "1-f-7", "2-c-9", "1-f-2",
-                  "1-k-5", "2-k-12", "2-l-3", "1-c-1", "2-f-4", "1-k-2"});
+    dealAndStart({"1-l-10", "1-l-11", "1-l-12", "1-l-13", "1-k-7", "1-c-7", "1-f-7", "2-c-9", "1-f-2", "1-k-5",
+                  "2-k-12", "2-l-3", "1-c-1", "2-f-4", "1-k-2"});
     const auto seen = serveTurn();
     EXPECT_EQ(seen, (std::vector<std::string>{"SPRD", "SPRD", "TCD"})) << "no draw on the 15-card first turn";
     const auto melds = emitted("SPRD");
     ASSERT_EQ(melds.size(), 2u);
     std::set<std::set<std::string>> laid;
     for (const auto& m : melds) laid.insert(m["meld"].get<std::set<std::string>>());
-    EXPECT_EQ(laid, (std::set<std::set<std::string>>{{"1-l-10", "1-l-11", "1-l-12", "1-l-13"}, {"1-k-7", "1-c-7", "1-f-7"}}));
+    EXPECT_EQ(laid,
+              (std::set<std::set<std::string>>{{"1-l-10", "1-l-11", "1-l-12", "1-l-13"}, {"1-k-7", "1-c-7", "1-f-7"}}));
     EXPECT_EQ(emitted("TCD").back()["c"], "2-k-12");
     EXPECT_EQ(spreads().size(), 2u);
     EXPECT_EQ(play().manna_points, 61);
@@ -88,8 +98,8 @@ TEST_F(BotTest, ItLaysTheBestSpreadsOnceTheyPassAndDiscardsItsHighestLooseCard) 
 
 TEST_F(BotTest, BelowTheThresholdItLaysNothingAndKeepsItsSpreadsCards) {
     startBot();
-    dealAndStart({"1-l-2", "1-l-3", "1-l-4", "1-k-7", "1-c-7", "1-f-7", "2-c-9", "1-f-2", "1-k-5", "2-k-12",
-                  "2-l-9", "1-c-13", "2-f-11", "1-k-10", "2-c-6"});
+    dealAndStart({"1-l-2", "1-l-3", "1-l-4", "1-k-7", "1-c-7", "1-f-7", "2-c-9", "1-f-2", "1-k-5", "2-k-12", "2-l-9",
+                  "1-c-13", "2-f-11", "1-k-10", "2-c-6"});
     const auto seen = serveTurn();
     EXPECT_EQ(seen, (std::vector<std::string>{"TCD"})) << "30 points do not reach 51";
     EXPECT_EQ(emitted("TCD").back()["c"], "1-c-13") << "the king is the highest card outside the spreads";
@@ -133,8 +143,8 @@ TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
         const char* draw;
         std::vector<std::string> hand;
     };
-    const std::vector<std::string> hand = {"1-l-3", "1-l-4", "1-k-9", "2-c-13", "1-f-11", "2-f-8", "1-k-1",
-                                           "2-k-6", "1-c-10", "2-l-12", "1-f-6", "2-c-4", "1-l-9", "2-k-11"};
+    const std::vector<std::string> hand = {"1-l-3", "1-l-4",  "1-k-9",  "2-c-13", "1-f-11", "2-f-8", "1-k-1",
+                                           "2-k-6", "1-c-10", "2-l-12", "1-f-6",  "2-c-4",  "1-l-9", "2-k-11"};
     // A card whose twin it would throw back at once gains nothing: two bots holding the twins of
     // one card passed them to each other and never drew again, so the game never ended.
     const std::vector<std::string> twins = {"2-f-6", "2-f-5", "2-f-7", "1-f-4", "1-l-3",
@@ -144,8 +154,12 @@ TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
         seat(2, 0, {1});
         json pi = json::array();
         pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"cards", c.hand}});
-        pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(14, "hidden")}});
-        send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {c.top}}}));
+        pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                      {"s", "p"},
+                      {"si", 1},
+                      {"cards", std::vector<std::string>(14, "hidden")}});
+        send("GT",
+             snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {c.top}}}));
         app.advance(0.2);
         app.server().clearEmitted();
         startBot();
@@ -163,12 +177,23 @@ TEST_F(BotTest, ItTakesTheOpenCardOnlyWhenItMakesItsSpreadsWorthMore) {
 TEST_F(BotTest, ItNeverThrowsBackTheCardItTookFromTheOpenPile) {
     seat(2, 0, {1});
     json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"cards", {"1-c-11", "1-c-12", "2-f-2", "1-l-3", "2-k-4"}},
+    pi.push_back({{"ui", playerInfo("me", 0, "p")},
+                  {"s", "p"},
+                  {"si", 0},
+                  {"cards", {"1-c-11", "1-c-12", "2-f-2", "1-l-3", "2-k-4"}},
                   {"hit", json::array()}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"cards", std::vector<std::string>(11, "hidden")},
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                  {"s", "p"},
+                  {"si", 1},
+                  {"cards", std::vector<std::string>(11, "hidden")},
                   {"hit", json::array()}});
-    send("GT", snapshot(2, 0, {1}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20}, {"thc", {"1-c-13"}},
-                                     {"hitCards", json::array({json({"1-l-11", "1-k-11", "1-f-11"})})}}));
+    send("GT", snapshot(2, 0, {1},
+                        {{"pi", pi},
+                         {"tst", "RoundStarted"},
+                         {"tos", 0},
+                         {"Timer", 20},
+                         {"thc", {"1-c-13"}},
+                         {"hitCards", json::array({json({"1-l-11", "1-k-11", "1-f-11"})})}}));
     app.advance(0.2);
     app.server().clearEmitted();
     startBot();
@@ -185,17 +210,26 @@ TEST_F(BotTest, ItAnswersTheChoicesAndPicksTheCheapestGift) {
     app.advance(1);
     EXPECT_EQ(emitted("selectPlayCheck"), (std::vector<json>{{{"status", "play"}}}));
     gs().player.myProfile.userchips = 500;
-    json gifts = json::array({{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 80}, {"index", 1}},
-                              {{"_id", "g2"}, {"name", "drink2"}, {"image", ""}, {"type", "drink"}, {"price", 40}, {"index", 2}},
-                              {{"_id", "g3"}, {"name", "drink3"}, {"image", ""}, {"type", "drink"}, {"price", 900}, {"index", 3}}});
+    json gifts = json::array(
+        {{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 80}, {"index", 1}},
+         {{"_id", "g2"}, {"name", "drink2"}, {"image", ""}, {"type", "drink"}, {"price", 40}, {"index", 2}},
+         {{"_id", "g3"}, {"name", "drink3"}, {"image", ""}, {"type", "drink"}, {"price", 900}, {"index", 3}}});
     send("selectingDrink", {{"giftList", gifts}});
     app.advance(2);
     EXPECT_EQ(emitted("selectDrink"), (std::vector<json>{{{"_id", "g2"}}})) << "once, the cheapest it can pay";
 }
 
 json resultEntry(int si, const std::string& id, bool winner, int points) {
-    return {{"si", si}, {"_id", id}, {"un", id == "me" ? "Me" : "Player " + id}, {"inRound", "in"}, {"roundWinner", winner},
-            {"points", {points}}, {"deadwood", points}, {"ps", points}, {"w", false}, {"winningChips", 0}};
+    return {{"si", si},
+            {"_id", id},
+            {"un", id == "me" ? "Me" : "Player " + id},
+            {"inRound", "in"},
+            {"roundWinner", winner},
+            {"points", {points}},
+            {"deadwood", points},
+            {"ps", points},
+            {"w", false},
+            {"winningChips", 0}};
 }
 
 TEST_F(BotTest, ItPrintsEachRoundAndGameAndLeavesAfterItsGames) {

@@ -7,11 +7,24 @@ namespace {
 
 json rejoinSnapshot(const std::string& state, int tos) {
     json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"isdrink", 1},
-                  {"cards", {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "2-k-7"}}, {"hit", json::array()}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"isdrink", 1},
-                  {"cards", std::vector<std::string>(7, "hidden")}, {"hit", json::array()}});
-    return {{"pi", pi}, {"tst", state}, {"tos", tos}, {"Timer", 20}, {"ap", 2}, {"thc", {"1-c-1"}},
+    pi.push_back({{"ui", playerInfo("me", 0, "p")},
+                  {"s", "p"},
+                  {"si", 0},
+                  {"isdrink", 1},
+                  {"cards", {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "2-k-7"}},
+                  {"hit", json::array()}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                  {"s", "p"},
+                  {"si", 1},
+                  {"isdrink", 1},
+                  {"cards", std::vector<std::string>(7, "hidden")},
+                  {"hit", json::array()}});
+    return {{"pi", pi},
+            {"tst", state},
+            {"tos", tos},
+            {"Timer", 20},
+            {"ap", 2},
+            {"thc", {"1-c-1"}},
             {"hitCards", {{"1-l-10", "1-l-11", "1-l-12"}, json::array(), {"2-f-3", "2-f-4", "2-f-5"}}}};
 }
 
@@ -19,8 +32,8 @@ TEST_F(RoundTest, ARejoinInEachPlayingStateRebuildsHandSpreadsAndTurn) {
     struct Case {
         const char* state;
         int tos;
-        bool myTurn;       // the draw is offered
-        bool choice;       // the play-or-check popup is up
+        bool myTurn;  // the draw is offered
+        bool choice;  // the play-or-check popup is up
     };
     // clang-format off
     const Case cases[] = {

@@ -28,7 +28,8 @@ TEST_F(RoundTest, TheLocalSpreadTakesTheGroupToTheTable) {
     EXPECT_TRUE(groupNames().empty());
     EXPECT_EQ(hand().size(), 12u);
     for (size_t i = 0; i < hand().size(); ++i)
-        EXPECT_NEAR(hand()[i]->position().x, play().hand->userCardRef[LocalHand::HandSlotOffset(12) + i]->position().x, 1);
+        EXPECT_NEAR(hand()[i]->position().x, play().hand->userCardRef[LocalHand::HandSlotOffset(12) + i]->position().x,
+                    1);
 }
 
 TEST_F(RoundTest, AHitGoesToTheEndItBelongsTo) {
@@ -93,7 +94,8 @@ TEST_F(RoundTest, AHitInFlightEndsWithTheTableScreen) {
     app.advance(1);
     send("HIT", {{"si", 1}, {"c", "1-c-11"}, {"hitIndex", 0}, {"hitcards", {"1-c-8", "1-c-9", "1-c-10", "1-c-11"}}});
     app.advance(0.25);
-    send("HIT", {{"si", 1}, {"c", "1-c-7"}, {"hitIndex", 0}, {"hitcards", {"1-c-7", "1-c-8", "1-c-9", "1-c-10", "1-c-11"}}});
+    send("HIT",
+         {{"si", 1}, {"c", "1-c-7"}, {"hitIndex", 0}, {"hitcards", {"1-c-7", "1-c-8", "1-c-9", "1-c-10", "1-c-11"}}});
     app.advance(0.2);  // the first card is on its way to the spread, the second still waits to fly
     play().destroyImmediate();
     ASSERT_EQ(PlayUI::Inst, nullptr);
@@ -123,7 +125,8 @@ TEST_F(RoundTest, ReleasedSpreadsComeBackToTheHandOnePerFrame) {
     ASSERT_EQ(hand().size(), 9u);
     play().OnGamesOptions("cancellayoff");
     EXPECT_EQ(emitted("CANCEL_LAYOFF").size(), 1u);
-    send("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}, {"2-l-1", "2-l-2", "2-l-3"}}},
+    send("CANCEL_LAYOFF", {{"si", 0},
+                           {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}, {"2-l-1", "2-l-2", "2-l-3"}}},
                            {"manna_points", 0}});
     EXPECT_EQ(play().manna_points, 0);
     const size_t first = hand().size();
@@ -147,8 +150,10 @@ TEST_F(RoundTest, ReleasedSpreadsOfAnEndedRoundStayOutOfTheNextHand) {
     dealAndStart(spreadHand());
     laySpread({"1-l-10", "1-l-11", "1-l-12"}, 30);
     app.advance(1);
-    app.server().respond("CANCEL_LAYOFF", {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}}}, {"manna_points", 0}});
-    app.server().respond("SDC", {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
+    app.server().respond("CANCEL_LAYOFF",
+                         {{"si", 0}, {"release_layoff", {{"1-l-10", "1-l-11", "1-l-12"}}}, {"manna_points", 0}});
+    app.server().respond("SDC",
+                         {{"s", {dealEntry(0, fourteen()), dealEntry(1, std::vector<std::string>(15, "hidden"))}}});
     app.advance(7);
     ASSERT_FALSE(play().hand->isDealing);
     EXPECT_EQ(sortedNames(handNames()), sortedNames(fourteen()));
@@ -186,13 +191,28 @@ TEST_F(RoundTest, NewSpreadsTakeTheHighestNumberPlusOne) {
 
 TEST_F(RoundTest, ARejoinRebuildsTheSpreadsUnderTheirNumbers) {
     json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"drink", ""}, {"isdrink", 1},
-                  {"cards", {"1-l-2", "1-k-9", "2-c-4", "1-f-13"}}, {"hit", json::array()}, {"manna_points", 30}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"drink", ""}, {"isdrink", 1},
-                  {"cards", std::vector<std::string>(6, "hidden")}, {"hit", json::array()}});
-    send("GT", snapshot(2, 0, {}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 0}, {"Timer", 20},
-                                   {"hitCards", {{"1-l-10", "1-l-11", "1-l-12"}, json::array(), {"2-f-3", "2-f-4", "2-f-5"}}},
-                                   {"thc", {"1-c-1"}}}));
+    pi.push_back({{"ui", playerInfo("me", 0, "p")},
+                  {"s", "p"},
+                  {"si", 0},
+                  {"drink", ""},
+                  {"isdrink", 1},
+                  {"cards", {"1-l-2", "1-k-9", "2-c-4", "1-f-13"}},
+                  {"hit", json::array()},
+                  {"manna_points", 30}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                  {"s", "p"},
+                  {"si", 1},
+                  {"drink", ""},
+                  {"isdrink", 1},
+                  {"cards", std::vector<std::string>(6, "hidden")},
+                  {"hit", json::array()}});
+    send("GT", snapshot(2, 0, {},
+                        {{"pi", pi},
+                         {"tst", "RoundStarted"},
+                         {"tos", 0},
+                         {"Timer", 20},
+                         {"hitCards", {{"1-l-10", "1-l-11", "1-l-12"}, json::array(), {"2-f-3", "2-f-4", "2-f-5"}}},
+                         {"thc", {"1-c-1"}}}));
     app.advance(1);
     auto all = spreads();
     ASSERT_EQ(all.size(), 2u);
@@ -208,10 +228,18 @@ TEST_F(RoundTest, ARejoinRebuildsTheSpreadsUnderTheirNumbers) {
 
 TEST_F(RoundTest, ARejoinWithoutHitCardsLaysEachSeatsOwnSpreads) {
     json pi = json::array();
-    pi.push_back({{"ui", playerInfo("me", 0, "p")}, {"s", "p"}, {"si", 0}, {"isdrink", 1}, {"cards", {"1-l-2", "1-k-9"}},
+    pi.push_back({{"ui", playerInfo("me", 0, "p")},
+                  {"s", "p"},
+                  {"si", 0},
+                  {"isdrink", 1},
+                  {"cards", {"1-l-2", "1-k-9"}},
                   {"hit", {{"2-f-3", "2-f-4", "2-f-5"}}}});
-    pi.push_back({{"ui", playerInfo("p1", 1, "p")}, {"s", "p"}, {"si", 1}, {"isdrink", 1},
-                  {"cards", std::vector<std::string>(3, "hidden")}, {"hit", {{"1-c-7", "1-l-7", "1-f-7"}}}});
+    pi.push_back({{"ui", playerInfo("p1", 1, "p")},
+                  {"s", "p"},
+                  {"si", 1},
+                  {"isdrink", 1},
+                  {"cards", std::vector<std::string>(3, "hidden")},
+                  {"hit", {{"1-c-7", "1-l-7", "1-f-7"}}}});
     json gt = snapshot(2, 0, {}, {{"pi", pi}, {"tst", "RoundStarted"}, {"tos", 1}, {"Timer", 20}});
     gt.erase("hitCards");
     send("GT", gt);

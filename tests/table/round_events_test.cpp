@@ -10,8 +10,9 @@ namespace tabletest {
 namespace {
 
 json gifts() {
-    return json::array({{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 50}, {"index", 1}},
-                        {{"_id", "g2"}, {"name", "car0"}, {"image", ""}, {"type", "car"}, {"price", 900}, {"index", 0}}});
+    return json::array(
+        {{{"_id", "g1"}, {"name", "drink1"}, {"image", ""}, {"type", "drink"}, {"price", 50}, {"index", 1}},
+         {{"_id", "g2"}, {"name", "car0"}, {"image", ""}, {"type", "car"}, {"price", 900}, {"index", 0}}});
 }
 
 int giftStores() {
@@ -67,15 +68,22 @@ TEST_F(RoundTest, ARejoinDuringTheGiftChoiceOpensTheStoreOnlyForAPlayerWhoHasNot
 }
 
 json resultEntry(int si, const std::string& id, bool winner, json points) {
-    return {{"si", si}, {"_id", id}, {"un", "Player " + id}, {"inRound", "in"}, {"roundWinner", winner},
-            {"points", std::move(points)}, {"ps", 0}, {"w", false}, {"winningChips", 0}};
+    return {{"si", si},
+            {"_id", id},
+            {"un", "Player " + id},
+            {"inRound", "in"},
+            {"roundWinner", winner},
+            {"points", std::move(points)},
+            {"ps", 0},
+            {"w", false},
+            {"winningChips", 0}};
 }
 
 TEST_F(RoundTest, TheRoundResultCountsTheLosersHandThenShowsTheSheet) {
     dealAndStart(spreadHand());
     json loser = resultEntry(1, "p1", false, {47});
-    loser["cards"] = {"1-c-2", "1-c-3", "1-c-13", "2-f-9", "2-f-10", "1-l-1", "2-k-1", "1-k-3",
-                      "2-k-4", "2-c-1", "2-c-2", "2-c-3", "1-f-1", "1-f-3"};
+    loser["cards"] = {"1-c-2", "1-c-3", "1-c-13", "2-f-9", "2-f-10", "1-l-1", "2-k-1",
+                      "1-k-3", "2-k-4", "2-c-1",  "2-c-2", "2-c-3",  "1-f-1", "1-f-3"};
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
     ASSERT_TRUE(RoundScreen::Inst->isOpen);
     EXPECT_FALSE(play().hand->userTurn);
@@ -130,7 +138,8 @@ TEST_F(RoundTest, TheWinnerDuringTheRoundResultWaitsForTheCount) {
     EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 0 Chips");
     app.advance(0.5 + 14 * 0.2 + 0.3 + 2.2);
     EXPECT_TRUE(WinnerUI::Inst->isShown());
-    EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 0 Chips") << "the round does not overwrite the final sheet";
+    EXPECT_EQ(WinnerUI::Inst->title.lock()->text(), "You Won 0 Chips")
+        << "the round does not overwrite the final sheet";
     EXPECT_TRUE(WinnerUI::Inst->btnExit.lock()->activeSelf());
 }
 

@@ -30,12 +30,11 @@ protected:
     std::shared_ptr<CardCell> cardNamed(const std::string& name) {
         for (auto* list : {&play().hand->UserCards, &play().hand->_tmpGrpList})
             for (auto& r : *list)
-                if (auto c = r.lock(); c && c->_card && (c->_card->card_name == name || wire(*c->_card) == name)) return c;
+                if (auto c = r.lock(); c && c->_card && (c->_card->card_name == name || wire(*c->_card) == name))
+                    return c;
         return nullptr;
     }
-    static std::string wire(const CARD& c) {
-        return c.isJoker() ? (c._jokerNo == 2 ? "2-j-2" : "1-j-1") : c.card_name;
-    }
+    static std::string wire(const CARD& c) { return c.isJoker() ? (c._jokerNo == 2 ? "2-j-2" : "1-j-1") : c.card_name; }
     // A tap a little left of the card's centre (cards overlap to the right), then the pick's waits.
     void tapCard(const std::string& name) {
         auto c = cardNamed(name);
@@ -55,8 +54,11 @@ protected:
         play().OnGamesOptions("spread");
         pick(cards);
         play().OnGamesOptions("finish");
-        send("SPRD", {{"si", 0}, {"meld", std::vector<std::string>(cards.begin(), cards.end())}, {"points", points},
-                      {"hitIndex", play()._spreadLists.size()}, {"manna_points", laid}});
+        send("SPRD", {{"si", 0},
+                      {"meld", std::vector<std::string>(cards.begin(), cards.end())},
+                      {"points", points},
+                      {"hitIndex", play()._spreadLists.size()},
+                      {"manna_points", laid}});
     }
     std::vector<std::string> groupNames() {
         std::vector<std::string> out;
@@ -87,8 +89,8 @@ protected:
 // Fifteen cards with runs and trios to pick from: hearts 10-J-Q and A-2-3, spades 5 and 7 around
 // a joker, three sevens, and a few loose cards.
 inline std::vector<std::string> spreadHand() {
-    return {"1-l-10", "1-l-11", "1-l-12", "2-l-1", "2-l-2", "2-l-3", "1-k-5", "1-j-1", "1-k-7",
-            "1-c-7",  "2-f-7",  "1-f-2",  "2-c-9", "1-f-13", "2-k-12"};
+    return {"1-l-10", "1-l-11", "1-l-12", "2-l-1", "2-l-2", "2-l-3",  "1-k-5", "1-j-1",
+            "1-k-7",  "1-c-7",  "2-f-7",  "1-f-2", "2-c-9", "1-f-13", "2-k-12"};
 }
 
 }  // namespace tabletest

@@ -149,8 +149,9 @@ TEST_F(SeatTest, TheProfileTapAsksForThePlayer) {
 
 TEST_F(SeatTest, OtherSeatsFanTheirCardsCentredOnFourteenPlaces) {
     seat(2, 0, {1});
-    send("SDC", {{"s", {dealEntry(1, {"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8",
-                                      "1-l-9", "1-l-10"})}}});
+    send("SDC", {{"s",
+                  {dealEntry(1, {"1-l-1", "1-l-2", "1-l-3", "1-l-4", "1-l-5", "1-l-6", "1-l-7", "1-l-8", "1-l-9",
+                                 "1-l-10"})}}});
     app.advance(3);
     auto other = seatAt(1);
     other->ResetUserCards();

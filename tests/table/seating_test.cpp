@@ -16,7 +16,8 @@ TEST_F(TableTest, TheSnapshotOpensTheTableAndSeatsEveryoneAroundTheLocalPlayer) 
         std::vector<int> positions;  // position index of each other seat, in order
     };
     const Case cases[] = {
-        {2, 0, {1}, {2}},          {2, 1, {0}, {2}},  // the single opponent always sits across
+        {2, 0, {1}, {2}},
+        {2, 1, {0}, {2}},  // the single opponent always sits across
         {4, 0, {1, 2, 3}, {1, 2, 3}},
         {4, 2, {3, 0, 1}, {1, 2, 3}},
         {4, 3, {0, 1}, {1, 2}},

@@ -32,8 +32,8 @@ TEST_F(AssistantTest, SpreadModeShowsTheBestSpreadsAndWhetherTheyPass) {
     app.frame();
     ASSERT_TRUE(hintShown());
     const std::string text = hintText();
-    for (const char* part : {"Best spreads: ", "10\u2665", "J\u2665", "Q\u2665", "K\u2665", "7\u2660", "7\u2666", "7\u2663",
-                             "61 points", "passes 51"})
+    for (const char* part : {"Best spreads: ", "10\u2665", "J\u2665", "Q\u2665", "K\u2665", "7\u2660", "7\u2666",
+                             "7\u2663", "61 points", "passes 51"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     play().OnGamesOptions("cancel");
     app.frame();
@@ -115,7 +115,8 @@ TEST(SpreadAssistantText, TheVerdictFollowsWhatIsAlreadyLaid) {
     for (const auto& c : cases) {
         const std::string line = SpreadAssistant::describe(cards, plan, c.laid, c.threshold);
         EXPECT_EQ(line, std::string("Best spreads: <color=#ff8a80>2\u2665</color> <color=#ff8a80>3\u2665</color> "
-                                    "<color=#ff8a80>4\u2665</color>   ") + c.ends);
+                                    "<color=#ff8a80>4\u2665</color>   ") +
+                            c.ends);
     }
     EXPECT_EQ(SpreadAssistant::describe(cards, rules::SpreadPlan{}, 0, 51), "Best spreads: none in this hand");
 }

@@ -81,7 +81,8 @@ TEST_F(RoundTest, TheThresholdCountsWhatTheServerTook) {
     EXPECT_FALSE(play().layoffPopup->activeSelf());
     pick({"1-k-7", "1-c-7", "2-f-7"});
     play().OnGamesOptions("finish");
-    send("SPRD", {{"si", 0}, {"meld", {"1-k-7", "1-c-7", "2-f-7"}}, {"points", 21}, {"hitIndex", 1}, {"manna_points", 51}});
+    send("SPRD",
+         {{"si", 0}, {"meld", {"1-k-7", "1-c-7", "2-f-7"}}, {"points", 21}, {"hitIndex", 1}, {"manna_points", 51}});
     EXPECT_EQ(play().manna_points, 51);
     EXPECT_FALSE(play().layoffPopup->activeSelf());
 }
@@ -246,8 +247,8 @@ TEST_F(RoundTest, HitsAreOfferedForOneCardWhileNothingIsLaidOrTheThresholdIsReac
 // records carry the cards its jokers stand for (the spread's faces show them). The offer follows
 // the server: a ten of diamonds goes in front of joker, joker, king, ace of diamonds, a nine not.
 TEST_F(RoundTest, AHitIsOfferedOnlyWhereTheServerTakesIt) {
-    dealAndStart({"2-f-9", "1-f-10", "1-l-10", "1-l-11", "1-l-12", "2-l-1", "2-l-2", "2-l-3", "1-k-5", "1-k-7",
-                  "1-c-7", "2-f-7", "1-f-2", "2-c-9", "2-k-12"});
+    dealAndStart({"2-f-9", "1-f-10", "1-l-10", "1-l-11", "1-l-12", "2-l-1", "2-l-2", "2-l-3", "1-k-5", "1-k-7", "1-c-7",
+                  "2-f-7", "1-f-2", "2-c-9", "2-k-12"});
     send("SPRD", {{"si", 1}, {"meld", {"1-j-1", "2-j-2", "2-f-13", "2-f-1"}}, {"hitIndex", 0}});
     app.advance(1);
     ASSERT_EQ(spreads().size(), 1u);
@@ -262,7 +263,8 @@ TEST_F(RoundTest, AHitIsOfferedOnlyWhereTheServerTakesIt) {
     app.tap(screenOf(*spreads()[0]));
     const auto sent = emitted("HIT");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["hitcards"], json({"1-f-10", "1-j-1", "2-j-2", "2-f-13", "2-f-1"})) << "in front, as the server puts it";
+    EXPECT_EQ(sent[0]["hitcards"], json({"1-f-10", "1-j-1", "2-j-2", "2-f-13", "2-f-1"}))
+        << "in front, as the server puts it";
 }
 
 TEST_F(RoundTest, APressOnAnOfferedSpreadSendsTheHitWithTheCardInItsPlace) {

@@ -54,8 +54,11 @@ TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
         const char* suit;
         int ink;
     };
-    const Case cases[] = {{"1-k-13", 0, "K", "k", 0}, {"2-f-10", 0, "10", "f", 0}, {"1-l-1", 0, "A", "l", 1},
-                          {"2-c-12", 0, "Q", "c", 1}, {"1-c-1", 14, "A", "c", 1},  // an ace above the king
+    const Case cases[] = {{"1-k-13", 0, "K", "k", 0},
+                          {"2-f-10", 0, "10", "f", 0},
+                          {"1-l-1", 0, "A", "l", 1},
+                          {"2-c-12", 0, "Q", "c", 1},
+                          {"1-c-1", 14, "A", "c", 1},  // an ace above the king
                           {"1-j-1", 0, "JK", "j", 1},
                           // a joker standing for the nine of clubs in a run: its rank, its star
                           {"2-j-2=c-9", 0, "9", "j", 1}};

@@ -23,12 +23,12 @@ inline json playerInfo(const std::string& id, int si, const std::string& s = "",
 
 // Fourteen cards for the local player, fifteen for the seat that starts.
 inline std::vector<std::string> fourteen() {
-    return {"1-l-2", "1-k-9", "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11",
-            "2-f-5", "1-l-12", "2-l-3", "1-k-4", "2-c-8", "1-f-6", "1-j-1"};
+    return {"1-l-2", "1-k-9",  "2-c-4", "1-f-13", "1-l-7", "2-k-1", "1-c-11",
+            "2-f-5", "1-l-12", "2-l-3", "1-k-4",  "2-c-8", "1-f-6", "1-j-1"};
 }
 inline std::vector<std::string> fifteen() {
-    return {"2-l-2", "2-k-9", "1-c-4", "2-f-13", "2-l-7", "1-k-1", "2-c-11", "1-f-5",
-            "2-l-12", "1-l-3", "2-k-4", "1-c-8", "2-f-6", "2-j-2", "1-c-13"};
+    return {"2-l-2",  "2-k-9", "1-c-4", "2-f-13", "2-l-7", "1-k-1", "2-c-11", "1-f-5",
+            "2-l-12", "1-l-3", "2-k-4", "1-c-8",  "2-f-6", "2-j-2", "1-c-13"};
 }
 
 class TableTest : public ::testing::Test {
@@ -63,9 +63,21 @@ protected:
         pi.push_back({{"ui", playerInfo("me", mySeat)}, {"s", ""}, {"drink", ""}, {"isdrink", 0}});
         for (int si : others)
             pi.push_back({{"ui", playerInfo("p" + std::to_string(si), si)}, {"s", ""}, {"drink", ""}, {"isdrink", 0}});
-        json gt = {{"gameType", "chipsPlay"}, {"_id", "t1"}, {"manaa", 51}, {"_ip", 0}, {"ms", seats},
-                   {"bv", 20},  {"pv", 0},  {"joinCode", ""}, {"mode", "normal"}, {"pi", pi},
-                   {"thc", json::array()}, {"hitCards", json::array()}, {"tst", ""}, {"tos", 0}, {"Timer", 0}};
+        json gt = {{"gameType", "chipsPlay"},
+                   {"_id", "t1"},
+                   {"manaa", 51},
+                   {"_ip", 0},
+                   {"ms", seats},
+                   {"bv", 20},
+                   {"pv", 0},
+                   {"joinCode", ""},
+                   {"mode", "normal"},
+                   {"pi", pi},
+                   {"thc", json::array()},
+                   {"hitCards", json::array()},
+                   {"tst", ""},
+                   {"tos", 0},
+                   {"Timer", 0}};
         for (auto& [k, v] : extra.items()) gt[k] = v;
         return gt;
     }

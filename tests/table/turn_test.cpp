@@ -15,10 +15,13 @@ protected:
         auto cards = hand();
         auto it = std::find(cards.begin(), cards.end(), card);
         ASSERT_NE(it, cards.end());
-        const size_t slot = LocalHand::HandSlotOffset(static_cast<int>(cards.size())) + static_cast<size_t>(it - cards.begin());
+        const size_t slot =
+            LocalHand::HandSlotOffset(static_cast<int>(cards.size())) + static_cast<size_t>(it - cards.begin());
         EXPECT_EQ(card->position().xy(), play().hand->userCardRef[slot]->position().xy());
     }
-    std::shared_ptr<CardCell> pileTop() { return play().openDeckCard.empty() ? nullptr : play().openDeckCard.back().lock(); }
+    std::shared_ptr<CardCell> pileTop() {
+        return play().openDeckCard.empty() ? nullptr : play().openDeckCard.back().lock();
+    }
     void dropOnThePile(const std::shared_ptr<CardCell>& card) {
         app.drag(screenOf(*card), pileScreen());
         app.frame();
@@ -261,11 +264,11 @@ TEST_F(TurnTest, ATimeOutDuringTheDealTakesItsCardOutOfTheHand) {
 
 TEST_F(TurnTest, WhatTheTableCannotMatchIsLoggedAndSkipped) {
     dealTwo();
-    send("TCD", {{"si", 1}, {"c", "1-l-1"}});         // seat 1 holds no such card
-    send("TUT", {{"si", 0}, {"ctth", "2-f-1"}});      // neither does the local hand
-    send("TCD", {{"si", 7}, {"c", "1-c-4"}});         // no seat 7
-    send("PPC", {{"si", 1}});                          // no card named
-    send("PTC", {{"si", 1}, {"c", "1-l-5"}});         // the pile is empty
+    send("TCD", {{"si", 1}, {"c", "1-l-1"}});     // seat 1 holds no such card
+    send("TUT", {{"si", 0}, {"ctth", "2-f-1"}});  // neither does the local hand
+    send("TCD", {{"si", 7}, {"c", "1-c-4"}});     // no seat 7
+    send("PPC", {{"si", 1}});                     // no card named
+    send("PTC", {{"si", 1}, {"c", "1-l-5"}});     // the pile is empty
     app.advance(1);
     EXPECT_TRUE(play().openDeckCard.empty());
     EXPECT_EQ(hand().size(), 14u);

@@ -34,11 +34,10 @@ std::string aesHex(const std::string& plain) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     unsigned char out[64];
     int n = 0, tail = 0;
-    const bool ok = ctx && plain.size() <= 32 &&
-                    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv) == 1 &&
-                    EVP_EncryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(plain.data()),
-                                      int(plain.size())) == 1 &&
-                    EVP_EncryptFinal_ex(ctx, out + n, &tail) == 1;
+    const bool ok =
+        ctx && plain.size() <= 32 && EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv) == 1 &&
+        EVP_EncryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx, out + n, &tail) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) fail("aes", "EVP refused AES-128-CBC");
     std::string hex;
@@ -124,8 +123,8 @@ int main() {
     if (document.is_discarded()) fail("json", "the document did not parse");
     const int cards = 52 * document.value("decks", 0) + document.value("jokers", 0);
     frame();
-    std::printf("web-smoke ok renderer=%s png=%dx%d text=%dx%d audio=%s json-cards=%d aes-128-cbc=%s\n",
-                info.name, pngW, pngH, captionRect.w, captionRect.h, audio.c_str(), cards, aes.c_str());
+    std::printf("web-smoke ok renderer=%s png=%dx%d text=%dx%d audio=%s json-cards=%d aes-128-cbc=%s\n", info.name,
+                pngW, pngH, captionRect.w, captionRect.h, audio.c_str(), cards, aes.c_str());
     std::fflush(stdout);
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
