@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
+  clang-format-14            # the tests check that every source keeps .clang-format's layout
 )
 
 # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
