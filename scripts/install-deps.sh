@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libboost-dev libboost-system-dev
-  libssl-dev libcurl4-openssl-dev ca-certificates openssl
+  libssl-dev libcurl4-openssl-dev ca-certificates openssl zlib1g-dev
   nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libsqlite3-dev

@@ -23,6 +23,8 @@ const char* kUsage =
     "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
     "  --tls-cert FILE  PEM certificate chain: serve https:// and wss:// only (needs --tls-key)\n"
     "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
+    "  --web-root DIR   the browser build to serve at /play/ (default: the build's web folder\n"
+    "                   when it exists)\n"
     "  --maintenance START END [MESSAGE]\n"
     "                   announce a maintenance window in the database and exit; a running\n"
     "                   server tells its players within seconds. START and END are UTC\n"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     std::string host;
     std::string tlsCert;
     std::string tlsKey;
+    std::string webRoot;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
             tlsCert = argv[++i];
         } else if (arg == "--tls-key" && hasValue) {
             tlsKey = argv[++i];
+        } else if (arg == "--web-root" && hasValue) {
+            webRoot = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
             maintenanceCommand = true;
             window = {argv[i + 1], argv[i + 2]};
@@ -136,6 +141,10 @@ int main(int argc, char** argv) {
     if (!host.empty()) settings.host = host;
     if (!tlsCert.empty()) settings.tlsCert = tlsCert;
     if (!tlsKey.empty()) settings.tlsKey = tlsKey;
+    if (!webRoot.empty()) settings.webRoot = webRoot;
+    std::error_code noWebBuild;
+    if (settings.webRoot.empty() && std::filesystem::is_directory(TONK_DEFAULT_WEB_ROOT, noWebBuild))
+        settings.webRoot = TONK_DEFAULT_WEB_ROOT;
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;
@@ -152,6 +161,9 @@ int main(int argc, char** argv) {
         const char* scheme = settings.tlsCert.empty() ? "http://" : "https://";
         server::logLine("tonk-server listening on " + std::string(scheme) + settings.host + ":" +
                         std::to_string(bound) + " (database " + databasePath + ")");
+        if (!settings.webRoot.empty())
+            server::logLine("the browser build: " + std::string(scheme) + settings.host + ":" + std::to_string(bound) +
+                            "/play/");
         int received = 0;
         sigwait(&signals, &received);
         server::logLine("stopping");

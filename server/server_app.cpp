@@ -12,6 +12,8 @@
 #include "server/store/checkpointer.h"
 #include "server/store/player_reader.h"
 #include "server/store/player_store.h"
+#include "server/web/play_site.h"
+#include "server/web/web_files.h"
 
 namespace server {
 
@@ -46,13 +48,21 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     options.logLinesPerSecond = settings_.logLinesPerSecond;
 
     sio::SocketIoHooks hooks;
-    hooks.http = [this](const std::string& path) {
-        if (path == "/config") {
+    hooks.http = [this](const sio::HttpRequest& request) {
+        if (request.path == "/config") {
             std::lock_guard<std::mutex> lock(configMutex_);
-            return sio::HttpReply{200, "text/plain; charset=utf-8", configBody_};
+            return sio::HttpReply::text(200, configBody_);
         }
-        if (path == "/") return sio::HttpReply{200, "text/plain; charset=utf-8", "tonk-server\n"};
-        return sio::HttpReply{404, "text/plain; charset=utf-8", "Not found.\n"};
+        if (request.path == "/") return sio::HttpReply::text(200, "tonk-server\n");
+        if (web::PlaySite::serves(request.path)) {
+            std::shared_ptr<const web::PlaySite> site;
+            {
+                std::lock_guard<std::mutex> lock(configMutex_);
+                site = play_;
+            }
+            return site ? site->answer(request) : sio::HttpReply::text(503, "Starting.\n");
+        }
+        return sio::HttpReply::text(404, "Not found.\n");
     };
     hooks.onConnect = [this](const std::string& sid, const std::string& address) {
         loop_->runOrPost([this, sid, address] { game_->onConnect(sid, address); });
@@ -105,12 +115,18 @@ ServerApp::~ServerApp() {
 }
 
 uint16_t ServerApp::start() {
-    // The document names the bound port, known only once the network runs.
+    // Read before the network starts, so a folder that cannot be served stops the start.
+    std::shared_ptr<const web::WebFiles> files =
+        settings_.webRoot.empty() ? nullptr : web::WebFiles::load(settings_.webRoot, logLine);
+    // The document and the site's policy name the bound port, known only once the network runs.
     const uint16_t port = network_->start(settings_.host, settings_.port);
     {
         std::lock_guard<std::mutex> lock(configMutex_);
         port_ = port;
         configBody_ = configDocument(settings_, port);
+        const nlohmann::json document = configDocumentJson(settings_, port);
+        play_ = std::make_shared<web::PlaySite>(
+            std::move(files), document["host"].get<std::string>() + ":" + document["port"].get<std::string>());
     }
     loop_->post([this] {
         store_->database().groupCommits(true);

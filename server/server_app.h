@@ -23,6 +23,9 @@ class HeldOutbox;
 namespace sio {
 class SocketIoServer;
 }
+namespace web {
+class PlaySite;
+}
 
 class ServerApp {
 public:
@@ -33,7 +36,8 @@ public:
     ServerApp& operator=(const ServerApp&) = delete;
 
     // Binds settings.host:settings.port and serves; returns the bound port. Throws
-    // std::runtime_error when the address cannot be bound or the TLS files are unusable.
+    // std::runtime_error when the address cannot be bound, the TLS files are unusable or the web
+    // root cannot be read.
     uint16_t start();
     // Closes every connection, then lets the game thread finish what it had.
     void stop();
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;
     std::unique_ptr<game::GameServer> game_;
+    std::shared_ptr<const web::PlaySite> play_;  // under configMutex_: set once the port is bound
 };
 
 // One log line on standard error, safe from any thread.

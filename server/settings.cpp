@@ -126,6 +126,8 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "logLinesPerSecond", s.logLinesPerSecond, isInteger, "an integer"),
         readKey(
             doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
+
+        readKey(doc, "webRoot", s.webRoot, isString, "a string"),
     };
     for (const std::string& e : errors) {
         if (!e.empty()) {

@@ -68,6 +68,10 @@ struct ServerSettings {
     // Packs, the store key, prizes and limits of the economy ("economy").
     economy::EconomySettings economy;
 
+    // The browser build served at /play/: the folder of tonk-client.html. Empty: the build's own
+    // web folder when it exists (main() fills it in), else /play/ answers 404.
+    std::string webRoot;
+
     // The host name clients should dial.
     std::string advertisedHost() const;
     // The "proto" clients should use: "https" whenever this server speaks TLS itself.

@@ -67,6 +67,7 @@ class BeastServer;
 // Splits "/path?a=1&b=2" into the path and a lookup of query parameters.
 struct Target {
     std::string path;
+    std::string rawQuery;
     std::map<std::string, std::string> query;
 };
 
@@ -76,6 +77,7 @@ Target parseTarget(std::string_view target) {
     out.path = std::string(target.substr(0, question));
     if (question == std::string_view::npos) return out;
     std::string_view rest = target.substr(question + 1);
+    out.rawQuery = std::string(rest);
     while (!rest.empty()) {
         const size_t amp = rest.find('&');
         std::string_view pair = rest.substr(0, amp);
@@ -291,7 +293,7 @@ private:
     void onTlsHandshake(beast::error_code ec);
     void doRead();
     void onRead(beast::error_code ec, size_t bytes);
-    void respond(http::status status, std::string contentType, std::string body);
+    void respond(HttpReply reply);
     void onWrite(bool keepAlive, beast::error_code ec, size_t bytes);
     // Ends the connection from our side: TLS says goodbye first, plain TCP just stops sending.
     void closeStream();
@@ -303,7 +305,8 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
-    std::shared_ptr<http::response<http::string_body>> response_;
+    std::shared_ptr<http::response<http::span_body<const char>>> response_;
+    std::shared_ptr<const std::string> body_;  // what response_ points into, until it is written
 };
 
 class BeastServer final : public SocketIoServer {
@@ -617,32 +620,48 @@ void HttpSession<Stream>::onRead(beast::error_code ec, size_t) {
     };
     if (socketIo) {
         // The shapes socket.io servers answer with, so a wrong client learns why.
-        if (query("EIO") != "4")
-            return respond(http::status::bad_request, "application/json",
-                           R"({"code":5,"message":"Unsupported protocol version"})");
+        const auto refusal = [](const char* json) {
+            HttpReply reply = HttpReply::text(400, json);
+            reply.contentType = "application/json";
+            return reply;
+        };
+        if (query("EIO") != "4") return respond(refusal(R"({"code":5,"message":"Unsupported protocol version"})"));
         if (query("transport") != "websocket" || !websocket::is_upgrade(request_))
-            return respond(http::status::bad_request, "application/json",
-                           R"({"code":0,"message":"Transport unknown"})");
+            return respond(refusal(R"({"code":0,"message":"Transport unknown"})"));
         beast::get_lowest_layer(stream_).expires_never();
         std::make_shared<WsSession<Stream>>(std::move(stream_), mutex_, std::move(slot_), server_)
             ->run(std::move(request_));
         return;
     }
-    if (request_.method() != http::verb::get && request_.method() != http::verb::head)
-        return respond(http::status::method_not_allowed, "text/plain; charset=utf-8", "Only GET is served here.\n");
-    HttpReply reply = server_.hooks().http ? server_.hooks().http(target.path) : HttpReply{};
-    respond(static_cast<http::status>(reply.status), reply.contentType, std::move(reply.body));
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+        HttpReply reply = HttpReply::text(405, "Only GET and HEAD are served here.\n");
+        reply.headers.emplace_back("Allow", "GET, HEAD");
+        return respond(std::move(reply));
+    }
+    const auto header = [&](http::field field) { return std::string(request_[field]); };
+    const HttpRequest request{target.path, target.rawQuery, header(http::field::host),
+                              header(http::field::accept_encoding), header(http::field::if_none_match)};
+    respond(server_.hooks().http ? server_.hooks().http(request) : HttpReply::text(404, "Not found.\n"));
 }
 
 template <class Stream>
-void HttpSession<Stream>::respond(http::status status, std::string contentType, std::string body) {
-    response_ = std::make_shared<http::response<http::string_body>>(status, request_.version());
+void HttpSession<Stream>::respond(HttpReply reply) {
+    response_ = std::make_shared<http::response<http::span_body<const char>>>(http::int_to_status(reply.status),
+                                                                              request_.version());
     response_->set(http::field::server, "tonk-server");
-    response_->set(http::field::content_type, contentType);
-    response_->set(http::field::cache_control, "no-store");
+    response_->set(http::field::content_type, reply.contentType);
+    response_->set(http::field::cache_control, reply.cacheControl);
+    for (const auto& [name, value] : reply.headers) response_->set(name, value);
     response_->keep_alive(request_.keep_alive());
-    if (request_.method() != http::verb::head) response_->body() = std::move(body);
-    response_->prepare_payload();
+    body_ = std::move(reply.body);
+    const size_t length = body_ ? body_->size() : 0;
+    if (request_.method() == http::verb::head) {
+        // What a GET would carry, without the body itself.
+        if (reply.status != 304) response_->content_length(length);
+    } else {
+        if (body_) response_->body() = {body_->data(), length};
+        response_->prepare_payload();
+    }
     http::async_write(stream_, *response_,
                       beast::bind_front_handler(&HttpSession::onWrite, self(), response_->keep_alive()));
 }

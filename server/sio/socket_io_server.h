@@ -8,15 +8,37 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/game/outbox.h"
 
 namespace server::sio {
 
+// A GET or HEAD outside /socket.io/, with the headers its answer may depend on.
+struct HttpRequest {
+    std::string path;   // the target up to '?', still percent-encoded
+    std::string query;  // after the '?' ("" when none)
+    std::string host;
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
+};
+
 struct HttpReply {
     int status = 404;
     std::string contentType = "text/plain; charset=utf-8";
-    std::string body;
+    // Shared, so a large file held in memory is written without a copy per request. A HEAD
+    // request gets its length and none of it.
+    std::shared_ptr<const std::string> body;
+    std::string cacheControl = "no-store";
+    std::vector<std::pair<std::string, std::string>> headers;  // beside those above
+
+    static HttpReply text(int status, std::string body) {
+        HttpReply reply;
+        reply.status = status;
+        reply.body = std::make_shared<const std::string>(std::move(body));
+        return reply;
+    }
 };
 
 struct SocketIoOptions {
@@ -39,8 +61,8 @@ struct SocketIoOptions {
 };
 
 struct SocketIoHooks {
-    // Answers a GET for any path outside /socket.io/; called on a network thread.
-    std::function<HttpReply(const std::string& path)> http;
+    // Answers a GET or HEAD for any path outside /socket.io/; called on a network thread.
+    std::function<HttpReply(const HttpRequest& request)> http;
     // `address`: the peer's IP address, without the port.
     std::function<void(const std::string& sid, const std::string& address)> onConnect;
     std::function<void(const std::string& sid, const std::string& event, const nlohmann::json& args)> onEvent;
