@@ -16,4 +16,5 @@ if [ -x "$server_bin" ]; then
 else
   echo "tonk-server is not built; starting the client alone" >&2
 fi
+[ -x "$server_bin" ] && echo "In a browser: http://127.0.0.1:$(grep -o "\"port\": *[0-9]*" "$root/server/settings.default.json" | grep -o "[0-9]*$")/play/"
 "$root/$build/bin/tonk-client" --settings "$root/app/settings.default.json" "${@:2}"

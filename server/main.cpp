@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
         const char* scheme = settings.tlsCert.empty() ? "http://" : "https://";
         server::logLine("tonk-server listening on " + std::string(scheme) + settings.host + ":" +
                         std::to_string(bound) + " (database " + databasePath + ")");
-        if (!settings.webRoot.empty())
-            server::logLine("the browser build: " + std::string(scheme) + settings.host + ":" + std::to_string(bound) +
-                            "/play/");
+        server::logLine(settings.webRoot.empty()
+                            ? "no browser build to serve at /play/ (build it, or give --web-root DIR)"
+                            : "the browser build: " + std::string(scheme) + settings.host + ":" +
+                                  std::to_string(bound) + "/play/");
         int received = 0;
         sigwait(&signals, &received);
         server::logLine("stopping");

@@ -31,7 +31,8 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
         "publicHost": "game.example", "publicPort": 443, "tlsCert": "/etc/tonk/cert.pem", "tlsKey": "/etc/tonk/key.pem",
         "maxRequestsInFlight": 2, "maxWriteQueueBytes": 4096, "maxConnections": 50,
         "maxConnectionsPerAddress": 3, "logLinesPerSecond": 7,
-        "config": {"AV": "1", "IV": "1", "STT": 12}})");
+        "config": {"AV": "1", "IV": "1", "STT": 12},
+        "webRoot": "/srv/tonk/web"})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
     EXPECT_TRUE(r.settings.isEncrypt);
@@ -50,6 +51,7 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.settings.maxConnections, 50);
     EXPECT_EQ(r.settings.maxConnectionsPerAddress, 3);
     EXPECT_EQ(r.settings.logLinesPerSecond, 7);
+    EXPECT_EQ(r.settings.webRoot, "/srv/tonk/web");
 }
 
 TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
@@ -85,6 +87,7 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "maxConnectionsPerAddress": 0})", "maxConnectionsPerAddress"},
         {"{" + keys + ", " + config + R"(, "logLinesPerSecond": 0})", "logLinesPerSecond"},
         {"{" + keys + R"(, "config": "AV"})", "config"},
+        {"{" + keys + ", " + config + R"(, "webRoot": 1})", "webRoot"},
     };
     for (const Case& c : cases) {
         SettingsResult r = parseSettings(c.text);
