@@ -23,6 +23,9 @@ const char* kUsage =
     "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
     "  --tls-cert FILE  PEM certificate chain: serve https:// and wss:// only (needs --tls-key)\n"
     "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
+    "  --store-key-file FILE\n"
+    "                   the store's public key, read at each purchase (overrides the settings'\n"
+    "                   storePublicKeyFile; e.g. the local store of a client run with --prefs-dir)\n"
     "  --maintenance START END [MESSAGE]\n"
     "                   announce a maintenance window in the database and exit; a running\n"
     "                   server tells its players within seconds. START and END are UTC\n"
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
     std::string host;
     std::string tlsCert;
     std::string tlsKey;
+    std::string storeKeyFile;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
             tlsCert = argv[++i];
         } else if (arg == "--tls-key" && hasValue) {
             tlsKey = argv[++i];
+        } else if (arg == "--store-key-file" && hasValue) {
+            storeKeyFile = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
             maintenanceCommand = true;
             window = {argv[i + 1], argv[i + 2]};
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
     if (!host.empty()) settings.host = host;
     if (!tlsCert.empty()) settings.tlsCert = tlsCert;
     if (!tlsKey.empty()) settings.tlsKey = tlsKey;
+    if (!storeKeyFile.empty()) settings.economy.storePublicKeyFile = storeKeyFile;
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;
