@@ -62,7 +62,8 @@ if ! grep -q 'listening on' "$server_log"; then
   fi
   echo "(server log: $server_log)" >&2
   # The window opens all the same: its splash says that no server answers instead of a silent wait.
+else
+  echo "Playing against the local server on port $port; logs: $server_log, $client_log" >&2
+  echo "Closing the window stops the local server." >&2
 fi
-echo "Playing against the local server on port $port; logs: $server_log, $client_log" >&2
-echo "Closing the window stops the local server." >&2
 "$client_bin" --settings "$client_settings" --log-file "$client_log" "${args[@]}"
