@@ -1,15 +1,24 @@
-# Thin wrapper over CMake presets. `make play` builds and starts the game, `make test` builds and
+# Thin wrapper over CMake presets. `make play` builds and starts the game (only the two programs
+# and what they need; PORT=N for another port than 24760), `make test` builds and
 # runs every test under the sanitizers (and every fuzz target briefly), `make fuzz` runs the fuzz
 # targets at length (FUZZ_RUNS, FUZZ_SECONDS, FUZZ_JOBS: see scripts/fuzz.sh).
 JOBS ?= $(shell nproc)
+PORT ?= 24760
+# Extra options of the client under `make play`, e.g. ARGS="--prefs-dir /tmp/p".
+ARGS ?=
 
-.PHONY: deps play test bench release debug interop fuzz fuzz-build web-deps clean
+.PHONY: deps play-deps play test bench release debug interop fuzz fuzz-build web-deps clean
 
 deps:
 	bash scripts/install-deps.sh
 
+play-deps:
+	bash scripts/install-deps.sh play
+
+# The release tree serves both playing (without tests) and the benchmarks (with them), so each
+# says which it needs.
 release: deps
-	cmake --preset release
+	cmake --preset release -DTONK_BUILD_TESTS=ON -DTONK_BUILD_BENCH=ON
 	cmake --build --preset release -j $(JOBS)
 
 debug: deps
@@ -32,8 +41,10 @@ web-deps:
 interop:
 	cd tests/interop && npm ci --no-audit --no-fund --loglevel=error
 
-play: release
-	bash scripts/play.sh build/release
+play: play-deps
+	cmake --preset release -DTONK_BUILD_TESTS=OFF -DTONK_BUILD_BENCH=OFF
+	cmake --build --preset release -j $(JOBS) --target tonk-server tonk-client
+	PORT=$(PORT) bash scripts/play.sh build/release $(ARGS)
 
 test: debug interop fuzz-build
 	ctest --preset debug -j $(JOBS)

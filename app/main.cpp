@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         window->wakeOn(engine::MainQueue::instance());
         desktopScreen->apply();
         audio = std::make_unique<engine::sdl::SdlAudio>();
-        if (!audio->ready()) engine::Log::warning("sound is off: ", audio->error());
+        if (!audio->ready()) engine::Log::warning("starting silent: ", audio->error());
         engine::Audio::setCurrent(audio.get());
         engine::FontMetrics::setCurrent(&window->renderer());
     }

@@ -196,12 +196,11 @@ private:
                      {"food", 0, 10},  {"food", 1, 25},  {"car", 0, 500}};
         for (const auto& g : gifts) {
             const std::string name = std::string(g.type) + std::to_string(g.index);
-            list.push_back({{"_id", std::string(1, g.type[0]) + std::to_string(g.index)},
-                            {"name", name},
-                            {"image", ""},
-                            {"type", g.type},
-                            {"price", g.price},
-                            {"index", g.index}});
+            // Appended, not `std::string(1, c) + ...`: GCC 12's -Wrestrict misreads that form.
+            std::string id(1, g.type[0]);
+            id += std::to_string(g.index);
+            list.push_back(
+                {{"_id", id}, {"name", name}, {"image", ""}, {"type", g.type}, {"price", g.price}, {"index", g.index}});
         }
         return list;
     }

@@ -113,9 +113,13 @@ engine::Routine Preloader::splash() {
         bg->setActive(true);
     }
     std::mt19937 pick{std::random_device{}()};
-    for (;;) {
+    // A server that never answers (not started, or another program holds its port) must not
+    // leave the player before a spinner with no word of what is wrong.
+    constexpr int kSecondsBeforeSayingSo = 8;
+    for (int waited = 0;; ++waited) {
         const bool connected = GS::Inst && GS::Inst->wiring.socketConnected && GS::Inst->wiring.socketConnected();
-        if (auto t = loadTxt.lock()) t->setText(loadindStr[pick() % 2]);
+        if (auto t = loadTxt.lock())
+            t->setText(waited < kSecondsBeforeSayingSo ? loadindStr[pick() % 2] : kNoAnswerText);
         co_await engine::WaitRealSeconds{1};
         if (connected) break;
     }

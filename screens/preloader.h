@@ -17,6 +17,7 @@ public:
     engine::Ref<engine::Text> loadTxt;
     std::array<std::string, 4> loadindStr{"Loading ...", "Connecting to server", "Get active players",
                                           "Retriving active tables."};
+    static constexpr const char* kNoAnswerText = "The game server does not answer. Still trying...";
     // The login screen's part once the splash has seen the connection: signInStored sends a
     // returning player's login (false when there is no screen to send it; the overlay then stays
     // up for the reply), splashEnded runs when the login screen takes over instead.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing need.
+# Installs the Debian 12 packages that building, playing and testing need; `install-deps.sh play`
+# only those that building and playing the game need (no test frameworks, clang or Node.js).
 # As root it runs apt-get; otherwise it prints the exact command to run and stops.
 set -euo pipefail
 
@@ -10,15 +11,19 @@ packages=(
   nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
-  clang-format-14            # the tests check that every source keeps .clang-format's layout
 )
 
-# Node.js runs the interoperability peers of the tests; a machine that already has node and npm
-# (from any source) keeps them.
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  packages+=(nodejs npm)
+if [ "${1:-}" != play ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
+    clang-format-14            # the tests check that every source keeps .clang-format's layout
+  )
+  # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
+  # (from any source) keeps them.
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+  fi
 fi
 
 missing=()

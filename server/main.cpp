@@ -25,6 +25,9 @@ const char* kUsage =
     "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
     "  --web-root DIR   the browser build to serve at /play/ (default: the build's web folder\n"
     "                   when it exists)\n"
+    "  --store-key-file FILE\n"
+    "                   the store's public key, read at each purchase (overrides the settings'\n"
+    "                   storePublicKeyFile; e.g. the local store of a client run with --prefs-dir)\n"
     "  --maintenance START END [MESSAGE]\n"
     "                   announce a maintenance window in the database and exit; a running\n"
     "                   server tells its players within seconds. START and END are UTC\n"
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     std::string tlsCert;
     std::string tlsKey;
     std::string webRoot;
+    std::string storeKeyFile;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -110,6 +114,8 @@ int main(int argc, char** argv) {
             tlsKey = argv[++i];
         } else if (arg == "--web-root" && hasValue) {
             webRoot = argv[++i];
+        } else if (arg == "--store-key-file" && hasValue) {
+            storeKeyFile = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
             maintenanceCommand = true;
             window = {argv[i + 1], argv[i + 2]};
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
     std::error_code noWebBuild;
     if (settings.webRoot.empty() && std::filesystem::is_directory(TONK_DEFAULT_WEB_ROOT, noWebBuild))
         settings.webRoot = TONK_DEFAULT_WEB_ROOT;
+    if (!storeKeyFile.empty()) settings.economy.storePublicKeyFile = storeKeyFile;
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;

@@ -11,7 +11,7 @@ namespace server {
 
 struct ServerSettings {
     std::string host = "127.0.0.1";
-    uint16_t port = 47600;
+    uint16_t port = 24760;  // below Linux's ephemeral range (32768-60999), where outgoing connections take ports
     // Host name the configuration document tells clients to connect to; empty means `host`.
     std::string publicHost;
     // Port the configuration document names, for clients that reach the server through a relay

@@ -86,7 +86,10 @@ void GS::writeGameIcon() {
     // Written beside and renamed over, so a second client sharing the cache folder never reads
     // half an icon.
     auto temp = path;
-    temp += "." + std::to_string(::getpid()) + ".tmp";
+    // Appended piece by piece: GCC 12's -Wrestrict misreads `"." + std::to_string(...)` here.
+    temp += ".";
+    temp += std::to_string(::getpid());
+    temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(assets.gameIcon.data()),

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 TEST(SdlAudio, PlaysKnownClipsOnOneChannelAndNothingElse) {
@@ -37,6 +43,51 @@ TEST(SdlAudio, VolumeIsClampedAndReachesTheMixer) {
         EXPECT_FLOAT_EQ(audio.volume(), c.kept);
         EXPECT_EQ(Mix_Volume(0, -1), c.mixer);
     }
+}
+
+// Sets one variable for the life of the scope (nullptr unsets it) and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool machineHasSoundCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
+// Without a sound server or card the audio library would print a dozen lines of its own before
+// failing; the game says why in its one line instead, and stays silent.
+TEST(SdlAudio, AMachineWithoutSoundStartsSilentWithoutTheLibrarysNoise) {
+    if (machineHasSoundCard()) GTEST_SKIP() << "this machine has a sound card";
+    const auto runtime = std::filesystem::temp_directory_path() / ("tonk_no_sound_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runtime);
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+        ScopedEnv pulse("PULSE_SERVER", nullptr);
+        ScopedEnv folder("XDG_RUNTIME_DIR", runtime.c_str());
+        testing::internal::CaptureStderr();
+        engine::sdl::SdlAudio audio;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(audio.ready());
+        EXPECT_NE(audio.error().find("no sound"), std::string::npos) << audio.error();
+        EXPECT_EQ(printed, "");
+    }
+    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

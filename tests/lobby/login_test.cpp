@@ -47,6 +47,16 @@ TEST_F(LoginTest, FirstStartWaitsForTheConnectionThenForTheTap) {
     EXPECT_TRUE(gs->player.isFromSplash);
 }
 
+// A server that never answers (not started, its port taken) is named on the splash; the wait
+// goes on, and the game starts as soon as the server answers after all.
+TEST_F(LoginTest, ASilentServerIsNamedOnTheSplashAndTheWaitGoesOn) {
+    start();
+    advance(10);
+    EXPECT_TRUE(Preloader::Inst->isSplashShowing());
+    EXPECT_EQ(Preloader::Inst->loadTxt->text(), Preloader::kNoAnswerText);
+    expectFirstLoginOnceConnected();
+}
+
 // A returning player is one with a stored login (the session a login reply stores), not one with
 // a stored name: after a log-out the name and the social id stay, and the first-login panel
 // waits for the tap.

@@ -4,9 +4,12 @@
 // withdrawal requests, and diamonds into chips. Wallets are read back from the database.
 #include <gtest/gtest.h>
 
+#include "engine/main_queue.h"
 #include "platform/billing_desktop.h"
 #include "server/game/game_server.h"
 #include "tests/server/manual_scheduler.h"
+#include "tests/server/server_process.h"
+#include "tests/server/socket_player.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -471,6 +474,44 @@ TEST(EconomySettingsTest, TheShippedSettingsHoldThirteenPacksAndSixteenPrizes) {
     for (const char* e : bad) {
         economy::EconomySettings s;
         EXPECT_FALSE(economy::parseEconomySettings(json::parse(e), s).empty()) << e;
+    }
+}
+
+// A client run with --prefs-dir keeps its local store (and the key that signs its purchases) in
+// that folder, not in the config folder the server looks in by default: tonk-server must take
+// the key's file on its command line, and never write the key into its log.
+TEST(EconomyServerProcessTest, TheStoreKeyFileOnTheCommandLineVerifiesPurchases) {
+    test::TempDir dir;
+    const std::string keyFile = LocalStore::instance().billing.folder() / "public_key.txt";
+    const std::string emptyConfig = dir.file("config");
+    std::filesystem::create_directories(emptyConfig);
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        const char* status;
+    } cases[] = {
+        {"the client's store named", {"--store-key-file", keyFile}, "success"},
+        {"only the default place, which holds no key", {}, "error"},
+    };
+    engine::MainQueue queue;
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string n = std::to_string(run++);
+        std::vector<std::string> args{"--db", dir.file("players" + n + ".db"), "--port", "0"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        test::ServerProcess served(args, dir.file("server" + n + ".log"), {"XDG_CONFIG_HOME=" + emptyConfig});
+        ASSERT_TRUE(served.started()) << served.log();
+        test::SocketPlayer player(queue, served.port());
+        ASSERT_TRUE(player.opened) << player.error;
+        ASSERT_FALSE(player.login("fb-store-" + n, "Buyer").empty());
+        const json reply =
+            player.ask("HP", {{"StoreType", "chips_store"},
+                              {"det", "android"},
+                              {"PlanId", "chips1"},
+                              {"Purchase", purchaseJson(LocalStore::instance().buy("talverncorvassetpack1"))}});
+        EXPECT_EQ(reply["status"], c.status) << c.what << ": " << reply.dump();
+        EXPECT_EQ(served.log().find(LocalStore::instance().billing.publicKey().substr(40, 40)), std::string::npos)
+            << c.what << ": the key is in the log";
     }
 }
 

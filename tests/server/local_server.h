@@ -26,6 +26,9 @@ public:
         settings_ = parsed.settings;
         settings_.host = "127.0.0.1";
         settings_.port = 0;
+        // The shipped turn is long enough for a person to build a spread; a test waiting out a
+        // timed-out turn keeps the short one it was written for.
+        settings_.config["STT"] = 10;
         if (adjust) adjust(settings_);
         app_ = std::make_unique<ServerApp>(settings_, databasePath());
         port_ = app_->start();

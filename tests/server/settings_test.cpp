@@ -18,7 +18,16 @@ TEST(ServerSettings, ShippedDefaultsMatchTheClientsLocalSetup) {
     SettingsResult loaded = loadSettingsFile(sourceDir() + "/server/settings.default.json");
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_EQ(loaded.settings.host, "127.0.0.1");
-    EXPECT_EQ(loaded.settings.port, 47600);
+    // The client's shipped addresses must reach the shipped port, and that port must lie below
+    // Linux's ephemeral range, or an outgoing connection can hold it when the server starts.
+    EXPECT_LT(loaded.settings.port, 32768);
+    std::ifstream clientFile(sourceDir() + "/app/settings.default.json");
+    const auto client = nlohmann::json::parse(clientFile, nullptr, false);
+    ASSERT_FALSE(client.is_discarded());
+    const std::string where = "127.0.0.1:" + std::to_string(loaded.settings.port) + "/";
+    for (const auto& url : client["chooseServer"])
+        EXPECT_NE(url.get<std::string>().find(where), std::string::npos) << url;
+    EXPECT_NE(client["_internetCheckUrl"].get<std::string>().find(where), std::string::npos);
     EXPECT_EQ(loaded.settings.EncKeyString.size(), 32u);
     EXPECT_EQ(loaded.settings.EncIvString.size(), 16u);
     EXPECT_TRUE(loaded.settings.config.contains("AV"));
