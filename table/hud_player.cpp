@@ -119,6 +119,13 @@ void HUDPlayer::buildSeat(bool local) {
     gift->setRaycastTarget(false);
     gift->setActive(false);
     giftImage = gift;
+    // The gift a seat shows opens the gift store, with its close button.
+    auto giftTap = gift->addChild<engine::Button>("GiftBtn");
+    giftTap->setSize(46, 46);
+    giftTap->setColor(engine::Color::clear());
+    giftTap->onClick = [self = ref<HUDPlayer>()](const std::string&) {
+        if (auto s = self.lock()) s->OpenGiftStore();
+    };
 
     auto tag = addPanel(*this, "LoserTag", 0, -kPanelH / 2 + 2, 120, 30, palette::red, 10);
     addLabel(*tag, "Label", "LOSER", 0, 0, 120, 30, 20)->setBold(true);
@@ -334,6 +341,16 @@ void HUDPlayer::updatePlayerDeadwood(bool isShow) {
     if (!isLocalUser()) return;
     if (auto b = deadwoodObj.lock()) b->setLocalScale(isShow ? 1.0f : 0.0f);
     if (auto t = userDeadwood.lock()) t->setText(std::to_string(playerDeadwood()));
+}
+
+void HUDPlayer::lateUpdate() {
+    // Cards leave the hand and come back to it in many ways (a spread laid, a hit, released
+    // spreads, the group put back at a time-out, a rejoin), some at the end of an animation: the
+    // badge is checked against the hand once a frame instead of at each of them.
+    auto t = userDeadwood.lock();
+    if (!t || !isLocalUser()) return;
+    const std::string shown = std::to_string(playerDeadwood());
+    if (t->text() != shown) t->setText(shown);
 }
 
 engine::Vec3 HUDPlayer::getLastTargetPosition() const {

@@ -99,6 +99,8 @@ public:
     void setBackgroundAlpha(float alpha);
 
     void onAwake() override;
+    // The local seat's deadwood badge follows the hand.
+    void lateUpdate() override;
     void onPause() override;
     void onResume() override;
 

@@ -61,8 +61,22 @@ std::shared_ptr<CardCell> PlayUI::makeCard(engine::Node& parent, CardRef card) {
 }
 
 void PlayUI::ShowDeckCount() {
-    const long left = GS::Inst ? static_cast<long>(GS::Inst->assets.totalCards.size()) - hiddenCards_ : 0;
+    // The cards this table has seen leave the deck are only an estimate (a card can leave unseen);
+    // the server's figure is the truth. While the deal runs the deck is seen to shrink towards it.
+    long left = GS::Inst ? static_cast<long>(GS::Inst->assets.totalCards.size()) - hiddenCards_ : 0;
+    if (serverDeckCount_ >= 0) left = hand->isDealing ? std::max<long>(left, serverDeckCount_) : serverDeckCount_;
     if (auto t = totaldeckTxt.lock()) t->setText(std::to_string(std::max(0L, left)));
+}
+
+void PlayUI::setDeckCount(const nlohmann::json& data) {
+    const auto count = data.is_object() ? data.find("deckCount") : data.end();
+    if (count == data.end()) return;
+    if (!count->is_number_integer() || count->get<int64_t>() < 0 || count->get<int64_t>() > 1000) {
+        engine::Log::warning("table: a \"deckCount\" that is not a count is ignored");
+        return;
+    }
+    serverDeckCount_ = count->get<int>();
+    ShowDeckCount();
 }
 
 // ---- boots
@@ -170,6 +184,7 @@ engine::Routine PlayUI::DistributeCard(nlohmann::json obj) {
     startRoutine(OpenUserCard());
     if (auto b = backBtn.lock()) b->setInteractable(true);
     hand->isDealing = false;
+    ShowDeckCount();
 }
 
 engine::Routine PlayUI::OpenUserCard() {

@@ -357,9 +357,15 @@ void PlayUI::RoundResult(const json& _data) {
     if (RoundScreen::Inst) RoundScreen::Inst->show(_data);
 }
 
+bool PlayUI::nextGameMissesPlayers() const {
+    const bool over = (WinnerUI::Inst && WinnerUI::Inst->_isWinDecaler) || seatCount() < 2;
+    return over && seatCount() < (GS::Inst ? GS::Inst->table.maxPlayer : 0);
+}
+
 void PlayUI::WinDeclare() {
     ClearResetTable(true);
     const bool final = WinnerUI::Inst && WinnerUI::Inst->_isWinDecaler;
+    if (nextGameMissesPlayers()) showMissingPlayers();
     for (auto& r : Players_)
         if (auto s = r.lock()) {
             s->isTurn = false;

@@ -79,7 +79,11 @@ std::vector<std::shared_ptr<results::ResultSeat>> PlayResultTable::seats() const
 }
 
 void PlayResultTable::SetCountDownWaitLbl(const std::string& str, bool isActive) {
-    if (PlayUI::Inst) PlayUI::Inst->SetCountDownWaitLbl(str, isActive);
+    auto* play = PlayUI::Inst;
+    if (!play) return;
+    // The result's count is over: a player who left meanwhile is missing from the next game.
+    if (!isActive && play->nextGameMissesPlayers()) play->showMissingPlayers();
+    else play->SetCountDownWaitLbl(str, isActive);
 }
 
 void PlayResultTable::enableTouches() {

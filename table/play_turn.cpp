@@ -43,14 +43,14 @@ void PlayUI::UserTurnEnable(HUDPlayer& _player, bool isFirstTurn) {
         if (auto t = _tableMsg.lock()) t->setText("Draw a card from the deck or the open pile");
     } else {
         hand->cardTaken = true;
-        showNode(handIndicator[1], true);
         TableSpread(true);
         if (auto t = _tableMsg.lock()) t->setText("Drop a card on the open pile to discard");
     }
+    // "TAKE" only where there is a card to take and a draw is due.
     if (!openDeckCard.empty())
         if (auto top = openDeckCard.back().lock()) {
             top->setButtonEnabled(true);
-            showNode(handIndicator[1], true);
+            showNode(handIndicator[1], !hand->cardTaken);
         }
     if (isFirstTurn) enableButton(deckInitCard, false, false);
 }

@@ -171,8 +171,9 @@ void PlayUI::restoreLocalHand(HUDPlayer& seat, const nlohmann::json& playerData)
     hand->layRestoredCards(seat, it != playerData.end() && it->is_array() ? *it : nlohmann::json::array());
     manna_points = INT_ParseAndGetValue(playerData, "manna_points", 0);
     if (auto o = _gameOption.lock()) o->setActive(true);
-    seat.startRoutine(seat.SeePlayerCard());
     hand->RePosCards(0, false);
+    // Opened and sorted as after a deal: the snapshot lists the cards in the server's order.
+    startRoutine(OpenUserCard());
 }
 
 void PlayUI::wireHand(LocalHand& h) {
@@ -215,13 +216,16 @@ void PlayUI::LeaveUser(const std::string& _id) {
             break;
         }
     }
+    // Mid-round the game goes on while two are left; with one left the server has ended it.
+    if (hand->UserCards.empty() || seatCount() < 2) showMissingPlayers();
+}
+
+void PlayUI::showMissingPlayers() {
     const int maxPlayer = GS::Inst ? GS::Inst->table.maxPlayer : 0;
-    if (isPrivate && hand->UserCards.empty()) {
-        SetCountDownWaitLbl(kWaitingFriends, true);
-        return;
-    }
-    if (seatCount() < maxPlayer && hand->UserCards.empty())
-        SetCountDownWaitLbl("Need at least " + std::to_string(maxPlayer) + " players to start a new game.", true);
+    if (seatCount() >= maxPlayer) return;
+    SetCountDownWaitLbl(
+        isPrivate ? kWaitingFriends : "Need at least " + std::to_string(maxPlayer) + " players to start a new game.",
+        true);
 }
 
 // ---- waiting label and count-down
@@ -289,6 +293,7 @@ void PlayUI::ClearResetTable(bool isPlayerClear) {
     }
     if (GS::Inst) GS::Inst->ShuffleCardAssign();
     hiddenCards_ = 0;
+    serverDeckCount_ = -1;
     ShowDeckCount();
     for (auto& area : _grpRef)
         if (auto a = area.lock()) a->ClearRectTransform();

@@ -108,6 +108,11 @@ public:
     int getPlayerPosIndex(int _playerPosIndex) const;
     void AddTablePlayerDetail(const nlohmann::json& obj, bool _isActive);
     void LeaveUser(const std::string& _id);
+    // The table is not full: the label says who is missing for the next game.
+    void showMissingPlayers();
+    // The game is over (or cannot go on with one player) and the table is not full: once the
+    // result is off the screen the label is to say who is missing.
+    bool nextGameMissesPlayers() const;
     void StartRoundTIMER(int time);
     void ClearResetTable(bool isPlayerClear);
     void RemoveTableList() { _spreadLists.clear(); }
@@ -140,6 +145,9 @@ public:
     std::shared_ptr<CardCell> ClaimSeatCard(HUDPlayer& seat, const std::string& cardName);
     CardRef getCard(const std::string& cardName) const;
     void ShowDeckCount();
+    // The closed deck's size as the server reports it ("deckCount" of "GT", "SDC", "PPC", "PTC"):
+    // from then on the counter shows it. A value that is not a count is ignored.
+    void setDeckCount(const nlohmann::json& data);
     // A card view from the template, showing `card`, under `parent`, its touches given to the hand.
     std::shared_ptr<CardCell> makeCard(engine::Node& parent, CardRef card);
 
@@ -228,6 +236,7 @@ private:
 
     engine::RoutineHandle touchBlock_;
     int hiddenCards_ = 0;                // placeholders dealt or drawn, counted out of the closed deck
+    int serverDeckCount_ = -1;           // the server's last "deckCount" this round (-1: none yet)
     std::vector<std::string> dealOwed_;  // the local hand's cards the running deal has yet to bring
     int clears_ = 0;                     // ClearResetTable calls so far: a round's routines end at the next
     int clearsAtResult_ = -1;            // clears_ when the last round result came

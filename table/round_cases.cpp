@@ -89,15 +89,10 @@ void onRelease(const Reply& r) {
             play->CancelMoreLayoff(seat->ref<HUDPlayer>(), r.data.value("release_layoff", json::array())));
 }
 
-void onGameWinner(GS& gs, const Reply& r) {
+void onGameWinner(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    if (play->seatCount() < gs.table.maxPlayer) {
-        if (play->isPrivate) play->SetCountDownWaitLbl("Waiting for friends.", true);
-        else
-            play->SetCountDownWaitLbl(
-                "Need at least " + std::to_string(gs.table.maxPlayer) + " players to start a new game.", true);
-    }
+    play->showMissingPlayers();
     if (WinnerUI::Inst) {
         WinnerUI::Inst->showButtons(true);
         WinnerUI::Inst->SetDetail(r.data);
@@ -117,9 +112,11 @@ void registerRoundCases(Dispatcher& dispatcher, PlayUI& play, GS& gs) {
     dispatcher.subscribe(transport::en::HIT, play, [](const Reply& r) { onHit(r); });
     dispatcher.subscribe(transport::en::CANCEL_LAYOFF, play, [](const Reply& r) { onRelease(r); });
     dispatcher.subscribe(transport::en::roundResult, play, [](const Reply& r) {
-        if (PlayUI::Inst) PlayUI::Inst->RoundResult(r.data);
+        if (!PlayUI::Inst) return;
+        if (r.data.is_object() && r.data.contains("pv")) PlayUI::Inst->showPot(LONG_ParseAndGetValue(r.data, "pv", 0));
+        PlayUI::Inst->RoundResult(r.data);
     });
-    dispatcher.subscribe(transport::en::WD, play, [g](const Reply& r) { onGameWinner(*g, r); });
+    dispatcher.subscribe(transport::en::WD, play, [](const Reply& r) { onGameWinner(r); });
 }
 
 }  // namespace table

@@ -146,6 +146,7 @@ void onTableSnapshot(GS& gs, const Reply& r) {
         }
     } else if (state == "RoundStarted" || state == "StartDealingCard" || state == "CheckPlay") {
         rebuildRound(gs, *play, d, state);
+        play->setDeckCount(d);
     } else if (state == "RoundTimerStarted") {
         play->StartRoundTIMER(INT_ParseAndGetValue(d, "Timer", 0));
     }
@@ -193,6 +194,7 @@ void onDraw(const Reply& r, bool fromDeck) {
     const std::string card = STRING_ParseAndGetValue(r.data, "c", "");
     if (seat->isLocalUser()) play->UserTakeCard(fromDeck, card, *seat);
     else play->OpponentTakeCard(fromDeck, card, *seat);
+    play->setDeckCount(r.data);
     seat->updatePlayerDeadwood(true);
 }
 
@@ -278,13 +280,17 @@ void registerTableCases(Dispatcher& dispatcher, PlayUI& play, GS& gs) {
     dispatcher.subscribe(transport::en::RTS, play, [g](const Reply&) { onRoundTimer(*g); });
     dispatcher.subscribe(transport::en::CBV, play, [g](const Reply& r) {
         g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
-        if (PlayUI::Inst) PlayUI::Inst->CollectBootAmount(g->table._jsonArray);
+        if (!PlayUI::Inst) return;
+        PlayUI::Inst->CollectBootAmount(g->table._jsonArray);
+        // The pot holds the gifts bought before the boots as well: the server's figure counts them.
+        if (has(r.data, "pv")) PlayUI::Inst->showPot(LONG_ParseAndGetValue(r.data, "pv", 0));
     });
     dispatcher.subscribe(transport::en::SDC, play, [g](const Reply& r) {
         if (!PlayUI::Inst) return;
         PlayUI::Inst->ClearResetTable(true);
         g->table._jsonArray = r.data.is_object() ? r.data.value("s", json::array()) : json::array();
         PlayUI::Inst->DealingCard(g->table._jsonArray);
+        PlayUI::Inst->setDeckCount(r.data);
     });
     dispatcher.subscribe(transport::en::UTS, play, [g](const Reply& r) { onTurnStart(*g, r); });
     dispatcher.subscribe(transport::en::PPC, play, [](const Reply& r) { onDraw(r, true); });

@@ -2,6 +2,8 @@
 // player is offered, with spreads on the table in the three playing states.
 #include "round_fixture.h"
 
+#include "cards/card_sort.h"
+
 namespace tabletest {
 namespace {
 
@@ -89,6 +91,25 @@ TEST_F(RoundTest, ARejoinBetweenRoundsShowsTheWaitOrTheCountdown) {
         EXPECT_TRUE(spreads().empty());
         EXPECT_TRUE(hand().empty());
         EXPECT_FALSE(play().hand->userTurn);
+    }
+}
+
+TEST_F(RoundTest, ARejoinBringsTheHandBackSortedOnItsSlots) {
+    send("GT", snapshot(2, 0, {}, rejoinSnapshot("RoundStarted", 1)));
+    app.advance(2);
+    ASSERT_EQ(hand().size(), 5u);
+    CardList shown;
+    for (auto& c : hand()) shown.push_back(c->_card);
+    CardList sorted = shown;
+    cards::SortCardTypeValue(sorted);
+    EXPECT_EQ(shown, sorted);
+    EXPECT_NE(handNames(), (std::vector<std::string>{"1-l-2", "1-k-9", "2-c-4", "1-f-13", "2-k-7"}))
+        << "the snapshot's order is not a sorted one";
+    for (size_t i = 0; i < hand().size(); ++i) {
+        EXPECT_TRUE(hand()[i]->showsFace());
+        EXPECT_EQ(hand()[i]->siblingIndex(), static_cast<int>(i));
+        EXPECT_NEAR(hand()[i]->position().x, play().hand->userCardRef[LocalHand::HandSlotOffset(5) + i]->position().x,
+                    1);
     }
 }
 

@@ -208,5 +208,52 @@ TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
     EXPECT_TRUE(waitingShown());
 }
 
+// The other player leaves a game under way: the server ends the round and the game, then the
+// leave comes. Once the result's count is over the table says who is missing.
+TEST_F(RoundTest, AfterTheOtherPlayerLeavesMidGameTheTableSaysWhoIsMissing) {
+    struct Case {
+        int ip;
+        const char* line;
+    };
+    for (const auto& c : {Case{1, "Waiting for friends."}, Case{0, "Need at least 2 players to start a new game."}}) {
+        SCOPED_TRACE(c.line);
+        dealAndStart(spreadHand(), {{"_ip", c.ip}});
+        json winner = resultEntry(0, "me", true, {0});
+        send("roundResult", {{"pi", {winner, resultEntry(1, "p1", false, {30})}}, {"winnerSi", 0}});
+        winner["w"] = true;
+        send("WD", {{"pi", {winner, resultEntry(1, "p1", false, {30})}}, {"winnerSi", 0}});
+        send("LT", {{"uid", "p1"}, {"ap", 1}});
+        app.advance(GS::Inst->connection._config.NRT + 1);  // the result's count ("NRT") is over
+        ASSERT_FALSE(RoundScreen::Inst->isOpen);
+        EXPECT_EQ(waitingText(), c.line);
+        EXPECT_TRUE(waitingShown());
+        EXPECT_EQ(play().privateInfoObj->activeSelf(), c.ip == 1);
+        WinnerUI::Inst->OnPlayingOptionClick("new");
+        app.advance(1);
+    }
+}
+
+TEST_F(RoundTest, ASeatsGiftOpensTheGiftStoreWithItsCloseButton) {
+    seat(2, 0, {1});
+    send("selectingDrink", {{"giftList", gifts()}, {"Timer", 15}});
+    send("selectDrink", {{"si", 1}, {"name", "drink1"}, {"pv", 50}});
+    send("selectDrink", {{"si", 0}, {"name", "drink1"}, {"pv", 100}, {"chips", 4950}});
+    app.advance(1);
+    ASSERT_EQ(giftStores(), 0) << "the timed store closed with the local choice";
+    for (int si : {1, 0}) {
+        SCOPED_TRACE(si);
+        ASSERT_TRUE(seatAt(si)->giftImage->activeSelf());
+        app.tap(screenOf(*seatAt(si)->giftImage.lock()));
+        app.advance(0.7);
+        auto store = GiftStore::openStore();
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->timed());
+        EXPECT_TRUE(store->btnClose->activeSelf());
+        store->onBuddieOptionCLick("close");
+        app.advance(0.7);
+        EXPECT_EQ(giftStores(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace tabletest
