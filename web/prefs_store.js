@@ -28,6 +28,7 @@ Module["onRuntimeInitialized"] = function () {
   settings.chooseServer = [server + "/config", server + "/config", server + "/config"];
   settings.serverURL = [socket, "", ""];
   settings._internetCheckUrl = server + "/";
+  if (query.get("debug") === "1") settings.isDebugLog = true;
   FS.writeFile("/tonk/web-settings.json", JSON.stringify(settings));
 
   var args = ["--settings", "/tonk/web-settings.json", "--prefs-dir", prefsDir];

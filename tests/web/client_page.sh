@@ -10,10 +10,7 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 out=$repo/build/web-page
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=(wait:8 "shot:$out/page.png")
-seconds=0
-for step in "${steps[@]}"; do
-  case $step in wait:*) seconds=$((seconds + ${step#wait:})) ;; esac
-done
+seconds=$(printf '%s\n' "${steps[@]}" | awk -F: '$1 == "wait" { s += $2 } END { printf "%d", s + 1 }')
 query=${QUERY:-}
 site=$repo/build/web/bin
 die() { echo "web page: $*" >&2; exit 1; }

@@ -1,7 +1,7 @@
 // Opens a page in an already started headless Chromium through its DevTools socket, at a
 // 1280x720 viewport, and plays the steps given in real time (a WebSocket game needs the real
 // clock, which --virtual-time-budget does not give), printing the page's console lines:
-//   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter   shot:FILE.png
+//   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter   shot:FILE.png   reload
 //   node tests/web/page_shot.js DEVTOOLS_WS_URL PAGE_URL STEP...
 // The `ws` module comes from tests/interop's locked packages (make interop).
 "use strict";
@@ -60,7 +60,8 @@ socket.on("open", async () => {
         await sleep(Number(arg));
       } else if (verb === "click") {
         const [x, y] = arg.split(",").map(Number);
-        for (const type of ["mousePressed", "mouseReleased"]) {
+        // A pointer comes to the place before it presses, as a real one does.
+        for (const type of ["mouseMoved", "mousePressed", "mouseReleased"]) {
           await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 }, sessionId);
           await sleep(0.1);
         }
@@ -74,6 +75,8 @@ socket.on("open", async () => {
         for (const type of ["keyDown", "keyUp"])
           await send("Input.dispatchKeyEvent", { type, key: arg, code: arg, windowsVirtualKeyCode: arg === "Enter" ? 13 : 0 },
                      sessionId);
+      } else if (verb === "reload") {
+        await send("Page.reload", {}, sessionId);
       } else if (verb === "shot") {
         const { data } = await send("Page.captureScreenshot", { format: "png" }, sessionId);
         fs.writeFileSync(arg, Buffer.from(data, "base64"));
