@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "net/socket_client.h"
+#include "protocol/client_frames.h"
 #include "protocol/engine_io.h"
 #include "protocol/socket_io.h"
 #include "protocol/socket_url.h"
@@ -27,7 +28,7 @@ struct Dispatch {
 
 // One connect() to its end. Owned by the client; the browser's callbacks reach it through a
 // registry of live sessions, so a callback for a session already gone finds nothing.
-class Session {
+class Session final : private ClientFrameSink {
 public:
     Session(PostToMain post, std::weak_ptr<Dispatch> dispatch, const SocketOptions& options)
         : post_(std::move(post)), dispatch_(std::move(dispatch)), options_(options) {
@@ -54,14 +55,14 @@ public:
     }
 
     bool ended() const { return ended_; }
-    bool connected() const { return connected_; }
+    bool connected() const override { return connected_; }
     std::size_t maxPayload() const { return maxPayload_; }
 
-    void send(const std::string& frame) {
+    void send(std::string frame) override {
         if (socket_ > 0 && !down_) emscripten_websocket_send_utf8_text(socket_, frame.c_str());
     }
 
-    void fail(std::string message) {
+    void fail(std::string message) override {
         if (down_) return;
         connected_ = false;
         end("error", json{{"message", std::move(message)}});
@@ -123,73 +124,27 @@ private:
         socket_ = 0;
     }
 
-    void onFrame(std::string_view frame) {
-        if (!opened_) {
-            auto packet = eio::decode(frame);
-            if (!packet) return fail(packet.error());
-            if (packet->type != eio::PacketType::Open) return fail("expected the Engine.IO open packet first");
-            auto info = eio::decodeOpen(packet->data);
-            if (!info) return fail(info.error());
-            opened_ = true;
-            maxPayload_ = info->maxPayload;
-            heartbeatMs_ = double(info->pingInterval + info->pingTimeout);
-            watchSilence();
-            return send(sio::connectFrame());
-        }
-        auto packet = eio::decode(frame);
-        if (!packet) return fail(packet.error());
+    void opened(const eio::OpenInfo& info) override {
+        maxPayload_ = info.maxPayload;
+        heartbeatMs_ = double(info.pingInterval + info.pingTimeout);
         watchSilence();
-        switch (packet->type) {
-            case eio::PacketType::Ping: return send(eio::encode(eio::PacketType::Pong, packet->data));
-            case eio::PacketType::Close: return finish("the server closed the Engine.IO session");
-            case eio::PacketType::Message: return onMessage(packet->data);
-            case eio::PacketType::Open: return fail("a second Engine.IO open packet");
-            default: return;  // pong, noop, upgrade: nothing to do over a plain WebSocket
-        }
     }
-
-    void onMessage(std::string_view text) {
-        auto packet = sio::decode(text);
-        if (!packet) return fail(packet.error());
-        if (packet->nsp != "/") return;  // we only ever join the main namespace
-        switch (packet->type) {
-            case sio::PacketType::Connect: {
-                if (connected_) return;
-                std::string sid;
-                if (packet->data && packet->data->contains("sid") && (*packet->data)["sid"].is_string())
-                    sid = (*packet->data)["sid"].get<std::string>();
-                if (connectTimer_) emscripten_clear_timeout(connectTimer_);
-                connectTimer_ = 0;
-                connected_ = true;
-                return report("open", json{{"sid", sid}});
-            }
-            case sio::PacketType::ConnectError: {
-                std::string message = "the server refused the connection";
-                if (packet->data && packet->data->is_string()) message = packet->data->get<std::string>();
-                else if (packet->data && packet->data->contains("message") && (*packet->data)["message"].is_string())
-                    message = (*packet->data)["message"].get<std::string>();
-                return fail(message);
-            }
-            case sio::PacketType::Disconnect: return finish("the server disconnected the socket");
-            case sio::PacketType::Event: {
-                if (!connected_) return;
-                auto event = sio::toEvent(*packet);
-                if (!event) return fail(event.error());
-                json payload = event->args.empty() ? json() : std::move(event->args[0]);
-                return report(std::move(event->name), std::move(payload));
-            }
-            default: return;  // acknowledgements: this client never asks for one
-        }
+    void joined(std::string sid) override {
+        if (connectTimer_) emscripten_clear_timeout(connectTimer_);
+        connectTimer_ = 0;
+        connected_ = true;
+        report("open", json{{"sid", std::move(sid)}});
     }
+    void event(std::string name, json payload) override { report(std::move(name), std::move(payload)); }
 
-    void finish(std::string reason) {
+    void finish(std::string reason) override {
         connected_ = false;
         end("close", json{{"reason", std::move(reason)}});
         shutdown(false);
     }
 
     void watchSilence() {
-        if (heartbeatMs_ <= 0) return;
+        if (heartbeatMs_ <= 0 || down_) return;
         if (silenceTimer_) emscripten_clear_timeout(silenceTimer_);
         silenceTimer_ = emscripten_set_timeout(&Session::onSilence, heartbeatMs_, token());
     }
@@ -220,8 +175,9 @@ private:
             s->fail("the server sent a frame over " + std::to_string(s->options_.maxIncomingMessage) + " bytes");
             return EM_TRUE;
         }
+        s->watchSilence();
         try {
-            s->onFrame(std::string_view(reinterpret_cast<const char*>(event->data), size));
+            s->reader_.read(std::string_view(reinterpret_cast<const char*>(event->data), size), *s);
         } catch (const std::exception& e) {  // e.g. out of memory on a huge payload
             s->fail(std::string("cannot handle a frame: ") + e.what());
         }
@@ -251,7 +207,7 @@ private:
     long silenceTimer_ = 0;
     double heartbeatMs_ = 0;
     std::size_t maxPayload_ = 0;
-    bool opened_ = false;
+    ClientFrameReader reader_;
     bool connected_ = false;
     bool ended_ = false;
     bool down_ = false;
