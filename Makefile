@@ -7,7 +7,7 @@ PORT ?= 24760
 # Extra options of the client under `make play`, e.g. ARGS="--prefs-dir /tmp/p".
 ARGS ?=
 
-.PHONY: deps play-deps play test bench release debug interop fuzz fuzz-build web-deps clean
+.PHONY: deps play-deps play test bench release debug interop fuzz fuzz-build web-deps web clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -37,6 +37,11 @@ fuzz: fuzz-build
 # build/web-deps (docs/web-build.md); a rerun with nothing changed does nothing.
 web-deps:
 	JOBS=$(JOBS) bash scripts/web-deps.sh
+
+# tonk-client for the browser: build/web/bin/tonk-client.{html,js,wasm,data} (docs/web-build.md).
+web: web-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 interop:
 	cd tests/interop && npm ci --no-audit --no-fund --loglevel=error

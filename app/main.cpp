@@ -1,5 +1,5 @@
 // tonk-client: the desktop game client. Parses the command line, installs the desktop services,
-// builds the scene and runs the frame loop with the wall clock.
+// builds the scene and hands it to the frame loop (the desktop's own, or the browser's).
 #include "app/command_line.h"
 #include "app/scene_assembly.h"
 #include "app/settings.h"
@@ -9,6 +9,7 @@
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/sdl/frame_loop.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
 #include "net/dispatcher.h"
@@ -24,7 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFrameSeconds = 1.0 / 60;
 // A frame longer than this (a debugger stop, a suspended laptop, a starved process) moves game
 // time by this much only; real time follows the clock.
 constexpr double kLongestFrame = 0.25;
@@ -158,45 +158,10 @@ int main(int argc, char** argv) {
                     if (!start) start = Clock::now();
                 },
                 Dispatcher::Replies::All);
-        const auto frameTime =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-        auto last = Clock::now();
-        auto due = last + frameTime;
-        bool running = true;
-        while (running && !stopRequested) {
-            // At most 60 frames a second whether or not the display waits for its refresh: input
-            // and the network's hand-overs that come sooner are handled as they come (a reply is
-            // acted on at once), and the frame that shows them waits for its time. A flood of
-            // mouse motion or messages therefore never draws more frames. The waits are whole
-            // milliseconds: a frame starts within one before its time, and the times keep to
-            // 1/60 s apart, so the frames average 60 a second.
-            for (;;) {
-                const auto left = std::chrono::floor<std::chrono::milliseconds>(due - Clock::now()).count();
-                int waitMs = int(std::max<long long>(0, left));
-                if (window && window->hidden()) waitMs = 100;
-                if (waitMs <= 0) {
-                    if (window) running = window->pumpEvents(scene, 0);
-                    break;
-                }
-                if (window) {
-                    running = window->pumpEvents(scene, waitMs);
-                } else {
-                    engine::MainQueue::instance().waitFor(std::chrono::milliseconds(waitMs));
-                }
-                if (!running || stopRequested) break;
-                engine::MainQueue::instance().drain();
-                if (window && window->hidden()) break;
-            }
-            // A frame late by more than half a frame (a slow frame, a stop) starts the count
-            // again rather than running the missed ones back to back.
-            due = std::max(due + frameTime, Clock::now() + frameTime / 2);
-            if (!running) break;
-            auto now = Clock::now();
-            const double delta = std::chrono::duration<double>(now - last).count();
-            last = now;
+        auto frame = [&](double delta) {
             scene.tick(delta, kLongestFrame);
             scene.render(renderer);
-            if (parts.bot && parts.bot->finished()) running = false;
+            if (parts.bot && parts.bot->finished()) return false;
             if (cl.after && start && secondsSince(*start) >= *cl.after) {
                 if (!cl.screenshot.empty()) {
                     std::string error = window->renderer().saveScreenshot(cl.screenshot);
@@ -207,9 +172,11 @@ int main(int argc, char** argv) {
                         engine::Log::info("screenshot written to ", cl.screenshot.string());
                     }
                 }
-                running = false;
+                return false;
             }
-        }
+            return true;
+        };
+        engine::sdl::runFrames(window.get(), scene, frame, [] { return stopRequested.load(); });
         if (Dispatcher::Inst && !cl.afterEvent.empty()) Dispatcher::Inst->unsubscribe(cl.afterEvent, *scene.root());
         scene.quit();
         engine::MainQueue::instance().clear();

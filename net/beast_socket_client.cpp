@@ -28,6 +28,7 @@
 
 #include "engine/log.h"
 #include "net/socket_client.h"
+#include "protocol/client_frames.h"
 #include "protocol/engine_io.h"
 #include "protocol/locked_executor.h"
 #include "protocol/socket_io.h"
@@ -98,7 +99,7 @@ protected:
 };
 
 template <bool Tls>
-class WsSession final : public Session, public std::enable_shared_from_this<WsSession<Tls>> {
+class WsSession final : public Session, private ClientFrameSink, public std::enable_shared_from_this<WsSession<Tls>> {
     using Stream = std::conditional_t<Tls, websocket::stream<beast::ssl_stream<beast::tcp_stream>>,
                                       websocket::stream<beast::tcp_stream>>;
 
@@ -132,7 +133,7 @@ public:
         if (!writing_) writeNext();
     }
 
-    void fail(std::string message) {
+    void fail(std::string message) override {
         if (down_) return;
         connected_ = false;  // before the report: its handler may ask at once
         if (claimEnd()) report("error", json{{"message", std::move(message)}}, true);
@@ -165,7 +166,7 @@ private:
         else return Stream(executor);
     }
 
-    void finish(std::string reason) {
+    void finish(std::string reason) override {
         if (down_) return;
         connected_ = false;  // before the report: its handler may ask at once
         if (claimEnd()) report("close", json{{"reason", std::move(reason)}}, true);
@@ -285,63 +286,20 @@ private:
         if (!down_) readNext();
     }
 
-    void onFrame(std::string_view frame) {
-        auto packet = eio::decode(frame);
-        if (!packet) return fail(packet.error());
-        if (!opened_) {
-            if (packet->type != eio::PacketType::Open) return fail("expected the Engine.IO open packet first");
-            auto info = eio::decodeOpen(packet->data);
-            if (!info) return fail(info.error());
-            opened_ = true;
-            maxPayload_ = info->maxPayload;
-            heartbeat_ = std::chrono::milliseconds(info->pingInterval + info->pingTimeout);
-            if (heartbeat_.count() > 0) watchSilence();
-            send(sio::connectFrame());
-            return;
-        }
-        switch (packet->type) {
-            case eio::PacketType::Ping: return send(eio::encode(eio::PacketType::Pong, packet->data));
-            case eio::PacketType::Close: return finish("the server closed the Engine.IO session");
-            case eio::PacketType::Message: return onMessage(packet->data);
-            case eio::PacketType::Open: return fail("a second Engine.IO open packet");
-            default: return;  // pong, noop, upgrade: nothing to do over a plain WebSocket
-        }
-    }
+    void onFrame(std::string_view frame) { reader_.read(frame, *this); }
 
-    void onMessage(std::string_view text) {
-        auto packet = sio::decode(text);
-        if (!packet) return fail(packet.error());
-        if (packet->nsp != "/") return;  // we only ever join the main namespace
-        switch (packet->type) {
-            case sio::PacketType::Connect: {
-                if (connected_) return;
-                std::string sid;
-                if (packet->data && packet->data->contains("sid") && (*packet->data)["sid"].is_string())
-                    sid = (*packet->data)["sid"].template get<std::string>();
-                connectTimer_.cancel();
-                connected_ = true;
-                report("open", json{{"sid", sid}}, false);
-                return;
-            }
-            case sio::PacketType::ConnectError: {
-                std::string message = "the server refused the connection";
-                if (packet->data && packet->data->is_string()) message = packet->data->template get<std::string>();
-                else if (packet->data && packet->data->contains("message") && (*packet->data)["message"].is_string())
-                    message = (*packet->data)["message"].template get<std::string>();
-                return fail(message);
-            }
-            case sio::PacketType::Disconnect: return finish("the server disconnected the socket");
-            case sio::PacketType::Event: {
-                if (!connected_) return;
-                auto event = sio::toEvent(*packet);
-                if (!event) return fail(event.error());
-                json payload = event->args.empty() ? json() : std::move(event->args[0]);
-                report(std::move(event->name), std::move(payload), false);
-                return;
-            }
-            default: return;  // acknowledgements: this client never asks for one
-        }
+    void opened(const eio::OpenInfo& info) override {
+        maxPayload_ = info.maxPayload;
+        heartbeat_ = std::chrono::milliseconds(info.pingInterval + info.pingTimeout);
+        if (heartbeat_.count() > 0) watchSilence();
     }
+    void joined(std::string sid) override {
+        connectTimer_.cancel();
+        connected_ = true;
+        report("open", json{{"sid", std::move(sid)}}, false);
+    }
+    void event(std::string name, json payload) override { report(std::move(name), std::move(payload), false); }
+    bool connected() const override { return Session::connected(); }
 
     void watchSilence() {
         silenceTimer_.expires_after(heartbeat_);
@@ -384,7 +342,7 @@ private:
     std::chrono::milliseconds heartbeat_{0};
     bool down_ = false;
     bool wsOpen_ = false;
-    bool opened_ = false;
+    ClientFrameReader reader_;
     bool writing_ = false;
     bool closeAfterWrites_ = false;
 };

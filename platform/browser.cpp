@@ -1,13 +1,7 @@
 #include "platform/browser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <thread>
-
-extern char** environ;
 
 namespace platform {
 
@@ -36,21 +30,6 @@ bool isWebAddress(const std::string& url) {
         auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
     });
-}
-
-bool DesktopBrowser::open(const std::string& url) {
-    if (!isWebAddress(url)) return false;
-    std::string program = opener_;
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    // The opener hands the address to the browser and exits; reap it so no zombie is left.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
 }
 
 }  // namespace platform
