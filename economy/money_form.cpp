@@ -16,6 +16,7 @@ bool isValidAmount(const std::string& text) {
 
 engine::Node& MoneyForm::buildFrame(const std::string& title, float height, screens::ClickHandler onClick) {
     setSize(1280, 720);
+    onClick_ = onClick;
     auto panel = screens::addPopup(*this, {.panel = "PanelRect",
                                            .title = title,
                                            .w = 820,
@@ -41,14 +42,11 @@ std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std:
                                                         const std::string& hint, float y) {
     screens::addLabel(page, name + "Label", label, -230, y, 300, 56, 24, screens::palette::textDim,
                       engine::TextAlign::MiddleLeft);
-    auto f = page.addChild<engine::InputField>(std::move(name));
-    f->setLocalPosition(120, y);
-    f->setSize(420, 56);
-    f->setColor(screens::palette::text);
-    f->setCornerRadius(12);
-    if (auto t = f->textComponent()) t->setColor(screens::palette::dark);
+    auto f = screens::addInputField(page, std::move(name), 120, y, 420, 56, hint);
     f->setCharacterLimit(64);
-    if (auto p = f->placeholder()) p->setText(hint);
+    f->onSubmit = [click = onClick_](const std::string&) {
+        if (click) click("submit");
+    };
     return f;
 }
 

@@ -33,10 +33,13 @@ protected:
     // The panel with its title bar, the two tabs and the two empty pages; `onClick` gets the
     // commands "mobile", "crypto", "close" and those of the caller's buttons.
     engine::Node& buildFrame(const std::string& title, float height, screens::ClickHandler onClick);
-    // A labelled entry line on a page.
+    // A labelled entry line on a page; Enter in it submits the form.
     std::shared_ptr<engine::InputField> addField(engine::Node& page, std::string name, const std::string& label,
                                                  const std::string& hint, float y);
     bool closing_ = false;
+
+private:
+    screens::ClickHandler onClick_;  // the frame's handler, which Enter in a field sends "submit" to
 };
 
 }  // namespace economy

@@ -102,14 +102,9 @@ void InviteUI::onAwake() {
     auto panel = shell.panel;
     panel->setLocalPosition(kAwayPos);
     panelRect = panel;
-    auto field = panel->addChild<engine::InputField>("InviteFriendField");
-    field->setLocalPosition(-55, kPanelH / 2 - 125);
-    field->setSize(kPanelW - 150, 60);
-    field->setColor(screens::palette::text);
-    field->setCornerRadius(14);
+    auto field = screens::addInputField(*panel, "InviteFriendField", -55, kPanelH / 2 - 125, kPanelW - 150, 60,
+                                        "Search buddies", 14);
     field->setCharacterLimit(48);
-    if (auto t = field->textComponent()) t->setColor(screens::palette::dark);
-    if (auto p = field->placeholder()) p->setText("Search buddies");
     field->onValueChanged = [self = ref<InviteUI>()](const std::string&) {
         if (auto s = self.lock()) s->search();
     };

@@ -178,13 +178,9 @@ void PlayerSelections::buildJoin(engine::Node& parent) {
     panel->setActive(false);
     joinPopup = panel;
     screens::addLabel(*panel, "Hint", "Type the code the table's host gave you.", 0, 85, 560, 40, 24);
-    auto code = panel->addChild<engine::InputField>("PrivateTableCode");
-    code->setLocalPosition(0, 10);
-    code->setSize(420, 70);
-    code->setColor(screens::palette::dark);
-    code->setCornerRadius(14);
+    auto code = screens::addInputField(*panel, "PrivateTableCode", 0, 10, 420, 70, "Table code", 14);
     code->setCharacterLimit(32);
-    if (auto p = code->placeholder()) p->setText("Table code");
+    code->onSubmit = [click](const std::string&) { click("play"); };
     privateTableCode = code;
     screens::addButton(*panel, "PlayBtn", "play", "Play", 140, -120, 220, 72, screens::palette::green, click, 28);
     screens::addButton(*panel, "CancelBtn", "cancel", "Cancel", -140, -120, 220, 72, screens::palette::grey, click, 26);

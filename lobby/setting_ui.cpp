@@ -90,6 +90,7 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     auto& gs = *GS::Inst;
     if (str == "sound") {
         gs.player.isSoundOn = !gs.player.isSoundOn;
+        engine::Button::setClickSoundOn(gs.player.isSoundOn);
         showMark(SoundOnOff, gs.player.isSoundOn);
         // Written at once: an app that is killed never gets to its pause callback.
         gs.saveSwitches();

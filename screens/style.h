@@ -10,6 +10,7 @@
 #include "engine/color.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 
 namespace screens {
@@ -55,5 +56,9 @@ std::shared_ptr<engine::Image> addIcon(engine::Node& parent, std::string nodeNam
 std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w, float h,
                                             float fontSize, engine::Color color = palette::text,
                                             engine::TextAlign align = engine::TextAlign::MiddleLeft);
+// An entry field centred at (x, y): dark text and caret on a light ground, whatever the panel
+// behind it, with `hint` shown while it is empty.
+std::shared_ptr<engine::InputField> addInputField(engine::Node& parent, std::string name, float x, float y, float w,
+                                                  float h, const std::string& hint, float radius = 12);
 
 }  // namespace screens

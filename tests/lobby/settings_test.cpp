@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/preferences.h"
+#include "engine/ui/button.h"
 #include "lobby/help_ui.h"
 #include "lobby/lobby_script.h"
 #include "lobby/maintenance_ui.h"
@@ -35,8 +36,10 @@ TEST_F(SettingsTest, SwitchesFlipTheirMarksAndAreWrittenAtOnce) {
     EXPECT_FALSE(gs->player.isSoundOn);
     EXPECT_FALSE(s->SoundOnOff->activeSelf());
     EXPECT_EQ(savedPrefs().value("sound", -1), 0) << "written without waiting for a pause";
+    EXPECT_FALSE(engine::Button::clickSoundOn()) << "the switch silences button clicks too";
     tap("soundBtn", s.get());
     EXPECT_TRUE(gs->player.isSoundOn);
+    EXPECT_TRUE(engine::Button::clickSoundOn());
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("vibrateBtn", s.get());
     EXPECT_EQ(savedPrefs().value("vibrate", -1), 0);
