@@ -44,7 +44,7 @@ void FreechipUI::OnUIClick(const std::string& str) {
         if (AdmobManagar::Inst && AdmobManagar::Inst->isRewardAvailable()) {
             AdmobManagar::Inst->ShowRewardBasedVideo(AdmobManagar::RewardKind::Diamonds);
         } else {
-            GS::ShowToastMsg("Reward based video not available.Try again later.", 2);
+            GS::ShowToastMsg("No reward video is available right now. Please try again later.", 2);
         }
     } else if (str == "close") {
         closing_ = true;

@@ -183,7 +183,7 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
         auto label = shareTxt.lock();
         if (!label || label->text() != "Share" || !GS::Inst || !GS::Inst->wiring.socialLogin) return;
         GS::Inst->wiring.socialLogin->shareLink(
-            {GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
+            {GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics: a must-try."},
             [self = ref<RouleteUI>()](const platform::SocialShareResult& r) {
                 if (auto s = self.lock()) s->ShareCallback(r);
             });

@@ -159,7 +159,7 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
     setText(wonTxt,
             labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
-    setText(tonkTxt, labelled("No of Play: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
+    setText(tonkTxt, labelled("Games played: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
     showLevel(obj);
 }
 

@@ -70,7 +70,7 @@ void SettingUI::onAwake() {
 void SettingUI::onStart() { startRoutine(opening()); }
 
 engine::Routine SettingUI::opening() {
-    if (auto t = versionNumber.lock()) t->setText("Ver : " + platform::Services::current().device->appVersion());
+    if (auto t = versionNumber.lock()) t->setText("Version " + platform::Services::current().device->appVersion());
     if (GS::Inst) {
         showMark(SoundOnOff, GS::Inst->player.isSoundOn);
         showMark(VibrateOnOff, GS::Inst->player.isVibrateOn);

@@ -208,7 +208,7 @@ double Config::secondsUntilMaintenanceEnds(std::chrono::system_clock::time_point
 void Config::updateMMConfig(const nlohmann::json& obj) {
     MMSD = GetParsingDate(obj, "MMSD");
     MMED = GetParsingDate(obj, "MMED");
-    MMMSG = STRING_ParseAndGetValue(obj, "MMMSG", "We are under maintanance!");
+    MMMSG = STRING_ParseAndGetValue(obj, "MMMSG", "The game is under maintenance.");
 }
 
 Config Config::withoutDocument() {

@@ -75,7 +75,7 @@ TEST_F(AdsTest, TheBannerIsRequestedOnlyOnlineAndCanBeHiddenAndDestroyed) {
 TEST_F(AdsTest, AWatchedVideoSendsItsRewardOnceAfterASecondAndAHalf) {
     DashboardUI::Inst->OnDashboardBtnClick("freepoints");
     EXPECT_EQ(videoAds->rewardedShown, 0);
-    EXPECT_EQ(toasts().back(), "Reward based video not available! Please try again later.");
+    EXPECT_EQ(toasts().back(), "No reward video is available right now. Please try again later.");
 
     videoAds->rewardedLoadedNow();
     DashboardUI::Inst->OnDashboardBtnClick("freepoints");
@@ -142,7 +142,7 @@ TEST_F(AdsTest, FreeDiamondsComeOnlyWithAWatchedVideo) {
     advance(0.6);
     ASSERT_TRUE(FreechipUI::Inst);
     FreechipUI::Inst->OnUIClick("watch");
-    EXPECT_EQ(toasts().back(), "Reward based video not available.Try again later.");
+    EXPECT_EQ(toasts().back(), "No reward video is available right now. Please try again later.");
     EXPECT_EQ(videoAds->rewardedShown, 0);
 
     videoAds->rewardedLoadedNow();
@@ -159,7 +159,7 @@ TEST_F(AdsTest, FreeDiamondsComeOnlyWithAWatchedVideo) {
     EXPECT_EQ(sentWith("VB"), (std::vector<json>{json::object()}));
     EXPECT_TRUE(sentWith("videoBonus").empty());  // diamonds, not the dashboard's chips
     answer("VB", {{"rewardDiamonds", 1}, {"totalCoins", 13}});
-    EXPECT_EQ(toasts().back(), "You got 1 diamond rewards.");
+    EXPECT_EQ(toasts().back(), "You got 1 diamond as a reward.");
     EXPECT_EQ(DashboardUI::Inst->userDiamond->text(), "13");
 }
 

@@ -43,7 +43,7 @@ TEST_F(ProfileTest, StatisticsAndWinPercentage) {
     EXPECT_EQ(textOf("NameTxt"), "Walter");
     EXPECT_EQ(textOf("ChipTxt"), "12,500");
     EXPECT_EQ(textOf("RankTxt"), "<color=#F6D33DFF>Rank: </color>4");
-    EXPECT_EQ(textOf("TonkTxt"), "<color=#F6D33DFF>No of Play: </color>12");
+    EXPECT_EQ(textOf("TonkTxt"), "<color=#F6D33DFF>Games played: </color>12");
 }
 
 TEST_F(ProfileTest, OwnCardRefreshesTheWalletOnlyWithChipsInTheAnswer) {

@@ -30,7 +30,7 @@ TEST_F(SettingsTest, SwitchesFlipTheirMarksAndAreWrittenAtOnce) {
     auto s = settings();
     ASSERT_TRUE(s);
     advance(0.6);
-    EXPECT_EQ(textOf("VersionNumber"), "Ver : " + platform::Services::current().device->appVersion());
+    EXPECT_EQ(textOf("VersionNumber"), "Version " + platform::Services::current().device->appVersion());
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("soundBtn", s.get());
     EXPECT_FALSE(gs->player.isSoundOn);

@@ -76,7 +76,7 @@ TEST_F(SignInPanelTest, CancelGivesTheCancelledResult) {
     EXPECT_FALSE(panel());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     ASSERT_EQ(fakes.toast->shown.size(), 1u);
-    EXPECT_EQ(fakes.toast->shown[0].text, "User cancel facebook login.");
+    EXPECT_EQ(fakes.toast->shown[0].text, "Sign-in was cancelled.");
     EXPECT_FALSE(Preloader::Inst->isShowing());
     EXPECT_TRUE(sent.empty());
 }

@@ -210,7 +210,7 @@ TEST_F(DashboardTest, MenuButtonsSendTheirRequestsAndLogTheirEvents) {
     }
     EXPECT_EQ(fakes.browser->opened, (std::vector<std::string>{"https://store.example.org/tonk"}));
     ASSERT_EQ(fakes.toast->shown.size(), 1u);
-    EXPECT_EQ(fakes.toast->shown[0].text, "Reward based video not available! Please try again later.");
+    EXPECT_EQ(fakes.toast->shown[0].text, "No reward video is available right now. Please try again later.");
     EXPECT_EQ(fakes.toast->shown[0].durationCode, 3);
 
     social->events.clear();
@@ -237,21 +237,21 @@ TEST_F(DashboardTest, TheHeaderShowsTheServersChipsAndAnEscapedName) {
 
 TEST_F(DashboardTest, PurchaseAndConversionMessages) {
     auto [mainText, extraText] = DashboardUI::GiftPurchaseTexts({{"Chips", 1500}, {"inAppGiftBonus", 500}});
-    EXPECT_EQ(mainText, "Congratulations, You got 1,000 chips. And get extra gift");
-    EXPECT_EQ(extraText, "You got extra 500 chips from gift.");
+    EXPECT_EQ(mainText, "Congratulations, you got 1,000 chips and an extra gift.");
+    EXPECT_EQ(extraText, "The gift adds 500 chips.");
 
     gs->player.myProfile.userdiamonds = 25;
     DashboardUI::Inst->ConvertionSuccess({{"Coins", 10}, {"Chips", 1000}});
     auto boxes = alerts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->Title->text(), "Success");
-    EXPECT_EQ(boxes[0]->Msg->text(), "Congratulations, You successfully converted 10 diamonds to 1,000 chips.");
+    EXPECT_EQ(boxes[0]->Msg->text(), "Congratulations, you converted 10 diamonds to 1,000 chips.");
     EXPECT_EQ(gs->player.myProfile.userdiamonds, 15);
 
     DashboardUI::Inst->AddChipPurchaseData({{"Chips", 25000}});
-    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 25,000 chips.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, your purchase was successful. You got 25,000 chips.");
     DashboardUI::Inst->AddCoinPurchaseData({{"Coins", 40}});
-    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 40 diamonds.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, your purchase was successful. You got 40 diamonds.");
 }
 
 TEST_F(DashboardTest, LeavingForTheTableFadesTheDashboardOut) {
