@@ -33,6 +33,9 @@ engine::Node& MoneyForm::buildFrame(const std::string& title, float height, scre
         screens::addButton(*panel, "CryptoTab", "crypto", "Crypto", 150, tabY, 280, 58, tabSprites[1], onClick, 24);
     mobileTab = mobile;
     cryptoTab = crypto;
+    auto problem = screens::addLabel(*panel, "Problem", "", 0, -height / 2 + 140, 760, 36, 22, screens::palette::red);
+    problem->setRichText(false);
+    problemTxt = problem;
     mObj = panel->addChild<engine::Node>("MobilePage");
     cObj = panel->addChild<engine::Node>("CryptoPage");
     return *panel;
@@ -47,7 +50,14 @@ std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std:
     f->onSubmit = [click = onClick_](const std::string&) {
         if (click) click("submit");
     };
+    f->onValueChanged = [problem = problemTxt](const std::string&) {
+        if (auto p = problem.lock()) p->setText("");
+    };
     return f;
+}
+
+void MoneyForm::refuse(const std::string& reason) {
+    if (auto p = problemTxt.lock()) p->setText(reason);
 }
 
 void MoneyForm::onStart() {

@@ -111,6 +111,43 @@ TEST_F(MoneyFormTest, WithdrawNeedsAValidAmountAndTheChosenPagesAddress) {
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "11,500");
 }
 
+TEST_F(MoneyFormTest, ARefusedSubmitSaysWhyAndTypingClearsIt) {
+    struct Case {
+        const char* amount;
+        const char* number;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"-5", "+254 700 333444", economy::kAmountRule},
+        {"0", "+254 700 333444", economy::kAmountRule},
+        {"", "+254 700 333444", economy::kAmountRule},
+        {"100", "", "Enter your mobile number."},
+    };
+    auto form = openWithdraw();
+    ASSERT_TRUE(form);
+    for (const auto& c : cases) {
+        type(form->mobileNumber, c.number);
+        type(form->DepositeAmount, c.amount);
+        form->OnUIClick("submit");
+        EXPECT_EQ(form->problemTxt.lock()->text(), c.reason) << '"' << c.amount << '"';
+    }
+    type(form->mobileNumber, "+254 700 333444");
+    EXPECT_EQ(form->problemTxt.lock()->text(), "") << "the player is mending it";
+    EXPECT_TRUE(sentWith("withdraw").empty());
+
+    auto deposit = openDeposit();
+    type(deposit->DepositeAmount, "500");
+    deposit->OnUIClick("submit");
+    EXPECT_EQ(deposit->problemTxt.lock()->text(), "Enter the code of your transfer.");
+}
+
+TEST_F(MoneyFormTest, ADepositWithoutTheOperatorsNumberSaysWhatToDoInstead) {
+    gs->connection._config.mobileNumber.clear();
+    auto form = openDeposit();
+    EXPECT_EQ(form->mobileNumber.lock()->text(), "None yet: pay by crypto or try later");
+    EXPECT_EQ(form->cryptoAddress.lock()->text(), "bc1qoperatoraddress000");
+}
+
 TEST_F(MoneyFormTest, ADepositsPaymentPageOpensOnlyOverHttps) {
     struct Case {
         json data;
