@@ -271,7 +271,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
         gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS,
                                       nlohmann::json::object());
     } else if (str == "rate") {
-        platform::Services::current().browser->open(gs.deployment.androidAppLink);
+        RateUs::OpenStorePage(gs.deployment.androidAppLink);
     } else if (str == "freepoints") {
         if (isRewardAvailable && isRewardAvailable()) {
             if (showRewardBasedVideo) showRewardBasedVideo();

@@ -155,7 +155,7 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
     }
     setText(nametxt, detail.username);
     setText(chipTxt, FormatNumber(detail.userchips));
-    setText(rankTxt, labelled("Rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
+    setText(rankTxt, labelled("Chip rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
     setText(wonTxt,
             labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));

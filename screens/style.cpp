@@ -54,7 +54,7 @@ std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name
     b->setCornerRadius(std::round(h * 0.3f));
     b->setCommand(std::move(command));
     b->onClick = std::move(onClick);
-    auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize);
+    auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize, palette::textOn(color));
     label->setBold(true);
     return b;
 }

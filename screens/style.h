@@ -29,6 +29,11 @@ constexpr engine::Color grey = engine::Color::rgba8(96, 108, 120);
 constexpr engine::Color text = engine::Color::rgba8(240, 244, 248);
 constexpr engine::Color textDim = engine::Color::rgba8(170, 186, 200);
 constexpr engine::Color dark = engine::Color::rgba8(20, 24, 30);
+
+// The ink for words on `ground`: dark on a light ground such as gold, where white is unreadable.
+constexpr engine::Color textOn(engine::Color ground) {
+    return 0.2126f * ground.r + 0.7152f * ground.g + 0.0722f * ground.b > 0.6f ? dark : text;
+}
 }  // namespace palette
 
 using ClickHandler = std::function<void(const std::string& command)>;

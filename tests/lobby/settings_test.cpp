@@ -209,10 +209,13 @@ TEST_F(SettingsTest, StarsSubmitAndTheRatingIsForgottenAfterAWeek) {
     }
     tap("SubmitBtn", rate.get());
     EXPECT_EQ(fakes.browser->opened, std::vector<std::string>{"https://store.example.org/tonk"});
+    EXPECT_EQ(fakes.toast->shown.back().text, "Opening the store page in your browser...");
     EXPECT_EQ(savedPrefs().value("rate", 0), 1);
     const std::string stored = savedPrefs().value("rateDate", "");
     ASSERT_TRUE(Config::parseDateTime(stored)) << stored;
     EXPECT_TRUE(node("RateUs")) << "the pop-up stays after submit";
+    RateUs::OpenStorePage("");  // no page, or no browser to show it: the player hears of it
+    EXPECT_EQ(fakes.toast->shown.back().text, "No browser could be opened. Please rate the game from your store.");
     tap("CloseBtn", rate.get());
     advance(0.35);
     EXPECT_FALSE(node("RateUs"));

@@ -209,9 +209,10 @@ TEST_F(DashboardTest, MenuButtonsSendTheirRequestsAndLogTheirEvents) {
         EXPECT_TRUE(social->events[0].second.empty());
     }
     EXPECT_EQ(fakes.browser->opened, (std::vector<std::string>{"https://store.example.org/tonk"}));
-    ASSERT_EQ(fakes.toast->shown.size(), 1u);
-    EXPECT_EQ(fakes.toast->shown[0].text, "No reward video is available right now. Please try again later.");
-    EXPECT_EQ(fakes.toast->shown[0].durationCode, 3);
+    ASSERT_EQ(fakes.toast->shown.size(), 2u);
+    EXPECT_EQ(fakes.toast->shown[0].text, "Opening the store page in your browser...");
+    EXPECT_EQ(fakes.toast->shown[1].text, "No reward video is available right now. Please try again later.");
+    EXPECT_EQ(fakes.toast->shown[1].durationCode, 3);
 
     social->events.clear();
     DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
