@@ -131,7 +131,7 @@ void PlayerSelections::buildSelection() {
     freeNote = screens::addLabel(*panel, "FreeNote", "Free table: no chips are won or lost", 0, -35, 700, 50, 24,
                                  screens::palette::textDim);
 
-    screens::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, screens::palette::textDim);
+    stakeLabel = screens::addLabel(*panel, "StakeLabel", "", 0, -95, 760, 40, 24, screens::palette::textDim);
     const auto& bets = GS::Inst ? GS::Inst->table.betList1 : std::vector<int>{10, 20, 50, 100};
     for (int i = 0; i < 4; ++i) {
         const std::string amount = i < static_cast<int>(bets.size()) ? FormatNumber(bets[i]) : "-";
@@ -141,10 +141,9 @@ void PlayerSelections::buildSelection() {
         if (auto l = screens::buttonLabel(*b)) l->setLocalPosition(16, 0);
         screens::addPanel(*b, "Chip", -58, 0, 30, 30, screens::palette::gold, 15)->setRaycastTarget(false);
     }
-    screens::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -245, 300, 70, screens::palette::gold, click,
+    screens::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -232, 300, 62, screens::palette::gold, click,
                        30);
-    if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))
-        if (auto l = screens::buttonLabel(*b)) l->setColor(screens::palette::dark);
+    playNowHint = screens::addLabel(*panel, "PlayNowHint", "", 0, -280, 760, 28, 19, screens::palette::textDim);
 }
 
 void PlayerSelections::buildPrivate() {
@@ -194,6 +193,12 @@ void PlayerSelections::onStart() {
     const bool chips = GS::Inst->table.gameType != 0;
     if (auto g = giftChoice.lock()) g->setActive(chips);
     if (auto n = freeNote.lock()) n->setActive(!chips);
+    if (auto t = stakeLabel.lock())
+        t->setText(chips ? "Stake: press one to join a table that plays for it"
+                         : "Stake: press one to join; at a free table it only sizes the pot, no chips move");
+    if (auto t = playNowHint.lock())
+        t->setText(chips ? "Play now joins the quickest table with these choices, at a stake of 1 chip"
+                         : "Play now joins the quickest free table with these choices");
     if (GS::Inst->table._gameMode != GameMODE::Private) {
         OpenPlayerSelection();
         return;
@@ -203,8 +208,14 @@ void PlayerSelections::onStart() {
 
 void PlayerSelections::OpenPlayerSelection() { showPanel(popup); }
 
+bool PlayerSelections::settled() const {
+    for (const auto& panel : {popup, privateTable})
+        if (auto p = panel.lock(); p && p->activeSelf() && p->localScale().x != 1) return false;
+    return true;
+}
+
 void PlayerSelections::OnUIClick(const std::string& str) {
-    if (closing_) return;
+    if (closing_ || !settled()) return;
     if (str == "2") {
         SelectedPlayer = 2;
         setMarks(_2Player, _4Player);
@@ -253,7 +264,7 @@ void PlayerSelections::join() {
 }
 
 void PlayerSelections::OnBetSelection(int index) {
-    if (closing_ || !GS::Inst) return;
+    if (closing_ || !settled() || !GS::Inst) return;
     const auto& bets = GS::Inst->table.betList1;
     if (index < 0 || index >= static_cast<int>(bets.size())) return;
     play(bets[index]);

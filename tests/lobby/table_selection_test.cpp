@@ -160,6 +160,28 @@ TEST_F(DashboardTest, TheMarksShowExactlyOneOfEachPair) {
     EXPECT_TRUE(p->_giftsCheck->activeSelf());
 }
 
+TEST_F(DashboardTest, APressWhileThePopupOpensJoinsNothing) {
+    tap("FreePlayBtn", DashboardUI::Inst);
+    tap("Bet0", popup().get());  // the second click of a double click on the dashboard's button
+    popup()->OnUIClick("playnow");
+    EXPECT_TRUE(sent.empty());
+    advance(0.5);
+    tap("Bet0", popup().get());
+    ASSERT_EQ(sentWith("STAJ").size(), 1u) << "once open, a stake joins";
+}
+
+TEST_F(DashboardTest, TheStakeAndPlayNowSayWhatTheyDoAtEachKindOfTable) {
+    for (const char* button : {"FreePlay", "Premium"}) {
+        tap(std::string(button) + "Btn", DashboardUI::Inst);
+        advance(0.5);
+        const bool free = std::string(button) == "FreePlay";
+        EXPECT_EQ(popup()->stakeLabel->text().find("no chips move") != std::string::npos, free) << button;
+        EXPECT_EQ(popup()->playNowHint->text().find("free table") != std::string::npos, free) << button;
+        popup()->OnUIClick("close");
+        advance(0.5);
+    }
+}
+
 TEST_F(DashboardTest, TheStakeButtonsShowTheStakeList) {
     tap("PremiumBtn", DashboardUI::Inst);
     advance(0.5);
