@@ -141,6 +141,19 @@ TEST_F(MoneyFormTest, ARefusedSubmitSaysWhyAndTypingClearsIt) {
     EXPECT_EQ(deposit->problemTxt.lock()->text(), "Enter the code of your transfer.");
 }
 
+TEST_F(MoneyFormTest, EscapeClosesOnlyTheTopPopUp) {
+    auto deposit = openDeposit();
+    auto withdraw = openWithdraw();  // over the deposit form
+    ASSERT_TRUE(deposit && withdraw);
+    scene->backKey();
+    advance(0.6);
+    EXPECT_FALSE(node("WithdrawPopup"));
+    EXPECT_TRUE(node("DepositPopup")) << "one press, one pop-up";
+    scene->backKey();
+    advance(0.6);
+    EXPECT_FALSE(node("DepositPopup"));
+}
+
 TEST_F(MoneyFormTest, ADepositWithoutTheOperatorsNumberSaysWhatToDoInstead) {
     gs->connection._config.mobileNumber.clear();
     auto form = openDeposit();
