@@ -96,14 +96,14 @@ protected:
     std::shared_ptr<HelpUI> help;
 };
 
-TEST_F(HelpTest, SwipesAndButtonsTurnNinePages) {
+TEST_F(HelpTest, SwipesAndButtonsTurnTenPages) {
     ASSERT_TRUE(help);
-    EXPECT_EQ(HelpUI::Pages().size(), 9u);
+    EXPECT_EQ(HelpUI::Pages().size(), 10u);
     swipe(-150);
     EXPECT_EQ(help->page, 0) << "exactly 150 is not a swipe";
     swipe(-151);
     EXPECT_EQ(help->page, 1);
-    EXPECT_FLOAT_EQ(help->sb->value(), 1.0f / 8);
+    EXPECT_FLOAT_EQ(help->sb->value(), 1.0f / 9);
     EXPECT_EQ(litDot(), 1);
     swipe(151);
     EXPECT_EQ(help->page, 0);
@@ -111,12 +111,24 @@ TEST_F(HelpTest, SwipesAndButtonsTurnNinePages) {
     EXPECT_EQ(help->page, 0);
     for (int i = 0; i < 10; ++i) help->OnHelpBtnClick("next");
     advance(0.3);
-    EXPECT_EQ(help->page, 8) << "next on the last page stays there";
+    EXPECT_EQ(help->page, 9) << "next on the last page stays there";
     EXPECT_FLOAT_EQ(help->sb->value(), 1);
-    EXPECT_EQ(litDot(), 8);
+    EXPECT_EQ(litDot(), 9);
     help->OnHelpBtnClick("back");
     advance(0.3);
-    EXPECT_EQ(help->page, 7);
+    EXPECT_EQ(help->page, 8);
+}
+
+TEST_F(HelpTest, ArrowKeysTurnThePagesAndTheLastOneListsTheKeys) {
+    scene->keyDown(engine::Key::Right);
+    advance(0.3);
+    EXPECT_EQ(help->page, 1);
+    scene->keyDown(engine::Key::Left);
+    advance(0.3);
+    EXPECT_EQ(help->page, 0);
+    const std::string keys = HelpUI::Pages().back().second;
+    for (const char* key : {"Left and Right", "Enter", "D draws", "O takes", "S starts", "Escape"})
+        EXPECT_NE(keys.find(key), std::string::npos) << key;
 }
 
 TEST_F(HelpTest, APageWithoutADotLightsNoneAndBackCloses) {
