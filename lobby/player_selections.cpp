@@ -194,8 +194,8 @@ void PlayerSelections::onStart() {
     if (auto g = giftChoice.lock()) g->setActive(chips);
     if (auto n = freeNote.lock()) n->setActive(!chips);
     if (auto t = stakeLabel.lock())
-        t->setText(chips ? "Stake: press one to join a table that plays for it"
-                         : "Stake: press one to join; at a free table it only sizes the pot, no chips move");
+        t->setText(chips ? "Press a stake to join a table that plays for it"
+                         : "Press a stake to join: here it only sizes the pot shown");
     if (auto t = playNowHint.lock())
         t->setText(chips ? "Play now joins the quickest table with these choices, at a stake of 1 chip"
                          : "Play now joins the quickest free table with these choices");

@@ -175,7 +175,7 @@ TEST_F(DashboardTest, TheStakeAndPlayNowSayWhatTheyDoAtEachKindOfTable) {
         tap(std::string(button) + "Btn", DashboardUI::Inst);
         advance(0.5);
         const bool free = std::string(button) == "FreePlay";
-        EXPECT_EQ(popup()->stakeLabel->text().find("no chips move") != std::string::npos, free) << button;
+        EXPECT_EQ(popup()->stakeLabel->text().find("only sizes the pot") != std::string::npos, free) << button;
         EXPECT_EQ(popup()->playNowHint->text().find("free table") != std::string::npos, free) << button;
         popup()->OnUIClick("close");
         advance(0.5);
