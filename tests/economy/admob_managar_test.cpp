@@ -163,4 +163,28 @@ TEST_F(AdsTest, FreeDiamondsComeOnlyWithAWatchedVideo) {
     EXPECT_EQ(DashboardUI::Inst->userDiamond->text(), "13");
 }
 
+TEST_F(AdsTest, TheWaitForTheNextRewardShowsBeforeTheVideoNotAfter) {
+    gs->connection._config.videoRewardSpacingSeconds = 30;
+    answer("DS", json::array());
+    advance(0.6);
+    DiamondUI::Inst->OnDiamondUIBtnClick("free");
+    advance(0.6);
+    ASSERT_TRUE(FreechipUI::Inst);
+    videoAds->rewardedLoadedNow();
+    FreechipUI::Inst->OnUIClick("watch");
+    videoAds->watchRewarded(1);
+    advance(2);
+    ASSERT_EQ(sentWith("VB").size(), 1u);
+    EXPECT_EQ(FreechipUI::Inst->watchTxt.lock()->text(), "Next video in 29 s");
+
+    videoAds->rewardedLoadedNow();
+    FreechipUI::Inst->OnUIClick("watch");
+    EXPECT_EQ(videoAds->rewardedShown, 1) << "no video the server would not pay for";
+    EXPECT_EQ(toasts().back(), "Your next video reward is ready in 29 seconds.");
+    advance(29);
+    EXPECT_EQ(FreechipUI::Inst->watchTxt.lock()->text(), "Watch video");
+    FreechipUI::Inst->OnUIClick("watch");
+    EXPECT_EQ(videoAds->rewardedShown, 2);
+}
+
 }  // namespace
