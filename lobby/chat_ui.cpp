@@ -272,6 +272,8 @@ void ChatUI::OnUIBtnClick(const std::string& str) {
         auto field = chatInputField.lock();
         std::string text = field ? field->text() : std::string();
         std::replace(text.begin(), text.end(), '\n', ' ');
+        // An Enter on an empty field is not a message for the whole table.
+        if (text.find_first_not_of(' ') == std::string::npos) return;
         if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::sendMsg, {{"msg", text}});
         if (field) field->setText("");
         CloseUI();
