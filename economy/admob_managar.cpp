@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "lobby/dashboard_ui.h"
 #include "protocol/event_codes.h"
 #include "state/gs.h"
@@ -155,8 +156,17 @@ void AdmobManagar::ShowInterstial() {
     else RequestInterstitial();
 }
 
+int AdmobManagar::secondsToNextReward() const {
+    const double left = nextRewardAt_ - engine::Time::realtimeSinceStartup();
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
 void AdmobManagar::ShowRewardBasedVideo(RewardKind kind) {
     if (!ads_ || !internetAvail() || !ads_->rewardedVideoLoaded()) return;
+    if (const int wait = secondsToNextReward(); wait > 0) {
+        GS::ShowToastMsg("Your next video reward is ready in " + CountOf(wait, "second") + ".", 2);
+        return;
+    }
     rewardKind_ = kind;
     ads_->showRewardedVideo();
 }
@@ -164,6 +174,7 @@ void AdmobManagar::ShowRewardBasedVideo(RewardKind kind) {
 void AdmobManagar::RewardAlert() {
     if (rewardAmount <= 0) rewardAmount = 1;
     if (!GS::Inst) return;
+    nextRewardAt_ = engine::Time::realtimeSinceStartup() + GS::Inst->connection._config.videoRewardSpacingSeconds;
     if (rewardKind_ == RewardKind::Diamonds) startRoutine(diamondReward());
     else GS::Inst->GetRewardBonus(static_cast<int64_t>(std::llround(rewardAmount)));
 }

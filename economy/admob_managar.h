@@ -33,6 +33,9 @@ public:
     void ShowInterstial();
     void ShowRewardBasedVideo(RewardKind kind = RewardKind::Chips);
     bool isRewardAvailable() const;
+    // Seconds before the server takes another video reward (0: now). A video is not started
+    // before then: one that played and then earned nothing would cheat the player.
+    int secondsToNextReward() const;
     bool internetAvail() const;
 
     void RequestInterstitial();
@@ -50,4 +53,5 @@ private:
     nlohmann::json testIds_;
     RewardKind rewardKind_ = RewardKind::Chips;  // of the video being shown
     bool hasBanner_ = false;
+    double nextRewardAt_ = 0;  // real time
 };

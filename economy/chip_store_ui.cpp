@@ -149,7 +149,7 @@ void ChipStoreUI::OnUIBtnClick(const std::string& str) {
             if (convertPrefeb) convertPrefeb(*this);
             else ConvertUI::Create(*this);
         } else {
-            AlertUI::Show(*this, "Alert", "You don't have enough diamond to convert!", {2});
+            AlertUI::Show(*this, "Alert", "You don't have enough diamonds to convert.", {2});
         }
     } else if (str == "close") {
         closing_ = true;

@@ -75,9 +75,9 @@ void ConvertUI::OnSliderValueChange() {
     _diamond = s ? static_cast<int32_t>(std::floor(s->value())) : 1;
     const int64_t rate = GS::Inst ? GS::Inst->connection._config.diamondRate : 100;
     if (auto t = _mainTxt.lock())
-        t->setText("Would you like to convert " + std::to_string(_diamond) + " diamond to " +
-                   std::to_string(static_cast<int64_t>(_diamond) * rate) + " chips?");
-    if (auto t = _subTxt.lock()) t->setText("You remain " + std::to_string(MAXCoins - _diamond) + " diamond!");
+        t->setText("Would you like to convert " + CountOf(_diamond, "diamond") + " to " +
+                   CountOf(static_cast<int64_t>(_diamond) * rate, "chip") + "?");
+    if (auto t = _subTxt.lock()) t->setText("You will have " + CountOf(MAXCoins - _diamond, "diamond") + " left.");
 }
 
 void ConvertUI::setWaiting(bool on) {

@@ -42,11 +42,14 @@ void DepositPopup::onAwake() {
 }
 
 void DepositPopup::onStart() {
-    // A server that names no number or address says so rather than leaving a blank to pay to.
-    auto shown = [](const std::string& s) { return s.empty() ? std::string("not given by the server") : s; };
+    // A server that names no number or address says so, and what to do, rather than leaving a
+    // blank to pay to.
+    auto shown = [](const std::string& s, const char* instead) { return s.empty() ? std::string(instead) : s; };
     if (GS::Inst) {
-        if (auto t = mobileNumber.lock()) t->setText(shown(GS::Inst->connection._config.mobileNumber));
-        if (auto t = cryptoAddress.lock()) t->setText(shown(GS::Inst->connection._config.CryptoId));
+        if (auto t = mobileNumber.lock())
+            t->setText(shown(GS::Inst->connection._config.mobileNumber, "None yet: pay by crypto or try later"));
+        if (auto t = cryptoAddress.lock())
+            t->setText(shown(GS::Inst->connection._config.CryptoId, "None yet: pay by mobile money or try later"));
     }
     MoneyForm::onStart();
 }
@@ -73,12 +76,15 @@ void DepositPopup::submit() {
     const std::string& userId = GS::Inst->player.myProfile._id;
     if (!amount->text().empty()) {
         // While the mobile amount holds text, only a mobile deposit can go.
-        if (!economy::isValidAmount(amount->text()) || _index != 0 || code->text().empty()) return;
+        if (_index != 0) return refuse("Clear the mobile money amount, or pay on the Mobile money page.");
+        if (!economy::isValidAmount(amount->text())) return refuse(economy::kAmountRule);
+        if (code->text().empty()) return refuse("Enter the code of your transfer.");
         GS::Inst->SocketHandler_OnSocketEmit(
             transport::en::deposit,
             {{"crypto", 0}, {"code", code->text()}, {"amount", amount->text()}, {"userId", userId}});
     } else {
-        if (!economy::isValidAmount(cryptoAmount->text()) || _index != 1) return;
+        if (_index != 1) return refuse("Enter the amount you sent.");
+        if (!economy::isValidAmount(cryptoAmount->text())) return refuse(economy::kAmountRule);
         GS::Inst->SocketHandler_OnSocketEmit(
             transport::en::deposit,
             {{"amount", cryptoAmount->text()}, {"userId", userId}, {"crypto", 1}, {"code", ""}});

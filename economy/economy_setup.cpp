@@ -81,7 +81,7 @@ void addCases(Dispatcher& dispatcher, GS& gs) {
     dispatcher.subscribe(transport::en::VB, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
         GS::ShowToastMsg(
-            "You got " + std::to_string(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0)) + " diamond rewards.", 2);
+            "You got " + CountOf(LONG_ParseAndGetValue(r.data, "rewardDiamonds", 0), "diamond") + " as a reward.", 2);
     });
     dispatcher.subscribe(transport::en::videoBonus, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
@@ -93,7 +93,7 @@ void addCases(Dispatcher& dispatcher, GS& gs) {
         if (chips > 0) GS::ShowToastMsg("You collected " + FormatNumber(chips) + " chips!", 2);
     });
     dispatcher.subscribe(transport::en::deposit, gs, [](const Reply& r) {
-        moneyAnswer(r, "Sob Amount");
+        moneyAnswer(r, "Deposit");
         const std::string url = STRING_ParseAndGetValue(r.data, "checkoutUrl", "");
         if (INT_ParseAndGetValue(r.data, "crypto", 0) != 1 || url.empty()) return;
         // A payment page is opened only over a verified connection.
@@ -105,7 +105,7 @@ void addCases(Dispatcher& dispatcher, GS& gs) {
     });
     dispatcher.subscribe(transport::en::withdraw, gs, [](const Reply& r) {
         applyWalletTotals(r.data);
-        moneyAnswer(r, "Ejbed Amount");
+        moneyAnswer(r, "Withdrawal");
     });
     dispatcher.subscribe(transport::en::DTOC, gs, [](const Reply& r) {
         if (DashboardUI::Inst) DashboardUI::Inst->ConvertionSuccess(r.data);

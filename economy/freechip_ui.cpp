@@ -28,10 +28,17 @@ void FreechipUI::onAwake() {
     auto window = shell.panel;
     screens::addIcon(*window, "Diamond", "diamond", 0, 60, 110, 110);
     screens::addLabel(*window, "Line", "Watch a short video and get free diamonds!", 0, -40, 580, 50, 26);
-    screens::addButton(*window, "WatchBtn", "watch", "Watch video", 0, -130, 280, 64, screens::palette::green, click);
+    auto watch = screens::addButton(*window, "WatchBtn", "watch", "Watch video", 0, -130, 280, 64,
+                                    screens::palette::green, click);
+    watchTxt = screens::buttonLabel(*watch);
 }
 
 void FreechipUI::onStart() { screens::riseIn(*this, _blurBG, _Obj); }
+
+void FreechipUI::update() {
+    const int wait = AdmobManagar::Inst ? AdmobManagar::Inst->secondsToNextReward() : 0;
+    if (auto t = watchTxt.lock()) t->setText(wait > 0 ? "Next video in " + std::to_string(wait) + " s" : "Watch video");
+}
 
 void FreechipUI::onDestroy() {
     if (Inst == this) Inst = nullptr;
@@ -44,7 +51,7 @@ void FreechipUI::OnUIClick(const std::string& str) {
         if (AdmobManagar::Inst && AdmobManagar::Inst->isRewardAvailable()) {
             AdmobManagar::Inst->ShowRewardBasedVideo(AdmobManagar::RewardKind::Diamonds);
         } else {
-            GS::ShowToastMsg("Reward based video not available.Try again later.", 2);
+            GS::ShowToastMsg("No reward video is available right now. Please try again later.", 2);
         }
     } else if (str == "close") {
         closing_ = true;

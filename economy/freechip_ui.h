@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/node.h"
+#include "engine/ui/text.h"
 #include "engine/ui/image.h"
 
 class FreechipUI : public engine::Node {
@@ -20,6 +21,10 @@ public:
     void onAwake() override;
     void onStart() override;
     void onDestroy() override;
+    // The button shows how long until the next reward rather than refusing after a video.
+    void update() override;
+
+    engine::Ref<engine::Text> watchTxt;
 
 private:
     bool closing_ = false;

@@ -18,7 +18,7 @@ constexpr float kListW = 780, kListH = 320;
 const char* const kTabs[] = {"car", "drink", "food"};
 const char* const kTabCaptions[] = {"Cars", "Drinks", "Foods"};
 
-std::string countdownText(int seconds) { return "Store close in " + std::to_string(seconds) + " seconds..."; }
+std::string countdownText(int seconds) { return "The store closes in " + CountOf(seconds, "second") + "."; }
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void GiftStore::fill() {
     if (auto empty = noDataObj.lock()) empty->setActive(made == 0);
     if (made == 0)
         if (auto m = msgText.lock()) {
-            m->setText("Gift not avaialble!");
+            m->setText("This gift is not available.");
             m->setActive(true);
         }
 }

@@ -58,7 +58,7 @@ void HouseAdPanel::onStart() { startRoutine(play()); }
 engine::Routine HouseAdPanel::play() {
     if (report_) report_(platform::HouseAdEvent::Started);
     // An interstitial may be closed after a moment; a rewarded advert only once it has paid.
-    const float closable = rewardedKind_ ? seconds_ : std::min(2.0f, seconds_);
+    const float closable = rewardedKind_ ? seconds_ : std::min(1.0f, seconds_);
     float left = seconds_;
     bool closeShown = false;
     while (left > 0) {

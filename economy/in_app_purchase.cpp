@@ -119,7 +119,7 @@ void InAppPurchase::BuyPressed(std::shared_ptr<StoreDetails> detail) {
 void InAppPurchase::PurchasePack(std::shared_ptr<StoreDetails> _detail) {
     if (_processingPayment) {
         hideOverlay();
-        GS::ShowToastMsg("Pending process is in running !", 2);
+        GS::ShowToastMsg("Another purchase is still in progress.", 2);
         return;
     }
     if (!_detail || !IsKnownSku(_detail->sku_Name) || !billing_) {
@@ -152,7 +152,7 @@ void InAppPurchase::OnPurchaseSucceeded(const platform::Purchase& purchase) {
 void InAppPurchase::OnPurchaseFailed(int errorCode, const std::string& error) {
     hideOverlay();
     engine::Log::info("purchase failed (", errorCode, "): ", error);
-    GS::ShowToastMsg("Your purchase was fail.", 2);
+    GS::ShowToastMsg("Your purchase failed.", 2);
     _processingPayment = false;
 }
 

@@ -16,6 +16,7 @@ bool isValidAmount(const std::string& text) {
 
 engine::Node& MoneyForm::buildFrame(const std::string& title, float height, screens::ClickHandler onClick) {
     setSize(1280, 720);
+    onClick_ = onClick;
     auto panel = screens::addPopup(*this, {.panel = "PanelRect",
                                            .title = title,
                                            .w = 820,
@@ -32,6 +33,9 @@ engine::Node& MoneyForm::buildFrame(const std::string& title, float height, scre
         screens::addButton(*panel, "CryptoTab", "crypto", "Crypto", 150, tabY, 280, 58, tabSprites[1], onClick, 24);
     mobileTab = mobile;
     cryptoTab = crypto;
+    auto problem = screens::addLabel(*panel, "Problem", "", 0, -height / 2 + 140, 760, 36, 22, screens::palette::red);
+    problem->setRichText(false);
+    problemTxt = problem;
     mObj = panel->addChild<engine::Node>("MobilePage");
     cObj = panel->addChild<engine::Node>("CryptoPage");
     return *panel;
@@ -41,15 +45,19 @@ std::shared_ptr<engine::InputField> MoneyForm::addField(engine::Node& page, std:
                                                         const std::string& hint, float y) {
     screens::addLabel(page, name + "Label", label, -230, y, 300, 56, 24, screens::palette::textDim,
                       engine::TextAlign::MiddleLeft);
-    auto f = page.addChild<engine::InputField>(std::move(name));
-    f->setLocalPosition(120, y);
-    f->setSize(420, 56);
-    f->setColor(screens::palette::text);
-    f->setCornerRadius(12);
-    if (auto t = f->textComponent()) t->setColor(screens::palette::dark);
+    auto f = screens::addInputField(page, std::move(name), 120, y, 420, 56, hint);
     f->setCharacterLimit(64);
-    if (auto p = f->placeholder()) p->setText(hint);
+    f->onSubmit = [click = onClick_](const std::string&) {
+        if (click) click("submit");
+    };
+    f->onValueChanged = [problem = problemTxt](const std::string&) {
+        if (auto p = problem.lock()) p->setText("");
+    };
     return f;
+}
+
+void MoneyForm::refuse(const std::string& reason) {
+    if (auto p = problemTxt.lock()) p->setText(reason);
 }
 
 void MoneyForm::onStart() {

@@ -6,6 +6,7 @@
 #include "engine/tween.h"
 #include "lobby/dashboard_ui.h"
 #include "protocol/event_codes.h"
+#include "screens/escape_closes.h"
 #include "screens/popup_shell.h"
 #include "screens/preloader.h"
 #include "state/gs.h"
@@ -43,6 +44,13 @@ void RouleteUI::onAwake() {
     auto bg = screens::addPopup(*this, {.group = "BG", .dim = screens::kStoreDim}).group;
     _BG = bg;
     screens::addLabel(*bg, "Title", "Daily Bonus", 0, 318, 600, 60, 42, screens::palette::gold)->setBold(true);
+    // Putting the spin off keeps it due: the server offers it again at the next sign-in.
+    auto later = screens::addButton(*bg, "LaterBtn", "later", "Later", 540, 318, 160, 56, screens::palette::grey,
+                                    [self = ref<RouleteUI>()](const std::string&) {
+                                        if (auto r = self.lock()) r->PutOff();
+                                    });
+    later->addChild<screens::EscapeCloses>("EscapeCloses");
+    laterBtn_ = later;
 
     auto wheelGroup = bg->addChild<engine::Node>("WheelObj");
     wheelGroup->setLocalPosition(0, -20);
@@ -107,7 +115,15 @@ std::shared_ptr<SpinWheel> RouleteUI::wheel() const {
     return w ? w->findChild<SpinWheel>("SpinWheel") : nullptr;
 }
 
+void RouleteUI::PutOff() {
+    if (collected_ || spun_) return;
+    collected_ = true;
+    destroy();
+}
+
 void RouleteUI::OnSpinComplete(int32_t PrizeValue) {
+    spun_ = true;
+    if (auto b = laterBtn_.lock()) b->setActive(false);  // a prize won is collected, not put off
     // What the server pays is its own choice; the wheel shows the segment nearest to it.
     _prize = GS::Inst && GS::Inst->player.dailySpinBonus > 0 ? GS::Inst->player.dailySpinBonus : PrizeValue;
     if (auto w = _wheelObj.lock(); w && wheelObjs.size() == 2)
@@ -183,7 +199,7 @@ void RouleteUI::OnCollectBonusBtnClick(const std::string& str) {
         auto label = shareTxt.lock();
         if (!label || label->text() != "Share" || !GS::Inst || !GS::Inst->wiring.socialLogin) return;
         GS::Inst->wiring.socialLogin->shareLink(
-            {GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics, Must try it."},
+            {GS::Inst->getShareRateUrl(), "Tonk Table", "Stunning animation and graphics: a must-try."},
             [self = ref<RouleteUI>()](const platform::SocialShareResult& r) {
                 if (auto s = self.lock()) s->ShareCallback(r);
             });

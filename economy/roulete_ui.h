@@ -29,6 +29,8 @@ public:
     // Opens the roulette over the dashboard unless one is open already.
     static void OpenOverDashboard();
 
+    // Closes the wheel unspun; the spin stays due.
+    void PutOff();
     void OnSpinComplete(int32_t PrizeValue);
     void GenerateSpinPath();
     void CollectValueUpdate(float val);
@@ -47,4 +49,6 @@ private:
     std::shared_ptr<engine::Node> makeCoin();
     engine::Ref<engine::Node> coinLayer_;
     bool collected_ = false;
+    bool spun_ = false;
+    engine::Ref<engine::Node> laterBtn_;
 };

@@ -35,13 +35,14 @@ void WithdrawPopup::submit() {
     auto amount = DepositeAmount.lock();
     auto number = mobileNumber.lock();
     auto address = CryptoId.lock();
-    if (!GS::Inst || !amount || !number || !address || !economy::isValidAmount(amount->text())) return;
+    if (!GS::Inst || !amount || !number || !address) return;
+    if (!economy::isValidAmount(amount->text())) return refuse(economy::kAmountRule);
     nlohmann::json data = {{"crypto", _index == 1 ? 1 : 0}, {"userId", GS::Inst->player.myProfile._id}};
     if (_index == 1) {
-        if (address->text().empty()) return;
+        if (address->text().empty()) return refuse("Enter your wallet's address.");
         data["cryptoID"] = address->text();
     } else {
-        if (number->text().empty()) return;
+        if (number->text().empty()) return refuse("Enter your mobile number.");
         data["mobilenumber"] = number->text();
     }
     data["amount"] = amount->text();

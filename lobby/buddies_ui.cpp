@@ -17,9 +17,9 @@ struct Tab {
     const char* emptyText;
 };
 const Tab kTabs[] = {
-    {"online", "Online", "No Online Buddies"},
-    {"allfriend", "All buddies", "No Buddies"},
-    {"request", "Requests", "No Requests"},
+    {"online", "Online", "None of your buddies is online now."},
+    {"allfriend", "All buddies", "No buddies yet. Tap a player's picture at a table, then Add buddy."},
+    {"request", "Requests", "No buddy requests yet."},
 };
 
 }  // namespace
@@ -122,7 +122,7 @@ void BuddiesUI::onAwake() {
     scrollDataObj = list;
     auto empty = panel->addChild<engine::Node>("NoDataObj");
     empty->setLocalPosition(0, -60);
-    msgText = screens::addLabel(*empty, "MsgText", "", 0, 0, 600, 60, 30, screens::palette::textDim);
+    msgText = screens::addLabel(*empty, "MsgText", "", 0, 0, 640, 110, 28, screens::palette::textDim);
     noDataObj = empty;
     empty->setActive(false);
     markTab(currentStatus);

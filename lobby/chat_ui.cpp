@@ -168,15 +168,11 @@ void ChatUI::onAwake() {
     };
     infinityScroll = list;
 
-    auto field = panel->addChild<engine::InputField>("ChatInputField");
-    field->setLocalPosition(-60, -kPanelH / 2 + 62);
-    field->setSize(kPanelW - 150, 84);
-    field->setColor(screens::palette::text);
-    field->setCornerRadius(14);
+    auto field = screens::addInputField(*panel, "ChatInputField", -60, -kPanelH / 2 + 62, kPanelW - 150, 84,
+                                        "Say something nice", 14);
     field->setMultiLine(true);
     field->setCharacterLimit(kCharacterLimit);
-    if (auto t = field->textComponent()) t->setColor(screens::palette::dark);
-    if (auto p = field->placeholder()) p->setText("Say something nice");
+    field->onSubmit = [click](const std::string&) { click("send"); };
     chatInputField = field;
     screens::addButton(*panel, "SendBtn", "send", "Send", kPanelW / 2 - 68, -kPanelH / 2 + 62, 110, 84,
                        screens::palette::green, click, 26);
@@ -276,6 +272,8 @@ void ChatUI::OnUIBtnClick(const std::string& str) {
         auto field = chatInputField.lock();
         std::string text = field ? field->text() : std::string();
         std::replace(text.begin(), text.end(), '\n', ' ');
+        // An Enter on an empty field is not a message for the whole table.
+        if (text.find_first_not_of(' ') == std::string::npos) return;
         if (GS::Inst) GS::Inst->SocketHandler_OnSocketEmit(transport::en::sendMsg, {{"msg", text}});
         if (field) field->setText("");
         CloseUI();

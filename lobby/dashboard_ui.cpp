@@ -271,12 +271,12 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
         gs.SocketHandler_OnSocketEmit(str == "chipstore" ? transport::en::CS : transport::en::DS,
                                       nlohmann::json::object());
     } else if (str == "rate") {
-        platform::Services::current().browser->open(gs.deployment.androidAppLink);
+        RateUs::OpenStorePage(gs.deployment.androidAppLink);
     } else if (str == "freepoints") {
         if (isRewardAvailable && isRewardAvailable()) {
             if (showRewardBasedVideo) showRewardBasedVideo();
         } else {
-            GS::ShowToastMsg("Reward based video not available! Please try again later.", 3);
+            GS::ShowToastMsg("No reward video is available right now. Please try again later.", 3);
         }
     }
     gs.FabricCustomeEvents(upperInvariant(str));
@@ -285,8 +285,8 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
 std::pair<std::string, std::string> DashboardUI::GiftPurchaseTexts(const nlohmann::json& obj) {
     const int64_t a = LONG_ParseAndGetValue(obj, "Chips", 0);
     const int64_t b = LONG_ParseAndGetValue(obj, "inAppGiftBonus", 0);
-    return {"Congratulations, You got " + FormatNumber(a - b) + " chips. And get extra gift",
-            "You got extra " + std::to_string(b) + " chips from gift."};
+    return {"Congratulations, you got " + CountOf(a - b, "chip") + " and an extra gift.",
+            "The gift adds " + CountOf(b, "chip") + "."};
 }
 
 void DashboardUI::OnGiftPurchase(const nlohmann::json& obj) {
@@ -304,13 +304,13 @@ void DashboardUI::OnGiftPurchase(const nlohmann::json& obj) {
 }
 
 void DashboardUI::AddChipPurchaseData(const nlohmann::json& obj) {
-    InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
-                              FormatNumber(LONG_ParseAndGetValue(obj, "Chips", 0)) + " chips.");
+    InAppPopup("Success", "Congratulations, your purchase was successful. You got " +
+                              CountOf(LONG_ParseAndGetValue(obj, "Chips", 0), "chip") + ".");
 }
 
 void DashboardUI::AddCoinPurchaseData(const nlohmann::json& obj) {
-    InAppPopup("Success", "Congratulations, Your purcahse was succesfully. You got " +
-                              FormatNumber(LONG_ParseAndGetValue(obj, "Coins", 0)) + " diamonds.");
+    InAppPopup("Success", "Congratulations, your purchase was successful. You got " +
+                              CountOf(LONG_ParseAndGetValue(obj, "Coins", 0), "diamond") + ".");
 }
 
 void DashboardUI::ConvertionSuccess(const nlohmann::json& obj) {
@@ -318,8 +318,8 @@ void DashboardUI::ConvertionSuccess(const nlohmann::json& obj) {
         if (auto convert = scene->root()->findDescendant("ConvertUI")) convert->destroy();
     const int64_t coins = LONG_ParseAndGetValue(obj, "Coins", 0);
     const int64_t chips = LONG_ParseAndGetValue(obj, "Chips", 0);
-    InAppPopup("Success", "Congratulations, You successfully converted " + FormatNumber(coins) + " diamonds to " +
-                              FormatNumber(chips) + " chips.");
+    InAppPopup("Success",
+               "Congratulations, you converted " + CountOf(coins, "diamond") + " to " + CountOf(chips, "chip") + ".");
     if (GS::Inst) GS::Inst->player.myProfile.userdiamonds -= coins;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input.h"
 #include "engine/tween.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
@@ -57,6 +58,12 @@ const std::vector<std::pair<std::string, std::string>>& HelpUI::Pages() {
         {"Buddies and chat",
          "Tap a player's picture to see the profile and add a buddy. Invite buddies to your private table, chat "
          "with the table, and climb the leaderboard. Be kind: every message is seen by everyone at the table."},
+        {"Keys",
+         "At the table, Left and Right choose a card in your hand. Enter lifts it, Left and Right then move it, "
+         "and Enter again discards it on your turn or puts it back. D draws from the closed deck, O takes the "
+         "open pile, S starts a spread and lays it. Escape puts a lifted card back, leaves spread mode or asks "
+         "to leave. Everywhere, Enter sends a form and Escape closes the top window; here Left and Right turn "
+         "the pages."},
     };
     return pages;
 }
@@ -93,6 +100,7 @@ void HelpUI::onAwake() {
     auto strip = area->addChild<engine::Node>("Strip");
     pages_ = strip;
     const auto& pages = Pages();
+    noOfPage = static_cast<float>(pages.size() - 1);
     for (size_t i = 0; i < pages.size(); ++i) {
         auto page = strip->addChild<engine::Node>("Page" + std::to_string(i));
         page->setLocalPosition(kPageW * static_cast<float>(i), 0);
@@ -182,7 +190,11 @@ void HelpUI::TouchUp(engine::Vec2 screen) {
     slideTo(page != lastPage ? page / noOfPage : value);
 }
 
-void HelpUI::update() { ColourDots(); }
+void HelpUI::update() {
+    if (engine::Input::getKeyDown(engine::Key::Left)) OnHelpBtnClick("back");
+    if (engine::Input::getKeyDown(engine::Key::Right)) OnHelpBtnClick("next");
+    ColourDots();
+}
 
 void HelpUI::ColourDots() {
     const int current = static_cast<int>(std::floor(page));

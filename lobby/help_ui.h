@@ -1,6 +1,6 @@
 #pragma once
-// HelpUI: the rules of the game on nine pages, turned by swiping or by the back and next
-// buttons; a row of dots shows the page.
+// HelpUI: the rules of the game and its keys on a few pages, turned by swiping, by the back and
+// next buttons or by the arrow keys; a row of dots shows the page.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ public:
     std::vector<engine::Ref<engine::Image>> Rounds;
     engine::Color roundClr[2];
     engine::Vec2 firstPos{}, secondPos{}, resultPos{};
-    float noOfPage = 8;
+    float noOfPage = 0;  // the last page's index
     float page = 0;
     float lastPage = 0;
     float value = 0;

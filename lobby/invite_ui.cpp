@@ -78,7 +78,10 @@ void InviteCell::onSelectClick() {
 // ---- InviteUI
 
 std::shared_ptr<InviteUI> InviteUI::Open(engine::Node& tableScreen, const nlohmann::json& data) {
-    if (auto open = Inst.lock(); open && !open->isPendingDestroy()) return open;
+    if (auto open = Inst.lock()) {
+        if (open->isShowing()) return open;
+        open->destroyImmediate();
+    }
     auto panel = tableScreen.addChild<InviteUI>("InviteUI");
     panel->InitUI(data);
     return panel;
@@ -102,14 +105,9 @@ void InviteUI::onAwake() {
     auto panel = shell.panel;
     panel->setLocalPosition(kAwayPos);
     panelRect = panel;
-    auto field = panel->addChild<engine::InputField>("InviteFriendField");
-    field->setLocalPosition(-55, kPanelH / 2 - 125);
-    field->setSize(kPanelW - 150, 60);
-    field->setColor(screens::palette::text);
-    field->setCornerRadius(14);
+    auto field = screens::addInputField(*panel, "InviteFriendField", -55, kPanelH / 2 - 125, kPanelW - 150, 60,
+                                        "Search buddies", 14);
     field->setCharacterLimit(48);
-    if (auto t = field->textComponent()) t->setColor(screens::palette::dark);
-    if (auto p = field->placeholder()) p->setText("Search buddies");
     field->onValueChanged = [self = ref<InviteUI>()](const std::string&) {
         if (auto s = self.lock()) s->search();
     };
@@ -132,8 +130,9 @@ void InviteUI::onAwake() {
         return s->inviteList[s->shown_[static_cast<size_t>(row)]];
     };
     _cellParent = list;
-    auto empty = screens::addLabel(*panel, "NoBuddyObj", "No buddies to invite yet", 0, -30, 420, 60, 26,
-                                   screens::palette::textDim);
+    auto empty = screens::addLabel(*panel, "NoBuddyObj",
+                                   "No buddies to invite yet. Tap a player's picture at a table, then Add buddy.", 0,
+                                   -30, 440, 130, 24, screens::palette::textDim);
     empty->setActive(false);
     noBuddyObj = empty;
     screens::addButton(*panel, "SubmitBtn", "submit", "Invite", 0, -kPanelH / 2 + 55, 240, 70, screens::palette::green,
@@ -213,6 +212,7 @@ void InviteUI::CloseUI() {
     auto group = UI_.lock();
     if (!panel || !group) return;
     setLocalScale(0.999f);  // on its way out: a second close does nothing
+    closing_ = true;
     group->setInteractable(false);
     engine::Tween::localMove(panel, originalPos, 0.5f);
     engine::Tween::alpha(group, 0, 0.5f)

@@ -44,7 +44,10 @@ public:
     static inline std::function<TableContext()> tableContext;
 
     // The table's "buddyList" answer: opens the panel under the table screen when none is open.
+    // A panel still sliding away does not count: the press that asked for the list is obeyed.
     static std::shared_ptr<InviteUI> Open(engine::Node& tableScreen, const nlohmann::json& data);
+    // Up and not on its way out.
+    bool isShowing() const { return !closing_ && !isPendingDestroy(); }
 
     engine::Ref<engine::Node> UI_;
     engine::Ref<engine::ScrollList> _cellParent;
@@ -69,4 +72,5 @@ public:
 private:
     void search();
     std::vector<size_t> shown_;
+    bool closing_ = false;
 };

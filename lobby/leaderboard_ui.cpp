@@ -50,7 +50,7 @@ void LeaderboardCell::SetCellDetail(int row) {
     if (auto t = playerName.lock()) t->setText(isMe ? "You" : STRING_ParseAndGetValue(e, "un", ""));
     if (auto t = _cellID.lock()) t->setText("#" + std::to_string(row + 1));
     if (auto t = playerrank.lock())
-        t->setText("<color=yellow>Rank: </color>" +
+        t->setText("<color=yellow>Title: </color>" +
                    engine::Text::escape(STRING_ParseAndGetValue(e, "rank", "student")));
     if (auto t = playerLvl.lock())
         t->setText("<color=yellow>Lvl: </color>" + std::to_string(INT_ParseAndGetValue(e, "lvc", 0)));

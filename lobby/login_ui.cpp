@@ -92,7 +92,7 @@ void LoginUI::buildReturning(engine::Node& panel) {
                                      screens::palette::text);
     welcome->setBold(true);
     welcome_ = welcome;
-    screens::addLabel(panel, "Hint", "Signing you in ...", x, kCardY + 28, kCardW - 70, 40, 22,
+    screens::addLabel(panel, "Hint", "Signing you in...", x, kCardY + 28, kCardW - 70, 40, 22,
                       screens::palette::textDim);
     // When the automatic sign-in fails (server refused, no answer), the player can try again.
     screens::addButton(

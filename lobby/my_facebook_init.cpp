@@ -47,7 +47,7 @@ void MyFacebookInit::AuthCallback(const platform::SocialLoginResult& result) {
         return;
     }
     if (!result.error.empty()) engine::Log::warning("social login failed: ", result.error);
-    GS::ShowToastMsg("User cancel facebook login.", 2);
+    GS::ShowToastMsg("Sign-in was cancelled.", 2);
     if (Preloader::Inst) Preloader::Inst->DisablePreloader();
 }
 

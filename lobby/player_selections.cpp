@@ -131,7 +131,7 @@ void PlayerSelections::buildSelection() {
     freeNote = screens::addLabel(*panel, "FreeNote", "Free table: no chips are won or lost", 0, -35, 700, 50, 24,
                                  screens::palette::textDim);
 
-    screens::addLabel(*panel, "StakeLabel", "Stake", 0, -95, 600, 40, 26, screens::palette::textDim);
+    stakeLabel = screens::addLabel(*panel, "StakeLabel", "", 0, -95, 760, 40, 24, screens::palette::textDim);
     const auto& bets = GS::Inst ? GS::Inst->table.betList1 : std::vector<int>{10, 20, 50, 100};
     for (int i = 0; i < 4; ++i) {
         const std::string amount = i < static_cast<int>(bets.size()) ? FormatNumber(bets[i]) : "-";
@@ -141,10 +141,9 @@ void PlayerSelections::buildSelection() {
         if (auto l = screens::buttonLabel(*b)) l->setLocalPosition(16, 0);
         screens::addPanel(*b, "Chip", -58, 0, 30, 30, screens::palette::gold, 15)->setRaycastTarget(false);
     }
-    screens::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -245, 300, 70, screens::palette::gold, click,
+    screens::addButton(*panel, "PlayNowBtn", "playnow", "Play now", 0, -232, 300, 62, screens::palette::gold, click,
                        30);
-    if (auto b = panel->findChild<engine::Button>("PlayNowBtn"))
-        if (auto l = screens::buttonLabel(*b)) l->setColor(screens::palette::dark);
+    playNowHint = screens::addLabel(*panel, "PlayNowHint", "", 0, -280, 760, 28, 19, screens::palette::textDim);
 }
 
 void PlayerSelections::buildPrivate() {
@@ -178,13 +177,9 @@ void PlayerSelections::buildJoin(engine::Node& parent) {
     panel->setActive(false);
     joinPopup = panel;
     screens::addLabel(*panel, "Hint", "Type the code the table's host gave you.", 0, 85, 560, 40, 24);
-    auto code = panel->addChild<engine::InputField>("PrivateTableCode");
-    code->setLocalPosition(0, 10);
-    code->setSize(420, 70);
-    code->setColor(screens::palette::dark);
-    code->setCornerRadius(14);
+    auto code = screens::addInputField(*panel, "PrivateTableCode", 0, 10, 420, 70, "Table code", 14);
     code->setCharacterLimit(32);
-    if (auto p = code->placeholder()) p->setText("Table code");
+    code->onSubmit = [click](const std::string&) { click("play"); };
     privateTableCode = code;
     screens::addButton(*panel, "PlayBtn", "play", "Play", 140, -120, 220, 72, screens::palette::green, click, 28);
     screens::addButton(*panel, "CancelBtn", "cancel", "Cancel", -140, -120, 220, 72, screens::palette::grey, click, 26);
@@ -198,6 +193,12 @@ void PlayerSelections::onStart() {
     const bool chips = GS::Inst->table.gameType != 0;
     if (auto g = giftChoice.lock()) g->setActive(chips);
     if (auto n = freeNote.lock()) n->setActive(!chips);
+    if (auto t = stakeLabel.lock())
+        t->setText(chips ? "Press a stake to join a table that plays for it"
+                         : "Press a stake to join: here it only sizes the pot shown");
+    if (auto t = playNowHint.lock())
+        t->setText(chips ? "Play now joins the quickest table with these choices, at a stake of 1 chip"
+                         : "Play now joins the quickest free table with these choices");
     if (GS::Inst->table._gameMode != GameMODE::Private) {
         OpenPlayerSelection();
         return;
@@ -207,8 +208,14 @@ void PlayerSelections::onStart() {
 
 void PlayerSelections::OpenPlayerSelection() { showPanel(popup); }
 
+bool PlayerSelections::settled() const {
+    for (const auto& panel : {popup, privateTable})
+        if (auto p = panel.lock(); p && p->activeSelf() && p->localScale().x != 1) return false;
+    return true;
+}
+
 void PlayerSelections::OnUIClick(const std::string& str) {
-    if (closing_) return;
+    if (closing_ || !settled()) return;
     if (str == "2") {
         SelectedPlayer = 2;
         setMarks(_2Player, _4Player);
@@ -257,7 +264,7 @@ void PlayerSelections::join() {
 }
 
 void PlayerSelections::OnBetSelection(int index) {
-    if (closing_ || !GS::Inst) return;
+    if (closing_ || !settled() || !GS::Inst) return;
     const auto& bets = GS::Inst->table.betList1;
     if (index < 0 || index >= static_cast<int>(bets.size())) return;
     play(bets[index]);

@@ -9,6 +9,7 @@
 #include "engine/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 
 class PlayerSelections : public engine::Node {
 public:
@@ -28,6 +29,8 @@ public:
     // Chip tables only: the gift choice and its marks; free tables show freeNote in its place.
     engine::Ref<engine::Node> giftChoice, _giftsCheck, _noGiftsCheck;
     engine::Ref<engine::Node> freeNote;
+    // What a stake and "Play now" do at this kind of table.
+    engine::Ref<engine::Text> stakeLabel, playNowHint;
     // Set by the screen that opens the popup: the table chosen (seats, mode, layoff value), and
     // the popup going away, so the screen below takes taps again.
     std::function<void(int seats, const std::string& mode, int manaa)> onPlay;
@@ -55,5 +58,8 @@ private:
     void join();
     void play(int64_t stake);
     void closing();
+    // Whether the panels have finished scaling in or out: a press before that was meant for the
+    // screen below (a double click on the dashboard's button), not for a stake.
+    bool settled() const;
     bool closing_ = false;
 };

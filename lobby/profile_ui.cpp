@@ -155,11 +155,11 @@ void ProfileUI::SetPlayerDetails(const nlohmann::json& obj) {
     }
     setText(nametxt, detail.username);
     setText(chipTxt, FormatNumber(detail.userchips));
-    setText(rankTxt, labelled("Rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
+    setText(rankTxt, labelled("Chip rank: ", STRING_ParseAndGetValue(obj, "rank", "")));
     setText(wonTxt,
             labelled("Games Won: ", std::to_string(detail.totalWin) + " of " + std::to_string(detail.totalPlay)));
     setText(percentageTxt, labelled("Win Percentage: ", detail.getWinPercentage()));
-    setText(tonkTxt, labelled("No of Play: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
+    setText(tonkTxt, labelled("Games played: ", STRING_ParseAndGetValue(obj, "tonkcount", "")));
     showLevel(obj);
 }
 

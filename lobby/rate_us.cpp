@@ -101,6 +101,12 @@ void RateUs::OnStarClick(int chosen) {
     }
 }
 
+void RateUs::OpenStorePage(const std::string& link) {
+    if (platform::Services::current().browser->open(link))
+        GS::ShowToastMsg("Opening the store page in your browser...", 2);
+    else GS::ShowToastMsg("No browser could be opened. Please rate the game from your store.", 2);
+}
+
 void RateUs::OnrateUsClick(const std::string& str) {
     if (closing_) return;
     if (str == "submit") {
@@ -108,9 +114,7 @@ void RateUs::OnrateUsClick(const std::string& str) {
         prefs.setInt("rate", 1);
         prefs.setString("rateDate", localDateTimeText(std::chrono::system_clock::now()));
         prefs.save();
-        const std::string link = GS::Inst ? GS::Inst->getShareRateUrl() : std::string();
-        if (!platform::Services::current().browser->open(link))
-            GS::ShowToastMsg("The store page could not be opened.", 2);
+        OpenStorePage(GS::Inst ? GS::Inst->getShareRateUrl() : std::string());
     } else if (str == "close") {
         closing_ = true;
         if (auto g = _blurBG.lock()) {

@@ -21,6 +21,9 @@ public:
     static void ForgetOldRating(std::chrono::system_clock::time_point now);
     // Whether the player is one to ask (not rated lately, enough games played).
     static bool ShouldAsk();
+    // Hands the store page to the browser and tells the player either way: on a computer the
+    // page opens in another window, or not at all when there is no browser.
+    static void OpenStorePage(const std::string& link);
 
     engine::Ref<engine::Text> star[5];
     engine::Ref<engine::Node> starShadow[5];

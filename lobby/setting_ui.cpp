@@ -70,7 +70,7 @@ void SettingUI::onAwake() {
 void SettingUI::onStart() { startRoutine(opening()); }
 
 engine::Routine SettingUI::opening() {
-    if (auto t = versionNumber.lock()) t->setText("Ver : " + platform::Services::current().device->appVersion());
+    if (auto t = versionNumber.lock()) t->setText("Version " + platform::Services::current().device->appVersion());
     if (GS::Inst) {
         showMark(SoundOnOff, GS::Inst->player.isSoundOn);
         showMark(VibrateOnOff, GS::Inst->player.isVibrateOn);
@@ -90,6 +90,7 @@ void SettingUI::OnSettingBtnClick(const std::string& str) {
     auto& gs = *GS::Inst;
     if (str == "sound") {
         gs.player.isSoundOn = !gs.player.isSoundOn;
+        engine::Button::setClickSoundOn(gs.player.isSoundOn);
         showMark(SoundOnOff, gs.player.isSoundOn);
         // Written at once: an app that is killed never gets to its pause callback.
         gs.saveSwitches();

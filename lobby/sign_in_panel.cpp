@@ -11,14 +11,9 @@ std::shared_ptr<engine::InputField> addField(engine::Node& parent, std::string n
     auto label = screens::addLabel(parent, name + "Label", hint, -50, y + 46, 400, 30, 22, screens::palette::textDim,
                                    engine::TextAlign::MiddleLeft);
     label->setRichText(false);
-    auto f = parent.addChild<engine::InputField>(std::move(name));
-    f->setLocalPosition(0, y);
-    f->setSize(500, 60);
-    f->setColor(screens::palette::dark);
-    f->setCornerRadius(12);
+    auto f = screens::addInputField(parent, std::move(name), 0, y, 500, 60, example);
     f->setContentType(type);
     f->setCharacterLimit(limit);
-    if (auto p = f->placeholder()) p->setText(example);
     return f;
 }
 
@@ -60,6 +55,14 @@ void SignInPanel::onAwake() {
     err->setRichText(false);
     errorTxt = err;
     auto click = [this](const std::string& c) { OnPanelBtnClick(c); };
+    for (const auto& field : {nameField, emailField}) {
+        auto f = field.lock();
+        f->onSubmit = [click](const std::string&) { click("submit"); };
+        // The complaint was about what stood there before: a new keystroke may have mended it.
+        f->onValueChanged = [err = errorTxt](const std::string&) {
+            if (auto e = err.lock()) e->setText("");
+        };
+    }
     screens::addButton(*box, "Cancel", "cancel", "Cancel", -140, -175, 220, 70, screens::palette::grey, click);
     screens::addButton(*box, "Submit", "submit", "Sign in", 140, -175, 220, 70, screens::palette::green, click);
     engine::Tween::scale(box, 1, 0.25f)->setEasing(engine::Trans::Back, engine::Ease::Out)->setIgnoreTimeScale();

@@ -37,7 +37,7 @@ void registerSocialCases(Dispatcher& dispatcher, GS& gs) {
     dispatcher.subscribe(transport::en::buddyList, gs, [](const Reply& r) {
         if (GS::Inst && GS::Inst->player.currentState == UIState::Play) {
             // At the table the list is the invite panel's, asked for by its button.
-            if (InviteUI::Inst.lock()) return;
+            if (auto open = InviteUI::Inst.lock(); open && open->isShowing()) return;
             if (auto* table = tableScreen()) InviteUI::Open(*table, r.data);
             return;
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/tween.h"
+#include "screens/escape_closes.h"
 
 namespace screens {
 
@@ -67,7 +68,10 @@ Popup addPopup(engine::Node& parent, const PopupSpec& shell) {
     p.title = addLabel(*p.panel, "Title", shell.title, 0, barY, shell.w - look.titleInset, look.titleHeight,
                        look.titleFont, look.titleColor);
     p.title->setBold(true);
-    if (shell.onClose) p.close = addCloseButton(*p.panel, shell);
+    if (shell.onClose) {
+        p.close = addCloseButton(*p.panel, shell);
+        p.close->addChild<EscapeCloses>("EscapeCloses");
+    }
     return p;
 }
 

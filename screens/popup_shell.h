@@ -33,7 +33,7 @@ struct PanelLook {
 // The lobby's pop-ups: gold title on a lighter bar.
 inline constexpr PanelLook kLobbyLook{
     28, "Bar", 80, palette::panelLight, palette::gold, 34, 60, 200, "CloseBtn", 64, 50, 0, 30, false};
-// The stores: white title on a bar of the store's colour, a round close button.
+// The stores: a title on a bar of the store's colour, a round close button.
 inline constexpr PanelLook kStoreLook{
     26, "TitleBar", 80, palette::panelLight, palette::text, 36, 64, 200, "CloseBtn", 60, 46, 30, 30, false};
 // The message box and the gift store: a slimmer bar.
@@ -44,6 +44,7 @@ inline constexpr PanelLook kBoxLook{
 constexpr PanelLook storeLook(engine::Color bar) {
     PanelLook look = kStoreLook;
     look.bar = bar;
+    look.titleColor = palette::textOn(bar);
     return look;
 }
 // The stores and their rewards dim the screen below a little more than the lobby's pop-ups.

@@ -17,6 +17,21 @@ std::shared_ptr<engine::Image> addPanel(engine::Node& parent, std::string name, 
     return p;
 }
 
+std::shared_ptr<engine::InputField> addInputField(engine::Node& parent, std::string name, float x, float y, float w,
+                                                  float h, const std::string& hint, float radius) {
+    auto f = parent.addChild<engine::InputField>(std::move(name));
+    f->setLocalPosition(x, y);
+    f->setSize(w, h);
+    f->setColor(palette::text);
+    f->setCornerRadius(radius);
+    if (auto t = f->textComponent()) t->setColor(palette::dark);
+    if (auto p = f->placeholder()) {
+        p->setRichText(false);
+        p->setText(hint);
+    }
+    return f;
+}
+
 std::shared_ptr<engine::Text> addLabel(engine::Node& parent, std::string name, std::string text, float x, float y,
                                        float w, float h, float fontSize, engine::Color color, engine::TextAlign align) {
     auto t = parent.addChild<engine::Text>(std::move(name));
@@ -39,7 +54,7 @@ std::shared_ptr<engine::Button> addButton(engine::Node& parent, std::string name
     b->setCornerRadius(std::round(h * 0.3f));
     b->setCommand(std::move(command));
     b->onClick = std::move(onClick);
-    auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize);
+    auto label = addLabel(*b, "Label", std::move(caption), 0, 0, w - 12, h, fontSize, palette::textOn(color));
     label->setBold(true);
     return b;
 }

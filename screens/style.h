@@ -10,6 +10,7 @@
 #include "engine/color.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 
 namespace screens {
@@ -28,6 +29,11 @@ constexpr engine::Color grey = engine::Color::rgba8(96, 108, 120);
 constexpr engine::Color text = engine::Color::rgba8(240, 244, 248);
 constexpr engine::Color textDim = engine::Color::rgba8(170, 186, 200);
 constexpr engine::Color dark = engine::Color::rgba8(20, 24, 30);
+
+// The ink for words on `ground`: dark on a light ground such as gold, where white is unreadable.
+constexpr engine::Color textOn(engine::Color ground) {
+    return 0.2126f * ground.r + 0.7152f * ground.g + 0.0722f * ground.b > 0.6f ? dark : text;
+}
 }  // namespace palette
 
 using ClickHandler = std::function<void(const std::string& command)>;
@@ -55,5 +61,9 @@ std::shared_ptr<engine::Image> addIcon(engine::Node& parent, std::string nodeNam
 std::shared_ptr<engine::Text> addPlainLabel(engine::Node& parent, std::string name, float x, float y, float w, float h,
                                             float fontSize, engine::Color color = palette::text,
                                             engine::TextAlign align = engine::TextAlign::MiddleLeft);
+// An entry field centred at (x, y): dark text and caret on a light ground, whatever the panel
+// behind it, with `hint` shown while it is empty.
+std::shared_ptr<engine::InputField> addInputField(engine::Node& parent, std::string name, float x, float y, float w,
+                                                  float h, const std::string& hint, float radius = 12);
 
 }  // namespace screens

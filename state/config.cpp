@@ -14,6 +14,7 @@ namespace {
 void readTimers(const nlohmann::json& cfg, Config& c) {
     c.STT = INT_ParseAndGetValue(cfg, "STT", 10);
     c.diamondRate = INT_ParseAndGetValue(cfg, "diamondRate", 100);
+    c.videoRewardSpacingSeconds = std::max<int64_t>(0, LONG_ParseAndGetValue(cfg, "videoRewardSpacingSeconds", 30));
     c.RST = std::max(INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
     c.NRT = INT_ParseAndGetValue(cfg, "NRT", 5);
     c.CTimer = 15;
@@ -208,7 +209,7 @@ double Config::secondsUntilMaintenanceEnds(std::chrono::system_clock::time_point
 void Config::updateMMConfig(const nlohmann::json& obj) {
     MMSD = GetParsingDate(obj, "MMSD");
     MMED = GetParsingDate(obj, "MMED");
-    MMMSG = STRING_ParseAndGetValue(obj, "MMMSG", "We are under maintanance!");
+    MMMSG = STRING_ParseAndGetValue(obj, "MMMSG", "The game is under maintenance.");
 }
 
 Config Config::withoutDocument() {

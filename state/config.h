@@ -18,6 +18,8 @@ struct Config {
     std::string CryptoId;
     int STT = 0;
     int diamondRate = 100;
+    // The least time between two video rewards; the server refuses one that comes sooner.
+    double videoRewardSpacingSeconds = 30;
     int RST = 0;
     int NRT = 0;
     int CTimer = 15;

@@ -36,3 +36,7 @@ std::string FormatNumber(int64_t num) {
     if (num >= 1'000'000LL) return scaled(num, 1'000'000LL, "M");
     return grouped(num);
 }
+
+std::string CountOf(int64_t num, const std::string& noun) {
+    return FormatNumber(num) + " " + noun + (num == 1 ? "" : "s");
+}

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
 #include "platform/services.h"
 
 GS::GS() {
@@ -32,6 +33,7 @@ void GS::onAwake() {
     player.session =
         prefs.getInt("session", 0) == static_cast<int>(GameSession::FB) ? GameSession::FB : GameSession::None;
     player.isSoundOn = prefs.getInt("sound", 1) == 1;
+    engine::Button::setClickSoundOn(player.isSoundOn);
     player.isVibrateOn = prefs.getInt("vibrate", 1) == 1;
     deployment._deviceType = "android";
 }

@@ -18,7 +18,7 @@ std::string GS::countdownText(double seconds) {
     return text;
 }
 
-std::string GS::maintenanceLabel(double seconds) { return "Game under maintanance after : " + countdownText(seconds); }
+std::string GS::maintenanceLabel(double seconds) { return "Maintenance starts in " + countdownText(seconds); }
 
 void GS::StartMaintananceTimer() {
     // One countdown at a time: a moved window replaces the running one.

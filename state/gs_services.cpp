@@ -37,7 +37,7 @@ void GS::PlaySFX(int id) const {
 }
 
 void GS::setClipboard(const std::string& text) {
-    ShowToastMsg("Copy success.", 1);
+    ShowToastMsg("Copied.", 1);
     platform::Services::current().clipboard->setText(text);
 }
 

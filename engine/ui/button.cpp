@@ -4,10 +4,17 @@
 
 namespace engine {
 
+namespace {
+bool clickSound = true;
+}  // namespace
+
+bool Button::clickSoundOn() { return clickSound; }
+void Button::setClickSoundOn(bool on) { clickSound = on; }
+
 void Button::click() {
     if (!interactableInHierarchy() || !activeInHierarchy()) return;
     auto self = shared_from_this();  // the handler may destroy this button
-    Audio::current().play(0);
+    if (clickSound) Audio::current().play(0);
     auto handler = onClick;
     std::string command = command_;
     if (handler) handler(command);

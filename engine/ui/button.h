@@ -1,6 +1,6 @@
 #pragma once
 // A pressable image carrying one command string. A click (when interactable) plays sound 0
-// through Audio::current() first, then calls onClick(command).
+// through Audio::current() first, unless click sounds are off, then calls onClick(command).
 #include <functional>
 #include <string>
 
@@ -19,6 +19,10 @@ public:
     // What a pointer click does (sound, then handler); nothing when not interactable.
     void click();
     bool isPressed() const { return pressed_; }
+
+    // The player's sound switch: off silences every button's click at once.
+    static bool clickSoundOn();
+    static void setClickSoundOn(bool on);
 
     bool onPointerDown(PointerEvent&) override;
     bool onPointerUp(PointerEvent&) override;

@@ -164,6 +164,12 @@ void InputField::onKeyDown(Key key) {
         case Key::Home: caret_ = 0; break;
         case Key::End: caret_ = len; break;
         case Key::Enter:
+            if (onSubmit) {
+                auto submit = onSubmit;  // the action may close the form and this field with it
+                auto self = shared_from_this();
+                submit(text_);
+                return;
+            }
             if (multiLine_) insert("\n");
             else deactivate();
             break;

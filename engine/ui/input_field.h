@@ -36,6 +36,9 @@ public:
 
     std::function<void(const std::string&)> onValueChanged;
     std::function<void(const std::string&)> onEndEdit;  // focus lost or Enter on a single line
+    // The form's one action: when set, Enter calls it (keeping the focus) instead of ending the
+    // edit or starting a new line.
+    std::function<void(const std::string&)> onSubmit;
 
     bool isFocused() const { return focused_; }
     void activate();    // takes the keyboard focus

@@ -75,7 +75,7 @@ TEST_F(AdsTest, TheBannerIsRequestedOnlyOnlineAndCanBeHiddenAndDestroyed) {
 TEST_F(AdsTest, AWatchedVideoSendsItsRewardOnceAfterASecondAndAHalf) {
     DashboardUI::Inst->OnDashboardBtnClick("freepoints");
     EXPECT_EQ(videoAds->rewardedShown, 0);
-    EXPECT_EQ(toasts().back(), "Reward based video not available! Please try again later.");
+    EXPECT_EQ(toasts().back(), "No reward video is available right now. Please try again later.");
 
     videoAds->rewardedLoadedNow();
     DashboardUI::Inst->OnDashboardBtnClick("freepoints");
@@ -142,7 +142,7 @@ TEST_F(AdsTest, FreeDiamondsComeOnlyWithAWatchedVideo) {
     advance(0.6);
     ASSERT_TRUE(FreechipUI::Inst);
     FreechipUI::Inst->OnUIClick("watch");
-    EXPECT_EQ(toasts().back(), "Reward based video not available.Try again later.");
+    EXPECT_EQ(toasts().back(), "No reward video is available right now. Please try again later.");
     EXPECT_EQ(videoAds->rewardedShown, 0);
 
     videoAds->rewardedLoadedNow();
@@ -159,8 +159,32 @@ TEST_F(AdsTest, FreeDiamondsComeOnlyWithAWatchedVideo) {
     EXPECT_EQ(sentWith("VB"), (std::vector<json>{json::object()}));
     EXPECT_TRUE(sentWith("videoBonus").empty());  // diamonds, not the dashboard's chips
     answer("VB", {{"rewardDiamonds", 1}, {"totalCoins", 13}});
-    EXPECT_EQ(toasts().back(), "You got 1 diamond rewards.");
+    EXPECT_EQ(toasts().back(), "You got 1 diamond as a reward.");
     EXPECT_EQ(DashboardUI::Inst->userDiamond->text(), "13");
+}
+
+TEST_F(AdsTest, TheWaitForTheNextRewardShowsBeforeTheVideoNotAfter) {
+    gs->connection._config.videoRewardSpacingSeconds = 30;
+    answer("DS", json::array());
+    advance(0.6);
+    DiamondUI::Inst->OnDiamondUIBtnClick("free");
+    advance(0.6);
+    ASSERT_TRUE(FreechipUI::Inst);
+    videoAds->rewardedLoadedNow();
+    FreechipUI::Inst->OnUIClick("watch");
+    videoAds->watchRewarded(1);
+    advance(2);
+    ASSERT_EQ(sentWith("VB").size(), 1u);
+    EXPECT_EQ(FreechipUI::Inst->watchTxt.lock()->text(), "Next video in 29 s");
+
+    videoAds->rewardedLoadedNow();
+    FreechipUI::Inst->OnUIClick("watch");
+    EXPECT_EQ(videoAds->rewardedShown, 1) << "no video the server would not pay for";
+    EXPECT_EQ(toasts().back(), "Your next video reward is ready in 29 seconds.");
+    advance(29);
+    EXPECT_EQ(FreechipUI::Inst->watchTxt.lock()->text(), "Watch video");
+    FreechipUI::Inst->OnUIClick("watch");
+    EXPECT_EQ(videoAds->rewardedShown, 2);
 }
 
 }  // namespace

@@ -55,17 +55,17 @@ protected:
 
 TEST_F(GiftStoreTest, TimedStoreCountsDownFromItsTimeAndClosesAtZero) {
     auto store = openTimed(13);
-    EXPECT_EQ(message(*store), "Store close in 13 seconds...");
+    EXPECT_EQ(message(*store), "The store closes in 13 seconds.");
     EXPECT_FALSE(store->btnClose.lock()->activeSelf());
     advance(0.6);
     EXPECT_FLOAT_EQ(store->_blurBG.lock()->alpha(), 1);
     advance(0.45);
-    EXPECT_EQ(message(*store), "Store close in 12 seconds...");
+    EXPECT_EQ(message(*store), "The store closes in 12 seconds.");
     advance(11);
-    EXPECT_EQ(message(*store), "Store close in 1 seconds...");
+    EXPECT_EQ(message(*store), "The store closes in 1 second.");
     EXPECT_TRUE(store->_isEnable);
     advance(1);
-    EXPECT_EQ(message(*store), "Store close in 0 seconds...");
+    EXPECT_EQ(message(*store), "The store closes in 0 seconds.");
     EXPECT_FALSE(store->_isEnable);
     EXPECT_TRUE(store->isClosing());
     EXPECT_EQ(GiftStore::openStore(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(GiftStoreTest, TabsListTheirKindWithPriceAndPictureWithoutTouchingTheCoun
     EXPECT_EQ(store->currentStatus, "car");
     EXPECT_EQ(listedIds(*store), (std::vector<std::string>{"car-id-1"}));
     EXPECT_EQ(store->cells().front()->giftImage.lock()->sprite()->name, "car_1");
-    EXPECT_EQ(message(*store), "Store close in 10 seconds...");
+    EXPECT_EQ(message(*store), "The store closes in 10 seconds.");
     tap(store->findDescendant("Tab_food"));
     ASSERT_EQ(listedIds(*store).size(), 3u);
     // Laid out as one centred row, whatever the previous tab held.
@@ -144,7 +144,7 @@ TEST_F(GiftStoreTest, NoGiftOfTheKindShowsTheNotice) {
         auto store = openTimed(13);
         EXPECT_TRUE(store->cells().empty());
         EXPECT_TRUE(store->noDataObj.lock()->activeSelf());
-        EXPECT_EQ(message(*store), "Gift not avaialble!");
+        EXPECT_EQ(message(*store), "This gift is not available.");
         store->OpenScreen(false);
         advance(0.6);
     }
@@ -180,13 +180,13 @@ TEST_F(GiftStoreTest, OnlyOneStoreIsEverOpen) {
     auto timed = openTimed(13);
     EXPECT_EQ(timed, fromSeat);
     EXPECT_FALSE(timed->btnClose.lock()->activeSelf());
-    EXPECT_EQ(message(*timed), "Store close in 13 seconds...");
+    EXPECT_EQ(message(*timed), "The store closes in 13 seconds.");
     // A repeated announcement restarts the one countdown instead of running two.
     advance(5);
     EXPECT_EQ(openTimed(13), fromSeat);
     advance(12.2);
     EXPECT_TRUE(timed->_isEnable);
-    EXPECT_EQ(message(*timed), "Store close in 1 seconds...");
+    EXPECT_EQ(message(*timed), "The store closes in 1 second.");
     advance(1);
     EXPECT_FALSE(timed->_isEnable);
     int stores = 0;
@@ -197,7 +197,7 @@ TEST_F(GiftStoreTest, OnlyOneStoreIsEverOpen) {
     auto next = openTimed(5);
     EXPECT_NE(next, fromSeat);
     EXPECT_FALSE(next->isClosing());
-    EXPECT_EQ(message(*next), "Store close in 5 seconds...");
+    EXPECT_EQ(message(*next), "The store closes in 5 seconds.");
 }
 
 }  // namespace

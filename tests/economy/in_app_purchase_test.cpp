@@ -98,7 +98,7 @@ TEST_F(PurchaseTest, APaidPurchaseIsConsumedOnlyAfterTheServerCreditedIt) {
     // Until the server answers, a second Buy does not replace the pack under way.
     buy(3);
     EXPECT_EQ(billing->purchases.size(), 1u);
-    EXPECT_EQ(toasts().back(), "Pending process is in running !");
+    EXPECT_EQ(toasts().back(), "Another purchase is still in progress.");
 
     answer("HP", credited("GPA.1", 5000, 17500));
     ASSERT_EQ(billing->consumed.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(PurchaseTest, ACancelledOrFailedPurchaseSaysSoAndFreesTheStore) {
         ASSERT_EQ(billing->purchases.size(), ++asked);
         outcome();
         EXPECT_FALSE(Preloader::Inst->isShowing());
-        EXPECT_EQ(toasts().back(), "Your purchase was fail.");
+        EXPECT_EQ(toasts().back(), "Your purchase failed.");
     }
     EXPECT_TRUE(sentWith("HP").empty());
     EXPECT_TRUE(billing->consumed.empty());
@@ -140,7 +140,7 @@ TEST_F(PurchaseTest, NoAnswerFromBillingKeepsTheFirstPackAsTheOneVerified) {
     advance(20.2);
     EXPECT_FALSE(Preloader::Inst->isShowing());  // the overlay gives up, the purchase does not
     buy(4);
-    EXPECT_EQ(toasts().back(), "Pending process is in running !");
+    EXPECT_EQ(toasts().back(), "Another purchase is still in progress.");
     EXPECT_EQ(billing->purchases.size(), 1u);
     paid("GPA.LATE");
     auto hp = sentWith("HP");
@@ -266,8 +266,8 @@ TEST_F(PurchaseTest, EachKindOfCreditIsShownByItsOwnScreen) {
         }
         if (c.gift) {
             EXPECT_EQ(ExtraGiftUI::Inst->_mainGiftText.lock()->text(),
-                      "Congratulations, You got 12,000 chips. And get extra gift");
-            EXPECT_EQ(ExtraGiftUI::Inst->_extraGiftText.lock()->text(), "You got extra 2000 chips from gift.");
+                      "Congratulations, you got 12,000 chips and an extra gift.");
+            EXPECT_EQ(ExtraGiftUI::Inst->_extraGiftText.lock()->text(), "The gift adds 2,000 chips.");
         }
     }
 }

@@ -163,7 +163,7 @@ TEST_F(MoneyEndToEndTest, ConversionDepositAndWithdrawalReachTheServerAndTheWall
     ASSERT_TRUE(fill("DepositPopup", "DepositeAmount", "500"));
     ASSERT_TRUE(client->tap("SubmitBtn"));
     ASSERT_TRUE(runUntil([&] { return alertText().find("deposit request #1") != std::string::npos; })) << alertText();
-    EXPECT_EQ(lastAlert()->Title.lock()->text(), "Sob Amount");
+    EXPECT_EQ(lastAlert()->Title.lock()->text(), "Deposit");
     ASSERT_EQ(paymentRequests().size(), 1u);
     const Row deposit = paymentRequests()[0];
     EXPECT_EQ(deposit.player, ann);

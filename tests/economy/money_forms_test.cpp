@@ -107,8 +107,58 @@ TEST_F(MoneyFormTest, WithdrawNeedsAValidAmountAndTheChosenPagesAddress) {
 
     answer("withdraw", {{"crypto", 1}, {"requestId", 7}, {"totalChips", 11500}}, "success", "Request #7 received.");
     EXPECT_EQ(lastAlertText(), "Request #7 received.");
-    EXPECT_EQ(alerts().back()->Title.lock()->text(), "Ejbed Amount");
+    EXPECT_EQ(alerts().back()->Title.lock()->text(), "Withdrawal");
     EXPECT_EQ(DashboardUI::Inst->userChip->text(), "11,500");
+}
+
+TEST_F(MoneyFormTest, ARefusedSubmitSaysWhyAndTypingClearsIt) {
+    struct Case {
+        const char* amount;
+        const char* number;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"-5", "+254 700 333444", economy::kAmountRule},
+        {"0", "+254 700 333444", economy::kAmountRule},
+        {"", "+254 700 333444", economy::kAmountRule},
+        {"100", "", "Enter your mobile number."},
+    };
+    auto form = openWithdraw();
+    ASSERT_TRUE(form);
+    for (const auto& c : cases) {
+        type(form->mobileNumber, c.number);
+        type(form->DepositeAmount, c.amount);
+        form->OnUIClick("submit");
+        EXPECT_EQ(form->problemTxt.lock()->text(), c.reason) << '"' << c.amount << '"';
+    }
+    type(form->mobileNumber, "+254 700 333444");
+    EXPECT_EQ(form->problemTxt.lock()->text(), "") << "the player is mending it";
+    EXPECT_TRUE(sentWith("withdraw").empty());
+
+    auto deposit = openDeposit();
+    type(deposit->DepositeAmount, "500");
+    deposit->OnUIClick("submit");
+    EXPECT_EQ(deposit->problemTxt.lock()->text(), "Enter the code of your transfer.");
+}
+
+TEST_F(MoneyFormTest, EscapeClosesOnlyTheTopPopUp) {
+    auto deposit = openDeposit();
+    auto withdraw = openWithdraw();  // over the deposit form
+    ASSERT_TRUE(deposit && withdraw);
+    scene->backKey();
+    advance(0.6);
+    EXPECT_FALSE(node("WithdrawPopup"));
+    EXPECT_TRUE(node("DepositPopup")) << "one press, one pop-up";
+    scene->backKey();
+    advance(0.6);
+    EXPECT_FALSE(node("DepositPopup"));
+}
+
+TEST_F(MoneyFormTest, ADepositWithoutTheOperatorsNumberSaysWhatToDoInstead) {
+    gs->connection._config.mobileNumber.clear();
+    auto form = openDeposit();
+    EXPECT_EQ(form->mobileNumber.lock()->text(), "None yet: pay by crypto or try later");
+    EXPECT_EQ(form->cryptoAddress.lock()->text(), "bc1qoperatoraddress000");
 }
 
 TEST_F(MoneyFormTest, ADepositsPaymentPageOpensOnlyOverHttps) {
@@ -128,7 +178,7 @@ TEST_F(MoneyFormTest, ADepositsPaymentPageOpensOnlyOverHttps) {
         fakes.browser->opened.clear();
         answer("deposit", c.data, "success", "Your deposit request was received.");
         EXPECT_EQ(lastAlertText(), "Your deposit request was received.") << c.data.dump();
-        EXPECT_EQ(alerts().back()->Title.lock()->text(), "Sob Amount");
+        EXPECT_EQ(alerts().back()->Title.lock()->text(), "Deposit");
         EXPECT_EQ(fakes.browser->opened.size(), c.opened ? 1u : 0u) << c.data.dump();
     }
 }
@@ -146,8 +196,8 @@ TEST_F(MoneyFormTest, ConversionOffersTheSlidersDiamondsOnceAndTheAnswerClosesIt
     EXPECT_FLOAT_EQ(slider->minValue(), 1);
     EXPECT_FLOAT_EQ(slider->maxValue(), 12);
     slider->setValue(3);
-    EXPECT_EQ(form->_mainTxt.lock()->text(), "Would you like to convert 3 diamond to 300 chips?");
-    EXPECT_EQ(form->_subTxt.lock()->text(), "You remain 9 diamond!");
+    EXPECT_EQ(form->_mainTxt.lock()->text(), "Would you like to convert 3 diamonds to 300 chips?");
+    EXPECT_EQ(form->_subTxt.lock()->text(), "You will have 9 diamonds left.");
 
     form->OnUIClick("yes");
     form->OnUIClick("yes");
@@ -173,7 +223,7 @@ TEST_F(MoneyFormTest, ConversionNeedsMoreThanFourDiamonds) {
         advance(0.1);
         EXPECT_EQ(ConvertUI::Inst != nullptr, diamonds == 5) << diamonds;
         if (diamonds == 4) {
-            EXPECT_EQ(lastAlertText(), "You don't have enough diamond to convert!");
+            EXPECT_EQ(lastAlertText(), "You don't have enough diamonds to convert.");
         }
     }
 }
@@ -184,7 +234,7 @@ TEST_F(MoneyFormTest, ARefusedConversionLetsThePlayerTryAgain) {
     ChipStoreUI::Inst->OnUIBtnClick("convert");
     advance(0.6);
     ConvertUI::Inst->OnUIClick("yes");
-    answer("DTOC", json::object(), "error", "You don't have enough diamond to convert!");
+    answer("DTOC", json::object(), "error", "You don't have enough diamonds to convert.");
     ASSERT_TRUE(ConvertUI::Inst);
     ConvertUI::Inst->OnUIClick("yes");
     EXPECT_EQ(sentWith("DTOC").size(), 2u);

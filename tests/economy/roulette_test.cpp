@@ -143,6 +143,21 @@ TEST_F(RouletteTest, CollectSendsWhetherTheShareWorked) {
     }
 }
 
+TEST_F(RouletteTest, TheWheelCanBePutOffUnspunAndStaysDue) {
+    start();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Later");
+        ASSERT_TRUE(openWheel(2000, 20));
+        advance(1);
+        if (byEscape) scene->backKey();
+        else tap("LaterBtn", RouleteUI::Inst);
+        advance(0.1);
+        EXPECT_EQ(RouleteUI::Inst, nullptr);
+        EXPECT_TRUE(gs->player.isDailyBonus);
+        EXPECT_TRUE(sentWith("CSB").empty()) << "nothing collected";
+    }
+}
+
 TEST_F(RouletteTest, TheWheelComesUpAfterALoginWithASpinDue) {
     struct Case {
         const char* what;

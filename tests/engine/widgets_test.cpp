@@ -202,6 +202,22 @@ TEST_F(WidgetTest, ButtonPlaysTheClickSoundThenCallsItsCommand) {
     Audio::setCurrent(nullptr);
 }
 
+TEST_F(WidgetTest, ClicksStaySilentWhileClickSoundsAreOff) {
+    NullAudio audio;
+    Audio::setCurrent(&audio);
+    auto b = scene.root()->addChild<Button>("b");
+    int handled = 0;
+    b->onClick = [&](const std::string&) { ++handled; };
+    Button::setClickSoundOn(false);
+    click(screenOf({0, 0}));
+    EXPECT_EQ(handled, 1) << "a silent button still works";
+    EXPECT_TRUE(audio.played().empty());
+    Button::setClickSoundOn(true);
+    click(screenOf({0, 0}));
+    EXPECT_EQ(audio.played(), std::vector<int>{0});
+    Audio::setCurrent(nullptr);
+}
+
 class InputFieldTest : public WidgetTest {
 protected:
     void SetUp() override {
@@ -320,6 +336,24 @@ TEST_F(InputFieldTest, EnterEndsASingleLineAndBreaksAMultiLine) {
     click(screenOf({500, 300}));  // elsewhere: the edit ends
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends.back(), "hi\nthere");
+}
+
+TEST_F(InputFieldTest, EnterRunsTheSubmitActionOnEitherKindOfField) {
+    std::vector<std::string> submitted;
+    field->onSubmit = [&](const std::string& v) { submitted.push_back(v); };
+    for (bool multi : {false, true}) {
+        field->setMultiLine(multi);
+        field->setText("go");
+        field->activate();
+        scene.keyDown(Key::Enter);
+        EXPECT_EQ(field->text(), "go") << "no line break added, multi-line " << multi;
+        EXPECT_TRUE(field->isFocused()) << "typing goes on after a submit";
+    }
+    EXPECT_EQ(submitted, (std::vector<std::string>{"go", "go"}));
+    EXPECT_TRUE(ends.empty());
+    field->onSubmit = [this](const std::string&) { field->destroyImmediate(); };
+    scene.keyDown(Key::Enter);  // a submit that closes the form takes the field with it
+    EXPECT_TRUE(field->isDestroyed());
 }
 
 TEST_F(InputFieldTest, DisplayEscapesWhatWasTypedAndMasksPasswords) {

@@ -43,12 +43,12 @@ TEST_F(BuddiesTest, TheOnlineTabListsOnlineBuddiesByTheirPlaceInTheList) {
 
     reply("buddyList", json::array());
     EXPECT_TRUE(shown("NoDataObj"));
-    EXPECT_EQ(textOf("MsgText"), "No Buddies");
+    EXPECT_EQ(textOf("MsgText"), "No buddies yet. Tap a player's picture at a table, then Add buddy.");
 }
 
 TEST_F(BuddiesTest, AnAnswerIsListedUnderTheTabCurrentWhenItArrivesButNeverUnderTheWrongKind) {
     DashboardUI::Inst->OpenBuddiesUI(json::array());
-    EXPECT_EQ(textOf("MsgText"), "No Online Buddies");
+    EXPECT_EQ(textOf("MsgText"), "None of your buddies is online now.");
     auto s = screen();
     // The loading overlay covers the tabs while a list is out; a script may still switch.
     s->onBuddieOptionCLick("request");
@@ -70,7 +70,7 @@ TEST_F(BuddiesTest, AnAnswerIsListedUnderTheTabCurrentWhenItArrivesButNeverUnder
     ASSERT_EQ(sentWith("handelBuddyReq").size(), 1u);
     EXPECT_EQ(sentWith("handelBuddyReq")[0], (json{{"accepted", 1}, {"s", "17"}, {"_id", "x"}}));
     EXPECT_TRUE(labels().empty()) << "an answered request leaves at once";
-    EXPECT_EQ(textOf("MsgText"), "No Requests");
+    EXPECT_EQ(textOf("MsgText"), "No buddy requests yet.");
     EXPECT_TRUE(shown("NoDataObj"));
 }
 
@@ -210,6 +210,20 @@ TEST_F(InviteTest, CloseBeforeTheOpeningDoesNothingAndAnOpenPanelIgnoresLaterLis
     EXPECT_TRUE(shown("NoBuddyObj"));
     reply("buddyList", json::array({entry("alice", "Alice", 1)}));
     EXPECT_TRUE(panel()->inviteList.empty());
+}
+
+TEST_F(InviteTest, InviteRightAfterAClosePressedOpensAFreshPanel) {
+    reply("buddyList", json::array());
+    advance(0.6);
+    panel()->CloseUI();
+    advance(0.1);  // still sliding away when the player presses Invite again
+    reply("buddyList", json::array({entry("alice", "Alice", 1)}));
+    ASSERT_TRUE(panel());
+    EXPECT_TRUE(panel()->isShowing());
+    ASSERT_EQ(panel()->inviteList.size(), 1u);
+    advance(0.6);
+    ASSERT_TRUE(panel()) << "the old panel's fade does not take the new one with it";
+    EXPECT_EQ(panel()->inviteList.size(), 1u);
 }
 
 }  // namespace

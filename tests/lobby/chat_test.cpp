@@ -112,6 +112,19 @@ TEST_F(ChatTest, RowsShowTimeAndWriterLiterallyAndSendJoinsLines) {
     EXPECT_EQ(chat->chatList.size(), 2u) << "a line shows when the server sends it back";
 }
 
+TEST_F(ChatTest, EnterSendsEachLineAsItsOwnMessage) {
+    chat->InitUI();
+    advance(0.6);
+    chat->chatInputField->activate();
+    scene->keyDown(engine::Key::Enter);
+    EXPECT_TRUE(sentWith("sendMsg").empty()) << "nothing typed, nothing sent";
+    scene->textInput("Hello everyone!");
+    scene->keyDown(engine::Key::Enter);
+    ASSERT_EQ(sentWith("sendMsg").size(), 1u);
+    EXPECT_EQ(sentWith("sendMsg")[0], (json{{"msg", "Hello everyone!"}}));
+    EXPECT_EQ(chat->chatInputField->text(), "") << "the next line starts on an empty field";
+}
+
 TEST_F(ChatTest, ButtonsWaitForTheOpeningToEnd) {
     chat->InitUI();
     chat->chatInputField->setText("early");

@@ -25,12 +25,12 @@ TEST_F(LeaderboardTest, RowsNumberFromOneAndTheLocalPlayerIsYou) {
     EXPECT_FLOAT_EQ(board()->localPosition().y, 0);
     EXPECT_EQ(row(0)->_cellID->text(), "#1");
     EXPECT_EQ(row(0)->playerName->text(), "Chen");
-    EXPECT_EQ(row(0)->playerrank->text(), "<color=yellow>Rank: </color>master");
+    EXPECT_EQ(row(0)->playerrank->text(), "<color=yellow>Title: </color>master");
     EXPECT_EQ(row(0)->playerChips->text(), "25,400");
     EXPECT_EQ(row(0)->_BGImg->color(), row(0)->_defaultClr);
     EXPECT_EQ(row(1)->playerName->text(), "You");
     EXPECT_EQ(row(1)->_BGImg->color(), row(1)->_userClr);
-    EXPECT_EQ(row(1)->playerrank->text(), "<color=yellow>Rank: </color>student");
+    EXPECT_EQ(row(1)->playerrank->text(), "<color=yellow>Title: </color>student");
     EXPECT_EQ(row(1)->playerLvl->text(), "<color=yellow>Lvl: </color>2");
     EXPECT_EQ(row(1)->name(), "VisibleCounterCellInstance_1");
 }

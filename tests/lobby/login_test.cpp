@@ -163,7 +163,7 @@ TEST_F(LoginTest, ACancelledOrRefusedSignInToastsAndLiftsTheOverlay) {
         MyFacebookInit::Inst->FacebookLoginCall();
         EXPECT_FALSE(Preloader::Inst->isShowing());
         ASSERT_EQ(fakes.toast->shown.size(), 1u);
-        EXPECT_EQ(fakes.toast->shown[0].text, "User cancel facebook login.");
+        EXPECT_EQ(fakes.toast->shown[0].text, "Sign-in was cancelled.");
         EXPECT_EQ(fakes.toast->shown[0].durationCode, 2);
         EXPECT_TRUE(sent.empty());
     }

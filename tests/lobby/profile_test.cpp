@@ -42,8 +42,8 @@ TEST_F(ProfileTest, StatisticsAndWinPercentage) {
     }
     EXPECT_EQ(textOf("NameTxt"), "Walter");
     EXPECT_EQ(textOf("ChipTxt"), "12,500");
-    EXPECT_EQ(textOf("RankTxt"), "<color=#F6D33DFF>Rank: </color>4");
-    EXPECT_EQ(textOf("TonkTxt"), "<color=#F6D33DFF>No of Play: </color>12");
+    EXPECT_EQ(textOf("RankTxt"), "<color=#F6D33DFF>Chip rank: </color>4");
+    EXPECT_EQ(textOf("TonkTxt"), "<color=#F6D33DFF>Games played: </color>12");
 }
 
 TEST_F(ProfileTest, OwnCardRefreshesTheWalletOnlyWithChipsInTheAnswer) {
@@ -159,7 +159,7 @@ TEST_F(ProfileTest, ServerTextStaysLiteral) {
     data["rank"] = "<b>1</b>";
     reply("MP", data);
     EXPECT_EQ(node<engine::Text>("NameTxt")->plainText(), "<color=red>Mallory</color>");
-    EXPECT_EQ(node<engine::Text>("RankTxt")->plainText(), "Rank: <b>1</b>");
+    EXPECT_EQ(node<engine::Text>("RankTxt")->plainText(), "Chip rank: <b>1</b>");
 }
 
 TEST_F(ProfileTest, ContestsAnswerIsToldAsAToast) {

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/preferences.h"
+#include "engine/ui/button.h"
 #include "lobby/help_ui.h"
 #include "lobby/lobby_script.h"
 #include "lobby/maintenance_ui.h"
@@ -29,14 +30,16 @@ TEST_F(SettingsTest, SwitchesFlipTheirMarksAndAreWrittenAtOnce) {
     auto s = settings();
     ASSERT_TRUE(s);
     advance(0.6);
-    EXPECT_EQ(textOf("VersionNumber"), "Ver : " + platform::Services::current().device->appVersion());
+    EXPECT_EQ(textOf("VersionNumber"), "Version " + platform::Services::current().device->appVersion());
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("soundBtn", s.get());
     EXPECT_FALSE(gs->player.isSoundOn);
     EXPECT_FALSE(s->SoundOnOff->activeSelf());
     EXPECT_EQ(savedPrefs().value("sound", -1), 0) << "written without waiting for a pause";
+    EXPECT_FALSE(engine::Button::clickSoundOn()) << "the switch silences button clicks too";
     tap("soundBtn", s.get());
     EXPECT_TRUE(gs->player.isSoundOn);
+    EXPECT_TRUE(engine::Button::clickSoundOn());
     EXPECT_TRUE(s->SoundOnOff->activeSelf());
     tap("vibrateBtn", s.get());
     EXPECT_EQ(savedPrefs().value("vibrate", -1), 0);
@@ -93,14 +96,14 @@ protected:
     std::shared_ptr<HelpUI> help;
 };
 
-TEST_F(HelpTest, SwipesAndButtonsTurnNinePages) {
+TEST_F(HelpTest, SwipesAndButtonsTurnTenPages) {
     ASSERT_TRUE(help);
-    EXPECT_EQ(HelpUI::Pages().size(), 9u);
+    EXPECT_EQ(HelpUI::Pages().size(), 10u);
     swipe(-150);
     EXPECT_EQ(help->page, 0) << "exactly 150 is not a swipe";
     swipe(-151);
     EXPECT_EQ(help->page, 1);
-    EXPECT_FLOAT_EQ(help->sb->value(), 1.0f / 8);
+    EXPECT_FLOAT_EQ(help->sb->value(), 1.0f / 9);
     EXPECT_EQ(litDot(), 1);
     swipe(151);
     EXPECT_EQ(help->page, 0);
@@ -108,12 +111,24 @@ TEST_F(HelpTest, SwipesAndButtonsTurnNinePages) {
     EXPECT_EQ(help->page, 0);
     for (int i = 0; i < 10; ++i) help->OnHelpBtnClick("next");
     advance(0.3);
-    EXPECT_EQ(help->page, 8) << "next on the last page stays there";
+    EXPECT_EQ(help->page, 9) << "next on the last page stays there";
     EXPECT_FLOAT_EQ(help->sb->value(), 1);
-    EXPECT_EQ(litDot(), 8);
+    EXPECT_EQ(litDot(), 9);
     help->OnHelpBtnClick("back");
     advance(0.3);
-    EXPECT_EQ(help->page, 7);
+    EXPECT_EQ(help->page, 8);
+}
+
+TEST_F(HelpTest, ArrowKeysTurnThePagesAndTheLastOneListsTheKeys) {
+    scene->keyDown(engine::Key::Right);
+    advance(0.3);
+    EXPECT_EQ(help->page, 1);
+    scene->keyDown(engine::Key::Left);
+    advance(0.3);
+    EXPECT_EQ(help->page, 0);
+    const std::string keys = HelpUI::Pages().back().second;
+    for (const char* key : {"Left and Right", "Enter", "D draws", "O takes", "S starts", "Escape"})
+        EXPECT_NE(keys.find(key), std::string::npos) << key;
 }
 
 TEST_F(HelpTest, APageWithoutADotLightsNoneAndBackCloses) {
@@ -206,10 +221,13 @@ TEST_F(SettingsTest, StarsSubmitAndTheRatingIsForgottenAfterAWeek) {
     }
     tap("SubmitBtn", rate.get());
     EXPECT_EQ(fakes.browser->opened, std::vector<std::string>{"https://store.example.org/tonk"});
+    EXPECT_EQ(fakes.toast->shown.back().text, "Opening the store page in your browser...");
     EXPECT_EQ(savedPrefs().value("rate", 0), 1);
     const std::string stored = savedPrefs().value("rateDate", "");
     ASSERT_TRUE(Config::parseDateTime(stored)) << stored;
     EXPECT_TRUE(node("RateUs")) << "the pop-up stays after submit";
+    RateUs::OpenStorePage("");  // no page, or no browser to show it: the player hears of it
+    EXPECT_EQ(fakes.toast->shown.back().text, "No browser could be opened. Please rate the game from your store.");
     tap("CloseBtn", rate.get());
     advance(0.35);
     EXPECT_FALSE(node("RateUs"));

@@ -55,6 +55,20 @@ TEST_F(SignInPanelTest, AnEmptyNameIsRefusedOnThePanel) {
     ASSERT_TRUE(panel());
     EXPECT_EQ(panel()->errorTxt->text(), "Please enter a display name.");
     EXPECT_TRUE(sent.empty());
+    tap(panel()->nameField.lock());
+    scene->textInput("A");
+    EXPECT_EQ(panel()->errorTxt->text(), "") << "the complaint goes once the player types";
+}
+
+TEST_F(SignInPanelTest, EnterSignsInFromEitherField) {
+    scene->textInput("Ada");
+    tap(panel()->emailField.lock());
+    scene->keyDown(engine::Key::Enter);
+    advance(0.1);
+    EXPECT_FALSE(panel());
+    auto gl = sentWith("GL");
+    ASSERT_EQ(gl.size(), 1u);
+    EXPECT_EQ(gl[0]["un"], "Ada");
 }
 
 TEST_F(SignInPanelTest, CancelGivesTheCancelledResult) {
@@ -62,7 +76,7 @@ TEST_F(SignInPanelTest, CancelGivesTheCancelledResult) {
     EXPECT_FALSE(panel());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     ASSERT_EQ(fakes.toast->shown.size(), 1u);
-    EXPECT_EQ(fakes.toast->shown[0].text, "User cancel facebook login.");
+    EXPECT_EQ(fakes.toast->shown[0].text, "Sign-in was cancelled.");
     EXPECT_FALSE(Preloader::Inst->isShowing());
     EXPECT_TRUE(sent.empty());
 }

@@ -160,6 +160,28 @@ TEST_F(DashboardTest, TheMarksShowExactlyOneOfEachPair) {
     EXPECT_TRUE(p->_giftsCheck->activeSelf());
 }
 
+TEST_F(DashboardTest, APressWhileThePopupOpensJoinsNothing) {
+    tap("FreePlayBtn", DashboardUI::Inst);
+    tap("Bet0", popup().get());  // the second click of a double click on the dashboard's button
+    popup()->OnUIClick("playnow");
+    EXPECT_TRUE(sent.empty());
+    advance(0.5);
+    tap("Bet0", popup().get());
+    ASSERT_EQ(sentWith("STAJ").size(), 1u) << "once open, a stake joins";
+}
+
+TEST_F(DashboardTest, TheStakeAndPlayNowSayWhatTheyDoAtEachKindOfTable) {
+    for (const char* button : {"FreePlay", "Premium"}) {
+        tap(std::string(button) + "Btn", DashboardUI::Inst);
+        advance(0.5);
+        const bool free = std::string(button) == "FreePlay";
+        EXPECT_EQ(popup()->stakeLabel->text().find("only sizes the pot") != std::string::npos, free) << button;
+        EXPECT_EQ(popup()->playNowHint->text().find("free table") != std::string::npos, free) << button;
+        popup()->OnUIClick("close");
+        advance(0.5);
+    }
+}
+
 TEST_F(DashboardTest, TheStakeButtonsShowTheStakeList) {
     tap("PremiumBtn", DashboardUI::Inst);
     advance(0.5);
@@ -209,9 +231,10 @@ TEST_F(DashboardTest, MenuButtonsSendTheirRequestsAndLogTheirEvents) {
         EXPECT_TRUE(social->events[0].second.empty());
     }
     EXPECT_EQ(fakes.browser->opened, (std::vector<std::string>{"https://store.example.org/tonk"}));
-    ASSERT_EQ(fakes.toast->shown.size(), 1u);
-    EXPECT_EQ(fakes.toast->shown[0].text, "Reward based video not available! Please try again later.");
-    EXPECT_EQ(fakes.toast->shown[0].durationCode, 3);
+    ASSERT_EQ(fakes.toast->shown.size(), 2u);
+    EXPECT_EQ(fakes.toast->shown[0].text, "Opening the store page in your browser...");
+    EXPECT_EQ(fakes.toast->shown[1].text, "No reward video is available right now. Please try again later.");
+    EXPECT_EQ(fakes.toast->shown[1].durationCode, 3);
 
     social->events.clear();
     DashboardUI::Inst->OnDashboardBtnClick("leaderboard");
@@ -237,21 +260,21 @@ TEST_F(DashboardTest, TheHeaderShowsTheServersChipsAndAnEscapedName) {
 
 TEST_F(DashboardTest, PurchaseAndConversionMessages) {
     auto [mainText, extraText] = DashboardUI::GiftPurchaseTexts({{"Chips", 1500}, {"inAppGiftBonus", 500}});
-    EXPECT_EQ(mainText, "Congratulations, You got 1,000 chips. And get extra gift");
-    EXPECT_EQ(extraText, "You got extra 500 chips from gift.");
+    EXPECT_EQ(mainText, "Congratulations, you got 1,000 chips and an extra gift.");
+    EXPECT_EQ(extraText, "The gift adds 500 chips.");
 
     gs->player.myProfile.userdiamonds = 25;
     DashboardUI::Inst->ConvertionSuccess({{"Coins", 10}, {"Chips", 1000}});
     auto boxes = alerts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->Title->text(), "Success");
-    EXPECT_EQ(boxes[0]->Msg->text(), "Congratulations, You successfully converted 10 diamonds to 1,000 chips.");
+    EXPECT_EQ(boxes[0]->Msg->text(), "Congratulations, you converted 10 diamonds to 1,000 chips.");
     EXPECT_EQ(gs->player.myProfile.userdiamonds, 15);
 
     DashboardUI::Inst->AddChipPurchaseData({{"Chips", 25000}});
-    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 25,000 chips.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, your purchase was successful. You got 25,000 chips.");
     DashboardUI::Inst->AddCoinPurchaseData({{"Coins", 40}});
-    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, Your purcahse was succesfully. You got 40 diamonds.");
+    EXPECT_EQ(alerts().back()->Msg->text(), "Congratulations, your purchase was successful. You got 40 diamonds.");
 }
 
 TEST_F(DashboardTest, LeavingForTheTableFadesTheDashboardOut) {

@@ -284,12 +284,12 @@ TEST(MaintenanceLabel, Table) {
         const char* text;
     };
     const C cases[] = {
-        {90061, "Game under maintanance after : 1 day 01:01:01"},
-        {93784, "Game under maintanance after : 1 day 02:03:04"},
-        {3 * 86400 + 5, "Game under maintanance after : 3 days 00:00:05"},
-        {59.9, "Game under maintanance after : 00:00:59"},
-        {3600, "Game under maintanance after : 01:00:00"},
-        {0, "Game under maintanance after : 00:00:00"},
+        {90061, "Maintenance starts in 1 day 01:01:01"},
+        {93784, "Maintenance starts in 1 day 02:03:04"},
+        {3 * 86400 + 5, "Maintenance starts in 3 days 00:00:05"},
+        {59.9, "Maintenance starts in 00:00:59"},
+        {3600, "Maintenance starts in 01:00:00"},
+        {0, "Maintenance starts in 00:00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(GS::maintenanceLabel(c.s), c.text) << c.s;
 }

@@ -195,7 +195,7 @@ TEST_F(SocketHandlerTest, MaintenanceAnnouncedStartsTheCountdown) {
     gs->screens.dashboardMaintenanceText = [&](const std::string& t) { labels.push_back(t); };
     handler->DataSplit(document({{"MMSFLAG", true}, {"MMSD", "2099-01-01T00:00:00Z"}}));
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0].rfind("Game under maintanance after : ", 0), 0u);
+    EXPECT_EQ(labels[0].rfind("Maintenance starts in ", 0), 0u);
 }
 
 TEST_F(SocketHandlerTest, HeartbeatEveryThreeSecondsAndMissCounting) {

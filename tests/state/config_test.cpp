@@ -74,7 +74,7 @@ TEST(Config, AbsentKeysTakeDefaults) {
     EXPECT_EQ(c.RST, 4);
     EXPECT_EQ(c.NRT, 5);
     EXPECT_FALSE(c.MMSFLAG);
-    EXPECT_EQ(c.MMMSG, "We are under maintanance!");
+    EXPECT_EQ(c.MMMSG, "The game is under maintenance.");
     EXPECT_GT(c.MMSD, before);
     EXPECT_LT(c.MMSD, after);
 }

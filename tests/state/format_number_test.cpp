@@ -36,4 +36,11 @@ TEST(FormatNumber, Table) {
     for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.num), c.text) << c.num;
 }
 
+TEST(CountOf, OnlyOneTakesTheSingular) {
+    EXPECT_EQ(CountOf(1, "second"), "1 second");
+    EXPECT_EQ(CountOf(0, "second"), "0 seconds");
+    EXPECT_EQ(CountOf(-1, "diamond"), "-1 diamonds");
+    EXPECT_EQ(CountOf(2500, "chip"), "2,500 chips");
+}
+
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(GsTest, ClipboardToastsThenCopies) {
     buildGs();
     gs->setClipboard("ABC123");
     ASSERT_EQ(services.toast->shown.size(), 1u);
-    EXPECT_EQ(services.toast->shown[0].text, "Copy success.");
+    EXPECT_EQ(services.toast->shown[0].text, "Copied.");
     EXPECT_EQ(services.toast->shown[0].durationCode, 1);
     EXPECT_EQ(services.clipboard->contents, "ABC123");
 }

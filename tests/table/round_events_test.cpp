@@ -29,7 +29,7 @@ TEST_F(RoundTest, TheGiftChoiceOpensOneStoreAndEveryChoiceShowsAtItsSeat) {
     EXPECT_EQ(giftStores(), 1) << "a repeated announcement does not stack a second store";
     auto store = GiftStore::openStore();
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->msgText.lock()->text(), "Store close in 13 seconds...");
+    EXPECT_EQ(store->msgText.lock()->text(), "The store closes in 13 seconds.");
     EXPECT_TRUE(seatAt(0)->isGiftSelecting);
     EXPECT_TRUE(seatAt(1)->isTurn);
     app.advance(0.7);
@@ -59,7 +59,7 @@ TEST_F(RoundTest, ARejoinDuringTheGiftChoiceOpensTheStoreOnlyForAPlayerWhoHasNot
         app.advance(0.1);
         EXPECT_EQ(giftStores(), chosen ? 0 : 1);
         if (!chosen) {
-            EXPECT_EQ(GiftStore::openStore()->msgText.lock()->text(), "Store close in 9 seconds...");
+            EXPECT_EQ(GiftStore::openStore()->msgText.lock()->text(), "The store closes in 9 seconds.");
             EXPECT_TRUE(seatAt(0)->isGiftSelecting);
         }
         EXPECT_FALSE(seatAt(1)->isGiftSelecting);
