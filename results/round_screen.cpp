@@ -43,7 +43,13 @@ std::optional<int> figure(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-std::string countdownLine(int seconds) { return "New round start in " + std::to_string(seconds) + " seconds.."; }
+// After the game's last round no round follows: the next game has its own countdown.
+bool lastRound() { return WinnerUI::Inst && WinnerUI::Inst->_isWinDecaler; }
+
+std::string countdownLine(int seconds) {
+    if (lastRound()) return "Game over";
+    return "New round start in " + std::to_string(seconds) + " seconds..";
+}
 
 std::vector<std::string> cardNames(const nlohmann::json& entry) {
     std::vector<std::string> names;
@@ -123,10 +129,11 @@ engine::Routine RoundScreen::OpenWin() {
         if (auto w = waitingLbl.lock()) w->setText(line);
         if (WinnerUI::Inst)
             if (auto w = WinnerUI::Inst->waitingLbl.lock()) w->setText(line);
-        if (table) table->SetCountDownWaitLbl(line, WaitTime > 0);
+        if (table) table->SetCountDownWaitLbl(lastRound() ? "" : line, WaitTime > 0 && !lastRound());
     }
     if (table) table->SetCountDownWaitLbl("", false);
-    if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();
+    // The game's final sheet waits for the player's choice or the next game's countdown.
+    if (WinnerUI::Inst && !WinnerUI::Inst->_isWinDecaler) WinnerUI::Inst->closeScreen();
     Hide();
 }
 

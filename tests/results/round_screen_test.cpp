@@ -173,6 +173,22 @@ TEST_F(RoundScreenTest, AFinalSheetIsNotOverwrittenByTheRoundResult) {
     EXPECT_EQ(winner->title.lock()->text(), "You Won this game");
 }
 
+// The game's last round: no "new round" is promised, and the countdown's end leaves the final
+// sheet up for the player's choice.
+TEST_F(RoundScreenTest, TheLastRoundPromisesNoNewRoundAndKeepsTheFinalSheet) {
+    bob->deal({4});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {30})})}});
+    winner->showButtons(true);  // "WD" follows the round's result
+    advance(1.02);
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Game over");
+    EXPECT_EQ(table->waitingLine.find("New round"), std::string::npos) << table->waitingLine;
+    advance(3);
+    winner->OpenScreen();  // the table opens it when the count ends (WinDeclare)
+    advance(9);
+    EXPECT_TRUE(winner->isShown()) << "the countdown's end does not close the final sheet";
+    EXPECT_TRUE(winner->btnNext.lock()->activeInHierarchy());
+}
+
 // What the result may get wrong, and what the screen does about it.
 TEST_F(RoundScreenTest, ResultsWithMissingOrOddFigures) {
     struct Case {

@@ -151,6 +151,38 @@ TEST_F(WinnerUITest, PlayAgainClosesTheSheetAndSendsNothing) {
     EXPECT_EQ(audio.played(), (std::vector<int>{0}));
 }
 
+// The next game's countdown: a round's sheet closes at once; the final one shows the seconds and
+// closes when they run out, or earlier when the player chooses, and is not closed again then.
+TEST_F(WinnerUITest, TheFinalSheetWaitsForTheNextGamesCountdown) {
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    EXPECT_FALSE(sheet->isShown()) << "a round's sheet";
+
+    sheet->showButtons(true);
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    auto line = sheet->nextGameLbl.lock();
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->text(), "Next game starts in 5 seconds");
+    advance(4.05);
+    EXPECT_TRUE(sheet->isShown());
+    EXPECT_TRUE(sheet->btnExit.lock()->activeInHierarchy());
+    EXPECT_EQ(line->text(), "Next game starts in 1 second");
+    advance(1);
+    EXPECT_FALSE(sheet->isShown());
+    EXPECT_FALSE(sheet->_isWinDecaler);
+
+    sheet->showButtons(true);
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    advance(2);
+    tap(sheet->btnNext.lock());
+    EXPECT_FALSE(sheet->isShown());
+    sheet->OpenScreen();  // the next round's sheet, say
+    advance(4);
+    EXPECT_TRUE(sheet->isShown()) << "the finished countdown closes nothing later";
+}
+
 TEST_F(WinnerUITest, LeaveSendsOneLeaveRequest) {
     sheet->showButtons(true);
     sheet->OpenScreen();
