@@ -20,6 +20,9 @@ constexpr float kCardGap = 0.2f;       // between one card's start and the next
 constexpr float kBeforeFigure = 0.1f;  // after a seat's last card, before the server's figure
 constexpr float kAfterFigure = 0.2f;   // after the figure, before the next seat
 constexpr float kLastLook = 2.0f;      // the last figure stays up before the sheet
+// Where a card enters the panel at most (its centre, from the middle): a hand's card stays
+// between the seat's picture and the count, below the banner and above the countdown.
+constexpr float kEntryX = 120, kEntryY = 40;
 // What the sheet is given, at most, to be read before the countdown closes it.
 constexpr float kSheetSeconds = 3.0f;
 
@@ -218,6 +221,10 @@ engine::Routine RoundScreen::startDedwoodAnim() {
             if (view->isDestroyed() || view->isPendingDestroy()) continue;
             const int value = seat->cardValue(*view);
             view->setParent(this, true);
+            // The card enters from its seat's side but inside the count's part of the panel,
+            // clear of the banner and the countdown, and lands in the middle.
+            const auto from = view->localPosition();
+            view->setLocalPosition(std::clamp(from.x, -kEntryX, kEntryX), std::clamp(from.y, -kEntryY, kEntryY));
             seat->showCardFace(*view);
             auto self = ref<RoundScreen>();
             lastFlight = engine::Tween::move(view, position(), kFlight * pace);

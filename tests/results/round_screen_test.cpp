@@ -74,6 +74,26 @@ TEST_F(RoundScreenTest, TheCountAddsTheCardsThenEndsOnTheServersDeadwood) {
     EXPECT_EQ(count(), "= 25");
 }
 
+// Seats sit above the panel (over its banner); their cards fly inside the count's part of the
+// panel only, never over the title or outside the panel.
+TEST_F(RoundScreenTest, FlyingCardsStayInsideThePanelBelowTheTitle) {
+    bob->deal({5, 8, 10});
+    cy->deal({2, 3});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {23}), entry(2, "cy", false, {5})})}});
+    int seen = 0;
+    for (int frame = 0; frame < 200 && screen->counting(); ++frame) {
+        advance(0.02);
+        for (const auto& child : screen->children()) {
+            if (child->name() != "Card") continue;
+            ++seen;
+            const auto p = child->localPosition();
+            EXPECT_LE(std::abs(p.x), 120.5f) << "frame " << frame;
+            EXPECT_LE(std::abs(p.y), 40.5f) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(seen, 0) << "the cards were seen in flight";
+}
+
 TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment) {
     struct Case {
         const char* name;
