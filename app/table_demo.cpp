@@ -267,6 +267,13 @@ private:
         hands_[0] = {"1-l-4",  "1-k-4",  "1-c-4", "2-l-8",  "1-k-8",  "2-f-8", "1-l-12", "2-c-12",
                      "1-f-12", "1-k-12", "1-j-1", "1-l-13", "2-c-13", "2-f-4", "1-k-13"};
         pile_ = {"2-l-6"};
+        // The opponents hold cards of their own, left in the deck by the spreads and the hand.
+        for (const auto* used : {&hands_[0], &pile_})
+            for (const auto& c : *used) deck_.erase(std::remove(deck_.begin(), deck_.end(), c), deck_.end());
+        for (const auto& run : spreads_)
+            for (const auto& c : run) deck_.erase(std::remove(deck_.begin(), deck_.end(), c), deck_.end());
+        for (int si = 1; si < seats_; ++si)
+            for (int k = 0; k < 10 + 2 * si; ++k) hands_[si].push_back(takeFromDeck());
         json snap = snapshot();
         snap["tst"] = "RoundStarted";
         snap["tos"] = 0;
@@ -281,14 +288,14 @@ private:
             seat["s"] = si == 0 ? "ppc" : "p";
             seat["drink"] = gifts[si];
             seat["isdrink"] = 1;
-            seat["cards"] = si == 0 ? json(hands_[0]) : json(std::vector<std::string>(10 + 2 * si, "hidden"));
+            seat["cards"] = si == 0 ? json(hands_[0]) : json(std::vector<std::string>(hands_[si].size(), "hidden"));
         }
         drawn_ = true;
         turn_ = 0;
         at(0.8, transport::en::GT, snap);
         static const char* lines[] = {"", "Nice run!", "Who has the queens?", "Good luck, everyone!"};
         // Late enough to be seen once the house advert of the table's entry is closed.
-        for (int si = 1; si < seats_; ++si) at(8.6 + 0.2 * si, transport::en::COR, {{"si", si}, {"text", lines[si]}});
+        for (int si = 1; si < seats_; ++si) at(6.6 + 0.2 * si, transport::en::COR, {{"si", si}, {"text", lines[si]}});
     }
 
     // The local player went out: the round's result, then the game's winner (one round here).

@@ -22,7 +22,7 @@ constexpr float kAfterFigure = 0.2f;   // after the figure, before the next seat
 constexpr float kLastLook = 2.0f;      // the last figure stays up before the sheet
 // Where a card enters the panel at most (its centre, from the middle): a hand's card stays
 // between the seat's picture and the count, below the banner and above the countdown.
-constexpr float kEntryX = 120, kEntryY = 40;
+constexpr float kEntryX = 40, kEntryY = 40;
 // What the sheet is given, at most, to be read before the countdown closes it.
 constexpr float kSheetSeconds = 3.0f;
 
@@ -91,6 +91,14 @@ void RoundScreen::onAwake() {
 
 void RoundScreen::onDisable() {
     if (table) table->SetCountDownWaitLbl("Wait for next round to start..", true);
+}
+
+void RoundScreen::update() {
+    if (!isOpen || !lastRound()) return;
+    if (auto w = waitingLbl.lock(); w && w->text() != countdownLine(WaitTime)) {
+        w->setText(countdownLine(WaitTime));
+        if (table) table->SetCountDownWaitLbl("", false);
+    }
 }
 
 void RoundScreen::onDestroy() {

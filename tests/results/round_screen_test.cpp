@@ -87,7 +87,7 @@ TEST_F(RoundScreenTest, FlyingCardsStayInsideThePanelBelowTheTitle) {
             if (child->name() != "Card") continue;
             ++seen;
             const auto p = child->localPosition();
-            EXPECT_LE(std::abs(p.x), 120.5f) << "frame " << frame;
+            EXPECT_LE(std::abs(p.x), 40.5f) << "frame " << frame;
             EXPECT_LE(std::abs(p.y), 40.5f) << "frame " << frame;
         }
     }
@@ -199,7 +199,9 @@ TEST_F(RoundScreenTest, TheLastRoundPromisesNoNewRoundAndKeepsTheFinalSheet) {
     bob->deal({4});
     open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {30})})}});
     winner->showButtons(true);  // "WD" follows the round's result
-    advance(1.02);
+    advance(0.05);
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Game over") << "at once, not at the countdown's next second";
+    advance(1);
     EXPECT_EQ(screen->waitingLbl.lock()->text(), "Game over");
     EXPECT_EQ(table->waitingLine.find("New round"), std::string::npos) << table->waitingLine;
     advance(3);
