@@ -160,4 +160,7 @@ void SpreadAssistant::pickFirst() {
     if (!h->_tmpGrpList.empty()) h->ReturnGroupToHand();
     for (auto& r : picks)
         if (auto c = r.lock()) h->spreadPick(*c);
+    // The group's return and the picks each lay the hand out from where its cards stood when
+    // they began; once they are done the hand closes up in one last pass.
+    h->RePosCards(0.1f, false);
 }

@@ -2,11 +2,13 @@
 // threshold's verdict, a tap that picks the first spread for the player, and its switch.
 #include "round_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/preferences.h"
 #include "screens/style.h"
 #include "table/spread_assistant.h"
+#include "table/table_layout.h"
 
 namespace tabletest {
 namespace {
@@ -58,6 +60,28 @@ TEST_F(AssistantTest, ATapPicksTheFirstSpreadWhichThePlayerStillSends) {
     play().OnGamesOptions("finish");
     ASSERT_EQ(emitted("SPRD").size(), 1u);
     EXPECT_EQ(emitted("SPRD")[0]["meld"].get<std::set<std::string>>(), expected);
+}
+
+// Picking, by hand or by the hint's tap, closes the hand up: its cards stand one slot apart.
+TEST_F(AssistantTest, PickingLeavesNoGapsInTheHand) {
+    dealAndStart(richHand());
+    play().OnGamesOptions("spread");
+    auto gaps = [this] {
+        std::vector<float> xs;
+        for (auto& r : play().hand->UserCards)
+            if (auto c = r.lock()) xs.push_back(c->position().x);
+        std::sort(xs.begin(), xs.end());
+        std::vector<float> steps;
+        for (size_t i = 1; i < xs.size(); ++i) steps.push_back(xs[i] - xs[i - 1]);
+        return steps;
+    };
+    for (const char* step : {"a stray pick", "the hint's tap"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "a stray pick") pick({"2-c-9", "1-f-2"});
+        else app.tap(std::string_view("BestSpreads"));
+        app.advance(1);
+        for (float s : gaps()) EXPECT_NEAR(s, table::layout::kHandSlotStep, 1) << "a gap in the hand";
+    }
 }
 
 TEST_F(AssistantTest, TheSwitchTurnsItOffUntilItIsTurnedOnAgain) {
