@@ -66,7 +66,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 else if (*v == "crowded") {
                     cl.tableDemo = 4;
                     cl.tableDemoCrowded = true;
-                } else fail("--table-demo takes 2, 4 or crowded, not \"" + *v + "\"");
+                } else fail("--table-demo takes 2 or 4 seats, or crowded, not \"" + *v + "\"");
             }
         } else if (a == "--settings") {
             if (auto v = value()) cl.settingsFile = *v;
