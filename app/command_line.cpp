@@ -14,7 +14,8 @@ const char* const kUsage =
     "  --after SECONDS     when to take the screenshot; without --screenshot, when to quit\n"
     "  --after-event EN    --after counts from the first server event EN (roundResult, WD ...)\n"
     "  --gallery           show every generated picture and widget\n"
-    "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server (--bot plays it too)\n"
+    "  --table-demo SEATS  play a demonstration table of 2 or 4 seats without a server (--bot plays it too);\n"
+    "                      \"crowded\": 4 seats late in a round, twelve spreads, fifteen cards, chat and gifts\n"
     "  --bot               play the local seat by itself: sign in with the settings' profile, join, play\n"
     "  --games N           with --bot: leave after N finished games and exit\n"
     "  --bot-think SECONDS with --bot: the pause before each move (0.05 to 10; default 0.5)\n"
@@ -62,7 +63,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--table-demo") {
             if (auto v = value()) {
                 if (*v == "2" || *v == "4") cl.tableDemo = std::stoi(*v);
-                else fail("--table-demo takes 2 or 4 seats, not \"" + *v + "\"");
+                else if (*v == "crowded") {
+                    cl.tableDemo = 4;
+                    cl.tableDemoCrowded = true;
+                } else fail("--table-demo takes 2 or 4 seats, or crowded, not \"" + *v + "\"");
             }
         } else if (a == "--settings") {
             if (auto v = value()) cl.settingsFile = *v;

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string afterEvent;            // non-empty: `after` counts from the first such event
     bool gallery = false;
     int tableDemo = 0;               // seats of a demonstration table (2 or 4); 0: the real game
+    bool tableDemoCrowded = false;   // the demonstration opens on a crowded table late in a round
     bool bot = false;                // the local seat plays by itself
     int games = 0;                   // with --bot: finished games before it leaves; 0 plays on
     std::optional<double> botThink;  // with --bot: seconds between its moves

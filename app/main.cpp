@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         options.settings = settings.values;
         options.gallery = cl.gallery;
         options.tableDemoSeats = cl.tableDemo;
+        options.tableDemoCrowded = cl.tableDemoCrowded;
         options.toasts = toasts;
         options.makeSocket = [](const transport::SocketOptions& socket) {
             return transport::makeSocketClient(engine::MainQueue::instance().poster(), socket);

@@ -18,6 +18,7 @@
 #include "net/dispatcher.h"
 #include "net/socket_handler.h"
 #include "state/gs.h"
+#include "table/char_rend.h"
 #include "table/round_setup.h"
 #include "table/table_social.h"
 #include "table/table_setup.h"
@@ -91,7 +92,7 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
             // The demonstration's server lives in the client: no configuration to fetch.
             settings["isDirect"] = true;
             settings["serverURL"] = {"ws://demo.invalid/socket.io/?EIO=4&transport=websocket", "", ""};
-            socket = makeTableDemo(root, options.tableDemoSeats);
+            socket = makeTableDemo(root, options.tableDemoSeats, options.tableDemoCrowded);
         } else if (options.makeSocket) {
             socket = options.makeSocket(net::socketOptions(settings));
         }
@@ -114,7 +115,14 @@ SceneParts assembleScene(engine::Scene& scene, const SceneOptions& options) {
                 ? options.socialLogin
                 : lobby::desktopSocialLogin(options.settings, engine::Preferences::instance().folder(), scene.root());
         lobbyOptions.applyDeckColours = [](bool four) {
-            art::repaintCardFaces(four ? art::Inks::Four : art::Inks::Two);
+            const auto inks = four ? art::Inks::Four : art::Inks::Two;
+            art::repaintCardFaces(inks);
+            // The spreads' small faces write their ranks in the same inks.
+            for (auto [suit, type] :
+                 {std::pair{'l', CardType::l}, {'k', CardType::k}, {'c', CardType::c}, {'f', CardType::f}}) {
+                const auto ink = art::suitColour(suit, inks);
+                CharRend::inks[static_cast<size_t>(type)] = engine::Color::rgba8(ink.r, ink.g, ink.b);
+            }
         };
         if (options.bot) lobbyOptions.script = botLobbySteps(options.settings);
         lobby::buildLobbyScreens(root, *gs, dispatcher, lobbyOptions);

@@ -37,6 +37,7 @@ struct SceneOptions {
     // Seats of a demonstration table played by a scripted server inside the client (2 or 4);
     // 0 plays against the server of the settings.
     int tableDemoSeats = 0;
+    bool tableDemoCrowded = false;
     // Makes the socket.io client (with the options the settings give): the real one in the app,
     // a scripted one in tests.
     std::function<std::unique_ptr<transport::SocketClient>(const transport::SocketOptions&)> makeSocket;

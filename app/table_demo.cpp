@@ -37,7 +37,8 @@ std::vector<std::string> shuffledDeck(unsigned seed) {
 // The scripted server: its table, its clock and the messages it has still to send.
 class DemoServer : public engine::Node {
 public:
-    explicit DemoServer(int seats) : seats_(seats == 4 ? 4 : 2), deck_(shuffledDeck(7)), hands_(seats_) {}
+    DemoServer(int seats, bool crowded)
+        : seats_(seats == 4 || crowded ? 4 : 2), crowded_(crowded), deck_(shuffledDeck(7)), hands_(seats_) {}
 
     std::function<void(const json& envelope)> deliver;
 
@@ -49,6 +50,7 @@ public:
             GS::Inst->connection._config.CTimer = 15;
         }
         at(0.3, transport::en::GL, profile());
+        if (crowded_) return openCrowded();
         at(0.8, transport::en::GT, snapshot());
         at(1.0, transport::en::RTS, json::object());
         // A premium table's first round opens with the gift choice; the demo opponents choose a
@@ -249,6 +251,52 @@ private:
                 {"Timer", 0}};
     }
 
+    // Late in a round, the local player to move with fifteen cards: twelve spreads (two of them
+    // long runs) lie on the table, every opponent holds a gift and says something.
+    void openCrowded() {
+        static const char suits[] = {'l', 'k', 'c', 'f'};
+        for (int k = 0; k < 12; ++k) {
+            const std::string prefix = std::to_string(k / 6 + 1) + "-" + std::string(1, suits[k % 4]) + "-";
+            const int low = 1 + (k % 3) * 4;
+            const int high = k == 8 ? 13 : k == 9 ? 8 : low + 2;
+            std::vector<std::string> run;
+            for (int rank = low; rank <= high; ++rank) run.push_back(prefix + std::to_string(rank));
+            spreads_.push_back(run);
+        }
+        hands_[0] = {"1-l-4",  "1-k-4",  "1-c-4", "2-l-8",  "1-k-8",  "2-f-8", "1-l-12", "2-c-12",
+                     "1-f-12", "1-k-12", "1-j-1", "1-l-13", "2-c-13", "2-f-4", "1-k-13"};
+        pile_ = {"2-l-6"};
+        // The opponents hold cards of their own, left in the deck by the spreads and the hand.
+        for (const auto* used : {&hands_[0], &pile_})
+            for (const auto& c : *used) deck_.erase(std::remove(deck_.begin(), deck_.end(), c), deck_.end());
+        for (const auto& run : spreads_)
+            for (const auto& c : run) deck_.erase(std::remove(deck_.begin(), deck_.end(), c), deck_.end());
+        for (int si = 1; si < seats_; ++si)
+            for (int k = 0; k < 10 + 2 * si; ++k) hands_[si].push_back(takeFromDeck());
+        json snap = snapshot();
+        snap["tst"] = "RoundStarted";
+        snap["tos"] = 0;
+        snap["Timer"] = 30;
+        snap["pv"] = 50 * seats_ + 60;
+        snap["thc"] = pile_;
+        snap["hitCards"] = spreads_;
+        static const char* gifts[] = {"drink1", "food0", "drink2", "car0"};
+        for (int si = 0; si < seats_; ++si) {
+            json& seat = snap["pi"][static_cast<size_t>(si)];
+            seat["si"] = si;
+            seat["s"] = si == 0 ? "ppc" : "p";
+            seat["drink"] = gifts[si];
+            seat["isdrink"] = 1;
+            seat["cards"] = si == 0 ? json(hands_[0]) : json(std::vector<std::string>(hands_[si].size(), "hidden"));
+        }
+        drawn_ = true;
+        turn_ = 0;
+        at(0.8, transport::en::GT, snap);
+        static const char* lines[] = {"", "Nice run!", "Who has the queens?", "Good luck, everyone!"};
+        // Late enough to be seen once the house advert of the table's entry is closed.
+        for (int si = 1; si < seats_; ++si) at(6.6 + 0.2 * si, transport::en::COR, {{"si", si}, {"text", lines[si]}});
+    }
+
     // The local player went out: the round's result, then the game's winner (one round here).
     void endGame() {
         static const char* names[] = {"You", "Maya", "Theo", "Ines"};
@@ -312,6 +360,7 @@ private:
     }
 
     int seats_;
+    bool crowded_;
     std::vector<std::string> deck_;
     std::vector<std::vector<std::string>> hands_;
     std::vector<std::string> pile_;
@@ -373,8 +422,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<transport::SocketClient> makeTableDemo(engine::Node& root, int seats) {
-    auto server = root.addChild<DemoServer>("TableDemo", seats);
+std::unique_ptr<transport::SocketClient> makeTableDemo(engine::Node& root, int seats, bool crowded) {
+    auto server = root.addChild<DemoServer>("TableDemo", seats, crowded);
     return std::make_unique<DemoSocket>(server);
 }
 

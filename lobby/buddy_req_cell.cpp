@@ -8,18 +8,22 @@
 
 namespace {
 
-constexpr float kW = 440, kH = 150;
-// Where each template's card comes to rest (top right, under the header), and where it starts
-// (beyond the right edge of the canvas).
-const engine::Vec3 kRefPoints[2] = {{405, 180, 0}, {405, 20, 0}};
+constexpr float kW = 440, kH = 120;
+// Where each template's card comes to rest, and where it starts (beyond the right edge of the
+// canvas). At the table: on the right, below the Invite button; on the dashboard: side by side
+// between the table tiles and the menu, clear of the Private Table tile.
+const engine::Vec3 kTableRest[2] = {{405, 160, 0}, {405, 0, 0}};
+const engine::Vec3 kDashboardRest[2] = {{230, -190, 0}, {-230, -190, 0}};
 constexpr float kSourceX = 640 + kW / 2 + 20;
 
 }  // namespace
 
-std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl) {
+std::shared_ptr<BuddyReqCell> BuddyReqCell::Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl,
+                                                   bool overTable) {
     if (tmpl != 0 && tmpl != 1) return nullptr;
     auto card = parent.addChild<BuddyReqCell>(tmpl == 0 ? "BuddyReqCell" : "InviteReqCell");
-    card->setLocalPosition(kSourceX, kRefPoints[tmpl].y);
+    card->restPos = (overTable ? kTableRest : kDashboardRest)[tmpl];
+    card->setLocalPosition(kSourceX, card->restPos.y);
     card->Init(data, tmpl);
     return card;
 }
@@ -28,11 +32,11 @@ void BuddyReqCell::onAwake() {
     setSize(kW, kH);
     screens::addPanel(*this, "Card", 0, 0, kW, kH, screens::palette::panel, 20)->setRaycastTarget(true);
     screens::addPanel(*this, "Edge", -kW / 2 + 4, 0, 8, kH - 24, screens::palette::gold, 4);
-    auto frame = screens::addPanel(*this, "PicFrame", -160, 22, 80, 80, screens::palette::gold, 40);
+    auto frame = screens::addPanel(*this, "PicFrame", -160, 0, 80, 80, screens::palette::gold, 40);
     auto pic = frame->addChild<IMGLoader>("ProfileImg");
     pic->setSize(72, 72);
     profileImg = pic;
-    auto msg = screens::addLabel(*this, "MsgTxt", "", 50, 24, 320, 90, 21, screens::palette::text,
+    auto msg = screens::addLabel(*this, "MsgTxt", "", 50, 24, 320, 64, 19, screens::palette::text,
                                  engine::TextAlign::MiddleLeft);
     msgTxt = msg;
 }
@@ -46,9 +50,9 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
     const char* accept = which == 0 ? "acceptbuddyreq" : "acceptinvitereq0";
     const char* decline = which == 0 ? "declinebuddyreq" : "declineinvitereq";
     // Side by side with a gap, inside the card's right edge.
-    screens::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 10, -45, 130, 50,
+    screens::addButton(*this, "AcceptBtn", accept, which == 0 ? "Accept" : "Join", 10, -32, 130, 44,
                        screens::palette::green, click, 22);
-    screens::addButton(*this, "DeclineBtn", decline, "Decline", 150, -45, 130, 50, screens::palette::grey, click, 22);
+    screens::addButton(*this, "DeclineBtn", decline, "Decline", 150, -32, 130, 44, screens::palette::grey, click, 22);
     std::string text;
     if (which == 0) {
         s = STRING_ParseAndGetValue(data, "s", "");
@@ -66,7 +70,7 @@ void BuddyReqCell::Init(const nlohmann::json& data, int which) {
                engine::Text::escape(STRING_ParseAndGetValue(data, "gameType", ""));
     }
     if (auto t = msgTxt.lock()) t->setText(text);
-    engine::Tween::localMove(as<engine::Node>(), kRefPoints[which], kSlideSeconds);
+    engine::Tween::localMove(as<engine::Node>(), restPos, kSlideSeconds);
     invoke("HideRequest", kShowSeconds, [this] { HideRequest(); });
 }
 

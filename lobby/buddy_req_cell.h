@@ -20,12 +20,15 @@ public:
 
     // The card for a push ("addBuddyReq" template 0, "invitePrivateTableReq" template 1) under
     // `parent`, the screen showing now.
-    static std::shared_ptr<BuddyReqCell> Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl);
+    // overTable: the card comes to rest where the table keeps its Invite button and chat free;
+    // otherwise where the dashboard keeps its table tiles free.
+    static std::shared_ptr<BuddyReqCell> Arrive(engine::Node& parent, const nlohmann::json& data, int tmpl,
+                                                bool overTable = false);
 
     engine::Ref<IMGLoader> profileImg;
     engine::Ref<engine::Text> msgTxt;
     std::string s, _id, senderUser, joinCode;
-    engine::Vec3 sourcePos{};
+    engine::Vec3 sourcePos{}, restPos{};
     int tmpl = 0;
 
     void Init(const nlohmann::json& data, int tmpl);

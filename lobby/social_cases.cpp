@@ -27,7 +27,7 @@ void requestArrived(const nlohmann::json& data, int tmpl) {
     engine::Node* parent = nullptr;
     if (GS::Inst && GS::Inst->player.currentState == UIState::Play) parent = tableScreen();
     if (!parent) parent = DashboardUI::Inst;
-    if (parent) BuddyReqCell::Arrive(*parent, data, tmpl);
+    if (parent) BuddyReqCell::Arrive(*parent, data, tmpl, parent != DashboardUI::Inst);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr float kCardGap = 0.2f;       // between one card's start and the next
 constexpr float kBeforeFigure = 0.1f;  // after a seat's last card, before the server's figure
 constexpr float kAfterFigure = 0.2f;   // after the figure, before the next seat
 constexpr float kLastLook = 2.0f;      // the last figure stays up before the sheet
+// Where a card enters the panel at most (its centre, from the middle): a hand's card stays
+// between the seat's picture and the count, below the banner and above the countdown.
+constexpr float kEntryX = 40, kEntryY = 40;
 // What the sheet is given, at most, to be read before the countdown closes it.
 constexpr float kSheetSeconds = 3.0f;
 
@@ -43,7 +46,13 @@ std::optional<int> figure(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-std::string countdownLine(int seconds) { return "New round start in " + std::to_string(seconds) + " seconds.."; }
+// After the game's last round no round follows: the next game has its own countdown.
+bool lastRound() { return WinnerUI::Inst && WinnerUI::Inst->_isWinDecaler; }
+
+std::string countdownLine(int seconds) {
+    if (lastRound()) return "Game over";
+    return "New round start in " + std::to_string(seconds) + " seconds..";
+}
 
 std::vector<std::string> cardNames(const nlohmann::json& entry) {
     std::vector<std::string> names;
@@ -82,6 +91,14 @@ void RoundScreen::onAwake() {
 
 void RoundScreen::onDisable() {
     if (table) table->SetCountDownWaitLbl("Wait for next round to start..", true);
+}
+
+void RoundScreen::update() {
+    if (!isOpen || !lastRound()) return;
+    if (auto w = waitingLbl.lock(); w && w->text() != countdownLine(WaitTime)) {
+        w->setText(countdownLine(WaitTime));
+        if (table) table->SetCountDownWaitLbl("", false);
+    }
 }
 
 void RoundScreen::onDestroy() {
@@ -123,10 +140,11 @@ engine::Routine RoundScreen::OpenWin() {
         if (auto w = waitingLbl.lock()) w->setText(line);
         if (WinnerUI::Inst)
             if (auto w = WinnerUI::Inst->waitingLbl.lock()) w->setText(line);
-        if (table) table->SetCountDownWaitLbl(line, WaitTime > 0);
+        if (table) table->SetCountDownWaitLbl(lastRound() ? "" : line, WaitTime > 0 && !lastRound());
     }
     if (table) table->SetCountDownWaitLbl("", false);
-    if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();
+    // The game's final sheet waits for the player's choice or the next game's countdown.
+    if (WinnerUI::Inst && !WinnerUI::Inst->_isWinDecaler) WinnerUI::Inst->closeScreen();
     Hide();
 }
 
@@ -211,6 +229,10 @@ engine::Routine RoundScreen::startDedwoodAnim() {
             if (view->isDestroyed() || view->isPendingDestroy()) continue;
             const int value = seat->cardValue(*view);
             view->setParent(this, true);
+            // The card enters from its seat's side but inside the count's part of the panel,
+            // clear of the banner and the countdown, and lands in the middle.
+            const auto from = view->localPosition();
+            view->setLocalPosition(std::clamp(from.x, -kEntryX, kEntryX), std::clamp(from.y, -kEntryY, kEntryY));
             seat->showCardFace(*view);
             auto self = ref<RoundScreen>();
             lastFlight = engine::Tween::move(view, position(), kFlight * pace);

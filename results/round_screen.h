@@ -52,6 +52,8 @@ public:
     void onAwake() override;
     void onDisable() override;
     void onDestroy() override;
+    // The game's winner can arrive between two ticks of the countdown: its line changes at once.
+    void update() override;
 
     // The deadwood the server gives for one entry of the result: the last element of "points"
     // (a number or a string holding one), else its "deadwood"; nothing when neither is there.

@@ -27,9 +27,16 @@ void WinPlayerRend::onAwake() {
 
 void WinPlayerRend::SetPlayer(int count) {
     setActive(true);
+    // The label and the shown columns stand together in the middle of the sheet, whatever the
+    // number of players.
+    const float used = kLabelW + kColumnW * static_cast<float>(std::clamp(count, 0, kColumns));
+    if (auto l = handsText.lock()) l->setLocalPosition(-used / 2 + kLabelW / 2, 0);
     for (int i = 0; i < static_cast<int>(txt.size()); ++i)
         if (auto t = txt[static_cast<size_t>(i)].lock())
-            if (auto* column = t->parent()) column->setActive(i < count);
+            if (auto* column = t->parent()) {
+                column->setActive(i < count);
+                column->setLocalPosition(-used / 2 + kLabelW + kColumnW * (static_cast<float>(i) + 0.5f), 0);
+            }
 }
 
 void WinPlayerRend::SetPlayerName(int index, const std::string& name) {

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr float kBoxW = 980, kBoxH = 620;
-constexpr float kRowsTop = 150, kRowsHeight = 330;
+constexpr float kRowsTop = 150, kRowsHeight = 310;
+// The next game's countdown, between the rows and the buttons.
+constexpr float kNextGameY = -kBoxH / 2 + 120;
 constexpr float kMaxRowH = 40;
 
 }  // namespace
@@ -53,6 +55,9 @@ void WinnerUI::onAwake() {
                                  screens::palette::red, handler);
     waitingLbl =
         screens::addLabel(*box, "WaitingLbl", "", 0, -kBoxH / 2 + 60, kBoxW - 80, 50, 28, screens::palette::textDim);
+    auto next = screens::addLabel(*box, "NextGameLbl", "", 0, kNextGameY, kBoxW - 80, 34, 24, screens::palette::text);
+    next->setActive(false);
+    nextGameLbl = next;
     showButtons(false);
 }
 
@@ -62,7 +67,32 @@ void WinnerUI::onDestroy() {
 
 void WinnerUI::OpenScreen() { setLocalScale(1); }
 
-void WinnerUI::closeScreen() { setLocalScale(0); }
+void WinnerUI::closeScreen() {
+    nextGame_.stop();
+    if (auto l = nextGameLbl.lock()) l->setActive(false);
+    setLocalScale(0);
+}
+
+std::string WinnerUI::nextGameLine(int seconds) {
+    return "Next game starts in " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+void WinnerUI::countDownToNextGame(int seconds) {
+    if (!_isWinDecaler || !isShown()) return closeScreen();
+    nextGame_.stop();
+    nextGame_ = startRoutine(nextGameCountdown(seconds));
+}
+
+engine::Routine WinnerUI::nextGameCountdown(int seconds) {
+    auto line = nextGameLbl.lock();
+    if (line) line->setActive(true);
+    for (int left = seconds; left > 0; --left) {
+        if (line) line->setText(nextGameLine(left));
+        co_await engine::WaitRealSeconds{1};
+    }
+    showButtons(false);
+    closeScreen();
+}
 
 void WinnerUI::showButtons(bool v) {
     _isWinDecaler = v;

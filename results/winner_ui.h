@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/node.h"
+#include "engine/routine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "results/result_table.h"
@@ -24,7 +25,7 @@ public:
     engine::Ref<WinPlayerRend> header;
     engine::Ref<engine::Node> container;
     engine::Ref<engine::Button> btnNext, btnExit;
-    engine::Ref<engine::Text> waitingLbl;
+    engine::Ref<engine::Text> waitingLbl, nextGameLbl;
     engine::Ref<engine::Text> title;
     bool _isWinDecaler = false;
     std::shared_ptr<results::ResultTable> table;
@@ -33,6 +34,10 @@ public:
     void closeScreen();
     bool isShown() const { return localScale().x != 0; }
     void showButtons(bool v);
+    // The next game's countdown began: a round's sheet closes now; the game's final sheet shows
+    // the seconds left and closes when they run out, unless the player chose first.
+    void countDownToNextGame(int seconds);
+    static std::string nextGameLine(int seconds);
     void SetDetail(const nlohmann::json& _data);
     void OnPlayingOptionClick(const std::string& str);
     // The rows below the header, hands first and the total last.
@@ -43,5 +48,7 @@ public:
 
 private:
     std::string shownName(const Winner& w) const;
+    engine::Routine nextGameCountdown(int seconds);
     std::vector<engine::Ref<WinPlayerRend>> rows_;
+    engine::RoutineHandle nextGame_;
 };

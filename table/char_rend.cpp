@@ -28,6 +28,10 @@ void CharRend::onAwake() {
             suitSprites[static_cast<size_t>(i)] = engine::Resources::sprite("Suits/", suits[i]);
 }
 
+void CharRend::update() {
+    if (auto text = NumberText.lock(); text && text->color() != inks[ink_]) text->setColor(inks[ink_]);
+}
+
 void CharRend::Init(const CARD& card) {
     // A joker keeps its star whatever it stands for, so a run never seems to hold a card nobody
     // laid; its rank text names the card it stands for once the spread's rules gave it one.
@@ -36,8 +40,8 @@ void CharRend::Init(const CARD& card) {
     if (auto icon = Icon.lock()) icon->setSprite(type < suitSprites.size() ? suitSprites[type] : nullptr);
     auto text = NumberText.lock();
     if (!text) return;
-    const bool dark = !joker && (card.card_type == CardType::k || card.card_type == CardType::f);
-    text->setColor(suitColors[dark ? 0 : 1]);
+    ink_ = type < inks.size() ? type : 0;
+    text->setColor(inks[ink_]);
     std::string shown = "JK";
     if (card.card_type != CardType::j) {
         int rank = card.card_rank == 14 ? 1 : card.card_rank;

@@ -21,9 +21,17 @@ public:
     engine::Ref<engine::Text> NumberText;
     std::array<std::string, 13> numberText{"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     std::array<engine::SpritePtr, 5> suitSprites;  // by CardType
-    std::array<engine::Color, 2> suitColors{engine::Color::rgba8(30, 30, 36), engine::Color::rgba8(200, 30, 40)};
+    // The rank's ink by CardType (the joker's first), as the deck's faces are painted: the
+    // four-colour deck replaces it, and every face on the table follows at its next frame.
+    static inline std::array<engine::Color, 5> inks{
+        engine::Color::rgba8(200, 30, 40), engine::Color::rgba8(200, 30, 40), engine::Color::rgba8(30, 30, 36),
+        engine::Color::rgba8(200, 30, 40), engine::Color::rgba8(30, 30, 36)};
 
     void Init(const CARD& card);
 
     void onAwake() override;
+    void update() override;
+
+private:
+    size_t ink_ = 0;
 };

@@ -190,6 +190,10 @@ void HUDPlayer::UpdatePlayer(int _posIndex, const PlayerDetail& player) {
             if (_posIndex == 2) parent->setLocalPosition(kPanelW / 2 + 130, 0);
             else parent->setLocalPosition(localPosition().x > 0 ? -kBubbleX : kBubbleX, kPanelH / 2 + 40);
         }
+    // The gift sits on the side of the panel towards the middle, clear of the screen's edge and,
+    // across the table, of the bubble.
+    if (auto gift = giftImage.lock(); gift && (_posIndex == 2 || localPosition().x > 0))
+        gift->setLocalPosition(-kPanelW / 2 - 30, 12);
     if (_posIndex == 2) {
         // Across the table the bubble points the other way; its text is turned back to read.
         if (auto bubble = chatRectObj.lock()) {

@@ -1,6 +1,9 @@
 #include "table/pair_rend.h"
 
+#include <algorithm>
+
 #include "engine/tween.h"
+#include "table/table_layout.h"
 
 std::shared_ptr<PairRend> PairRend::Create(engine::Node& parent) { return parent.addChild<PairRend>("PairRend"); }
 
@@ -17,7 +20,20 @@ void PairRend::onAwake() {
     btn = b;
 }
 
-float PairRend::ScaleFor(size_t cards) { return cards <= 5 ? 1.0f : 1.0f - static_cast<float>(cards - 5) / 35.0f; }
+namespace {
+
+float widthOf(size_t faces) {
+    const float step = CharRend::kSize.x * 0.72f;
+    return CharRend::kSize.x + step * static_cast<float>(faces > 0 ? faces - 1 : 0);
+}
+
+}  // namespace
+
+// A spread keeps to its place on the table, so that a long run does not reach over its neighbours.
+float PairRend::ScaleFor(size_t cards) {
+    const float fit = table::layout::kSpreadMaxWidth / widthOf(cards);
+    return std::clamp(fit, table::layout::kSpreadMinScale, 1.0f);
+}
 
 void PairRend::SPread(const CardRef& card, bool isFirstAdd) {
     auto parent = faces_.lock();
@@ -41,7 +57,7 @@ void PairRend::layoutFaces() {
     if (!parent) return;
     const float step = CharRend::kSize.x * 0.72f;
     const size_t n = parent->childCount();
-    const float width = CharRend::kSize.x + step * static_cast<float>(n > 0 ? n - 1 : 0);
+    const float width = widthOf(n);
     for (size_t i = 0; i < n; ++i)
         parent->child(i)->setLocalPosition(-width / 2 + CharRend::kSize.x / 2 + step * static_cast<float>(i), 0);
     setSize(width, CharRend::kSize.y);

@@ -23,10 +23,6 @@ std::vector<std::string> namesOf(const json& arr) {
     return out;
 }
 
-// Where spreads lie past the table's own places: the free patches of felt, then on top of each
-// other.
-constexpr engine::Vec2 kExtraPlaces[] = {{0, 150}, {-330, 232}, {330, 232}};
-
 bool sameName(const CardRef& card, const std::string& name) {
     return card && (transport::wireName(*card) == name || card->card_name == name);
 }
@@ -53,8 +49,6 @@ engine::Vec3 PlayUI::freeSpreadPlace() {
     };
     for (auto& r : spreadRef)
         if (auto place = r.lock(); place && !taken(place->position())) return place->position();
-    for (auto p : kExtraPlaces)
-        if (!taken({p.x, p.y, 0})) return {p.x, p.y, 0};
     // Every place is taken: the new spread goes over an earlier one, a little lower.
     const size_t n = _spreadLists.size();
     auto base = spreadRef.empty() ? engine::Ref<engine::Node>() : spreadRef[n % spreadRef.size()];

@@ -98,6 +98,8 @@ public:
     std::function<void()> endRoundScreen;
     std::function<void()> hideRoundScreen;
     std::function<void()> closeWinnerScreen;
+    // The next game's countdown began: a round's sheet closes, the game's final one counts down.
+    std::function<void(int seconds)> nextGameOnWinnerScreen;
     // The gift store for the local seat during the gift choice, with its seconds left.
     std::function<void(float seconds)> openGiftStore;
 

@@ -88,10 +88,8 @@ void PlayUI::buildLayout(engine::Node& ui) {
     handIndicator[1] = hint(ui, "PileHint", L::kPile.x, L::kPile.y + 78, "TAKE");
 
     // ---- spreads on the table: their places and the two areas (the group, the table)
-    const engine::Vec2 places[] = {{-380, -62}, {-190, -62}, {0, -62},    {190, -62}, {380, -62},
-                                   {-260, 40},  {260, 40},   {-260, 150}, {260, 150}};
     int k = 0;
-    for (auto p : places) spreadRef.push_back(anchor(ui, "SpreadRef" + std::to_string(k++), p.x, p.y));
+    for (auto p : L::kSpreadPlaces) spreadRef.push_back(anchor(ui, "SpreadRef" + std::to_string(k++), p.x, p.y));
     for (const char* name : {"GroupArea", "SpreadArea"}) {
         auto area = ui.addChild<RECTTransform>(name);
         area->onCleared = [this] { RemoveTableList(); };

@@ -49,6 +49,9 @@ void buildTableRound(GS& gs, Dispatcher& dispatcher) {
     play->closeWinnerScreen = [] {
         if (WinnerUI::Inst) WinnerUI::Inst->closeScreen();
     };
+    play->nextGameOnWinnerScreen = [](int seconds) {
+        if (WinnerUI::Inst) WinnerUI::Inst->countDownToNextGame(seconds);
+    };
 }
 
 }  // namespace table

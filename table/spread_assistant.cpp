@@ -1,5 +1,8 @@
 #include "table/spread_assistant.h"
 
+#include <algorithm>
+#include <set>
+
 #include "engine/preferences.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -8,9 +11,20 @@ namespace {
 
 using namespace screens;
 
-// Over the table's upper half, clear of the deck, the pile and the group being picked.
-constexpr float kHintY = 118;
-constexpr float kHintWidth = 760;
+// In the top bar between the pot and the table's mode, two lines at most: the felt below holds
+// the spreads, the seats and the deck's hints, at four seats too.
+constexpr float kHintX = -10;
+constexpr float kHintY = 326;
+constexpr float kHintWidth = 560;
+constexpr float kHintFont = 17;
+constexpr float kHintHeight = 48;
+constexpr size_t kHintLines = 2;
+
+size_t lineCount(const engine::Text& label) {
+    std::set<float> tops;
+    for (const auto& run : label.layout()) tops.insert(run.top);
+    return tops.size();
+}
 
 }  // namespace
 
@@ -35,16 +49,19 @@ std::string SpreadAssistant::cardLabel(const CARD& card) {
     }
 }
 
-std::string SpreadAssistant::describe(const CardList& cards, const rules::SpreadPlan& plan, int laid, int threshold) {
+std::string SpreadAssistant::describe(const CardList& cards, const rules::SpreadPlan& plan, int laid, int threshold,
+                                      size_t shown) {
     if (plan.spreads.empty()) return "Best spreads: none in this hand";
     std::string line = "Best spreads: ";
-    for (size_t s = 0; s < plan.spreads.size(); ++s) {
+    const size_t listed = std::clamp<size_t>(shown, 1, plan.spreads.size());
+    for (size_t s = 0; s < listed; ++s) {
         if (s > 0) line += "  \u00b7  ";
         for (size_t k = 0; k < plan.spreads[s].cards.size(); ++k) {
             if (k > 0) line += ' ';
             line += cardLabel(*cards[plan.spreads[s].cards[k]]);
         }
     }
+    if (listed < plan.spreads.size()) line += "  +" + std::to_string(plan.spreads.size() - listed) + " more";
     line += "   " + std::to_string(plan.points) + " points";
     if (laid >= threshold) return line;
     const int total = laid + plan.points;
@@ -57,10 +74,11 @@ std::string SpreadAssistant::describe(const CardList& cards, const rules::Spread
 void SpreadAssistant::onAwake() {
     Inst = this;
     auto button = addButton(
-        *this, "BestSpreads", "pick", "", 0, kHintY, kHintWidth, 40, engine::Color::rgba8(10, 16, 24, 200),
-        [this](const std::string&) { pickFirst(); }, 20);
+        *this, "BestSpreads", "pick", "", kHintX, kHintY, kHintWidth, kHintHeight,
+        engine::Color::rgba8(10, 16, 24, 200), [this](const std::string&) { pickFirst(); }, kHintFont);
     auto line = buttonLabel(*button);
     line->setRichText(true);
+    line->setLineSpacing(0.95f);
     line->setColor(palette::gold);
     hint = button;
     text = line;
@@ -101,7 +119,7 @@ void SpreadAssistant::refresh() {
     // Off: the switch alone, where the hint would be; on: a small cross at the hint's right end.
     if (auto label = buttonLabel(*t)) label->setText(on ? "\u2715" : "Best spreads: show");
     t->setSize(on ? 34 : 200, 34);
-    t->setLocalPosition(on ? kHintWidth / 2 + 24 : 0, kHintY);
+    t->setLocalPosition(on ? kHintX + kHintWidth / 2 + 20 : kHintX, kHintY);
     if (!shownFor_ || !on) return;
 
     // Every card of the player's: the hand and the group being picked.
@@ -115,11 +133,24 @@ void SpreadAssistant::refresh() {
             }
     const int threshold = GS::Inst ? GS::Inst->table.layoffValue : 51;
     auto plan = rules::findBestSpreadsKeepingOne(cards, threshold);
-    if (auto label = text.lock())
-        label->setText(plan ? describe(cards, *plan, pointsLaid ? pointsLaid() : 0, threshold) : "");
+    if (auto label = text.lock()) fitLine(*label, cards, plan ? &*plan : nullptr, threshold);
     if (plan && !plan->spreads.empty())
         for (size_t i : plan->spreads.front().cards) first_.push_back(views[i]);
     h->setInteractable(!first_.empty());
+}
+
+void SpreadAssistant::fitLine(engine::Text& label, const CardList& cards, const rules::SpreadPlan* plan,
+                              int threshold) const {
+    label.setFontSize(kHintFont);
+    if (!plan) return label.setText("");
+    const int laid = pointsLaid ? pointsLaid() : 0;
+    auto fits = [&label] { return lineCount(label) <= kHintLines; };
+    // Fewer spreads listed first, a smaller letter only when even the first alone is too long.
+    for (size_t shown = std::max<size_t>(plan->spreads.size(), 1); shown >= 1; --shown) {
+        label.setText(describe(cards, *plan, laid, threshold, shown));
+        if (fits() || shown == 1) break;
+    }
+    for (float size = kHintFont - 1; !fits() && size >= kHintFont / 2; --size) label.setFontSize(size);
 }
 
 void SpreadAssistant::pickFirst() {
@@ -129,4 +160,7 @@ void SpreadAssistant::pickFirst() {
     if (!h->_tmpGrpList.empty()) h->ReturnGroupToHand();
     for (auto& r : picks)
         if (auto c = r.lock()) h->spreadPick(*c);
+    // The group's return and the picks each lay the hand out from where its cards stood when
+    // they began; once they are done the hand closes up in one last pass.
+    h->RePosCards(0.1f, false);
 }

@@ -3,6 +3,7 @@
 // cards allow (one card kept back for the discard) and whether they pass the table's threshold;
 // a tap on it picks the first of them into the group, which the player still sends with Finish.
 // The player turns it off and on with the small switch beside it (a preference, on by default).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
     static bool enabled();
     static void setEnabled(bool on);
 
-    // The hint's line for a plan over `cards`, with `laid` points already laid this round.
-    static std::string describe(const CardList& cards, const rules::SpreadPlan& plan, int laid, int threshold);
+    // The hint's line for a plan over `cards`, with `laid` points already laid this round; past
+    // the first `shown` spreads the line only counts the others, so that it stays on one line.
+    static std::string describe(const CardList& cards, const rules::SpreadPlan& plan, int laid, int threshold,
+                                size_t shown = SIZE_MAX);
     // How a card reads in the hint: rank and suit sign ("10♥", "A♠", "★" for a joker).
     static std::string cardLabel(const CARD& card);
 
@@ -47,6 +50,7 @@ public:
 
 private:
     bool spreading() const;
+    void fitLine(engine::Text& label, const CardList& cards, const rules::SpreadPlan* plan, int threshold) const;
     std::vector<engine::Ref<CardCell>> first_;
     bool shownFor_ = false;  // the spread mode the hint was last laid out for
 };

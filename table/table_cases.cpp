@@ -162,7 +162,10 @@ void onJoin(const Reply& r) {
 void onRoundTimer(GS& gs) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    clearLastRoundScreens(*play);
+    // A count still running hands over first; the game's final sheet then stays through the
+    // countdown, so that the player can still choose to play again or to leave.
+    if (play->endRoundScreen) play->endRoundScreen();
+    if (play->nextGameOnWinnerScreen) play->nextGameOnWinnerScreen(gs.connection._config.RST);
     play->StartRoundTIMER(gs.connection._config.RST);
     if (auto lbl = play->waitingLbl.lock())
         if (auto* panel = lbl->parent(); panel && !panel->activeSelf()) panel->setActive(true);

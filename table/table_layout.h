@@ -18,6 +18,16 @@ constexpr engine::Vec2 kDeck{-75, 40};
 constexpr engine::Vec2 kPile{75, 40};
 constexpr engine::Vec2 kPileCard{75, 110};
 
+// Spreads lie in the two blocks beside the deck and the pile, between the side seats' fans and
+// the group row of spread mode, and two more beside the fan across; places fill from the middle
+// out. The corners by the side seats hold their gifts, the band over the fan across the chat.
+constexpr engine::Vec2 kSpreadPlaces[12] = {{-183, 56}, {183, 56}, {-183, 0}, {183, 0}, {-183, 112}, {183, 112},
+                                            {-316, 56}, {316, 56}, {-316, 0}, {316, 0}, {-210, 172}, {210, 172}};
+// A spread wider than its place shrinks to fit, down to half its size (a run of thirteen then
+// reaches a little into the next place).
+constexpr float kSpreadMaxWidth = 132;
+constexpr float kSpreadMinScale = 0.5f;
+
 // Other seats show their cards as backs at this scale of a hand card.
 constexpr float kFanScale = 0.4f;
 constexpr float kFanStep = 15;

@@ -129,17 +129,24 @@ std::shared_ptr<engine::Bitmap> drawCardFace(char suit, int rank, Inks inks) {
     return bitmap;
 }
 
+namespace {
+
+void repaint(const std::string& folder, const std::string& name, const std::shared_ptr<engine::Bitmap>& fresh) {
+    if (!engine::Resources::has(folder, name)) return;
+    const auto& target = engine::Resources::sprite(folder, name)->bitmap;
+    if (!target || target->width() != fresh->width() || target->height() != fresh->height()) return;
+    std::copy(fresh->pixels().begin(), fresh->pixels().end(), target->data());
+    target->touch();
+}
+
+}  // namespace
+
 void repaintCardFaces(Inks inks) {
-    for (char suit : {'l', 'k', 'c', 'f'})
-        for (int rank = 1; rank <= 13; ++rank) {
-            const std::string name = std::string(1, suit) + "-" + std::to_string(rank);
-            if (!engine::Resources::has("Cards/", name)) continue;
-            const auto& target = engine::Resources::sprite("Cards/", name)->bitmap;
-            auto fresh = drawCardFace(suit, rank, inks);
-            if (!target || target->width() != fresh->width() || target->height() != fresh->height()) continue;
-            std::copy(fresh->pixels().begin(), fresh->pixels().end(), target->data());
-            target->touch();
-        }
+    for (char suit : {'l', 'k', 'c', 'f'}) {
+        for (int rank = 1; rank <= 13; ++rank)
+            repaint("Cards/", std::string(1, suit) + "-" + std::to_string(rank), drawCardFace(suit, rank, inks));
+        repaint("Suits/", std::string(1, suit), drawSuitIcon(suit, inks));
+    }
 }
 
 std::shared_ptr<engine::Bitmap> drawJoker() {
@@ -197,11 +204,11 @@ std::shared_ptr<engine::Bitmap> drawCardBack() {
     return bitmap;
 }
 
-std::shared_ptr<engine::Bitmap> drawSuitIcon(char suit) {
+std::shared_ptr<engine::Bitmap> drawSuitIcon(char suit, Inks inks) {
     const int s = 64;
     auto bitmap = std::make_shared<engine::Bitmap>(s, s);
     Painter p(bitmap->data(), s, s);
-    drawSuit(p, suit, s / 2.0, s / 2.0, s - 4, suit == 'j' ? rgb(0xe0a21a) : suitColour(suit));
+    drawSuit(p, suit, s / 2.0, s / 2.0, s - 4, suit == 'j' ? rgb(0xe0a21a) : suitColour(suit, inks));
     bitmap->touch();
     return bitmap;
 }

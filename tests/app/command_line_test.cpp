@@ -25,6 +25,10 @@ TEST(CommandLine, TheTableDemonstrationTakesTwoOrFourSeats) {
     EXPECT_EQ(app::parseCommandLine({"--table-demo", "4"}).tableDemo, 4);
     EXPECT_EQ(app::parseCommandLine({"--table-demo", "2"}).tableDemo, 2);
     EXPECT_EQ(app::parseCommandLine({}).tableDemo, 0);
+    const auto crowded = app::parseCommandLine({"--table-demo", "crowded"});
+    EXPECT_EQ(crowded.tableDemo, 4);
+    EXPECT_TRUE(crowded.tableDemoCrowded);
+    EXPECT_FALSE(app::parseCommandLine({"--table-demo", "4"}).tableDemoCrowded);
 }
 
 TEST(CommandLine, TheBotPlaysOnOrForSomeGames) {

@@ -102,6 +102,27 @@ TEST_F(BuddiesTest, ABuddyRequestCardSlidesInAndAnswersOnce) {
     EXPECT_FALSE(node("BuddyReqCell"));
 }
 
+// Both cards at rest leave the table tiles (Private Table among them), the menu and each other free.
+TEST_F(BuddiesTest, RequestCardsRestClearOfTheTilesAndEachOther) {
+    reply("addBuddyReq", {{"userName", "Walter"}, {"pp", "4"}, {"s", "9"}, {"_id", "w"}});
+    reply("invitePrivateTableReq", {{"joinCode", "QX7K2M"}, {"un", "Chen"}, {"gameType", "Private Table"}});
+    advance(1);
+    auto overlap = [](const engine::Node& a, const engine::Node& b) {
+        const auto pa = a.position(), pb = b.position();
+        return std::abs(pa.x - pb.x) < (a.size().x + b.size().x) / 2 &&
+               std::abs(pa.y - pb.y) < (a.size().y + b.size().y) / 2;
+    };
+    auto buddy = node("BuddyReqCell"), invite = node("InviteReqCell");
+    ASSERT_TRUE(buddy && invite);
+    EXPECT_FALSE(overlap(*buddy, *invite));
+    for (const char* name : {"FreePlayBtn", "PremiumBtn", "privateBtn", "buddiesBtn", "freepointsBtn"}) {
+        auto tile = node(name);
+        ASSERT_TRUE(tile) << name;
+        EXPECT_FALSE(overlap(*buddy, *tile)) << name;
+        EXPECT_FALSE(overlap(*invite, *tile)) << name;
+    }
+}
+
 TEST_F(BuddiesTest, AnUnansweredCardLeavesAfterTenSecondsAndItsButtonsDoNothingOnTheWayOut) {
     reply("invitePrivateTableReq", {{"joinCode", "QX7K2M"}, {"un", "Chen"}, {"gameType", "Private Table"}});
     auto card = node<BuddyReqCell>("InviteReqCell");

@@ -74,6 +74,26 @@ TEST_F(RoundScreenTest, TheCountAddsTheCardsThenEndsOnTheServersDeadwood) {
     EXPECT_EQ(count(), "= 25");
 }
 
+// Seats sit above the panel (over its banner); their cards fly inside the count's part of the
+// panel only, never over the title or outside the panel.
+TEST_F(RoundScreenTest, FlyingCardsStayInsideThePanelBelowTheTitle) {
+    bob->deal({5, 8, 10});
+    cy->deal({2, 3});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {23}), entry(2, "cy", false, {5})})}});
+    int seen = 0;
+    for (int frame = 0; frame < 200 && screen->counting(); ++frame) {
+        advance(0.02);
+        for (const auto& child : screen->children()) {
+            if (child->name() != "Card") continue;
+            ++seen;
+            const auto p = child->localPosition();
+            EXPECT_LE(std::abs(p.x), 40.5f) << "frame " << frame;
+            EXPECT_LE(std::abs(p.y), 40.5f) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(seen, 0) << "the cards were seen in flight";
+}
+
 TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment) {
     struct Case {
         const char* name;
@@ -171,6 +191,24 @@ TEST_F(RoundScreenTest, AFinalSheetIsNotOverwrittenByTheRoundResult) {
     advance(3.5);
     EXPECT_EQ(table->winDeclared, 1);
     EXPECT_EQ(winner->title.lock()->text(), "You Won this game");
+}
+
+// The game's last round: no "new round" is promised, and the countdown's end leaves the final
+// sheet up for the player's choice.
+TEST_F(RoundScreenTest, TheLastRoundPromisesNoNewRoundAndKeepsTheFinalSheet) {
+    bob->deal({4});
+    open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {30})})}});
+    winner->showButtons(true);  // "WD" follows the round's result
+    advance(0.05);
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Game over") << "at once, not at the countdown's next second";
+    advance(1);
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Game over");
+    EXPECT_EQ(table->waitingLine.find("New round"), std::string::npos) << table->waitingLine;
+    advance(3);
+    winner->OpenScreen();  // the table opens it when the count ends (WinDeclare)
+    advance(9);
+    EXPECT_TRUE(winner->isShown()) << "the countdown's end does not close the final sheet";
+    EXPECT_TRUE(winner->btnNext.lock()->activeInHierarchy());
 }
 
 // What the result may get wrong, and what the screen does about it.

@@ -151,6 +151,57 @@ TEST_F(WinnerUITest, PlayAgainClosesTheSheetAndSendsNothing) {
     EXPECT_EQ(audio.played(), (std::vector<int>{0}));
 }
 
+// The next game's countdown: a round's sheet closes at once; the final one shows the seconds and
+// closes when they run out, or earlier when the player chooses, and is not closed again then.
+TEST_F(WinnerUITest, TheFinalSheetWaitsForTheNextGamesCountdown) {
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    EXPECT_FALSE(sheet->isShown()) << "a round's sheet";
+
+    sheet->showButtons(true);
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    auto line = sheet->nextGameLbl.lock();
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->text(), "Next game starts in 5 seconds");
+    advance(4.05);
+    EXPECT_TRUE(sheet->isShown());
+    EXPECT_TRUE(sheet->btnExit.lock()->activeInHierarchy());
+    EXPECT_EQ(line->text(), "Next game starts in 1 second");
+    advance(1);
+    EXPECT_FALSE(sheet->isShown());
+    EXPECT_FALSE(sheet->_isWinDecaler);
+
+    sheet->showButtons(true);
+    sheet->OpenScreen();
+    sheet->countDownToNextGame(5);
+    advance(2);
+    tap(sheet->btnNext.lock());
+    EXPECT_FALSE(sheet->isShown());
+    sheet->OpenScreen();  // the next round's sheet, say
+    advance(4);
+    EXPECT_TRUE(sheet->isShown()) << "the finished countdown closes nothing later";
+}
+
+// Two, three or four players: the label and the shown columns stand in the middle of the sheet.
+TEST_F(WinnerUITest, TheColumnsStandInTheMiddleWhateverTheirNumber) {
+    const json all[] = {player("me", "Ada", {1}, 1), player("bob", "Bob", {2}, 2), player("cy", "Cy", {3}, 3),
+                        player("dee", "Dee", {4}, 4)};
+    for (int count = 2; count <= 4; ++count) {
+        SCOPED_TRACE(count);
+        json pi = json::array();
+        for (int c = 0; c < count; ++c) pi.push_back(all[c]);
+        sheet->SetDetail({{"pi", pi}});
+        for (const auto& row : sheet->rows()) {
+            const auto label = row->handsText.lock();
+            const float left = label->localPosition().x - label->size().x / 2;
+            const auto last = row->txt[static_cast<size_t>(count - 1)].lock()->parent();
+            const float right = last->localPosition().x + last->size().x / 2;
+            EXPECT_NEAR(left + right, 0, 0.5f) << "left " << left << ", right " << right;
+        }
+    }
+}
+
 TEST_F(WinnerUITest, LeaveSendsOneLeaveRequest) {
     sheet->showButtons(true);
     sheet->OpenScreen();

@@ -2,11 +2,13 @@
 // threshold's verdict, a tap that picks the first spread for the player, and its switch.
 #include "round_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/preferences.h"
 #include "screens/style.h"
 #include "table/spread_assistant.h"
+#include "table/table_layout.h"
 
 namespace tabletest {
 namespace {
@@ -58,6 +60,28 @@ TEST_F(AssistantTest, ATapPicksTheFirstSpreadWhichThePlayerStillSends) {
     play().OnGamesOptions("finish");
     ASSERT_EQ(emitted("SPRD").size(), 1u);
     EXPECT_EQ(emitted("SPRD")[0]["meld"].get<std::set<std::string>>(), expected);
+}
+
+// Picking, by hand or by the hint's tap, closes the hand up: its cards stand one slot apart.
+TEST_F(AssistantTest, PickingLeavesNoGapsInTheHand) {
+    dealAndStart(richHand());
+    play().OnGamesOptions("spread");
+    auto gaps = [this] {
+        std::vector<float> xs;
+        for (auto& r : play().hand->UserCards)
+            if (auto c = r.lock()) xs.push_back(c->position().x);
+        std::sort(xs.begin(), xs.end());
+        std::vector<float> steps;
+        for (size_t i = 1; i < xs.size(); ++i) steps.push_back(xs[i] - xs[i - 1]);
+        return steps;
+    };
+    for (const char* step : {"a stray pick", "the hint's tap"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "a stray pick") pick({"2-c-9", "1-f-2"});
+        else app.tap(std::string_view("BestSpreads"));
+        app.advance(1);
+        for (float s : gaps()) EXPECT_NEAR(s, table::layout::kHandSlotStep, 1) << "a gap in the hand";
+    }
 }
 
 TEST_F(AssistantTest, TheSwitchTurnsItOffUntilItIsTurnedOnAgain) {
@@ -119,6 +143,43 @@ TEST(SpreadAssistantText, TheVerdictFollowsWhatIsAlreadyLaid) {
                             c.ends);
     }
     EXPECT_EQ(SpreadAssistant::describe(cards, rules::SpreadPlan{}, 0, 51), "Best spreads: none in this hand");
+
+    // A plan too long for one line lists its first spreads and counts the rest, verdict kept.
+    rules::SpreadPlan three = plan;
+    three.spreads.push_back({{0, 1, 2}, GroupType::Pure, 9});
+    three.spreads.push_back({{0, 1, 2}, GroupType::Pure, 9});
+    three.points = 27;
+    const std::string shortLine = SpreadAssistant::describe(cards, three, 30, 51, 1);
+    EXPECT_EQ(shortLine, std::string("Best spreads: <color=#ff8a80>2\u2665</color> <color=#ff8a80>3\u2665</color> "
+                                     "<color=#ff8a80>4\u2665</color>  +2 more   27 points + 30 laid: "
+                                     "<color=#8be28b>passes 51</color>"));
+}
+
+// A hand of four spreads (the fifteen-card worst case) keeps its hint inside its bar in the top
+// bar, clear of the seats, the deck's hints and the spreads below.
+TEST_F(AssistantTest, ALongHintStaysInsideItsBarInTheTopBar) {
+    dealAndStart({"1-l-4", "1-k-4", "1-c-4", "1-f-4", "2-l-8", "1-k-8", "2-f-8", "1-l-12", "2-c-12", "1-f-12", "1-k-12",
+                  "1-l-13", "2-c-13", "1-k-13", "1-j-1"});
+    play().OnGamesOptions("spread");
+    app.frame();
+    ASSERT_TRUE(hintShown());
+    auto label = assistant().text.lock();
+    auto bar = assistant().hint.lock();
+    EXPECT_NE(hintText().find("passes 51"), std::string::npos) << hintText();
+    EXPECT_GE(label->fontSize(), 14) << "readable";
+    std::set<float> lines;
+    float bottom = 0;
+    for (const auto& run : label->layout()) {
+        lines.insert(run.top);
+        bottom = std::min(bottom, run.top - label->fontSize());
+    }
+    EXPECT_LE(lines.size(), 2u) << hintText();
+    EXPECT_GE(bottom, -bar->size().y / 2) << hintText();
+    // The bar and its cross lie above every seat's panel and the felt's contents.
+    const auto cross = assistant().toggle.lock();
+    for (const engine::Node* n :
+         {static_cast<const engine::Node*>(bar.get()), static_cast<const engine::Node*>(cross.get())})
+        EXPECT_GE(n->localPosition().y - n->size().y / 2, 300) << n->name();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The spread view and its small card faces: the order faces are added in, the scale a long spread
-// shrinks to, and what each face shows (rank text, suit picture, one of two inks).
+// shrinks to, and what each face shows (rank text, suit picture, its suit's ink).
 #include "table_fixture.h"
 
 #include "engine/resources.h"
@@ -37,12 +37,12 @@ TEST_F(SpreadViewTest, FacesGoToTheFrontOrTheEndAndLongSpreadsShrink) {
     EXPECT_EQ(p->_list.front()->card_name, "1-l-4");
     EXPECT_EQ(p->_list.back()->card_name, "1-l-6");
 
-    const std::pair<size_t, float> scales[] = {{1, 1}, {5, 1}, {6, 0.9714f}, {9, 0.8857f}, {13, 0.7714f}};
+    const std::pair<size_t, float> scales[] = {{1, 1}, {5, 1}, {6, 0.8440f}, {9, 0.5743f}, {13, 0.5f}};
     for (auto [cards, expected] : scales) EXPECT_NEAR(PairRend::ScaleFor(cards), expected, 1e-4f) << cards;
     for (int rank = 7; rank <= 9; ++rank) p->SPread(card("1-l-" + std::to_string(rank)), false);
     app.advance(0.3);
-    EXPECT_NEAR(p->scale, 0.9714f, 1e-4f);
-    EXPECT_NEAR(p->localScale().x, 0.9714f, 1e-3f) << "the view grows to its scale over 0.2 s";
+    EXPECT_NEAR(p->scale, 0.8440f, 1e-4f);
+    EXPECT_NEAR(p->localScale().x, 0.8440f, 1e-3f) << "the view grows to its scale over 0.2 s";
 }
 
 TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
@@ -54,6 +54,8 @@ TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
         const char* suit;
         int ink;
     };
+    const engine::Color kInks[] = {CharRend::inks[static_cast<size_t>(CardType::k)],
+                                   CharRend::inks[static_cast<size_t>(CardType::l)]};
     const Case cases[] = {{"1-k-13", 0, "K", "k", 0},
                           {"2-f-10", 0, "10", "f", 0},
                           {"1-l-1", 0, "A", "l", 1},
@@ -75,10 +77,26 @@ TEST_F(SpreadViewTest, EachFaceShowsItsRankItsSuitPictureAndItsInk) {
         p->SPread(record, false);
         auto face = p->faces().back();
         EXPECT_EQ(face->NumberText->text(), c.text) << c.name;
-        EXPECT_EQ(face->NumberText->color(), face->suitColors[static_cast<size_t>(c.ink)]) << c.name;
+        EXPECT_EQ(face->NumberText->color(), kInks[c.ink]) << c.name;
         ASSERT_TRUE(face->Icon->sprite()) << c.name << " has a suit picture";
         EXPECT_EQ(face->Icon->sprite(), engine::Resources::sprite("Suits/", c.suit)) << c.name;
     }
+}
+
+// The four-colour deck, switched on while spreads lie on the table: every face already laid takes
+// its suit's new ink, not only the faces laid afterwards.
+TEST_F(SpreadViewTest, FacesOnTheTableFollowANewInkForTheirSuit) {
+    const auto saved = CharRend::inks;
+    auto p = spread();
+    for (const char* name : {"1-c-4", "1-c-5", "1-c-6"}) p->SPread(card(name), false);
+    auto other = spread();
+    for (const char* name : {"1-k-4", "1-k-5", "1-k-6"}) other->SPread(card(name), false);
+    const engine::Color blue = engine::Color::rgba8(31, 95, 191);
+    CharRend::inks[static_cast<size_t>(CardType::c)] = blue;
+    app.frame();
+    for (const auto& f : p->faces()) EXPECT_EQ(f->NumberText->color(), blue);
+    for (const auto& f : other->faces()) EXPECT_EQ(f->NumberText->color(), saved[static_cast<size_t>(CardType::k)]);
+    CharRend::inks = saved;
 }
 
 TEST_F(SpreadViewTest, EveryRankReadsInThePartOfItsFaceLeftUncovered) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Opens the browser build of tonk-client (build/web/bin) in headless Chromium against a local
-# tonk-server, all on loopback, plays page_shot.js's steps (default: wait 8 s, screenshot) and
+# Opens the browser build of tonk-client (build/web/bin) in headless Chromium as a local
+# tonk-server serves it at /play/, all on loopback, plays page_shot.js's steps (default: wait 8 s, screenshot) and
 # leaves the pictures and the page's console lines (console.log) in build/web-page/.
 #   tests/web/client_page.sh [STEP...]      (QUERY=bot=1 ... adds to the page's address)
 # Needs: make web, a native tonk-server (build/debug or build/release), make interop (for `ws`).
@@ -27,27 +27,23 @@ rm -rf "$out" && mkdir -p "$out/profile"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
-# Each helper picks a free port and says which; the page learns the game server's from ?server=.
-"$server_bin" --port 0 --db "$out/server.db" >"$out/server.log" 2>&1 &
+# The server picks a free port and says which; it serves the page at /play/ beside its socket, so
+# the page, its configuration document and its socket share one origin.
+"$server_bin" --port 0 --db "$out/server.db" --web-root "$site" >"$out/server.log" 2>&1 &
 pids+=($!)
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$out/http.log" 2>&1 &
-pids+=($!)
-game_port= http_port=
+game_port=
 for _ in $(seq 100); do
   game_port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$out/server.log")
-  http_port=$(sed -n 's/^Serving HTTP on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' "$out/http.log")
-  [ -n "$game_port" ] && [ -n "$http_port" ] && break
+  [ -n "$game_port" ] && break
   sleep 0.1
 done
-[ -n "$game_port" ] && [ -n "$http_port" ] || die "the loopback servers did not start (see $out)"
+[ -n "$game_port" ] || die "tonk-server did not start (see $out/server.log)"
 
-# The page and the game server are two origins here (tonk-server's /play/ makes them one), so
-# this browser, which opens nothing but these loopback pages, lets the page read the other.
 sandbox=()
 [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
 timeout $((seconds + 90)) chromium --headless --disable-gpu --disable-quic --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync "${sandbox[@]}" \
-  --disable-web-security --user-data-dir="$out/profile" --remote-debugging-port=0 \
+  --user-data-dir="$out/profile" --remote-debugging-port=0 \
   --window-size=1280,720 about:blank >"$out/chromium.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
@@ -57,7 +53,7 @@ done
 [ -s "$out/profile/DevToolsActivePort" ] || die "chromium did not open its DevTools port (see $out/chromium.log)"
 devtools="ws://127.0.0.1:$(sed -n 1p "$out/profile/DevToolsActivePort")$(sed -n 2p "$out/profile/DevToolsActivePort")"
 
-page="http://127.0.0.1:$http_port/tonk-client.html?server=http://127.0.0.1:$game_port${query:+&$query}"
+page="http://127.0.0.1:$game_port/play/${query:+?$query}"
 node "$repo/tests/web/page_shot.js" "$devtools" "$page" "${steps[@]}" | tee "$out/console.log"
 grep -q '^page_shot: ' "$out/console.log" || die "no screenshot"
 echo "web page: $page shown; pictures in $out"
