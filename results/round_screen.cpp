@@ -51,7 +51,7 @@ bool lastRound() { return WinnerUI::Inst && WinnerUI::Inst->_isWinDecaler; }
 
 std::string countdownLine(int seconds) {
     if (lastRound()) return "Game over";
-    return "New round start in " + std::to_string(seconds) + " seconds..";
+    return "Next round in " + CountOf(seconds, "second") + ".";
 }
 
 std::vector<std::string> cardNames(const nlohmann::json& entry) {
@@ -90,7 +90,7 @@ void RoundScreen::onAwake() {
 }
 
 void RoundScreen::onDisable() {
-    if (table) table->SetCountDownWaitLbl("Wait for next round to start..", true);
+    if (table) table->SetCountDownWaitLbl("Waiting for the next round...", true);
 }
 
 void RoundScreen::update() {
@@ -183,9 +183,8 @@ void RoundScreen::SetDetail(const nlohmann::json& _data) {
         const bool won = wonIndex >= 0 && !gameUsers.empty();
         if (auto title = row->userName.lock()) {
             if (won)
-                title->setText(
-                    (gameUsers.front()->isLocalUser() ? std::string("You") : gameUsers.front()->shownName()) +
-                    " wins this round");
+                title->setText(gameUsers.front()->isLocalUser() ? std::string("You win this round")
+                                                                : gameUsers.front()->shownName() + " wins this round");
             else title->setText("Round over");
         }
         row->showWinner(won ? gameUsers.front().get() : nullptr);

@@ -108,10 +108,11 @@ std::vector<std::shared_ptr<WinPlayerRend>> WinnerUI::rows() const {
     return out;
 }
 
-std::string WinnerUI::shownName(const Winner& w) const {
-    if (GS::Inst && !w.uid.empty() && w.uid == GS::Inst->player.myProfile._id) return "You";
-    return w.name;
+bool WinnerUI::isLocal(const Winner& w) const {
+    return GS::Inst && !w.uid.empty() && w.uid == GS::Inst->player.myProfile._id;
 }
+
+std::string WinnerUI::shownName(const Winner& w) const { return isLocal(w) ? "You" : w.name; }
 
 void WinnerUI::SetDetail(const nlohmann::json& _data) {
     auto parent = container.lock();
@@ -172,7 +173,9 @@ void WinnerUI::SetDetail(const nlohmann::json& _data) {
                 subject = &w;
                 break;
             }
-        line = subject ? shownName(*subject) + " wins this round" : (_isWinDecaler ? "Game over" : "Round over");
+        line = !subject            ? (_isWinDecaler ? "Game over" : "Round over")
+               : isLocal(*subject) ? "You win this round"
+                                   : shownName(*subject) + " wins this round";
     } else if (GS::Inst && GS::Inst->table._gameMode == GameMODE::Premium) {
         if (table)
             if (auto seat = table->seatWithId(subject->uid)) seat->addChips(subject->winningChips);

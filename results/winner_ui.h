@@ -47,6 +47,7 @@ public:
     void onDestroy() override;
 
 private:
+    bool isLocal(const Winner& w) const;  // the player of this client
     std::string shownName(const Winner& w) const;
     engine::Routine nextGameCountdown(int seconds);
     std::vector<engine::Ref<WinPlayerRend>> rows_;

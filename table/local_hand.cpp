@@ -358,7 +358,7 @@ engine::Routine LocalHand::pickIntoGroup(engine::Ref<CardCell> ref) {
     }
     if (UserCards.size() < 2) {
         ReArrUpdateGrp(false);
-        GS::ShowToastMsg("You have no permission to throw all cards", 0);
+        GS::ShowToastMsg("You cannot discard your last card.", 0);
         co_return;
     }
     if (!_tmpGrpList.empty() && clearHits) clearHits();

@@ -12,8 +12,8 @@
 namespace {
 
 const std::string kWaitingFriends = "Waiting for friends.";
-const std::string kSearching = "Searching for a player..";
-const std::string kNextRound = "Wait for next round to start..";
+const std::string kSearching = "Looking for a player...";
+const std::string kNextRound = "Waiting for the next round...";
 
 }  // namespace
 
@@ -256,7 +256,7 @@ engine::Routine PlayUI::roundTimer(int time) {
             waitingEnding();
             co_return;
         }
-        SetCountDownWaitLbl("Game Starting in " + std::to_string(n) + " Second..", true);
+        SetCountDownWaitLbl("The game starts in " + CountOf(n, "second") + ".", true);
         if (n <= 3)
             if (auto b = backBtn.lock()) b->setInteractable(false);
         co_await engine::WaitRealSeconds{1};
@@ -318,7 +318,7 @@ void PlayUI::OnPlayingOptionClick(const std::string& str) {
     auto& gs = *GS::Inst;
     gs.PlaySFX(0);
     if (str == "back") {
-        AlertUI::Show(*this, "Exit Table", "Do you want to leave this table?", {0, 1});
+        AlertUI::Show(*this, "Leave table", "Do you want to leave this table?", {0, 1});
     } else if (str == "invite") {
         gs.SocketHandler_OnSocketEmit(transport::en::buddyList, nlohmann::json::object());
     } else if (str == "chat") {
@@ -346,7 +346,7 @@ void PlayUI::OnGamesOptions(const std::string& str) {
 
 void PlayUI::showLayoffPopup() {
     const int missing = (GS::Inst ? GS::Inst->table.layoffValue : 0) - manna_points;
-    if (auto t = layoffText.lock()) t->setText("Need to layoff another " + std::to_string(missing) + " points cards");
+    if (auto t = layoffText.lock()) t->setText("You need " + CountOf(missing, "more point") + " to lay off");
     if (auto p = layoffPopup.lock()) p->setActive(true);
 }
 

@@ -58,7 +58,7 @@ void discard(PlayUI& play, HUDPlayer& seat, const std::string& card) {
 }
 
 void rebuildRound(GS& gs, PlayUI& play, const json& data, const std::string& state) {
-    play.SetCountDownWaitLbl("Wait for next round to start..", false);
+    play.SetCountDownWaitLbl("Waiting for the next round...", false);
     play.ReInitopenCard(data.value("thc", json::array()));
     // The spreads travel in "hitCards"; a snapshot without it names them per seat in "hit".
     const bool tableSpreads = has(data, "hitCards");
@@ -129,7 +129,7 @@ void onTableSnapshot(GS& gs, const Reply& r) {
     const std::string state = STRING_ParseAndGetValue(d, "tst", "");
     if (state.empty()) return;
     if (state == "winnerDeclare") {
-        if (INT_ParseAndGetValue(d, "ap", 0) > 1) play->SetCountDownWaitLbl("Wait for next round to start..", true);
+        if (INT_ParseAndGetValue(d, "ap", 0) > 1) play->SetCountDownWaitLbl("Waiting for the next round...", true);
     } else if (state == "selectingDrink") {
         const float timer = static_cast<float>(INT_ParseAndGetValue(d, "Timer", 0));
         for (const auto& element : d["pi"]) {
@@ -271,7 +271,7 @@ void onChips(GS& gs, const Reply& r) {
 void onQuickChat(const Reply& r) {
     auto* play = PlayUI::Inst;
     if (!play) return;
-    if (auto seat = seatOf(*play, r, "si")) seat->OpenChatMsg(STRING_ParseAndGetValue(r.data, "text", "Nice Game"));
+    if (auto seat = seatOf(*play, r, "si")) seat->OpenChatMsg(STRING_ParseAndGetValue(r.data, "text", "Nice game"));
 }
 
 }  // namespace

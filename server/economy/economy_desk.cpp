@@ -333,7 +333,7 @@ void EconomyDesk::onConvert(const std::string& playerId, const json& data, const
     if (coins < 1 || coins > 2147483647) throw RequestError("Please choose at least one diamond.");
     const int64_t chips = coins * diamondRate_;
     const std::optional<Wallet> wallet = store_.convert(playerId, coins, chips, now_());
-    if (!wallet) throw RequestError("You don't have enough diamond to convert!");
+    if (!wallet) throw RequestError("You don't have enough diamonds to convert.");
     link.reply(transport::en::DTOC,
                {{"Chips", chips}, {"Coins", coins}, {"totalChips", wallet->chips}, {"totalCoins", wallet->diamonds}},
                "");

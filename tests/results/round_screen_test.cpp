@@ -59,7 +59,7 @@ TEST_F(RoundScreenTest, TheCountAddsTheCardsThenEndsOnTheServersDeadwood) {
     open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {"25"})})}});
     EXPECT_TRUE(screen->isOpen);
     EXPECT_EQ(screen->localScale().x, 1);
-    EXPECT_EQ(titleLine(), "You wins this round");
+    EXPECT_EQ(titleLine(), "You win this round");
     EXPECT_EQ(bob->playerRoundDeadwood(), 25);
     advance(0.55);
     EXPECT_EQ(count(), "= 0");
@@ -114,7 +114,7 @@ TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment)
         auto row = screen->_player.lock();
         EXPECT_EQ(titleLine(), c.title);
         EXPECT_EQ(row->findDescendant<engine::Node>("WinnerFrame")->activeSelf(), c.winnerPicture);
-        EXPECT_EQ(screen->waitingLbl.lock()->text(), "New round start in 10 seconds..");
+        EXPECT_EQ(screen->waitingLbl.lock()->text(), "Next round in 10 seconds.");
         // Nothing of a seat's count shows before a seat is counted: no empty picture frame.
         auto counted = row->findDescendant<engine::Node>("Counted");
         EXPECT_FALSE(counted->activeSelf());
@@ -128,7 +128,7 @@ TEST_F(RoundScreenTest, AtAGlanceTheWinnerAndTheCountdownShowFromTheFirstMoment)
 TEST_F(RoundScreenTest, TheWinnerAndSeatsWithoutCardsAreSkipped) {
     me->deal({3, 4});  // the winner's cards are never counted
     open({{"pi", json::array({entry(0, "me", true, {0}), entry(1, "bob", false, {12}), entry(2, "cy", false, {9})})}});
-    EXPECT_EQ(titleLine(), "You wins this round");
+    EXPECT_EQ(titleLine(), "You win this round");
     advance(0.6);
     EXPECT_EQ(count(), "0") << "nobody but the winner holds cards: no row is counted";
     EXPECT_EQ(me->fan_->childCount(), 2u);
@@ -138,7 +138,7 @@ TEST_F(RoundScreenTest, TheWinnerAndSeatsWithoutCardsAreSkipped) {
     advance(0.1);
     EXPECT_FALSE(screen->isOpen) << "straight to the 2-second wait after 0.5 s";
     EXPECT_EQ(table->winDeclared, 1);
-    EXPECT_EQ(winner->title.lock()->text(), "You wins this round") << "the sheet got the round's result";
+    EXPECT_EQ(winner->title.lock()->text(), "You win this round") << "the sheet got the round's result";
 }
 
 TEST_F(RoundScreenTest, TitleAndLoserTags) {
@@ -161,18 +161,18 @@ TEST_F(RoundScreenTest, TheCountdownRunsOnEveryLineAndClosesTheSheet) {
     EXPECT_EQ(table->touchesOn, 1);
     EXPECT_FALSE(winner->_isWinDecaler);
     advance(1.02);
-    EXPECT_EQ(screen->waitingLbl.lock()->text(), "New round start in 9 seconds..");
-    EXPECT_EQ(table->waitingLine, "New round start in 9 seconds..");
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Next round in 9 seconds.");
+    EXPECT_EQ(table->waitingLine, "Next round in 9 seconds.");
     EXPECT_TRUE(table->waitingActive);
     advance(3);
     EXPECT_EQ(winner->isShown(), false);
     winner->OpenScreen();  // the table opens it when the count ends (WinDeclare)
-    EXPECT_EQ(winner->waitingLbl.lock()->text(), "New round start in 6 seconds..");
+    EXPECT_EQ(winner->waitingLbl.lock()->text(), "Next round in 6 seconds.");
     advance(5.9);
-    EXPECT_EQ(table->waitingLine, "New round start in 1 seconds..");
+    EXPECT_EQ(table->waitingLine, "Next round in 1 second.");
     EXPECT_TRUE(winner->isShown());
     advance(0.1);
-    EXPECT_EQ(screen->waitingLbl.lock()->text(), "New round start in 0 seconds..");
+    EXPECT_EQ(screen->waitingLbl.lock()->text(), "Next round in 0 seconds.");
     EXPECT_EQ(table->waitingLine, "");
     EXPECT_FALSE(table->waitingActive);
     EXPECT_FALSE(winner->isShown()) << "about 10 seconds after opening the sheet closes";
@@ -283,9 +283,9 @@ TEST_F(RoundScreenTest, ASecondResultReplacesTheFirstCountdown) {
     advance(5.02);
     open(data);
     advance(1.0);
-    EXPECT_EQ(table->waitingLine, "New round start in 9 seconds..");
+    EXPECT_EQ(table->waitingLine, "Next round in 9 seconds.");
     advance(3);
-    EXPECT_EQ(table->waitingLine, "New round start in 6 seconds..");
+    EXPECT_EQ(table->waitingLine, "Next round in 6 seconds.");
 }
 
 TEST_F(RoundScreenTest, PayloadsWithoutPlayersShowAnEmptyRound) {
@@ -353,12 +353,12 @@ TEST_F(RoundScreenTest, TheNextRoundEndsTheResultAtOnce) {
     advance(0.8);  // counting Bob's cards
     screen->endNow();
     EXPECT_EQ(table->winDeclared, 1) << "the table is cleared now";
-    EXPECT_EQ(winner->title.lock()->text(), "You wins this round") << "the sheet has the result";
+    EXPECT_EQ(winner->title.lock()->text(), "You win this round") << "the sheet has the result";
     EXPECT_FALSE(screen->isOpen);
-    table->SetCountDownWaitLbl("Game Starting in 5 Second..", true);  // the next round's countdown
+    table->SetCountDownWaitLbl("The game starts in 5 seconds.", true);  // the next round's countdown
     advance(12);
     EXPECT_EQ(table->winDeclared, 1) << "nothing of the count runs on over the next round";
-    EXPECT_EQ(table->waitingLine, "Game Starting in 5 Second..");
+    EXPECT_EQ(table->waitingLine, "The game starts in 5 seconds.");
     EXPECT_TRUE(table->waitingActive);
     EXPECT_EQ(screen->localScale().x, 0);
 
@@ -368,9 +368,9 @@ TEST_F(RoundScreenTest, TheNextRoundEndsTheResultAtOnce) {
     EXPECT_EQ(table->winDeclared, 2);
     screen->endNow();
     EXPECT_EQ(table->winDeclared, 2);
-    table->SetCountDownWaitLbl("Game Starting in 5 Second..", true);
+    table->SetCountDownWaitLbl("The game starts in 5 seconds.", true);
     advance(10);
-    EXPECT_EQ(table->waitingLine, "Game Starting in 5 Second..");
+    EXPECT_EQ(table->waitingLine, "The game starts in 5 seconds.");
 }
 
 TEST_F(RoundScreenTest, TheNextRoundLeavesOnlyTheGamesFinalSheetUp) {

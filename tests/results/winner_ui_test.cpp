@@ -65,7 +65,7 @@ TEST_F(WinnerUITest, ThreePlayersAfterFourHands) {
     EXPECT_EQ(cell(0, 1), "14") << "a string's quotes do not show";
     EXPECT_EQ(cell(2, 0), "22");
     EXPECT_EQ(cell(4, 2), "17");
-    EXPECT_EQ(titleLine(), "You wins this round");
+    EXPECT_EQ(titleLine(), "You win this round");
     // A new result rebuilds the sheet instead of adding to it.
     sheet->SetDetail({{"pi", json::array({bob, cy})}});
     scene->tick(0);

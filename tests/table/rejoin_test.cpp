@@ -73,8 +73,8 @@ TEST_F(RoundTest, ARejoinBetweenRoundsShowsTheWaitOrTheCountdown) {
         const char* label;
     };
     const Case cases[] = {
-        {"winnerDeclare", {{"ap", 2}}, "Wait for next round to start.."},
-        {"RoundTimerStarted", {{"Timer", 4}}, "Game Starting in 4 Second.."},
+        {"winnerDeclare", {{"ap", 2}}, "Waiting for the next round..."},
+        {"RoundTimerStarted", {{"Timer", 4}}, "The game starts in 4 seconds."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);

@@ -87,7 +87,7 @@ TEST_F(RoundTest, TheRoundResultCountsTheLosersHandThenShowsTheSheet) {
     send("roundResult", {{"pi", {resultEntry(0, "me", true, {0}), loser}}});
     ASSERT_TRUE(RoundScreen::Inst->isOpen);
     EXPECT_FALSE(play().hand->userTurn);
-    EXPECT_EQ(RoundScreen::Inst->_player.lock()->userName.lock()->text(), "You wins this round");
+    EXPECT_EQ(RoundScreen::Inst->_player.lock()->userName.lock()->text(), "You win this round");
     app.advance(0.5 + 14 * 0.2 + 0.05);
     EXPECT_EQ(RoundScreen::Inst->_player.lock()->userDeadwood.lock()->text(), "= 56") << "the revealed cards add up";
     app.advance(0.3);
@@ -170,10 +170,10 @@ TEST_F(RoundTest, TheNextRoundDuringALongCountIsNeverClearedByIt) {
     EXPECT_FALSE(RoundScreen::Inst->counting());
     EXPECT_FALSE(RoundScreen::Inst->isOpen);
     EXPECT_FALSE(WinnerUI::Inst->isShown()) << "the round's sheet was handed its result and closed";
-    EXPECT_EQ(waitingText(), "Game Starting in 5 Second..");
+    EXPECT_EQ(waitingText(), "The game starts in 5 seconds.");
     EXPECT_TRUE(waitingShown());
     app.advance(1.5);
-    EXPECT_EQ(waitingText(), "Game Starting in 4 Second..") << "the old countdown does not take the line";
+    EXPECT_EQ(waitingText(), "The game starts in 4 seconds.") << "the old countdown does not take the line";
     std::vector<std::string> hidden(14, "hidden");
     send("SDC", {{"s", {dealEntry(0, spreadHand()), dealEntry(1, hidden)}}});
     app.advance(12);
@@ -195,7 +195,7 @@ TEST_F(RoundTest, AGamesResultStillCountingWhenTheNextGameBeginsShowsItsSheet) {
     EXPECT_FALSE(RoundScreen::Inst->counting());
     EXPECT_TRUE(WinnerUI::Inst->isShown()) << "the player still sees who won the game";
     EXPECT_TRUE(WinnerUI::Inst->btnExit.lock()->activeSelf());
-    EXPECT_EQ(waitingText(), "Game Starting in 5 Second..");
+    EXPECT_EQ(waitingText(), "The game starts in 5 seconds.");
 }
 
 TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
@@ -204,7 +204,7 @@ TEST_F(RoundTest, ANewSnapshotClearsTheLastRoundsScreens) {
     send("GT", snapshot(2, 0, {1}, {{"tst", "winnerDeclare"}, {"ap", 2}}));
     app.advance(0.5);
     EXPECT_FALSE(RoundScreen::Inst->isOpen);
-    EXPECT_EQ(waitingText(), "Wait for next round to start..");
+    EXPECT_EQ(waitingText(), "Waiting for the next round...");
     EXPECT_TRUE(waitingShown());
 }
 

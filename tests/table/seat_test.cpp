@@ -103,7 +103,7 @@ TEST_F(SeatTest, GiftsChatChipsAndTheLoserTag) {
     EXPECT_EQ(across->chatRectObj->parent()->localScale().x, -1);
     EXPECT_EQ(across->chatMsg->localScale().x, -1);
     send("COR", {{"si", 2}});
-    EXPECT_EQ(across->chatMsg->text(), "Nice Game");
+    EXPECT_EQ(across->chatMsg->text(), "Nice game");
     app.advance(0.4);
     EXPECT_EQ(across->chatRectObj->localScale().x, 1);
     app.advance(5.4);

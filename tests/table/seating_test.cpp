@@ -67,7 +67,7 @@ TEST_F(TableTest, TheSnapshotSetsTheTableContextAndTheLabels) {
     EXPECT_EQ(gs().table._gameMode, GameMODE::Free);
     EXPECT_FALSE(play().potAmount->activeSelf());
     EXPECT_FALSE(play().isPrivate);
-    EXPECT_EQ(waitingText(), "Searching for a player..");
+    EXPECT_EQ(waitingText(), "Looking for a player...");
     EXPECT_FALSE(play().privateInfoObj->activeSelf());
     EXPECT_FALSE(app.isVisible("InviteBtn"));
 }
@@ -132,16 +132,16 @@ TEST_F(TableTest, TheCountDownNamesTheSecondsAndLocksLeavingForTheLastThree) {
         locked.push_back(!play().backBtn->interactable());
         app.advance(1);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Game Starting in 5 Second..", "Game Starting in 4 Second..",
-                                               "Game Starting in 3 Second..", "Game Starting in 2 Second..",
-                                               "Game Starting in 1 Second.."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"The game starts in 5 seconds.", "The game starts in 4 seconds.",
+                                               "The game starts in 3 seconds.", "The game starts in 2 seconds.",
+                                               "The game starts in 1 second."}));
     EXPECT_EQ(locked, (std::vector<bool>{false, false, true, true, true}));
     EXPECT_FALSE(waitingShown());
     app.advance(2);
     EXPECT_FALSE(play().backBtn->interactable());
     app.advance(1.1);
     EXPECT_TRUE(play().backBtn->interactable());
-    EXPECT_EQ(waitingText(), "Wait for next round to start..");
+    EXPECT_EQ(waitingText(), "Waiting for the next round...");
     EXPECT_FALSE(waitingShown());
 }
 
@@ -152,7 +152,7 @@ TEST_F(TableTest, TheCountDownFallsBackToWaitingWhenTheOpponentLeaves) {
     EXPECT_FALSE(play().backBtn->interactable());
     send("LT", {{"uid", "p1"}});
     app.advance(1);
-    EXPECT_EQ(waitingText(), "Searching for a player..");
+    EXPECT_EQ(waitingText(), "Looking for a player...");
     EXPECT_TRUE(waitingShown());
     EXPECT_TRUE(play().backBtn->interactable());
 }
@@ -164,7 +164,7 @@ TEST_F(TableTest, TheBackButtonAsksBeforeLeavingAndTheExitSendsTheLeave) {
     auto alert = app.find<AlertUI>("AlertUI");
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->parent(), PlayUI::Inst);
-    EXPECT_EQ(alert->Title->text(), "Exit Table");
+    EXPECT_EQ(alert->Title->text(), "Leave table");
     EXPECT_EQ(alert->Msg->text(), "Do you want to leave this table?");
     ASSERT_TRUE(app.tap("PlayUI/AlertUI/Rect/Button0"));
     EXPECT_EQ(app.server().requests("LT").size(), 1u);

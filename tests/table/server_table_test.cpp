@@ -72,7 +72,7 @@ TEST_F(ServerTableTest, AFreeTableFromTheDashboardSeatsTheBotAndDeals) {
     ASSERT_TRUE(bot);
     EXPECT_EQ(bot->posSeatIndex, 2);
     EXPECT_FALSE(bot->_player.username.empty());
-    ASSERT_TRUE(runUntil([this] { return play().waitingLbl->text().rfind("Game Starting in ", 0) == 0; }, 10));
+    ASSERT_TRUE(runUntil([this] { return play().waitingLbl->text().rfind("The game starts in ", 0) == 0; }, 10));
 
     // The deal: 14 or 15 cards each, face down at the bot.
     ASSERT_TRUE(runUntil([this] { return play().hand->isDealing; }, 10));

@@ -70,7 +70,7 @@ TEST_F(RoundTest, TheThresholdCountsWhatTheServerTook) {
     laySpread({"1-l-10", "1-l-11", "1-l-12"}, 30);
     EXPECT_EQ(play().manna_points, 30);
     EXPECT_TRUE(play().layoffPopup->activeSelf());
-    EXPECT_EQ(play().layoffText->text(), "Need to layoff another 21 points cards");
+    EXPECT_EQ(play().layoffText->text(), "You need 21 more points to lay off");
     app.advance(1);
     ASSERT_EQ(spreads().size(), 1u);
     EXPECT_TRUE(groupNames().empty());
@@ -211,7 +211,7 @@ TEST_F(RoundTest, TheLastCardOfTheHandCannotJoinAGroup) {
     EXPECT_EQ(hand().size(), 1u);
     EXPECT_EQ(groupNames().size(), 14u);
     ASSERT_FALSE(app.platform().toast->shown.empty());
-    EXPECT_EQ(app.platform().toast->shown.back().text, "You have no permission to throw all cards");
+    EXPECT_EQ(app.platform().toast->shown.back().text, "You cannot discard your last card.");
 }
 
 TEST_F(RoundTest, HitsAreOfferedForOneCardWhileNothingIsLaidOrTheThresholdIsReached) {
