@@ -17,8 +17,10 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-key=qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP
-iv=NAMiiwF9wqgQsSH0
+# The cipher's key and vector are the shipped server settings' own, so client and server agree.
+repo=$(cd "$(dirname "$0")/.." && pwd)
+read -r key iv < <(node -e 'const s = require(process.argv[1]); console.log(s.EncKeyString, s.EncIvString)' \
+  "$repo/server/settings.default.json")
 echo "{\"host\":\"127.0.0.1\",\"EncKeyString\":\"$key\",\"EncIvString\":\"$iv\",\"config\":{\"AV\":\"0\",\"IV\":\"0\"}}" >"$dir/server.json"
 "$build/bin/tonk-server" --settings "$dir/server.json" --db "$dir/players.db" --port 0 2>"$dir/server.log" &
 server=$!
