@@ -69,7 +69,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
     if (!session.playerId.empty() && session.playerId != player.id) {
         auto previous = onlinePlayers_.find(session.playerId);
         if (previous != onlinePlayers_.end() && previous->second == sid) {
-            onlinePlayers_.erase(previous);
+            playerOffline(session.playerId);
             if (tables_.tableOf(session.playerId)) holdSeat(session.playerId);
         }
     }
@@ -79,7 +79,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
         if (other != sessions_.end()) other->second.playerId.clear();
     }
     session.playerId = player.id;
-    onlinePlayers_[player.id] = sid;
+    playerOnline(player.id, sid);
     auto hold = seatHolds_.find(player.id);
     if (hold != seatHolds_.end()) {
         scheduler_.cancel(hold->second);
