@@ -288,5 +288,29 @@ TEST_F(NodeBusTest, WithoutRedisEverythingFailsAtOnceAndComesBackWithIt) {
     EXPECT_TRUE(a.loop.runUntil([&] { return pushes == 1; }));
 }
 
+TEST_F(NodeBusTest, ARedisThatStopsAnsweringIsLeftAndFoundAgain) {
+    Node a(redis_);
+    Node b(redis_);
+    a.start();
+    b.start();
+    a.bus->announce("p1");
+    ASSERT_TRUE(presenceBecomes("p1", a.bus->nodeId()));
+
+    redis_.freeze();
+    // The connections stay open, so only the missing answers tell.
+    ASSERT_TRUE(eventually([&] { return !b.bus->reachable(); })) << "a silent Redis was taken for a live one";
+    std::optional<bool> delivered;
+    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    EXPECT_TRUE(b.loop.runUntil([&] { return delivered.has_value(); })) << "a push waited for a silent Redis";
+    EXPECT_FALSE(delivered.value_or(true));
+
+    redis_.thaw();
+    ASSERT_TRUE(eventually([&] { return a.bus->reachable() && b.bus->reachable(); }));
+    delivered.reset();
+    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    ASSERT_TRUE(b.loop.runUntil([&] { return delivered.has_value(); }));
+    EXPECT_TRUE(*delivered);
+}
+
 }  // namespace
 }  // namespace server::test

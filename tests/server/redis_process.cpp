@@ -74,9 +74,17 @@ bool RedisProcess::start() {
 
 void RedisProcess::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);  // as a crash would: whatever it held is gone
+    ::kill(pid_, SIGKILL);  // a frozen one too  // as a crash would: whatever it held is gone
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+void RedisProcess::freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void RedisProcess::thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 bus::RespValue RedisProcess::command(const std::vector<std::string>& args) const {

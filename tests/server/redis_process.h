@@ -24,6 +24,10 @@ public:
     // Whether it answers within a few seconds.
     bool start();
     void stop();
+    // Stops and lets go on the process (SIGSTOP, SIGCONT): a Redis that takes connections and
+    // answers nothing, as a stuck or swapping one does.
+    void freeze();
+    void thaw();
     uint16_t port() const { return port_; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
