@@ -1,5 +1,7 @@
 #include "server/bus/bus_address.h"
 
+#include <optional>
+
 namespace server::bus {
 
 namespace {
@@ -15,8 +17,13 @@ bool allDigits(const std::string& text) {
 
 std::string BusAddress::text() const {
     const bool bracketed = host.find(':') != std::string::npos;
-    return std::string(kScheme) + (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
-           std::to_string(db);
+    std::string out = kScheme;
+    out += bracketed ? std::string("[").append(host).append("]") : host;
+    out += ':';
+    out += std::to_string(port);
+    out += '/';
+    out += std::to_string(db);
+    return out;
 }
 
 BusAddressResult parseBusAddress(const std::string& text) {
@@ -37,7 +44,7 @@ BusAddressResult parseBusAddress(const std::string& text) {
         return result;
     }
     std::string host = rest;
-    std::string port;
+    std::optional<std::string> port;  // after a ':', even an empty one
     if (!rest.empty() && rest[0] == '[') {
         const size_t close = rest.find(']');
         if (close == std::string::npos) {
@@ -52,24 +59,22 @@ BusAddressResult parseBusAddress(const std::string& text) {
                 return result;
             }
             port = after.substr(1);
-            if (port.empty()) port = "-";
         }
     } else if (size_t colon = rest.find(':'); colon != std::string::npos) {
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
-        if (port.empty()) port = "-";
     }
     if (host.empty()) {
         result.error = "the bus address names no host";
         return result;
     }
     result.address.host = host;
-    if (!port.empty()) {
-        if (!allDigits(port) || std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    if (port) {
+        if (!allDigits(*port) || std::stoi(*port) < 1 || std::stoi(*port) > 65535) {
             result.error = "the bus address's port must be a number from 1 to 65535";
             return result;
         }
-        result.address.port = static_cast<uint16_t>(std::stoi(port));
+        result.address.port = static_cast<uint16_t>(std::stoi(*port));
     }
     if (!path.empty()) {
         if (!allDigits(path) || std::stoi(path) >= kDatabases) {

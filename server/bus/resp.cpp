@@ -10,9 +10,13 @@ std::optional<std::string_view> RespValue::string() const {
 }
 
 std::string encodeCommand(const std::vector<std::string>& args) {
-    std::string out = "*" + std::to_string(args.size()) + "\r\n";
+    std::string out = "*";
+    out += std::to_string(args.size());
+    out += "\r\n";
     for (const std::string& arg : args) {
-        out += "$" + std::to_string(arg.size()) + "\r\n";
+        out += '$';
+        out += std::to_string(arg.size());
+        out += "\r\n";
         out += arg;
         out += "\r\n";
     }
@@ -55,12 +59,12 @@ RespParser::Step RespParser::readLine(size_t& at, std::string_view& line) {
     const size_t end = buffer_.find("\r\n", at);
     if (end == std::string::npos) {
         if (buffer_.size() - at > kMaxLineBytes) {
-            return broken("a line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+            return broken(std::string("a line longer than ") + std::to_string(kMaxLineBytes) + " bytes");
         }
         return Step::NeedMore;
     }
     if (end - at > kMaxLineBytes) {
-        return broken("a line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        return broken(std::string("a line longer than ") + std::to_string(kMaxLineBytes) + " bytes");
     }
     line = std::string_view(buffer_).substr(at, end - at);
     at = end + 2;
@@ -105,7 +109,7 @@ RespParser::Step RespParser::parse(size_t& at, RespValue& out, int depth) {
                 return Step::Done;
             }
             if (static_cast<uint64_t>(length) > kMaxBulkBytes)
-                return broken("a bulk string of " + std::to_string(length) + " bytes");
+                return broken(std::string("a bulk string of ") + std::to_string(length) + " bytes");
             const size_t size = static_cast<size_t>(length);
             if (buffer_.size() - pos < size + 2) return Step::NeedMore;
             if (buffer_.compare(pos + size, 2, "\r\n") != 0) return broken("a bulk string longer than it said");
@@ -122,8 +126,9 @@ RespParser::Step RespParser::parse(size_t& at, RespValue& out, int depth) {
                 at = pos;
                 return Step::Done;
             }
-            if (count > kMaxArrayItems) return broken("an array of " + std::to_string(count) + " items");
-            if (depth + 1 > kMaxDepth) return broken("arrays nested deeper than " + std::to_string(kMaxDepth));
+            if (count > kMaxArrayItems) return broken(std::string("an array of ") + std::to_string(count) + " items");
+            if (depth + 1 > kMaxDepth)
+                return broken(std::string("arrays nested deeper than ") + std::to_string(kMaxDepth));
             out.kind = RespValue::Kind::Array;
             out.items.clear();
             for (int64_t i = 0; i < count; ++i) {
