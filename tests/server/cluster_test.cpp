@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/server/haproxy_process.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/redis_process.h"
 #include "tests/server/server_process.h"
@@ -109,10 +110,11 @@ protected:
         return false;
     }
 
-    // xena on node a and yann on node b, buddies through the bus, yann at a private table of b.
-    void meet() {
-        xenaOnA_ = std::make_unique<WirePlayer>(a_->port());
-        yannOnB_ = std::make_unique<WirePlayer>(b_->port());
+    // xena on node a and yann on node b (or both through the balancer: one on each), buddies
+    // through the bus, yann at a private table of his node.
+    void meet(uint16_t xenaPort = 0, uint16_t yannPort = 0) {
+        xenaOnA_ = std::make_unique<WirePlayer>(xenaPort ? xenaPort : a_->port());
+        yannOnB_ = std::make_unique<WirePlayer>(yannPort ? yannPort : b_->port());
         ASSERT_TRUE(xenaOnA_->joined() && yannOnB_->joined());
         xenaId_ = xenaOnA_->login("xena");
         yannId_ = yannOnB_->login("yann");
@@ -157,6 +159,16 @@ TEST_F(ClusterTest, BuddyRequestAndInvitationReachAPlayerOnTheOtherNode) {
     ASSERT_TRUE(card.is_object()) << "the invitation did not reach the other node";
     EXPECT_EQ(card["data"]["joinCode"], invite_["joinCode"]);
     EXPECT_EQ(card["data"]["un"], "yann");
+}
+
+TEST_F(ClusterTest, PlayersBehindARoundRobinBalancerLandOnBothNodesAndMeet) {
+    if (!HaproxyProcess::available()) GTEST_SKIP() << "haproxy is not installed (scripts/install-deps.sh)";
+    HaproxyProcess balancer(dir_.path(), {a_->port(), b_->port()});
+    ASSERT_TRUE(balancer.start()) << "haproxy did not start";
+    ASSERT_NO_FATAL_FAILURE(meet(balancer.port(), balancer.port()));
+    const json invited = yannOnB_->ask("invitePrivateTable", invite_);
+    ASSERT_EQ(invited["status"], "success") << invited.dump();
+    EXPECT_TRUE(xenaOnA_->next("invitePrivateTableReq").is_object());
 }
 
 TEST_F(ClusterTest, WithoutRedisTheOtherNodeIsRefusedAndLocalPlayGoesOn) {

@@ -1,38 +1,19 @@
 #include "tests/server/redis_process.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
-
-extern char** environ;
 
 namespace server::test {
 
 namespace {
 
 constexpr const char* kBinary = "/usr/bin/redis-server";
-
-uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 bus::RespValue failure(const std::string& why) {
     bus::RespValue v;
@@ -43,26 +24,15 @@ bus::RespValue failure(const std::string& why) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(std::string folder) : folder_(std::move(folder)), port_(freePort()) {}
-
-RedisProcess::~RedisProcess() { stop(); }
+RedisProcess::RedisProcess(std::string folder) : folder_(std::move(folder)), port_(freeLoopbackPort()) {}
 
 bool RedisProcess::available() { return ::access(kBinary, X_OK) == 0; }
 
 bool RedisProcess::start() {
-    if (pid_ > 0) return true;
-    std::vector<std::string> words = {kBinary,        "--port",    std::to_string(port_),
-                                      "--bind",       "127.0.0.1", "--dir",
-                                      folder_,        "--save",    "",
-                                      "--appendonly", "no",        "--daemonize",
-                                      "no",           "--logfile", folder_ + "/redis.log"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, kBinary, nullptr, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    if (process_.running()) return true;
+    if (!process_.spawn({kBinary, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir", folder_, "--save",
+                         "", "--appendonly", "no", "--daemonize", "no", "--logfile", folder_ + "/redis.log"}))
         return false;
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const bus::RespValue pong = command({"PING"});
@@ -72,20 +42,11 @@ bool RedisProcess::start() {
     return false;
 }
 
-void RedisProcess::stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);  // a frozen one too  // as a crash would: whatever it held is gone
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
+void RedisProcess::stop() { process_.stop(); }
 
-void RedisProcess::freeze() {
-    if (pid_ > 0) ::kill(pid_, SIGSTOP);
-}
+void RedisProcess::freeze() { process_.signal(SIGSTOP); }
 
-void RedisProcess::thaw() {
-    if (pid_ > 0) ::kill(pid_, SIGCONT);
-}
+void RedisProcess::thaw() { process_.signal(SIGCONT); }
 
 bus::RespValue RedisProcess::command(const std::vector<std::string>& args) const {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

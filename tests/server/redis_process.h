@@ -2,13 +2,12 @@
 // A real redis-server for the bus's tests: on 127.0.0.1, on a free port, in the test's folder,
 // without persistence (a restart forgets everything, as a lost Redis would), stopped by the
 // test. stop() and start() again keep the port, so the nodes find it back.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "server/bus/resp.h"
+#include "tests/server/child_process.h"
 
 namespace server::test {
 
@@ -16,7 +15,6 @@ class RedisProcess {
 public:
     // Picks the port; start() runs it. available() is false when redis-server is not installed.
     explicit RedisProcess(std::string folder);
-    ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
 
@@ -37,7 +35,7 @@ public:
 private:
     std::string folder_;
     uint16_t port_ = 0;
-    pid_t pid_ = -1;
+    ChildProcess process_;
 };
 
 }  // namespace server::test
