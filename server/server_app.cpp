@@ -101,6 +101,7 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         bus_->onPush([this](const std::string& playerId, const std::string& en, const nlohmann::json& data) {
             game_->deliverFromBus(playerId, en, data);
         });
+        bus_->onTaken([this](const std::string& playerId) { game_->takenElsewhere(playerId); });
         game_->joinBus(*bus_);
     }
     loop_->setGroupEnd(

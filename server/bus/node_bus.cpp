@@ -37,6 +37,18 @@ const char* const kPushScript =
     "local node = redis.call('GET', KEYS[1]) "
     "if not node then return -1 end "
     "return redis.call('PUBLISH', ARGV[1] .. node, ARGV[2])";
+// A login here takes the player over: the node that held them hears of it on its channel.
+const char* const kAnnounceScript =
+    "local old = redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2], 'GET') "
+    "if old and old ~= ARGV[1] then redis.call('PUBLISH', ARGV[3] .. old, ARGV[4]) end "
+    "return 1";
+// Renewing never takes a player from another node (0: the player is elsewhere now). A presence
+// that is gone, say with a Redis that came back empty, is made again.
+const char* const kRenewScript =
+    "local holder = redis.call('GET', KEYS[1]) "
+    "if holder and holder ~= ARGV[1] then return 0 end "
+    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) "
+    "return 1";
 // Only the node that holds the presence removes it: a player who moved on keeps the newer one.
 const char* const kWithdrawScript =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
@@ -134,7 +146,10 @@ public:
         asio::post(io_, [this, playerId] {
             if (stopping_) return;
             announced_.insert(playerId);
-            setPresence(playerId);
+            const std::string taken = json{{"kind", "taken"}, {"player", playerId}}.dump();
+            commands_.command(
+                {"EVAL", kAnnounceScript, "1", presenceKey(playerId), owner_.nodeId(), lifeMs(), kChannelPrefix, taken},
+                nullptr);
         });
     }
 
@@ -189,6 +204,7 @@ public:
     }
 
     PushHandler pushHandler;
+    TakenHandler takenHandler;
     RequestHandler requestHandler;
 
 private:
@@ -209,12 +225,19 @@ private:
 
     void updateReachable() { owner_.reachable_ = commands_.up() && listener_.up() && subscribed_; }
 
-    void setPresence(const std::string& playerId) {
-        const auto ms = static_cast<int64_t>(options_.presenceSeconds * 1000);
-        commands_.command({"SET", presenceKey(playerId), owner_.nodeId(), "PX", std::to_string(ms)}, nullptr);
-    }
+    std::string lifeMs() const { return std::to_string(static_cast<int64_t>(options_.presenceSeconds * 1000)); }
     void refreshPresence() {
-        for (const std::string& playerId : announced_) setPresence(playerId);
+        for (const std::string& playerId : announced_)
+            commands_.command({"EVAL", kRenewScript, "1", presenceKey(playerId), owner_.nodeId(), lifeMs()},
+                              [this, playerId](const RespValue* reply) {
+                                  // Taken over while this node missed the word (its listener was away).
+                                  if (reply && reply->kind == RespValue::Kind::Integer && reply->integer == 0)
+                                      takenElsewhere(playerId);
+                              });
+    }
+    void takenElsewhere(const std::string& playerId) {
+        if (announced_.erase(playerId) == 0 || !takenHandler) return;
+        toLoop([handler = takenHandler, playerId] { handler(playerId); });
     }
     void scheduleRefresh() {
         refreshTimer_.expires_after(
@@ -263,6 +286,11 @@ private:
         if (*kind == "push") return receivedPush(message);
         if (*kind == "request") return receivedRequest(message);
         if (*kind == "reply") return receivedReply(message);
+        if (*kind == "taken") {
+            const auto player = message.find("player");
+            if (player == message.end() || !isName(*player)) return dropped("a takeover without \"player\"");
+            return takenElsewhere(player->get<std::string>());
+        }
         dropped("an unknown kind \"" + LogLimiter::clip(kind->get<std::string>()) + "\"");
     }
 
@@ -351,6 +379,7 @@ void NodeBus::push(const std::string& playerId, const std::string& en, const jso
     impl_->push(playerId, en, data, std::move(done));
 }
 void NodeBus::onPush(PushHandler handler) { impl_->pushHandler = std::move(handler); }
+void NodeBus::onTaken(TakenHandler handler) { impl_->takenHandler = std::move(handler); }
 void NodeBus::nodeOf(const std::string& playerId, std::function<void(std::optional<std::string>)> done) {
     impl_->nodeOf(playerId, std::move(done));
 }

@@ -64,6 +64,7 @@ public:
     void withdraw(const std::string& playerId) override;
     void push(const std::string& playerId, const std::string& en, const nlohmann::json& data, Delivered done) override;
     void onPush(PushHandler handler) override;
+    void onTaken(TakenHandler handler) override;
 
     // The node that holds a player now; nothing when none does or Redis is away. Thread-safe.
     void nodeOf(const std::string& playerId, std::function<void(std::optional<std::string> node)> done);

@@ -259,6 +259,17 @@ void GameServer::deliverFromBus(const std::string& playerId, const std::string& 
     if (online != onlinePlayers_.end()) reply(online->second, en, data);
 }
 
+void GameServer::takenElsewhere(const std::string& playerId) {
+    auto online = onlinePlayers_.find(playerId);
+    if (online == onlinePlayers_.end()) return;
+    auto session = sessions_.find(online->second);
+    if (session != sessions_.end()) session->second.playerId.clear();
+    onlinePlayers_.erase(online);  // not withdrawn: the presence is the other node's now
+    // A seat here is held as for a player who left this node: the table cannot be played from
+    // another node.
+    if (tables_.tableOf(playerId)) holdSeat(playerId);
+}
+
 void GameServer::playerOnline(const std::string& playerId, const std::string& sid) {
     onlinePlayers_[playerId] = sid;
     if (bus_) bus_->announce(playerId);

@@ -57,6 +57,9 @@ public:
     void joinBus(PlayerBus& bus) { bus_ = &bus; }
     // A message from another node for a player of this one (gone meanwhile: dropped).
     void deliverFromBus(const std::string& playerId, const std::string& en, const nlohmann::json& data);
+    // The player logged in on another node: this node's connection is signed out, as a second
+    // login here would sign it out.
+    void takenElsewhere(const std::string& playerId);
 
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }

@@ -20,18 +20,22 @@ public:
     // A push for a player this node holds, from another node.
     using PushHandler =
         std::function<void(const std::string& playerId, const std::string& en, const nlohmann::json& data)>;
+    // A player this node announced has logged in on another node since.
+    using TakenHandler = std::function<void(const std::string& playerId)>;
 
     virtual ~PlayerBus() = default;
     // Whether the other nodes can be reached now (a push may still find nobody).
     virtual bool reachable() const = 0;
-    // This node holds the player now / no longer.
+    // This node holds the player now (taking them over from any other node) / no longer.
     virtual void announce(const std::string& playerId) = 0;
     virtual void withdraw(const std::string& playerId) = 0;
     // A "res" message for a player held by whichever node holds them; `done` may be empty.
     virtual void push(const std::string& playerId, const std::string& en, const nlohmann::json& data,
                       Delivered done) = 0;
-    // Where pushes for this node's players go; set before the bus starts.
+    // Where pushes for this node's players go, and word of a player taken over; set before the
+    // bus starts.
     virtual void onPush(PushHandler handler) = 0;
+    virtual void onTaken(TakenHandler handler) = 0;
 };
 
 }  // namespace server::game

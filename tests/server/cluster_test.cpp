@@ -200,6 +200,25 @@ TEST_F(ClusterTest, WithoutRedisTheOtherNodeIsRefusedAndLocalPlayGoesOn) {
     EXPECT_TRUE(xenaOnA_->next("invitePrivateTableReq").is_object());
 }
 
+TEST_F(ClusterTest, ALoginOnTheOtherNodeTakesThePlayerOver) {
+    ASSERT_NO_FATAL_FAILURE(meet());
+    const std::string nodeA = presence(xenaId_);
+    WirePlayer xenaOnB(b_->port());
+    ASSERT_TRUE(xenaOnB.joined());
+    EXPECT_EQ(xenaOnB.login("xena"), xenaId_);
+    ASSERT_TRUE(eventually([&] { return presence(xenaId_) == presence(yannId_); }));
+    // Node a let her go: its connection is signed out, and it renews her presence no more.
+    json signedOut;
+    EXPECT_TRUE(eventually([&] {
+        signedOut = xenaOnA_->ask("buddyList", json::object());
+        return signedOut["status"] == "error";
+    })) << signedOut.dump();
+    EXPECT_EQ(signedOut["message"], "Please log in first.");
+    std::this_thread::sleep_for(2s);
+    EXPECT_NE(presence(xenaId_), nodeA);
+    EXPECT_EQ(presence(xenaId_), presence(yannId_));
+}
+
 TEST_F(ClusterTest, AKilledNodesPlayersAreForgottenByThemselves) {
     ASSERT_NO_FATAL_FAILURE(meet());
     a_->kill9();

@@ -157,6 +157,29 @@ TEST_F(NodeBusTest, PresenceNamesTheNodeWhileRenewedAndOnlyItsNodeWithdrawsIt) {
     EXPECT_EQ(presence("p2"), "");
 }
 
+TEST_F(NodeBusTest, ALoginOnAnotherNodeTakesThePlayerOverAndTheOldNodeHearsOfIt) {
+    Node a(redis_, 0.6);
+    Node b(redis_, 0.6);
+    std::vector<std::string> taken;
+    a.bus->onTaken([&](const std::string& playerId) { taken.push_back(playerId); });
+    a.start();
+    b.start();
+    a.bus->announce("p1");
+    a.bus->announce("p2");
+    ASSERT_TRUE(presenceBecomes("p1", a.bus->nodeId()));
+    ASSERT_TRUE(presenceBecomes("p2", a.bus->nodeId()));
+
+    b.bus->announce("p1");
+    ASSERT_TRUE(a.loop.runUntil([&] { return taken == std::vector<std::string>{"p1"}; }));
+    // Word that never came (a's listener away at the time): a's next renewal finds out.
+    ASSERT_EQ(redis_.command({"SET", "tonk:presence:p2", b.bus->nodeId(), "PX", "5000"}).string(), "OK");
+    ASSERT_TRUE(a.loop.runUntil([&] { return taken == std::vector<std::string>{"p1", "p2"}; }));
+    // a renews neither any more: both stay b's past several of a's renewals.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(presence("p1"), b.bus->nodeId());
+    EXPECT_EQ(presence("p2"), b.bus->nodeId());
+}
+
 TEST_F(NodeBusTest, PushReachesTheNodeThatHoldsThePlayer) {
     Node a(redis_);
     Node b(redis_);
@@ -239,6 +262,7 @@ TEST_F(NodeBusTest, MalformedMessagesOnANodesChannelAreLoggedAndDropped) {
         {R"({"kind": "request", "id": 1, "from": "tonk:presence:x", "body": {}})", "a request without"},
         {R"({"kind": "reply", "id": 1})", "a reply without"},
         {R"({"kind": "reply", "id": 1, "ok": false})", "a refusal without"},
+        {R"({"kind": "taken", "player": 7})", "a takeover without"},
     };
     for (const auto& c : cases) {
         const size_t before = a.log.countWith(c.why);
@@ -266,7 +290,10 @@ TEST_F(NodeBusTest, WithoutRedisEverythingFailsAtOnceAndComesBackWithIt) {
 
     redis_.stop();
     ASSERT_TRUE(eventually([&] { return !a.bus->reachable() && !b.bus->reachable(); }));
-    EXPECT_EQ(a.log.countWith("cannot use Redis"), 2u) << "one line per link, not one per retry";
+    // One line per link, not one per retry (the retries come 50 ms, 100 ms, 200 ms ... apart).
+    EXPECT_TRUE(eventually([&] { return a.log.countWith("cannot use Redis") == 2; }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(a.log.countWith("cannot use Redis"), 2u);
     std::optional<bool> delivered;
     std::optional<NodeBus::Answer> answer;
     b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });

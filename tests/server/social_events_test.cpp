@@ -369,6 +369,7 @@ public:
         pushed.push_back({playerId, en, data, std::move(done)});
     }
     void onPush(PushHandler) override {}
+    void onTaken(TakenHandler) override {}
 
     bool up = true;
     std::set<std::string> here;
