@@ -44,11 +44,17 @@ const char* const kAnnounceScript =
     "return 1";
 // Renewing never takes a player from another node (0: the player is elsewhere now). A presence
 // that is gone, say with a Redis that came back empty, is made again.
+// Many players at once, so a node of thousands renews in a few commands; the answer lists the
+// positions of those held elsewhere now.
 const char* const kRenewScript =
-    "local holder = redis.call('GET', KEYS[1]) "
-    "if holder and holder ~= ARGV[1] then return 0 end "
-    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) "
-    "return 1";
+    "local elsewhere = {} "
+    "for i, key in ipairs(KEYS) do "
+    "  local holder = redis.call('GET', key) "
+    "  if holder and holder ~= ARGV[1] then table.insert(elsewhere, i) "
+    "  else redis.call('SET', key, ARGV[1], 'PX', ARGV[2]) end "
+    "end "
+    "return elsewhere";
+constexpr size_t kRenewBatch = 256;
 // Only the node that holds the presence removes it: a player who moved on keeps the newer one.
 const char* const kWithdrawScript =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
@@ -227,13 +233,28 @@ private:
 
     std::string lifeMs() const { return std::to_string(static_cast<int64_t>(options_.presenceSeconds * 1000)); }
     void refreshPresence() {
-        for (const std::string& playerId : announced_)
-            commands_.command({"EVAL", kRenewScript, "1", presenceKey(playerId), owner_.nodeId(), lifeMs()},
-                              [this, playerId](const RespValue* reply) {
-                                  // Taken over while this node missed the word (its listener was away).
-                                  if (reply && reply->kind == RespValue::Kind::Integer && reply->integer == 0)
-                                      takenElsewhere(playerId);
-                              });
+        std::vector<std::string> batch;
+        for (const std::string& playerId : announced_) {
+            batch.push_back(playerId);
+            if (batch.size() < kRenewBatch) continue;
+            renew(std::move(batch));
+            batch.clear();
+        }
+        if (!batch.empty()) renew(std::move(batch));
+    }
+    void renew(std::vector<std::string> players) {
+        std::vector<std::string> args = {"EVAL", kRenewScript, std::to_string(players.size())};
+        for (const std::string& playerId : players) args.push_back(presenceKey(playerId));
+        args.push_back(owner_.nodeId());
+        args.push_back(lifeMs());
+        commands_.command(args, [this, players = std::move(players)](const RespValue* reply) {
+            if (!reply || reply->kind != RespValue::Kind::Array) return;
+            // Taken over while this node missed the word (its listener was away).
+            for (const RespValue& position : reply->items)
+                if (position.kind == RespValue::Kind::Integer && position.integer >= 1 &&
+                    static_cast<size_t>(position.integer) <= players.size())
+                    takenElsewhere(players[static_cast<size_t>(position.integer) - 1]);
+        });
     }
     void takenElsewhere(const std::string& playerId) {
         if (announced_.erase(playerId) == 0 || !takenHandler) return;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -178,6 +179,42 @@ TEST_F(NodeBusTest, ALoginOnAnotherNodeTakesThePlayerOverAndTheOldNodeHearsOfIt)
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(presence("p1"), b.bus->nodeId());
     EXPECT_EQ(presence("p2"), b.bus->nodeId());
+}
+
+TEST_F(NodeBusTest, ThousandsOfPlayersAreRenewedAndTakenOverInBatches) {
+    Node a(redis_, 1.5);
+    std::vector<std::string> taken;
+    a.bus->onTaken([&](const std::string& playerId) { taken.push_back(playerId); });
+    a.start();
+    constexpr int kPlayers = 3000;  // more than a batch and fewer than the command queue holds
+    for (int i = 0; i < kPlayers; ++i) a.bus->announce("p" + std::to_string(i));
+    ASSERT_TRUE(presenceBecomes("p" + std::to_string(kPlayers - 1), a.bus->nodeId()));
+    // Two of them move on behind a's back (its listener never hears of it).
+    redis_.command({"SET", "tonk:presence:p7", "0123456789abcdef", "PX", "60000"});
+    redis_.command({"SET", "tonk:presence:p2999", "0123456789abcdef", "PX", "60000"});
+    std::this_thread::sleep_for(3s);  // twice a presence's life: only renewal keeps them
+    ASSERT_TRUE(a.loop.runUntil([&] { return taken.size() == 2; }));
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, (std::vector<std::string>{"p2999", "p7"}));
+    EXPECT_EQ(redis_.command({"DBSIZE"}).integer, kPlayers);
+    for (const char* kept : {"p0", "p255", "p256", "p1500", "p2998"})
+        EXPECT_EQ(presence(kept), a.bus->nodeId()) << kept;
+    EXPECT_EQ(presence("p7"), "0123456789abcdef");
+}
+
+TEST_F(NodeBusTest, ANodeStartedBeforeRedisJoinsWhenItComes) {
+    redis_.stop();
+    Node a(redis_);
+    a.bus->start();
+    a.bus->announce("p1");
+    std::optional<bool> delivered;
+    a.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    ASSERT_TRUE(a.loop.runUntil([&] { return delivered.has_value(); }));
+    EXPECT_FALSE(*delivered);
+    EXPECT_FALSE(a.bus->reachable());
+    ASSERT_TRUE(redis_.start());
+    EXPECT_TRUE(eventually([&] { return a.bus->reachable(); }));
+    EXPECT_TRUE(presenceBecomes("p1", a.bus->nodeId()));
 }
 
 TEST_F(NodeBusTest, PushReachesTheNodeThatHoldsThePlayer) {
