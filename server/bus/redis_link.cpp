@@ -122,17 +122,20 @@ void RedisLink::retryLater() {
 void RedisLink::read(uint64_t generation) {
     socket_.async_read_some(asio::buffer(readBuffer_),
                             [this, generation](const boost::system::error_code& ec, size_t length) {
-                                if (generation != generation_) return;
-                                if (ec)
-                                    return lost(ec == asio::error::eof ? "Redis closed the connection" : ec.message());
-                                if (!parser_.feed(std::string_view(readBuffer_.data(), length)))
-                                    return lost("Redis sent what is not its protocol: " + parser_.error());
-                                while (std::optional<RespValue> value = parser_.next()) {
-                                    answer(std::move(*value));
-                                    if (generation != generation_) return;
-                                }
-                                read(generation);
+                                if (generation == generation_) received(generation, ec, length);
                             });
+}
+
+void RedisLink::received(uint64_t generation, const boost::system::error_code& ec, size_t length) {
+    if (ec) return lost(ec == asio::error::eof ? "Redis closed the connection" : ec.message());
+    // The answers complete before a break still count, whatever the network's cuts.
+    const bool intact = parser_.feed(std::string_view(readBuffer_.data(), length));
+    while (std::optional<RespValue> value = parser_.next()) {
+        answer(std::move(*value));
+        if (generation != generation_) return;
+    }
+    if (!intact) return lost("Redis sent what is not its protocol: " + parser_.error());
+    read(generation);
 }
 
 void RedisLink::write(uint64_t generation) {

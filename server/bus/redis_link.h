@@ -65,6 +65,7 @@ private:
     void lost(const std::string& why);
     void retryLater();
     void read(uint64_t generation);
+    void received(uint64_t generation, const boost::system::error_code& ec, size_t length);
     void write(uint64_t generation);
     void answer(RespValue value);
     void watch();

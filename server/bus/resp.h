@@ -36,7 +36,8 @@ public:
     static constexpr size_t kMaxLineBytes = 1024;
 
     // Adds bytes from the stream; false, with error() saying why, when they break the format
-    // (the parser is of no further use then: the connection must start again).
+    // (the parser is of no further use then: the connection must start again). The replies
+    // complete before the break are still given by next(), however the stream was cut.
     bool feed(std::string_view bytes);
     // The next complete reply, in the order they came.
     std::optional<RespValue> next();

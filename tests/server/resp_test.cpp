@@ -69,6 +69,14 @@ TEST(RespTest, RepliesComeOutInOrder) {
     EXPECT_EQ(parser.next()->text, "D");
 }
 
+TEST(RespTest, RepliesBeforeABreakAreGivenWhereverTheStreamWasCut) {
+    RespParser parser;
+    EXPECT_FALSE(parser.feed("+OK\r\n:12\r\n$*3\r\n"));
+    EXPECT_EQ(parser.next()->text, "OK");
+    EXPECT_EQ(parser.next()->integer, 12);
+    EXPECT_FALSE(parser.next());
+}
+
 TEST(RespTest, BrokenStreamsAreRefusedWithAReason) {
     std::string deep;
     for (int i = 0; i <= RespParser::kMaxDepth; ++i) deep += "*1\r\n";
