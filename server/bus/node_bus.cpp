@@ -55,6 +55,7 @@ const char* const kRenewScript =
     "end "
     "return elsewhere";
 constexpr size_t kRenewBatch = 256;
+constexpr size_t kLookupSlice = 256;
 // Only the node that holds the presence removes it: a player who moved on keeps the newer one.
 const char* const kWithdrawScript =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
@@ -175,6 +176,32 @@ public:
                                       reply && reply->kind == RespValue::Kind::Integer && reply->integer > 0;
                                   if (done) toLoop([done, delivered] { done(delivered); });
                               });
+        });
+    }
+
+    void whoIsOnline(std::vector<std::string> playerIds, std::function<void(std::set<std::string>)> done) {
+        asio::post(io_, [this, playerIds = std::move(playerIds), done = std::move(done)] {
+            // One command per slice keeps a long buddy list from becoming one huge answer.
+            struct Count {
+                std::set<std::string> online;
+                size_t waiting = 0;
+            };
+            auto count = std::make_shared<Count>();
+            count->waiting = (playerIds.size() + kLookupSlice - 1) / kLookupSlice;
+            if (count->waiting == 0) return void(toLoop([done] { done({}); }));
+            for (size_t from = 0; from < playerIds.size(); from += kLookupSlice) {
+                std::vector<std::string> slice(
+                    playerIds.begin() + static_cast<std::ptrdiff_t>(from),
+                    playerIds.begin() + static_cast<std::ptrdiff_t>(std::min(playerIds.size(), from + kLookupSlice)));
+                std::vector<std::string> args = {"MGET"};
+                for (const std::string& id : slice) args.push_back(presenceKey(id));
+                commands_.command(args, [this, count, done, slice](const RespValue* reply) {
+                    if (reply && reply->kind == RespValue::Kind::Array && reply->items.size() == slice.size())
+                        for (size_t i = 0; i < slice.size(); ++i)
+                            if (reply->items[i].kind == RespValue::Kind::Bulk) count->online.insert(slice[i]);
+                    if (--count->waiting == 0) toLoop([done, online = std::move(count->online)] { done(online); });
+                });
+            }
         });
     }
 
@@ -398,6 +425,9 @@ void NodeBus::announce(const std::string& playerId) { impl_->announce(playerId);
 void NodeBus::withdraw(const std::string& playerId) { impl_->withdraw(playerId); }
 void NodeBus::push(const std::string& playerId, const std::string& en, const json& data, Delivered done) {
     impl_->push(playerId, en, data, std::move(done));
+}
+void NodeBus::whoIsOnline(std::vector<std::string> playerIds, std::function<void(std::set<std::string>)> done) {
+    impl_->whoIsOnline(std::move(playerIds), std::move(done));
 }
 void NodeBus::onPush(PushHandler handler) { impl_->pushHandler = std::move(handler); }
 void NodeBus::onTaken(TakenHandler handler) { impl_->takenHandler = std::move(handler); }

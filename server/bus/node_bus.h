@@ -63,6 +63,8 @@ public:
     void announce(const std::string& playerId) override;
     void withdraw(const std::string& playerId) override;
     void push(const std::string& playerId, const std::string& en, const nlohmann::json& data, Delivered done) override;
+    void whoIsOnline(std::vector<std::string> playerIds,
+                     std::function<void(std::set<std::string> online)> done) override;
     void onPush(PushHandler handler) override;
     void onTaken(TakenHandler handler) override;
 

@@ -97,6 +97,9 @@ private:
     // commit, like every other message); `delivered` hears whether a node held them.
     void pushToPlayer(const std::string& playerId, const std::string& en, const nlohmann::json& data,
                       PlayerBus::Delivered delivered = {});
+    // `list` of players with their "io" (online here) answered once the other nodes' players are
+    // marked too.
+    void replyWithPresence(const std::string& sid, const std::string& en, nlohmann::json list);
     void playerOnline(const std::string& playerId, const std::string& sid);
     void playerOffline(const std::string& playerId);
     bool isOnline(const std::string& playerId) const;

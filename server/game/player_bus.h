@@ -4,8 +4,10 @@
 // server has none. Calls come from the game loop and never wait: answers come back as tasks on
 // the loop.
 #include <functional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace server::game {
 
@@ -32,6 +34,9 @@ public:
     // A "res" message for a player held by whichever node holds them; `done` may be empty.
     virtual void push(const std::string& playerId, const std::string& en, const nlohmann::json& data,
                       Delivered done) = 0;
+    // Which of these players some node holds now (none when Redis is away); `done` runs on the loop.
+    virtual void whoIsOnline(std::vector<std::string> playerIds,
+                             std::function<void(std::set<std::string> online)> done) = 0;
     // Where pushes for this node's players go, and word of a player taken over; set before the
     // bus starts.
     virtual void onPush(PushHandler handler) = 0;

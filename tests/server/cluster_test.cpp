@@ -130,6 +130,9 @@ protected:
         const json accepted =
             xenaOnA_->ask("handelBuddyReq", {{"accepted", 1}, {"s", request["data"]["s"]}, {"_id", yannId_}});
         ASSERT_EQ(accepted["status"], "success") << accepted.dump();
+        const json buddies = yannOnB_->ask("buddyList", json::object());
+        ASSERT_EQ(buddies["data"].size(), 1u) << buddies.dump();
+        EXPECT_EQ(buddies["data"][0]["io"], 1) << "a buddy on the other node is online";
 
         const json table = yannOnB_->ask("MPR", kPrivate, "GT");
         ASSERT_EQ(table["status"], "success") << table.dump();

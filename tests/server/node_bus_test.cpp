@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "server/bus/node_bus.h"
@@ -238,6 +239,15 @@ TEST_F(NodeBusTest, PushReachesTheNodeThatHoldsThePlayer) {
     EXPECT_FALSE(*toNobody);
     ASSERT_TRUE(a.loop.runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], (json{{"to", "p1"}, {"en", "addBuddyReq"}, {"data", {{"userName", "Bea"}, {"s", "7"}}}}));
+
+    a.bus->announce("x555");  // in the third slice of the question below
+    ASSERT_TRUE(presenceBecomes("x555", a.bus->nodeId()));
+    std::optional<std::set<std::string>> online;
+    std::vector<std::string> many = {"p1", "nobody"};
+    for (int i = 0; i < 600; ++i) many.push_back("x" + std::to_string(i));  // more than one command's slice
+    b.bus->whoIsOnline(many, [&](std::set<std::string> found) { online = std::move(found); });
+    ASSERT_TRUE(b.loop.runUntil([&] { return online.has_value(); }));
+    EXPECT_EQ(*online, (std::set<std::string>{"p1", "x555"}));
 }
 
 TEST_F(NodeBusTest, ForwardedRequestsAreAnsweredOrRefused) {

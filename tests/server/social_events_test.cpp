@@ -368,12 +368,18 @@ public:
     void push(const std::string& playerId, const std::string& en, const json& data, Delivered done) override {
         pushed.push_back({playerId, en, data, std::move(done)});
     }
+    void whoIsOnline(std::vector<std::string> playerIds, std::function<void(std::set<std::string>)> done) override {
+        asked.push_back(std::move(playerIds));
+        answer = std::move(done);
+    }
     void onPush(PushHandler) override {}
     void onTaken(TakenHandler) override {}
 
     bool up = true;
     std::set<std::string> here;
     std::vector<Push> pushed;
+    std::vector<std::vector<std::string>> asked;  // whoIsOnline's questions
+    std::function<void(std::set<std::string>)> answer;
 };
 
 class ClusterSocialTest : public SocialTest {
@@ -408,6 +414,35 @@ TEST_F(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoO
     ASSERT_EQ(pushes("ann", "UC").size(), 1u);
     EXPECT_EQ(pushes("ann", "UC")[0]["data"]["Chips"], 12);
     EXPECT_TRUE(pushes("bob", "UC").empty());
+}
+
+TEST_F(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
+    join("ann");
+    join("bob");
+    join("cid");
+    befriend("ann", "bob");
+    befriend("ann", "cid");
+    game.onDisconnect("bob");
+    game.onDisconnect("cid");
+    const auto online = [](const json& list) {
+        std::map<std::string, int> io;
+        for (const json& entry : list["data"]) io[entry["un"]] = entry["io"];
+        return io;
+    };
+    bus.up = false;  // Redis away: what this node knows, at once
+    EXPECT_EQ(online(ask("ann", "buddyList")), (std::map<std::string, int>{{"bob", 0}, {"cid", 0}}));
+    EXPECT_TRUE(bus.asked.empty());
+
+    bus.up = true;
+    const size_t before = pushes("ann", "buddyList").size();
+    game.onEvent("ann", "req", json::array({{{"en", "buddyList"}, {"data", json::object()}}}));
+    ASSERT_EQ(bus.asked.size(), 1u);
+    EXPECT_EQ(std::set<std::string>(bus.asked[0].begin(), bus.asked[0].end()),
+              (std::set<std::string>{ids["bob"], ids["cid"]}));
+    EXPECT_EQ(pushes("ann", "buddyList").size(), before) << "answered before Redis said who is online";
+    bus.answer({ids["cid"]});
+    ASSERT_EQ(pushes("ann", "buddyList").size(), before + 1);
+    EXPECT_EQ(online(pushes("ann", "buddyList").back()), (std::map<std::string, int>{{"bob", 0}, {"cid", 1}}));
 }
 
 TEST_F(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
