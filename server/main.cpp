@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "server/bus/bus_address.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/database.h"
@@ -28,6 +29,9 @@ const char* kUsage =
     "  --store-key-file FILE\n"
     "                   the store's public key, read at each purchase (overrides the settings'\n"
     "                   storePublicKeyFile; e.g. the local store of a client run with --prefs-dir)\n"
+    "  --bus redis://HOST:PORT[/DB]\n"
+    "                   join the other nodes of a cluster through that Redis (overrides the\n"
+    "                   settings' bus)\n"
     "  --maintenance START END [MESSAGE]\n"
     "                   announce a maintenance window in the database and exit; a running\n"
     "                   server tells its players within seconds. START and END are UTC\n"
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
     std::string tlsKey;
     std::string webRoot;
     std::string storeKeyFile;
+    std::string bus;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
             webRoot = argv[++i];
         } else if (arg == "--store-key-file" && hasValue) {
             storeKeyFile = argv[++i];
+        } else if (arg == "--bus" && hasValue) {
+            bus = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
             maintenanceCommand = true;
             window = {argv[i + 1], argv[i + 2]};
@@ -152,6 +159,14 @@ int main(int argc, char** argv) {
     if (settings.webRoot.empty() && std::filesystem::is_directory(TONK_DEFAULT_WEB_ROOT, noWebBuild))
         settings.webRoot = TONK_DEFAULT_WEB_ROOT;
     if (!storeKeyFile.empty()) settings.economy.storePublicKeyFile = storeKeyFile;
+    if (!bus.empty()) {
+        const server::bus::BusAddressResult address = server::bus::parseBusAddress(bus);
+        if (!address.ok()) {
+            std::cerr << "tonk-server: --bus: " << address.error << "\n";
+            return 2;
+        }
+        settings.bus = bus;
+    }
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "server/bus/node_bus.h"
 #include "server/config_document.h"
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
@@ -90,6 +91,19 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     reader_ = std::make_unique<store::PlayerReader>(
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
     game_->readBeside(*reader_);
+    if (!settings_.bus.empty()) {
+        bus::BusOptions busOptions;
+        busOptions.address = bus::parseBusAddress(settings_.bus).address;  // checked with the settings
+        busOptions.presenceSeconds = settings_.busPresenceSeconds;
+        busOptions.requestSeconds = settings_.busRequestSeconds;
+        bus_ = std::make_unique<bus::NodeBus>(
+            busOptions, [this](bus::NodeBus::Task task) { loop_->post(std::move(task)); }, logLine);
+        bus_->onPush([this](const std::string& playerId, const std::string& en, const nlohmann::json& data) {
+            game_->deliverFromBus(playerId, en, data);
+        });
+        bus_->onTaken([this](const std::string& playerId) { game_->takenElsewhere(playerId); });
+        game_->joinBus(*bus_);
+    }
     loop_->setGroupEnd(
         [this] {
             game_->endGroup(*held_);
@@ -128,6 +142,11 @@ uint16_t ServerApp::start() {
         play_ = std::make_shared<web::PlaySite>(
             std::move(files), document["host"].get<std::string>() + ":" + document["port"].get<std::string>());
     }
+    if (bus_) {
+        logLine("bus: node " + bus_->nodeId() + " joins the cluster on " +
+                bus::parseBusAddress(settings_.bus).address.text());
+        bus_->start();
+    }
     loop_->post([this] {
         store_->database().groupCommits(true);
         game_->watchMaintenance(kMaintenancePollSeconds);
@@ -137,6 +156,7 @@ uint16_t ServerApp::start() {
 
 void ServerApp::stop() {
     if (network_) network_->stop();
+    if (bus_) bus_->stop();        // before the loop, like the reader
     if (reader_) reader_->stop();  // before the loop: no answer is posted to a loop that is gone
     if (loop_) loop_->flush();
 }

@@ -10,6 +10,9 @@
 
 namespace server {
 
+namespace bus {
+class NodeBus;
+}
 namespace store {
 class Checkpointer;
 class PlayerReader;
@@ -37,7 +40,8 @@ public:
 
     // Binds settings.host:settings.port and serves; returns the bound port. Throws
     // std::runtime_error when the address cannot be bound, the TLS files are unusable or the web
-    // root cannot be read.
+    // root cannot be read. A bus that Redis does not answer yet is no reason to stop: it keeps
+    // trying, and the node plays on its own meanwhile.
     uint16_t start();
     // Closes every connection, then lets the game thread finish what it had.
     void stop();
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;
     std::unique_ptr<game::GameServer> game_;
+    std::unique_ptr<bus::NodeBus> bus_;          // with settings.bus only: this node's seat in the cluster
     std::shared_ptr<const web::PlaySite> play_;  // under configMutex_: set once the port is bound
 };
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/bus/bus_address.h"
+
 namespace server {
 namespace {
 
@@ -56,6 +58,14 @@ std::string checkRanges(const ServerSettings& s) {
     if (s.maxConnections < 0) return "\"maxConnections\" must not be negative";
     if (s.maxConnectionsPerAddress < 1) return "\"maxConnectionsPerAddress\" must be at least 1";
     if (s.logLinesPerSecond < 1) return "\"logLinesPerSecond\" must be at least 1";
+    if (!s.bus.empty()) {
+        const bus::BusAddressResult address = bus::parseBusAddress(s.bus);
+        if (!address.ok()) return "\"bus\": " + address.error;
+    }
+    if (!(s.busPresenceSeconds >= 0.3 && s.busPresenceSeconds <= 3600))
+        return "\"busPresenceSeconds\" must be between 0.3 and 3600";
+    if (!(s.busRequestSeconds >= 0.05 && s.busRequestSeconds <= 60))
+        return "\"busRequestSeconds\" must be between 0.05 and 60";
     // The client refuses a configuration without these two, so a server without them is useless.
     if (!s.config.contains("AV") || !s.config.contains("IV")) return "\"config\" must hold \"AV\" and \"IV\"";
     return "";
@@ -128,6 +138,9 @@ SettingsResult parseSettings(const std::string& text) {
             doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
 
         readKey(doc, "webRoot", s.webRoot, isString, "a string"),
+        readKey(doc, "bus", s.bus, isString, "a string"),
+        readKey(doc, "busPresenceSeconds", s.busPresenceSeconds, isNumber, "a number"),
+        readKey(doc, "busRequestSeconds", s.busRequestSeconds, isNumber, "a number"),
     };
     for (const std::string& e : errors) {
         if (!e.empty()) {

@@ -72,6 +72,14 @@ struct ServerSettings {
     // web folder when it exists (main() fills it in), else /play/ answers 404.
     std::string webRoot;
 
+    // The node bus that joins this server to the others of a cluster: redis://HOST:PORT[/DB];
+    // empty for a server on its own. A player's presence lasts busPresenceSeconds unrenewed (a
+    // node that dies is forgotten after it); a request forwarded to another node waits
+    // busRequestSeconds for the answer.
+    std::string bus;
+    double busPresenceSeconds = 15;
+    double busRequestSeconds = 2;
+
     // The host name clients should dial.
     std::string advertisedHost() const;
     // The "proto" clients should use: "https" whenever this server speaks TLS itself.

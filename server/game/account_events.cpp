@@ -69,7 +69,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
     if (!session.playerId.empty() && session.playerId != player.id) {
         auto previous = onlinePlayers_.find(session.playerId);
         if (previous != onlinePlayers_.end() && previous->second == sid) {
-            onlinePlayers_.erase(previous);
+            playerOffline(session.playerId);
             if (tables_.tableOf(session.playerId)) holdSeat(session.playerId);
         }
     }
@@ -79,7 +79,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
         if (other != sessions_.end()) other->second.playerId.clear();
     }
     session.playerId = player.id;
-    onlinePlayers_[player.id] = sid;
+    playerOnline(player.id, sid);
     auto hold = seatHolds_.find(player.id);
     if (hold != seatHolds_.end()) {
         scheduler_.cancel(hold->second);
@@ -150,7 +150,7 @@ void GameServer::onBuddyList(const std::string& sid, Session& session, const jso
     for (const store::PlayerRecord& buddy : store_.buddiesOf(session.playerId))
         list.push_back(
             {{"_id", buddy.id}, {"un", buddy.name}, {"pp", buddy.pp}, {"s", ""}, {"io", isOnline(buddy.id) ? 1 : 0}});
-    reply(sid, transport::en::buddyList, list);
+    replyWithPresence(sid, transport::en::buddyList, std::move(list));
 }
 
 void GameServer::onBuddyNotification(const std::string& sid, Session& session, const json&) {
@@ -161,7 +161,26 @@ void GameServer::onBuddyNotification(const std::string& sid, Session& session, c
                         {"pp", request.from.pp},
                         {"s", std::to_string(request.requestId)},
                         {"io", isOnline(request.from.id) ? 1 : 0}});
-    reply(sid, transport::en::buddyNotification, list);
+    replyWithPresence(sid, transport::en::buddyNotification, std::move(list));
+}
+
+void GameServer::replyWithPresence(const std::string& sid, const std::string& en, json list) {
+    std::vector<std::string> elsewhere;
+    for (const json& entry : list)
+        if (entry["io"] == 0) elsewhere.push_back(entry["_id"]);
+    if (elsewhere.empty() || !bus_ || !bus_->reachable()) {
+        reply(sid, en, list);
+        return;
+    }
+    // Answered in a later group, once Redis has said who the other nodes hold.
+    asked_.pop_back();
+    bus_->whoIsOnline(std::move(elsewhere), [this, sid, en, list](const std::set<std::string>& online) mutable {
+        if (!sessions_.count(sid)) return;
+        for (json& entry : list)
+            if (online.count(entry["_id"].get<std::string>())) entry["io"] = 1;
+        asked_.push_back({sid, en});
+        reply(sid, en, list);
+    });
 }
 
 void GameServer::onLeaderboard(const std::string& sid, Session& session, const json& data) {

@@ -75,7 +75,7 @@ void GameServer::onDisconnect(const std::string& sid) {
     sessions_.erase(it);
     auto online = onlinePlayers_.find(playerId);
     if (playerId.empty() || online == onlinePlayers_.end() || online->second != sid) return;
-    onlinePlayers_.erase(online);
+    playerOffline(playerId);
     if (tables_.tableOf(playerId)) holdSeat(playerId);
 }
 
@@ -88,8 +88,11 @@ void GameServer::endGroup(HeldOutbox& held) {
     }
     std::vector<Asked> asked;
     asked.swap(asked_);
+    std::vector<BusPush> pushes;
+    pushes.swap(busHeld_);
     if (!db.takeLostGroup()) {
         play_.groupSaved();
+        for (BusPush& p : pushes) bus_->push(p.playerId, p.en, p.data, std::move(p.delivered));
         return;
     }
     held.discard();
@@ -120,7 +123,7 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
         const std::string& playerId = session->second.playerId;
         if (!playerId.empty() && !store_.findById(playerId)) {
             auto online = onlinePlayers_.find(playerId);
-            if (online != onlinePlayers_.end() && online->second == a.sid) onlinePlayers_.erase(online);
+            if (online != onlinePlayers_.end() && online->second == a.sid) playerOffline(playerId);
             session->second.playerId.clear();
         }
         replyError(a.sid, a.en, kNotSaved);
@@ -238,9 +241,43 @@ void GameServer::replyError(const std::string& sid, const std::string& en, const
     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
-void GameServer::pushToPlayer(const std::string& playerId, const std::string& en, const json& data) {
+void GameServer::pushToPlayer(const std::string& playerId, const std::string& en, const json& data,
+                              PlayerBus::Delivered delivered) {
+    auto online = onlinePlayers_.find(playerId);
+    if (online != onlinePlayers_.end()) {
+        reply(online->second, en, data);
+        if (delivered) delivered(true);
+    } else if (bus_) {
+        busHeld_.push_back({playerId, en, data, std::move(delivered)});
+    } else if (delivered) {
+        delivered(false);
+    }
+}
+
+void GameServer::deliverFromBus(const std::string& playerId, const std::string& en, const json& data) {
     auto online = onlinePlayers_.find(playerId);
     if (online != onlinePlayers_.end()) reply(online->second, en, data);
+}
+
+void GameServer::takenElsewhere(const std::string& playerId) {
+    auto online = onlinePlayers_.find(playerId);
+    if (online == onlinePlayers_.end()) return;
+    auto session = sessions_.find(online->second);
+    if (session != sessions_.end()) session->second.playerId.clear();
+    onlinePlayers_.erase(online);  // not withdrawn: the presence is the other node's now
+    // A seat here is held as for a player who left this node: the table cannot be played from
+    // another node.
+    if (tables_.tableOf(playerId)) holdSeat(playerId);
+}
+
+void GameServer::playerOnline(const std::string& playerId, const std::string& sid) {
+    onlinePlayers_[playerId] = sid;
+    if (bus_) bus_->announce(playerId);
+}
+
+void GameServer::playerOffline(const std::string& playerId) {
+    onlinePlayers_.erase(playerId);
+    if (bus_) bus_->withdraw(playerId);
 }
 
 bool GameServer::isOnline(const std::string& playerId) const { return onlinePlayers_.count(playerId) > 0; }

@@ -11,6 +11,7 @@
 #include "server/economy/economy_desk.h"
 #include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
+#include "server/game/player_bus.h"
 #include "server/game/play_director.h"
 #include "server/game/scheduler.h"
 #include "server/game/table_join_limiter.h"
@@ -50,6 +51,15 @@ public:
     // one they are answered on the game thread. `reader` must outlive this object or be stopped
     // first.
     void readBeside(store::PlayerReader& reader) { reader_ = &reader; }
+    // From now on this node is one of a cluster: its players are announced on `bus`, and what is
+    // for a player held by another node goes there. `bus` must outlive this object or be stopped
+    // first; its pushes come in through deliverFromBus.
+    void joinBus(PlayerBus& bus) { bus_ = &bus; }
+    // A message from another node for a player of this one (gone meanwhile: dropped).
+    void deliverFromBus(const std::string& playerId, const std::string& en, const nlohmann::json& data);
+    // The player logged in on another node: this node's connection is signed out, as a second
+    // login here would sign it out.
+    void takenElsewhere(const std::string& playerId);
 
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
@@ -83,7 +93,15 @@ private:
     void answerRead(const std::string& sid, Session& session, const std::string& en, Read read);
     void reply(const std::string& sid, const std::string& en, const nlohmann::json& data);
     void replyError(const std::string& sid, const std::string& en, const std::string& message);
-    void pushToPlayer(const std::string& playerId, const std::string& en, const nlohmann::json& data);
+    // To the player here, or through the bus to the node that holds them (after the group's
+    // commit, like every other message); `delivered` hears whether a node held them.
+    void pushToPlayer(const std::string& playerId, const std::string& en, const nlohmann::json& data,
+                      PlayerBus::Delivered delivered = {});
+    // `list` of players with their "io" (online here) answered once the other nodes' players are
+    // marked too.
+    void replyWithPresence(const std::string& sid, const std::string& en, nlohmann::json list);
+    void playerOnline(const std::string& playerId, const std::string& sid);
+    void playerOffline(const std::string& playerId);
     bool isOnline(const std::string& playerId) const;
 
     // Account and lobby (account_events.cpp).
@@ -139,12 +157,20 @@ private:
     std::map<std::string, Scheduler::TimerId> botTimers_;  // table id -> timer
     std::map<std::string, Scheduler::TimerId> seatHolds_;  // player id -> timer
     std::vector<Asked> asked_;                             // since the last group end
+    struct BusPush {
+        std::string playerId;
+        std::string en;
+        nlohmann::json data;
+        PlayerBus::Delivered delivered;
+    };
+    std::vector<BusPush> busHeld_;  // since the last group end: sent once it is committed
     social::ChatStore chat_{store_.database()};
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;
     double maintenancePoll_ = 5;
     PlayDirector play_;
     store::PlayerReader* reader_ = nullptr;
+    PlayerBus* bus_ = nullptr;
 };
 
 }  // namespace server::game

@@ -1,6 +1,7 @@
 // Buddy requests and links, invitations to a private table, and the contests list: the social
 // requests of the lobby and the table.
 #include <algorithm>
+#include <memory>
 
 #include "protocol/event_codes.h"
 #include "server/game/game_server.h"
@@ -15,6 +16,7 @@ namespace {
 // An invitation names at most this many buddies; more is refused rather than cut.
 constexpr size_t kMaxInvitees = 50;
 constexpr size_t kMaxIdBytes = 64;
+const char* const kNoneOnline = "None of these buddies is online now.";
 
 std::string requireId(const json& data, const char* key) {
     std::string id = requireString(data, key);
@@ -98,13 +100,36 @@ void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, 
     }
     const json invitation = {{"joinCode", table->joinCode()}, {"un", me.name}, {"gameType", "Private Table"}};
     int online = 0;
-    for (const std::string& buddy : invited)
+    std::vector<std::string> elsewhere;  // not here: perhaps on another node
+    for (const std::string& buddy : invited) {
         if (isOnline(buddy)) {
             pushToPlayer(buddy, transport::en::invitePrivateTableReq, invitation);
             ++online;
+        } else if (bus_) {
+            elsewhere.push_back(buddy);
         }
-    if (online == 0) throw RequestError("None of these buddies is online now.");
-    reply(sid, transport::en::invitePrivateTable, {{"invited", online}});
+    }
+    if (elsewhere.empty() || !bus_->reachable()) {
+        if (online == 0) throw RequestError(elsewhere.empty() ? kNoneOnline : kOtherNodeUnreachable);
+        reply(sid, transport::en::invitePrivateTable, {{"invited", online}});
+        return;
+    }
+    // The answer counts who was reached, so it waits for the other nodes.
+    struct Tally {
+        int reached;
+        size_t waiting;
+    };
+    auto tally = std::make_shared<Tally>(Tally{online, elsewhere.size()});
+    for (const std::string& buddy : elsewhere)
+        pushToPlayer(buddy, transport::en::invitePrivateTableReq, invitation, [this, sid, tally](bool reached) {
+            if (reached) ++tally->reached;
+            if (--tally->waiting > 0 || !sessions_.count(sid)) return;
+            asked_.push_back({sid, transport::en::invitePrivateTable});
+            answerGuarded(sid, transport::en::invitePrivateTable, [&] {
+                if (tally->reached == 0) throw RequestError(kNoneOnline);
+                reply(sid, transport::en::invitePrivateTable, {{"invited", tally->reached}});
+            });
+        });
 }
 
 void GameServer::onContests(const std::string& sid, Session&, const json&) {

@@ -41,7 +41,8 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
         "maxRequestsInFlight": 2, "maxWriteQueueBytes": 4096, "maxConnections": 50,
         "maxConnectionsPerAddress": 3, "logLinesPerSecond": 7,
         "config": {"AV": "1", "IV": "1", "STT": 12},
-        "webRoot": "/srv/tonk/web"})");
+        "webRoot": "/srv/tonk/web",
+        "bus": "redis://10.0.0.5:6380/1", "busPresenceSeconds": 20, "busRequestSeconds": 0.5})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
     EXPECT_TRUE(r.settings.isEncrypt);
@@ -61,6 +62,9 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.settings.maxConnectionsPerAddress, 3);
     EXPECT_EQ(r.settings.logLinesPerSecond, 7);
     EXPECT_EQ(r.settings.webRoot, "/srv/tonk/web");
+    EXPECT_EQ(r.settings.bus, "redis://10.0.0.5:6380/1");
+    EXPECT_DOUBLE_EQ(r.settings.busPresenceSeconds, 20);
+    EXPECT_DOUBLE_EQ(r.settings.busRequestSeconds, 0.5);
 }
 
 TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
@@ -97,6 +101,10 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "logLinesPerSecond": 0})", "logLinesPerSecond"},
         {"{" + keys + R"(, "config": "AV"})", "config"},
         {"{" + keys + ", " + config + R"(, "webRoot": 1})", "webRoot"},
+        {"{" + keys + ", " + config + R"(, "bus": "localhost:6379"})", "\"bus\": the bus address must start"},
+        {"{" + keys + ", " + config + R"(, "bus": 6379})", "bus"},
+        {"{" + keys + ", " + config + R"(, "busPresenceSeconds": 0})", "busPresenceSeconds"},
+        {"{" + keys + ", " + config + R"(, "busRequestSeconds": 600})", "busRequestSeconds"},
     };
     for (const Case& c : cases) {
         SettingsResult r = parseSettings(c.text);

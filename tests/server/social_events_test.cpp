@@ -2,7 +2,11 @@
 // players on recorded connections and a manual clock.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "server/game/game_server.h"
+#include "server/game/held_outbox.h"
+#include "server/game/player_bus.h"
 #include "server/social/chat_text.h"
 #include "server/social/player_levels.h"
 #include "tests/server/manual_scheduler.h"
@@ -346,6 +350,144 @@ TEST(PlayerLevels, GamesClimbLevelsThatEachAskForMore) {
         EXPECT_EQ(after.lvc, c.lvc) << c.before.lvc << "/" << c.before.ulp;
         EXPECT_EQ(after.ulp, c.ulp) << c.before.lvc << "/" << c.before.ulp;
         EXPECT_EQ(after.tlp, c.tlp) << c.before.lvc << "/" << c.before.ulp;
+    }
+}
+
+// The other nodes as the game sees them: what it announced, and the pushes it handed over.
+class FakeBus final : public PlayerBus {
+public:
+    struct Push {
+        std::string playerId;
+        std::string en;
+        json data;
+        Delivered done;
+    };
+    bool reachable() const override { return up; }
+    void announce(const std::string& playerId) override { here.insert(playerId); }
+    void withdraw(const std::string& playerId) override { here.erase(playerId); }
+    void push(const std::string& playerId, const std::string& en, const json& data, Delivered done) override {
+        pushed.push_back({playerId, en, data, std::move(done)});
+    }
+    void whoIsOnline(std::vector<std::string> playerIds, std::function<void(std::set<std::string>)> done) override {
+        asked.push_back(std::move(playerIds));
+        answer = std::move(done);
+    }
+    void onPush(PushHandler) override {}
+    void onTaken(TakenHandler) override {}
+
+    bool up = true;
+    std::set<std::string> here;
+    std::vector<Push> pushed;
+    std::vector<std::vector<std::string>> asked;  // whoIsOnline's questions
+    std::function<void(std::set<std::string>)> answer;
+};
+
+class ClusterSocialTest : public SocialTest {
+protected:
+    ClusterSocialTest() { game.joinBus(bus); }
+    void endGroup() {
+        HeldOutbox held(out);
+        game.endGroup(held);
+        held.release();
+    }
+    FakeBus bus;
+};
+
+TEST_F(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoOutAfterTheCommit) {
+    join("ann");
+    join("bob");
+    EXPECT_EQ(bus.here, (std::set<std::string>{ids["ann"], ids["bob"]}));
+    game.onDisconnect("bob");  // bob is now on another node, or nowhere
+    EXPECT_EQ(bus.here, std::set<std::string>{ids["ann"]});
+
+    ASSERT_EQ(ask("ann", "addBuddy", {{"BuId", ids["bob"]}})["status"], "success");
+    EXPECT_TRUE(bus.pushed.empty()) << "a push must wait for the commit of the request that made it";
+    endGroup();
+    ASSERT_EQ(bus.pushed.size(), 1u);
+    EXPECT_EQ(bus.pushed[0].playerId, ids["bob"]);
+    EXPECT_EQ(bus.pushed[0].en, "addBuddyReq");
+    EXPECT_EQ(bus.pushed[0].data["_id"], ids["ann"]);
+
+    // What another node sends for a player here reaches their connection; for anyone else, nothing.
+    game.deliverFromBus(ids["ann"], "UC", {{"Chips", 12}});
+    game.deliverFromBus(ids["bob"], "UC", {{"Chips", 13}});
+    ASSERT_EQ(pushes("ann", "UC").size(), 1u);
+    EXPECT_EQ(pushes("ann", "UC")[0]["data"]["Chips"], 12);
+    EXPECT_TRUE(pushes("bob", "UC").empty());
+}
+
+TEST_F(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
+    join("ann");
+    join("bob");
+    join("cid");
+    befriend("ann", "bob");
+    befriend("ann", "cid");
+    game.onDisconnect("bob");
+    game.onDisconnect("cid");
+    const auto online = [](const json& list) {
+        std::map<std::string, int> io;
+        for (const json& entry : list["data"]) io[entry["un"]] = entry["io"];
+        return io;
+    };
+    bus.up = false;  // Redis away: what this node knows, at once
+    EXPECT_EQ(online(ask("ann", "buddyList")), (std::map<std::string, int>{{"bob", 0}, {"cid", 0}}));
+    EXPECT_TRUE(bus.asked.empty());
+
+    bus.up = true;
+    const size_t before = pushes("ann", "buddyList").size();
+    game.onEvent("ann", "req", json::array({{{"en", "buddyList"}, {"data", json::object()}}}));
+    ASSERT_EQ(bus.asked.size(), 1u);
+    EXPECT_EQ(std::set<std::string>(bus.asked[0].begin(), bus.asked[0].end()),
+              (std::set<std::string>{ids["bob"], ids["cid"]}));
+    EXPECT_EQ(pushes("ann", "buddyList").size(), before) << "answered before Redis said who is online";
+    bus.answer({ids["cid"]});
+    ASSERT_EQ(pushes("ann", "buddyList").size(), before + 1);
+    EXPECT_EQ(online(pushes("ann", "buddyList").back()), (std::map<std::string, int>{{"bob", 0}, {"cid", 1}}));
+}
+
+TEST_F(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
+    join("ann");
+    join("bob");
+    join("cid");
+    befriend("ann", "bob");
+    befriend("ann", "cid");
+    game.onDisconnect("bob");
+    game.onDisconnect("cid");
+    const json table = ask("ann", "MPR", kPrivate)["data"];
+    const json invite = {{"gameType", "Private Table"},
+                         {"BuId", {ids["bob"], ids["cid"]}},
+                         {"tableId", table["_id"]},
+                         {"joinCode", table["joinCode"]}};
+    const struct {
+        const char* name;
+        bool up;
+        std::vector<bool> reached;  // bob's, cid's
+        std::string status;
+        std::string message;
+        int invited;
+    } cases[] = {
+        {"Redis away", false, {}, "error", kOtherNodeUnreachable, 0},
+        {"one reached", true, {false, true}, "success", "", 1},
+        {"both reached", true, {true, true}, "success", "", 2},
+        {"nobody holds them", true, {false, false}, "error", "None of these buddies is online now.", 0},
+    };
+    for (const auto& c : cases) {
+        bus.up = c.up;
+        bus.pushed.clear();
+        const size_t before = pushes("ann", "invitePrivateTable").size();
+        game.onEvent("ann", "req", json::array({{{"en", "invitePrivateTable"}, {"data", invite}}}));
+        endGroup();
+        ASSERT_EQ(bus.pushed.size(), c.reached.size()) << c.name;
+        for (size_t i = 0; i < c.reached.size(); ++i) {
+            EXPECT_EQ(pushes("ann", "invitePrivateTable").size(), before) << c.name << ": answered before the nodes";
+            EXPECT_EQ(bus.pushed[i].en, "invitePrivateTableReq");
+            bus.pushed[i].done(c.reached[i]);
+        }
+        const std::vector<json> answers = pushes("ann", "invitePrivateTable");
+        ASSERT_EQ(answers.size(), before + 1) << c.name;
+        EXPECT_EQ(answers.back()["status"], c.status) << c.name << answers.back().dump();
+        if (!c.message.empty()) EXPECT_EQ(answers.back()["message"], c.message) << c.name;
+        else EXPECT_EQ(answers.back()["data"]["invited"], c.invited) << c.name;
     }
 }
 

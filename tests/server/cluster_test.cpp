@@ -1,0 +1,235 @@
+// Two tonk-server processes joined by the bus on a real redis-server, sharing one SQLite file (in
+// WAL mode, as every file of the server is): pushes from one node reach a player on the other, a
+// lost Redis is refused clearly and forgotten once it is back, and a node killed the hard way
+// leaves no presence behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/server/haproxy_process.h"
+#include "tests/server/raw_web_socket.h"
+#include "tests/server/redis_process.h"
+#include "tests/server/server_process.h"
+#include "tests/server/temp_dir.h"
+
+namespace server::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUnreachable =
+    "That player is on another server, which cannot be reached right now. Try again in a moment.";
+const json kPrivate = {{"bv", 10},    {"ms", 2}, {"mode", "express"}, {"manaa", 51}, {"gameType", "freePlay"},
+                       {"isdrink", 0}};
+
+// A player on a bare socket: sends requests and sorts out the "res" messages that arrive.
+class WirePlayer {
+public:
+    explicit WirePlayer(uint16_t port) : socket_(port) { joined_ = socket_.open() && socket_.join(); }
+    bool joined() const { return joined_; }
+
+    // The answer comes with the request's code, or `answer`'s ("MPR" is answered with "GT").
+    json ask(const std::string& en, const json& data, const std::string& answer = "") {
+        EXPECT_TRUE(socket_.sendAll(RawWebSocket::request(en, data), Clock::now() + 5s));
+        return next(answer.empty() ? en : answer);
+    }
+    // The next "res" with this code, or null after `limit`.
+    json next(const std::string& en, std::chrono::milliseconds limit = 10s) {
+        for (auto it = backlog_.begin(); it != backlog_.end(); ++it)
+            if ((*it)["en"] == en) {
+                json found = *it;
+                backlog_.erase(it);
+                return found;
+            }
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            std::optional<std::string> text = socket_.readText(left);
+            if (!text) break;
+            if (text->rfind("42", 0) != 0) continue;
+            const json event = json::parse(text->substr(2), nullptr, false);
+            if (!event.is_array() || event.size() < 2 || event[0] != "res") continue;
+            if (event[1]["en"] == en) return event[1];
+            backlog_.push_back(event[1]);
+        }
+        return nullptr;
+    }
+    std::string login(const std::string& fid) {
+        const json gl = ask("GL", {{"fid", fid}, {"un", fid}, {"ult", "FB"}});
+        EXPECT_EQ(gl["status"], "success") << gl.dump();
+        return gl["data"].value("_id", "");
+    }
+
+private:
+    RawWebSocket socket_;
+    bool joined_ = false;
+    std::deque<json> backlog_;
+};
+
+class ClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh)";
+        ASSERT_TRUE(redis_.start()) << "redis-server did not start";
+        std::ifstream shipped(std::string(std::getenv("TONK_SOURCE_DIR") ? std::getenv("TONK_SOURCE_DIR") : ".") +
+                              "/server/settings.default.json");
+        std::stringstream text;
+        text << shipped.rdbuf();
+        json settings = json::parse(text.str());
+        settings["busPresenceSeconds"] = 1.5;  // a killed node's players are forgotten soon
+        std::ofstream(dir_.file("settings.json")) << settings.dump();
+        a_ = startNode("a");
+        b_ = startNode("b");
+        ASSERT_TRUE(a_->started()) << a_->log();
+        ASSERT_TRUE(b_->started()) << b_->log();
+    }
+    void TearDown() override { dir_.keepIfFailed(); }
+
+    std::unique_ptr<ServerProcess> startNode(const std::string& name) {
+        return std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--settings", dir_.file("settings.json"), "--db", dir_.file("players.db"),
+                                     "--port", "0", "--bus", redis_.url()},
+            dir_.file(name + ".log"));
+    }
+    std::string presence(const std::string& playerId) const {
+        const bus::RespValue v = redis_.command({"GET", "tonk:presence:" + playerId});
+        return v.kind == bus::RespValue::Kind::Bulk ? v.text : "";
+    }
+    static bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // xena on node a and yann on node b (or both through the balancer: one on each), buddies
+    // through the bus, yann at a private table of his node.
+    void meet(uint16_t xenaPort = 0, uint16_t yannPort = 0) {
+        xenaOnA_ = std::make_unique<WirePlayer>(xenaPort ? xenaPort : a_->port());
+        yannOnB_ = std::make_unique<WirePlayer>(yannPort ? yannPort : b_->port());
+        ASSERT_TRUE(xenaOnA_->joined() && yannOnB_->joined());
+        xenaId_ = xenaOnA_->login("xena");
+        yannId_ = yannOnB_->login("yann");
+        ASSERT_TRUE(eventually([&] { return !presence(xenaId_).empty() && !presence(yannId_).empty(); }));
+        EXPECT_NE(presence(xenaId_), presence(yannId_)) << "each node announces its own players";
+
+        const json added = yannOnB_->ask("addBuddy", {{"BuId", xenaId_}});
+        ASSERT_EQ(added["status"], "success") << added.dump();
+        const json request = xenaOnA_->next("addBuddyReq");
+        ASSERT_TRUE(request.is_object()) << "the buddy request did not reach the other node";
+        EXPECT_EQ(request["data"]["_id"], yannId_);
+        EXPECT_EQ(request["data"]["userName"], "yann");
+        const json accepted =
+            xenaOnA_->ask("handelBuddyReq", {{"accepted", 1}, {"s", request["data"]["s"]}, {"_id", yannId_}});
+        ASSERT_EQ(accepted["status"], "success") << accepted.dump();
+        const json buddies = yannOnB_->ask("buddyList", json::object());
+        ASSERT_EQ(buddies["data"].size(), 1u) << buddies.dump();
+        EXPECT_EQ(buddies["data"][0]["io"], 1) << "a buddy on the other node is online";
+
+        const json table = yannOnB_->ask("MPR", kPrivate, "GT");
+        ASSERT_EQ(table["status"], "success") << table.dump();
+        invite_ = {{"gameType", "Private Table"},
+                   {"BuId", {xenaId_}},
+                   {"tableId", table["data"]["_id"]},
+                   {"joinCode", table["data"]["joinCode"]}};
+    }
+
+    TempDir dir_;
+    RedisProcess redis_{dir_.path()};
+    std::unique_ptr<ServerProcess> a_;
+    std::unique_ptr<ServerProcess> b_;
+    std::unique_ptr<WirePlayer> xenaOnA_;
+    std::unique_ptr<WirePlayer> yannOnB_;
+    std::string xenaId_;
+    std::string yannId_;
+    json invite_;
+};
+
+TEST_F(ClusterTest, BuddyRequestAndInvitationReachAPlayerOnTheOtherNode) {
+    ASSERT_NO_FATAL_FAILURE(meet());
+    const json invited = yannOnB_->ask("invitePrivateTable", invite_);
+    ASSERT_EQ(invited["status"], "success") << invited.dump();
+    EXPECT_EQ(invited["data"]["invited"], 1);
+    const json card = xenaOnA_->next("invitePrivateTableReq");
+    ASSERT_TRUE(card.is_object()) << "the invitation did not reach the other node";
+    EXPECT_EQ(card["data"]["joinCode"], invite_["joinCode"]);
+    EXPECT_EQ(card["data"]["un"], "yann");
+}
+
+TEST_F(ClusterTest, PlayersBehindARoundRobinBalancerLandOnBothNodesAndMeet) {
+    if (!HaproxyProcess::available()) GTEST_SKIP() << "haproxy is not installed (scripts/install-deps.sh)";
+    HaproxyProcess balancer(dir_.path(), {a_->port(), b_->port()});
+    ASSERT_TRUE(balancer.start()) << "haproxy did not start";
+    ASSERT_NO_FATAL_FAILURE(meet(balancer.port(), balancer.port()));
+    const json invited = yannOnB_->ask("invitePrivateTable", invite_);
+    ASSERT_EQ(invited["status"], "success") << invited.dump();
+    EXPECT_TRUE(xenaOnA_->next("invitePrivateTableReq").is_object());
+}
+
+TEST_F(ClusterTest, WithoutRedisTheOtherNodeIsRefusedAndLocalPlayGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(meet());
+    redis_.stop();
+    json refused;
+    ASSERT_TRUE(eventually([&] {
+        refused = yannOnB_->ask("invitePrivateTable", invite_);
+        return refused["status"] == "error";
+    })) << refused.dump();
+    EXPECT_EQ(refused["message"], kUnreachable);
+    // What needs no other node goes on: the table, the lobby, the buddies.
+    EXPECT_EQ(yannOnB_->ask("buddyList", json::object())["status"], "success");
+    EXPECT_EQ(yannOnB_->ask("LT", json::object())["status"], "success");
+    const json table = yannOnB_->ask("MPR", kPrivate, "GT");
+    ASSERT_EQ(table["status"], "success") << table.dump();
+    invite_["tableId"] = table["data"]["_id"];
+    invite_["joinCode"] = table["data"]["joinCode"];
+
+    // Redis comes back empty: the nodes announce their players again, and the invitation goes.
+    ASSERT_TRUE(redis_.start());
+    json invited;
+    ASSERT_TRUE(eventually([&] {
+        invited = yannOnB_->ask("invitePrivateTable", invite_);
+        return invited["status"] == "success";
+    })) << invited.dump();
+    EXPECT_EQ(invited["data"]["invited"], 1);
+    EXPECT_FALSE(presence(xenaId_).empty());
+    EXPECT_TRUE(xenaOnA_->next("invitePrivateTableReq").is_object());
+}
+
+TEST_F(ClusterTest, ALoginOnTheOtherNodeTakesThePlayerOver) {
+    ASSERT_NO_FATAL_FAILURE(meet());
+    const std::string nodeA = presence(xenaId_);
+    WirePlayer xenaOnB(b_->port());
+    ASSERT_TRUE(xenaOnB.joined());
+    EXPECT_EQ(xenaOnB.login("xena"), xenaId_);
+    ASSERT_TRUE(eventually([&] { return presence(xenaId_) == presence(yannId_); }));
+    // Node a let her go: its connection is signed out, and it renews her presence no more.
+    json signedOut;
+    EXPECT_TRUE(eventually([&] {
+        signedOut = xenaOnA_->ask("buddyList", json::object());
+        return signedOut["status"] == "error";
+    })) << signedOut.dump();
+    EXPECT_EQ(signedOut["message"], "Please log in first.");
+    std::this_thread::sleep_for(2s);
+    EXPECT_NE(presence(xenaId_), nodeA);
+    EXPECT_EQ(presence(xenaId_), presence(yannId_));
+}
+
+TEST_F(ClusterTest, AKilledNodesPlayersAreForgottenByThemselves) {
+    ASSERT_NO_FATAL_FAILURE(meet());
+    a_->kill9();
+    EXPECT_TRUE(eventually([&] { return presence(xenaId_).empty(); })) << "the presence outlived its node";
+    const json refused = yannOnB_->ask("invitePrivateTable", invite_);
+    EXPECT_EQ(refused["status"], "error");
+    EXPECT_EQ(refused["message"], "None of these buddies is online now.");
+}
+
+}  // namespace
+}  // namespace server::test
