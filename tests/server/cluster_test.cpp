@@ -75,7 +75,7 @@ private:
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh)";
+        if (!RedisProcess::available()) FAIL() << "redis-server is not installed: run scripts/install-deps.sh";
         ASSERT_TRUE(redis_.start()) << "redis-server did not start";
         std::ifstream shipped(std::string(std::getenv("TONK_SOURCE_DIR") ? std::getenv("TONK_SOURCE_DIR") : ".") +
                               "/server/settings.default.json");
@@ -165,7 +165,7 @@ TEST_F(ClusterTest, BuddyRequestAndInvitationReachAPlayerOnTheOtherNode) {
 }
 
 TEST_F(ClusterTest, PlayersBehindARoundRobinBalancerLandOnBothNodesAndMeet) {
-    if (!HaproxyProcess::available()) GTEST_SKIP() << "haproxy is not installed (scripts/install-deps.sh)";
+    if (!HaproxyProcess::available()) FAIL() << "haproxy is not installed: run scripts/install-deps.sh";
     HaproxyProcess balancer(dir_.path(), {a_->port(), b_->port()});
     ASSERT_TRUE(balancer.start()) << "haproxy did not start";
     ASSERT_NO_FATAL_FAILURE(meet(balancer.port(), balancer.port()));

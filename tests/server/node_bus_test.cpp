@@ -101,7 +101,7 @@ struct Node {
 class NodeBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!RedisProcess::available()) GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh)";
+        if (!RedisProcess::available()) FAIL() << "redis-server is not installed: run scripts/install-deps.sh";
         ASSERT_TRUE(redis_.start()) << "redis-server did not start";
     }
     std::string presence(const std::string& playerId) const {
