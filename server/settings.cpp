@@ -128,6 +128,7 @@ SettingsResult parseSettings(const std::string& text) {
             doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
 
         readKey(doc, "webRoot", s.webRoot, isString, "a string"),
+        readKey(doc, "database", s.database, isString, "a string"),
     };
     for (const std::string& e : errors) {
         if (!e.empty()) {

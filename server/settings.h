@@ -72,6 +72,10 @@ struct ServerSettings {
     // web folder when it exists (main() fills it in), else /play/ answers 404.
     std::string webRoot;
 
+    // Where players, wallets and tables are kept: a postgresql:// URI, or an SQLite file's path.
+    // Empty: the default file (main() fills it in); --db overrides it.
+    std::string database;
+
     // The host name clients should dial.
     std::string advertisedHost() const;
     // The "proto" clients should use: "https" whenever this server speaks TLS itself.

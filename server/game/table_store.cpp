@@ -1,5 +1,6 @@
 #include "server/game/table_store.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "server/social/player_levels.h"
@@ -42,10 +43,11 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
                 .run();
         }
     db_.prepare(
-           "INSERT INTO game_tables (id, doc) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET"
-           " doc = excluded.doc, updated = strftime('%s','now')")
+           "INSERT INTO game_tables (id, doc, updated) VALUES (?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET"
+           " doc = excluded.doc, updated = excluded.updated")
         .bind(1, table.id())
         .bind(2, tableDocument(table).dump())
+        .bind(3, static_cast<int64_t>(std::time(nullptr)))
         .run();
     tx.commit();
 }
