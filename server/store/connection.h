@@ -37,6 +37,7 @@ public:
     // Whether a transaction is open, or was open when the connection was lost and has not been
     // rolled back since (its writes are gone, and whoever began it must hear so).
     virtual bool inTransaction() const = 0;
+    virtual bool reachable() const = 0;
     virtual void watchRows(Database::RowWatcher watcher) = 0;
     virtual sqlite3* sqliteHandle() const = 0;
 };

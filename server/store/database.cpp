@@ -22,6 +22,8 @@ Statement Database::prepare(std::string_view sql) { return Statement(*this, sql)
 
 int64_t Database::changes() const { return connection_->changes(); }
 
+bool Database::reachable() const { return connection_->reachable(); }
+
 sqlite3* Database::handle() const { return connection_->sqliteHandle(); }
 
 void Database::watchRows(RowWatcher watcher) { connection_->watchRows(std::move(watcher)); }
@@ -87,8 +89,15 @@ Transaction::Transaction(Database& db) : db_(db) {
         connection.transaction(TxControl::Begin);
         return;
     }
-    if (!connection.inTransaction()) connection.transaction(TxControl::Begin);
-    connection.transaction(TxControl::Savepoint);
+    try {
+        if (!connection.inTransaction()) connection.transaction(TxControl::Begin);
+        connection.transaction(TxControl::Savepoint);
+    } catch (const StoreUnavailable&) {
+        // The step's caller may have moved on in memory already (a table's move is judged, then
+        // written): whoever ends the group hears of the loss and puts back what was saved.
+        db_.lostGroup_ = true;
+        throw;
+    }
     savepoint_ = true;
 }
 

@@ -59,6 +59,8 @@ public:
     // text takes it up again. Statements of one text in use at the same time each have their own.
     Statement prepare(std::string_view sql);
     int64_t changes() const;
+    // False while the database is out of reach (only a PostgreSQL server can be).
+    bool reachable() const;
 
     // The SQLite connection (nullptr on PostgreSQL), for SQLite's own machinery.
     sqlite3* handle() const;

@@ -223,6 +223,8 @@ void PostgresConnection::transaction(TxControl step) {
     }
 }
 
+bool PostgresConnection::reachable() const { return PQstatus(conn_) == CONNECTION_OK; }
+
 void PostgresConnection::watchRows(Database::RowWatcher) { throw StoreError("rows are watched on SQLite only"); }
 
 }  // namespace server::store

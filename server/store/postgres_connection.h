@@ -35,6 +35,7 @@ public:
     int64_t changes() const override { return changes_; }
     void transaction(TxControl step) override;
     bool inTransaction() const override { return inTransaction_; }
+    bool reachable() const override;
     void watchRows(Database::RowWatcher watcher) override;
     sqlite3* sqliteHandle() const override { return nullptr; }
 

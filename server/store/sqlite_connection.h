@@ -20,6 +20,7 @@ public:
     int64_t changes() const override;
     void transaction(TxControl step) override;
     bool inTransaction() const override;
+    bool reachable() const override { return true; }
     void watchRows(Database::RowWatcher watcher) override;
     sqlite3* sqliteHandle() const override { return db_; }
 
