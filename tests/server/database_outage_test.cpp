@@ -21,7 +21,8 @@ using test::SocketPlayer;
 
 constexpr const char* kUnavailable = "The game is unavailable, try again in a moment";
 // A private two-seat table: nobody else comes, so no round moves chips behind the test's back.
-const json kTable = {{"bv", 10}, {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"}, {"isdrink", 0}};
+const json kTable = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
+                     {"isdrink", 0}};
 
 void unlimitedVideos(ServerSettings& s) {
     s.economy.videoRewardsPerDay = 1000;
