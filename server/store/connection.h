@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "server/store/database.h"
+#include "server/store/store_types.h"
+
+struct sqlite3;
 
 namespace server::store {
 
@@ -38,7 +40,7 @@ public:
     // rolled back since (its writes are gone, and whoever began it must hear so).
     virtual bool inTransaction() const = 0;
     virtual bool reachable() const = 0;
-    virtual void watchRows(Database::RowWatcher watcher) = 0;
+    virtual void watchRows(RowWatcher watcher) = 0;
     virtual sqlite3* sqliteHandle() const = 0;
 };
 

@@ -10,26 +10,15 @@
 // of the last rowid, and times passed in from C++. A table that needs a row order of insertion
 // reads its "rowid" column (SQLite's own; a BIGSERIAL of that name in PostgreSQL's schema).
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "server/store/store_types.h"
 
 struct sqlite3;
 
 namespace server::store {
-
-struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The database is out of reach: nothing was written, and asking again later may succeed.
-struct StoreUnavailable : StoreError {
-    using StoreError::StoreError;
-};
-
-enum class Dialect { Sqlite, Postgres };
 
 class Connection;
 class Cursor;
@@ -68,7 +57,7 @@ public:
     // SQLite only: told the table and rowid of every row this connection inserts, updates or
     // deletes, as the statement runs: the transaction may still roll back, so a watcher reads the
     // row again once it is committed. One watcher at a time; an empty one stops watching.
-    using RowWatcher = std::function<void(std::string_view table, int64_t rowid)>;
+    using RowWatcher = store::RowWatcher;
     void watchRows(RowWatcher watcher);
 
     // Grouped commits, for a thread that runs many short steps back to back: while on, each
@@ -86,7 +75,7 @@ public:
     bool takeLostGroup();
 
     // At most this many compiled statements wait for reuse; past it a Statement's own is freed.
-    static constexpr size_t kIdleStatements = 256;
+    static constexpr size_t kIdleStatements = store::kIdleStatements;
 
 private:
     friend class Statement;

@@ -225,6 +225,6 @@ void PostgresConnection::transaction(TxControl step) {
 
 bool PostgresConnection::reachable() const { return PQstatus(conn_) == CONNECTION_OK; }
 
-void PostgresConnection::watchRows(Database::RowWatcher) { throw StoreError("rows are watched on SQLite only"); }
+void PostgresConnection::watchRows(RowWatcher) { throw StoreError("rows are watched on SQLite only"); }
 
 }  // namespace server::store

@@ -36,7 +36,7 @@ public:
     void transaction(TxControl step) override;
     bool inTransaction() const override { return inTransaction_; }
     bool reachable() const override;
-    void watchRows(Database::RowWatcher watcher) override;
+    void watchRows(RowWatcher watcher) override;
     sqlite3* sqliteHandle() const override { return nullptr; }
 
 private:

@@ -35,7 +35,7 @@ public:
         // Whatever this use left (a row half read, a failed step) goes with the reset.
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
-        if (connection_.idle_.size() < Database::kIdleStatements) {
+        if (connection_.idle_.size() < kIdleStatements) {
             auto kept = connection_.idle_.insert(std::move(compiled_));
             if (kept.inserted) return;
             compiled_ = std::move(kept.node);  // another of the same text came back first
@@ -123,7 +123,7 @@ void SqliteConnection::transaction(TxControl step) {
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(db_); }
 
-void SqliteConnection::watchRows(Database::RowWatcher watcher) {
+void SqliteConnection::watchRows(RowWatcher watcher) {
     rowWatcher_ = std::move(watcher);
     if (!rowWatcher_) {
         sqlite3_update_hook(db_, nullptr, nullptr);

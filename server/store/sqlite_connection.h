@@ -21,7 +21,7 @@ public:
     void transaction(TxControl step) override;
     bool inTransaction() const override;
     bool reachable() const override { return true; }
-    void watchRows(Database::RowWatcher watcher) override;
+    void watchRows(RowWatcher watcher) override;
     sqlite3* sqliteHandle() const override { return db_; }
 
 private:
@@ -29,7 +29,7 @@ private:
     using IdleStatements = std::map<std::string, sqlite3_stmt*, std::less<>>;
 
     sqlite3* db_ = nullptr;
-    Database::RowWatcher rowWatcher_;
+    RowWatcher rowWatcher_;
     // Compiled statements not in use, by their SQL text. Used on the connection's thread only, as
     // the connection itself is.
     IdleStatements idle_;
