@@ -127,7 +127,12 @@ std::vector<std::string> PlayDirector::restoreUnsaved() {
 }
 
 void PlayDirector::resume(Table& table) {
-    refreshWallets(table);
+    try {
+        refreshWallets(table);
+    } catch (const store::StoreUnavailable&) {
+        // A table put back while the database is away: its seats keep the chips it was saved
+        // with, and the next step that needs the wallets reads them again.
+    }
     if (table.game.phase != Phase::Waiting) armPhaseTimer(table, table.game.phaseSeconds);
     armBot(table);
 }

@@ -55,7 +55,11 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
 
 void TableStore::erase(const std::string& tableId) {
     written_[tableId] = std::nullopt;
+    // A transaction of its own, so a database out of reach loses the group and the table comes
+    // back as saved instead of living on in the database alone.
+    store::Transaction tx(db_);
     db_.prepare("DELETE FROM game_tables WHERE id = ?1").bind(1, tableId).run();
+    tx.commit();
 }
 
 std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>& errors) {

@@ -49,6 +49,10 @@ TEST(DatabaseOutage, WritesAreRefusedWhileItIsDownNothingAcknowledgedIsLostAndPl
         EXPECT_EQ(refused["status"], "error") << refused.dump();
         EXPECT_EQ(refused["message"], kUnavailable) << refused.dump();
     }
+    // Leaving empties the table, which is then closed: refused, and the table stays as saved.
+    json leaving = ann.ask("LT", json::object());
+    EXPECT_EQ(leaving["status"], "error") << leaving.dump();
+    EXPECT_EQ(leaving["message"], kUnavailable) << leaving.dump();
     SocketPlayer ben(queue, server.port());
     json login = ben.ask("GL", {{"fid", "fb-ben"}, {"un", "Ben"}, {"ult", "FB"}});
     EXPECT_EQ(login["status"], "error") << login.dump();
