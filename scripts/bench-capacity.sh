@@ -8,6 +8,8 @@
 #   THINK (1.5)  seconds a player thinks per move    CPUS ("0,1")  the server's cores
 #   LOAD_CPUS (every other core)  tonk-load's cores, so that its threads never take the server's
 #   DB_DIR (a temporary folder)  where the database lives: its disk's fsync is part of the figure
+#   DB_NEW (none)  a command that prints a fresh database for each crowd (a postgresql:// URI, as
+#     scripts/bench-database.sh gives); none: an SQLite file in DB_DIR
 #   ASK (none)  e.g. MP: each connection asks that of its profile every THINK s instead of playing
 set -euo pipefail
 source "$(dirname "$0")/server-port.sh"
@@ -56,7 +58,9 @@ node -e 'const fs = require("fs"); const s = JSON.parse(fs.readFileSync(process.
 best=0
 for players in $steps; do
   rm -f "$db_dir"/*
-  taskset -c "$cpus" "$build/bin/tonk-server" --settings "$settings" --db "$db_dir/capacity.db" --port 0 2>"$log" &
+  db="$db_dir/capacity.db"
+  [ -n "${DB_NEW:-}" ] && db=$($DB_NEW)
+  taskset -c "$cpus" "$build/bin/tonk-server" --settings "$settings" --db "$db" --port 0 2>"$log" &
   server=$!
   port=$(server_port "$log")
   loads=$(( (players + per_load - 1) / per_load ))

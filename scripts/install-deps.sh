@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libsqlite3-dev
+  libpq-dev                  # tonk-server --db postgresql://
 )
 
 if [ "${1:-}" != play ]; then
@@ -19,6 +20,7 @@ if [ "${1:-}" != play ]; then
     clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
     clang-format-14            # the tests check that every source keeps .clang-format's layout
     redis-server haproxy       # the node bus's tests start their own on loopback
+    postgresql                 # the store's tests start a PostgreSQL server of their own
   )
   # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
   # (from any source) keeps them.

@@ -12,6 +12,7 @@
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/database.h"
+#include "server/store/database_target.h"
 #include "server/store/player_store.h"
 
 namespace {
@@ -19,7 +20,9 @@ namespace {
 const char* kUsage =
     "Usage: tonk-server [options]\n"
     "  --settings FILE  settings JSON (default: the shipped server/settings.default.json)\n"
-    "  --db FILE        player database (default: $XDG_DATA_HOME/tonk-table/server.db)\n"
+    "  --db FILE|URI    player database: an SQLite file, or a postgresql://user:password@host/db\n"
+    "                   URI (overrides the settings' \"database\"; default:\n"
+    "                   $XDG_DATA_HOME/tonk-table/server.db)\n"
     "  --port N         port to listen on (overrides the settings; 0 picks a free one)\n"
     "  --host ADDRESS   address to listen on (overrides the settings; default 127.0.0.1)\n"
     "  --tls-cert FILE  PEM certificate chain: serve https:// and wss:// only (needs --tls-key)\n"
@@ -55,11 +58,17 @@ bool parsePort(const std::string& text, int& port) {
 }
 
 // The operator's command: writes the window where the running server looks for it.
+// An SQLite file's folder is made when missing; a PostgreSQL database is the operator's to create.
+void makeFolderOf(const std::string& databaseTarget) {
+    if (server::store::isPostgresUri(databaseTarget)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(databaseTarget).parent_path(), ec);
+}
+
 int setMaintenance(const std::string& databasePath, const std::vector<std::string>& window) {
     namespace social = server::social;
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
+        makeFolderOf(databasePath);
         server::store::PlayerStore players(databasePath);
         social::MaintenanceStore store(players.database());
         if (window.empty()) {
@@ -91,7 +100,7 @@ int setMaintenance(const std::string& databasePath, const std::vector<std::strin
 
 int main(int argc, char** argv) {
     std::string settingsPath = TONK_DEFAULT_SERVER_SETTINGS;
-    std::string databasePath = defaultDatabasePath();
+    std::string databasePath;
     std::string host;
     std::string tlsCert;
     std::string tlsKey;
@@ -142,14 +151,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (maintenanceCommand) return setMaintenance(databasePath, window);
-
     server::SettingsResult loaded = server::loadSettingsFile(settingsPath);
     if (!loaded.ok()) {
         std::cerr << "tonk-server: " << loaded.error << "\n";
         return 1;
     }
     server::ServerSettings settings = loaded.settings;
+    if (databasePath.empty()) databasePath = settings.database;
+    if (databasePath.empty()) databasePath = defaultDatabasePath();
+    if (maintenanceCommand) return setMaintenance(databasePath, window);
     if (port >= 0) settings.port = static_cast<uint16_t>(port);
     if (!host.empty()) settings.host = host;
     if (!tlsCert.empty()) settings.tlsCert = tlsCert;
@@ -176,13 +186,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path(), ec);
+        makeFolderOf(databasePath);
         server::ServerApp app(settings, databasePath);
         const uint16_t bound = app.start();
         const char* scheme = settings.tlsCert.empty() ? "http://" : "https://";
         server::logLine("tonk-server listening on " + std::string(scheme) + settings.host + ":" +
-                        std::to_string(bound) + " (database " + databasePath + ")");
+                        std::to_string(bound) + " (database " + server::store::shownTarget(databasePath) + ")");
         server::logLine(settings.webRoot.empty()
                             ? "no browser build to serve at /play/ (build it, or give --web-root DIR)"
                             : "the browser build: " + std::string(scheme) + settings.host + ":" +

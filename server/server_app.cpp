@@ -34,7 +34,10 @@ void logLine(const std::string& line) {
 ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     : settings_(std::move(settings)),
       store_(std::make_unique<store::PlayerStore>(databasePath)),
-      checkpoints_(std::make_unique<store::Checkpointer>(store_->database())),
+      // PostgreSQL checkpoints its own log on the server, away from every node.
+      checkpoints_(store_->database().dialect() == store::Dialect::Sqlite
+                       ? std::make_unique<store::Checkpointer>(store_->database())
+                       : nullptr),
       loop_(std::make_unique<game::GameLoop>()) {
     sio::SocketIoOptions options;
     options.pingIntervalMs = settings_.pingIntervalMs;

@@ -141,6 +141,7 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "bus", s.bus, isString, "a string"),
         readKey(doc, "busPresenceSeconds", s.busPresenceSeconds, isNumber, "a number"),
         readKey(doc, "busRequestSeconds", s.busRequestSeconds, isNumber, "a number"),
+        readKey(doc, "database", s.database, isString, "a string"),
     };
     for (const std::string& e : errors) {
         if (!e.empty()) {

@@ -79,6 +79,9 @@ struct ServerSettings {
     std::string bus;
     double busPresenceSeconds = 15;
     double busRequestSeconds = 2;
+    // Where players, wallets and tables are kept: a postgresql:// URI, or an SQLite file's path.
+    // Empty: the default file (main() fills it in); --db overrides it.
+    std::string database;
 
     // The host name clients should dial.
     std::string advertisedHost() const;

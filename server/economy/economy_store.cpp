@@ -56,12 +56,11 @@ PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
         }
         int64_t spinId = 0;
         if (c.spinPrize) {
-            db_.prepare("INSERT INTO spins (player_id, day, prize, created) VALUES (?1, NULL, ?2, ?3)")
-                .bind(1, c.playerId)
-                .bind(2, *c.spinPrize)
-                .bind(3, c.now)
-                .run();
-            spinId = db_.lastInsertId();
+            Statement spin = db_.prepare(
+                "INSERT INTO spins (player_id, day, prize, created) VALUES (?1, NULL, ?2, ?3) RETURNING id");
+            spin.bind(1, c.playerId).bind(2, *c.spinPrize).bind(3, c.now).step();
+            spinId = spin.integer(0);
+            spin.run();
         }
         Statement insert = db_.prepare(
             "INSERT INTO purchases (order_id, token, player_id, sku, pack_id, chips, diamonds, gift_bonus, spin_id,"
@@ -84,7 +83,7 @@ std::optional<Spin> EconomyStore::openSpin(const std::string& playerId, const st
                                            std::optional<int64_t> dailyPrize, int64_t now) {
     Transaction tx(db_);
     if (dailyPrize) {
-        db_.prepare("INSERT OR IGNORE INTO spins (player_id, day, prize, created) VALUES (?1, ?2, ?3, ?4)")
+        db_.prepare("INSERT INTO spins (player_id, day, prize, created) VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
             .bind(1, playerId)
             .bind(2, day)
             .bind(3, *dailyPrize)
@@ -154,18 +153,14 @@ VideoOutcome EconomyStore::grantVideo(const std::string& playerId, VideoKind kin
 
 int64_t EconomyStore::addPaymentRequest(const std::string& playerId, const char* kind, bool crypto, int64_t amount,
                                         const std::string& code, const std::string& address, int64_t now) {
-    db_.prepare(
-           "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
-           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-        .bind(1, playerId)
-        .bind(2, kind)
-        .bind(3, crypto ? "crypto" : "mobile")
-        .bind(4, amount)
-        .bind(5, code)
-        .bind(6, address)
-        .bind(7, now)
-        .run();
-    return db_.lastInsertId();
+    Statement insert = db_.prepare(
+        "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
+    insert.bind(1, playerId).bind(2, kind).bind(3, crypto ? "crypto" : "mobile").bind(4, amount);
+    insert.bind(5, code).bind(6, address).bind(7, now).step();
+    const int64_t id = insert.integer(0);
+    insert.run();
+    return id;
 }
 
 int64_t EconomyStore::addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,

@@ -14,6 +14,7 @@ namespace {
 // Read-only requests of one connection the reader may hold at once; a client asks for a few.
 constexpr int kMaxPendingReads = 32;
 const char* const kNotSaved = "The server could not save your data. Please try again.";
+const char* const kUnavailable = "The game is unavailable, try again in a moment";
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
@@ -121,12 +122,22 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
         }
         // A login whose new account was lost: the connection is signed out again.
         const std::string& playerId = session->second.playerId;
-        if (!playerId.empty() && !store_.findById(playerId)) {
+        if (!playerId.empty() && !accountSaved(playerId)) {
             auto online = onlinePlayers_.find(playerId);
             if (online != onlinePlayers_.end() && online->second == a.sid) playerOffline(playerId);
             session->second.playerId.clear();
         }
-        replyError(a.sid, a.en, kNotSaved);
+        replyError(a.sid, a.en, store_.database().reachable() ? kNotSaved : kUnavailable);
+    }
+}
+
+bool GameServer::accountSaved(const std::string& playerId) {
+    try {
+        return store_.findById(playerId).has_value();
+    } catch (const store::StoreError&) {
+        // Out of reach: a login needs the database to begin, so a session holding a player is
+        // far likelier a known account than one whose creation went in this very group.
+        return true;
     }
 }
 
@@ -191,6 +202,9 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en, co
         replyError(sid, en, e.what());
     } catch (const RequestError& e) {
         replyError(sid, en, e.what());
+    } catch (const store::StoreUnavailable&) {
+        // Logged once by the connection, when it is lost and again when it is back.
+        replyError(sid, en, kUnavailable);
     } catch (const store::StoreError& e) {
         log_("store error in \"" + en + "\": " + e.what());
         replyError(sid, en, kNotSaved);

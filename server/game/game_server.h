@@ -82,6 +82,8 @@ private:
         bool heartbeat = false;
     };
     void groupLost(const std::vector<Asked>& asked);
+    // Whether the player's account is in the database (true when it cannot be told).
+    bool accountSaved(const std::string& playerId);
 
     void dispatch(const std::string& sid, const transport::Request& request);
     // Runs one request's work and turns a failure into the refusal the client expects.

@@ -88,7 +88,7 @@ std::vector<std::string> PlayDirector::restoreTables() {
     return humans;
 }
 
-void PlayDirector::groupSaved() { store_.takeWritten(); }
+void PlayDirector::groupSaved() { store_.groupSaved(); }
 
 std::vector<std::string> PlayDirector::restoreUnsaved() {
     const std::set<std::string> written = store_.takeWritten();
@@ -103,7 +103,13 @@ std::vector<std::string> PlayDirector::restoreUnsaved() {
     for (const std::string& id : written) {
         std::unique_ptr<Table> saved;
         try {
-            saved = store_.load(id);
+            try {
+                saved = store_.load(id);
+            } catch (const store::StoreUnavailable&) {
+                // The database went away with the group: the table as this node last saw it
+                // committed, which is what the database holds.
+                saved = store_.lastSaved(id);
+            }
         } catch (const std::exception& e) {
             log_("table " + id + " stops: it could not be read back (" + e.what() + ")");
             continue;
@@ -121,7 +127,12 @@ std::vector<std::string> PlayDirector::restoreUnsaved() {
 }
 
 void PlayDirector::resume(Table& table) {
-    refreshWallets(table);
+    try {
+        refreshWallets(table);
+    } catch (const store::StoreUnavailable&) {
+        // A table put back while the database is away: its seats keep the chips it was saved
+        // with, and the next step that needs the wallets reads them again.
+    }
     if (table.game.phase != Phase::Waiting) armPhaseTimer(table, table.game.phaseSeconds);
     armBot(table);
 }

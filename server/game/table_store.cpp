@@ -1,5 +1,6 @@
 #include "server/game/table_store.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "server/social/player_levels.h"
@@ -12,7 +13,8 @@ TableStore::TableStore(store::Database& db) : db_(db) {}
 
 void TableStore::commit(const Table& table, const std::vector<WalletMove>& wallets,
                         const std::optional<GameRecord>& game) {
-    written_.insert(table.id());  // tried counts: the table in memory has moved on either way
+    std::string doc = tableDocument(table).dump();
+    written_[table.id()] = doc;  // tried counts: the table in memory has moved on either way
     store::Transaction tx(db_);
     for (const WalletMove& move : wallets)
         db_.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2")
@@ -42,17 +44,22 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
                 .run();
         }
     db_.prepare(
-           "INSERT INTO game_tables (id, doc) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET"
-           " doc = excluded.doc, updated = strftime('%s','now')")
+           "INSERT INTO game_tables (id, doc, updated) VALUES (?1, ?2, ?3) ON CONFLICT(id) DO UPDATE SET"
+           " doc = excluded.doc, updated = excluded.updated")
         .bind(1, table.id())
-        .bind(2, tableDocument(table).dump())
+        .bind(2, doc)
+        .bind(3, static_cast<int64_t>(std::time(nullptr)))
         .run();
     tx.commit();
 }
 
 void TableStore::erase(const std::string& tableId) {
-    written_.insert(tableId);
+    written_[tableId] = std::nullopt;
+    // A transaction of its own, so a database out of reach loses the group and the table comes
+    // back as saved instead of living on in the database alone.
+    store::Transaction tx(db_);
     db_.prepare("DELETE FROM game_tables WHERE id = ?1").bind(1, tableId).run();
+    tx.commit();
 }
 
 std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>& errors) {
@@ -61,7 +68,9 @@ std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>
     while (rows.step()) {
         const std::string id = rows.text(0);
         try {
-            tables.push_back(tableFromDocument(id, json::parse(rows.text(1))));
+            std::string doc = rows.text(1);
+            tables.push_back(tableFromDocument(id, json::parse(doc)));
+            saved_[id] = std::move(doc);
         } catch (const std::exception& e) {
             errors.push_back("table " + id + ": " + e.what());
         }
@@ -72,13 +81,34 @@ std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>
 std::unique_ptr<Table> TableStore::load(const std::string& tableId) {
     store::Statement row = db_.prepare("SELECT doc FROM game_tables WHERE id = ?1");
     row.bind(1, tableId);
-    if (!row.step()) return nullptr;
-    return tableFromDocument(tableId, json::parse(row.text(0)));
+    if (!row.step()) {
+        saved_.erase(tableId);
+        return nullptr;
+    }
+    std::string doc = row.text(0);
+    std::unique_ptr<Table> table = tableFromDocument(tableId, json::parse(doc));
+    saved_[tableId] = std::move(doc);
+    return table;
+}
+
+std::unique_ptr<Table> TableStore::lastSaved(const std::string& tableId) const {
+    auto saved = saved_.find(tableId);
+    if (saved == saved_.end()) return nullptr;
+    return tableFromDocument(tableId, json::parse(saved->second));
+}
+
+void TableStore::groupSaved() {
+    for (auto& [id, doc] : written_) {
+        if (doc) saved_[id] = std::move(*doc);
+        else saved_.erase(id);
+    }
+    written_.clear();
 }
 
 std::set<std::string> TableStore::takeWritten() {
     std::set<std::string> written;
-    written.swap(written_);
+    for (const auto& [id, doc] : written_) written.insert(id);
+    written_.clear();
     return written;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Tables kept in SQLite beside the players: each table's terms, seats (bots with their chips) and
+// Tables kept in the database beside the players: each table's terms, seats (bots with their chips) and
 // game state as one document, written in the same transaction as the wallet changes and game
 // statistics of the step that changed it, so a restart (or a crash) finds every table, every hand
 // and every chip where the last step left them.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,7 +29,7 @@ struct GameRecord {
 
 class TableStore {
 public:
-    // Its tables are in the file's schema (server/store/schema.cpp), set up by PlayerStore.
+    // Its tables are in the database's schema (server/store/schema.cpp), set up by PlayerStore.
     explicit TableStore(store::Database& db);
 
     // One transaction: the wallets move, the game counts, the table's state is written.
@@ -38,13 +39,19 @@ public:
     std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors);
     // The table as saved, rebuilt; null when none is. Throws on a document it cannot read.
     std::unique_ptr<Table> load(const std::string& tableId);
-    // The tables commit() or erase() wrote to since the last call, which starts the list anew:
-    // the ones to read back when a group of writes is lost.
+    // The table as it was last read or known committed here, rebuilt without the database (which
+    // may be out of reach when a group is lost); null when none is.
+    std::unique_ptr<Table> lastSaved(const std::string& tableId) const;
+    // The writes since the last call are committed: lastSaved() answers with them.
+    void groupSaved();
+    // The writes since the last call are lost: the tables they touched, to be read back.
     std::set<std::string> takeWritten();
 
 private:
     store::Database& db_;
-    std::set<std::string> written_;
+    // The documents as committed, by table, and what was written since (nullopt: erased).
+    std::map<std::string, std::string> saved_;
+    std::map<std::string, std::optional<std::string>> written_;
 };
 
 nlohmann::json tableDocument(const Table& table);

@@ -25,16 +25,12 @@ ChatLine ChatStore::add(const std::string& tableId, const std::string& userId, c
                         const std::string& msg) {
     ChatLine line{0, tableId, userId, userName, msg, utcNowIso()};
     store::Transaction tx(db_);
-    db_.prepare(
-           "INSERT INTO table_chat (table_id, user_id, user_name, msg, time)"
-           " VALUES (?1, ?2, ?3, ?4, ?5)")
-        .bind(1, tableId)
-        .bind(2, userId)
-        .bind(3, userName)
-        .bind(4, msg)
-        .bind(5, line.time)
-        .run();
-    line.id = db_.lastInsertId();
+    store::Statement insert = db_.prepare(
+        "INSERT INTO table_chat (table_id, user_id, user_name, msg, time)"
+        " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+    insert.bind(1, tableId).bind(2, userId).bind(3, userName).bind(4, msg).bind(5, line.time).step();
+    line.id = insert.integer(0);
+    insert.run();
     db_.prepare(
            "DELETE FROM table_chat WHERE table_id = ?1 AND id <= ?2 - ?3 AND id NOT IN"
            " (SELECT id FROM table_chat WHERE table_id = ?1 ORDER BY id DESC LIMIT ?3)")
@@ -50,7 +46,7 @@ std::vector<ChatLine> ChatStore::recent(const std::string& tableId, int limit, i
     store::Statement q = db_.prepare(
         "SELECT id, table_id, user_id, user_name, msg, time FROM ("
         " SELECT * FROM table_chat WHERE table_id = ?1 AND (?2 <= 0 OR id < ?2)"
-        " ORDER BY id DESC LIMIT ?3) ORDER BY id");
+        " ORDER BY id DESC LIMIT ?3) AS latest ORDER BY id");
     q.bind(1, tableId).bind(2, beforeId).bind(3, int64_t{limit});
     std::vector<ChatLine> lines;
     while (q.step()) lines.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});

@@ -25,6 +25,8 @@ void GameServer::checkMaintenance() {
             const nlohmann::json keys = window.configKeys();
             for (const auto& [playerId, sid] : onlinePlayers_) reply(sid, transport::en::MMOF, keys);
         }
+    } catch (const store::StoreUnavailable&) {
+        // The connection says once that the database is gone and once that it is back.
     } catch (const store::StoreError& e) {
         log_(std::string("maintenance window unreadable: ") + e.what());
     }

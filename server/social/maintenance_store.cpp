@@ -44,7 +44,7 @@ void MaintenanceStore::write(bool announced, const std::string& start, const std
     db_.prepare(
            "INSERT INTO maintenance (id, announced, start, end_at, message, revision)"
            " VALUES (1, ?1, ?2, ?3, ?4, 1) ON CONFLICT(id) DO UPDATE SET announced = ?1,"
-           " start = ?2, end_at = ?3, message = ?4, revision = revision + 1")
+           " start = ?2, end_at = ?3, message = ?4, revision = maintenance.revision + 1")
         .bind(1, int64_t{announced ? 1 : 0})
         .bind(2, start)
         .bind(3, end)

@@ -6,6 +6,7 @@ namespace server::store {
 namespace {
 
 std::string fileOf(Database& db) {
+    if (!db.handle()) throw StoreError("checkpoints are SQLite's");
     const char* file = sqlite3_db_filename(db.handle(), "main");
     if (!file || !*file) throw StoreError("checkpoints need a database file");
     return file;

@@ -1,34 +1,45 @@
 #pragma once
-// A thin RAII layer over SQLite: one connection, prepared statements with bound parameters only,
-// and transactions that roll back unless committed. Failures throw StoreError.
+// A thin RAII layer over the server's database, an SQLite file or a PostgreSQL server: one
+// connection, prepared statements with bound parameters only, and transactions that roll back
+// unless committed. Failures throw StoreError; StoreUnavailable when the database cannot be
+// reached at all (a PostgreSQL server down or gone away), which the connection recovers from by
+// itself once the server is back.
+//
+// Callers write one SQL text for both engines: parameters numbered ?1, ?2 (translated for
+// PostgreSQL), integers 64 bits wide, ON CONFLICT instead of INSERT OR IGNORE, RETURNING instead
+// of the last rowid, and times passed in from C++. A table that needs a row order of insertion
+// reads its "rowid" column (SQLite's own; a BIGSERIAL of that name in PostgreSQL's schema).
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "server/store/store_types.h"
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace server::store {
 
-struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
+class Connection;
+class Cursor;
 class Statement;
 
 class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
-    // Opens (creating if needed) the file in WAL mode with full syncs: a committed transaction
-    // survives a crash of the process or the machine. ReadOnly opens a file another connection
-    // keeps in WAL mode, to read what it has committed while it writes; every write fails.
-    explicit Database(const std::string& path, Access access = Access::ReadWrite);
+    // `target` is a postgresql:// URI or an SQLite file's path (database_target.h).
+    // An SQLite file is opened (created if needed) in WAL mode with full syncs: a committed
+    // transaction survives a crash of the process or the machine. ReadOnly opens a file another
+    // connection keeps in WAL mode, to read what it has committed while it writes.
+    // On PostgreSQL a commit is durable as the server's synchronous_commit makes it (on by
+    // default), and ReadOnly makes every transaction of the session read-only.
+    // Either way every write of a ReadOnly connection fails.
+    explicit Database(const std::string& target, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
+
+    Dialect dialect() const;
 
     // Runs SQL without parameters (schema, pragmas). Never pass outside input here.
     void exec(const char* sql);
@@ -37,15 +48,16 @@ public:
     // text takes it up again. Statements of one text in use at the same time each have their own.
     Statement prepare(std::string_view sql);
     int64_t changes() const;
-    // The rowid of the last row this connection inserted.
-    int64_t lastInsertId() const;
+    // False while the database is out of reach (only a PostgreSQL server can be).
+    bool reachable() const;
 
-    sqlite3* handle() const { return db_; }
+    // The SQLite connection (nullptr on PostgreSQL), for SQLite's own machinery.
+    sqlite3* handle() const;
 
-    // Told the table and rowid of every row this connection inserts, updates or deletes, as the
-    // statement runs: the transaction may still roll back, so a watcher reads the row again once
-    // it is committed. One watcher at a time; an empty one stops watching.
-    using RowWatcher = std::function<void(std::string_view table, int64_t rowid)>;
+    // SQLite only: told the table and rowid of every row this connection inserts, updates or
+    // deletes, as the statement runs: the transaction may still roll back, so a watcher reads the
+    // row again once it is committed. One watcher at a time; an empty one stops watching.
+    using RowWatcher = store::RowWatcher;
     void watchRows(RowWatcher watcher);
 
     // Grouped commits, for a thread that runs many short steps back to back: while on, each
@@ -63,20 +75,15 @@ public:
     bool takeLostGroup();
 
     // At most this many compiled statements wait for reuse; past it a Statement's own is freed.
-    static constexpr size_t kIdleStatements = 256;
+    static constexpr size_t kIdleStatements = store::kIdleStatements;
 
 private:
     friend class Statement;
     friend class Transaction;
-    using IdleStatements = std::map<std::string, sqlite3_stmt*, std::less<>>;
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     bool grouping_ = false;
     bool lostGroup_ = false;
-    RowWatcher rowWatcher_;
-    // Compiled statements not in use, by their SQL text. Used on the connection's thread only, as
-    // the connection itself is.
-    IdleStatements idle_;
 };
 
 class Statement {
@@ -101,15 +108,11 @@ public:
     int64_t integer(int column) const;
 
 private:
-    Database* db_;
-    // The SQL text and its compiled statement, out of the database's idle ones while in use here
-    // (empty once moved from).
-    Database::IdleStatements::node_type compiled_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Cursor> cursor_;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran. In a group of
-// commits: a savepoint, released by commit() or rolled back alone.
+// BEGIN (IMMEDIATE on SQLite) on construction; ROLLBACK on destruction unless commit() ran. In a
+// group of commits: a savepoint, released by commit() or rolled back alone.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -87,7 +87,7 @@ void PlayerReader::refreshRanks(const WrittenPlayers& written) {
 }
 
 void PlayerReader::run() {
-    loadRanks();
+    if (db_.dialect() == Dialect::Sqlite) loadRanks();
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !ready_.empty(); });

@@ -5,8 +5,9 @@
 // table. A question hands back what is left to do with its answer, and the reader posts that to
 // whoever should do it (the game loop). Questions are held until the writes made before them are
 // committed (startHeld()), so each reads at least what its asker had been told.
-// Ranks come from a ChipRanks of its own, filled from the table when the thread starts and kept
-// up to date from the players each startHeld() names as written.
+// On SQLite, ranks come from a ChipRanks of its own, filled from the table when the thread starts
+// and kept up to date from the players each startHeld() names as written. On PostgreSQL other
+// nodes move chips too, unseen by this one, so a rank is counted over the chips' index instead.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,7 +29,7 @@ public:
     using Question = std::function<Task(PlayerQueries&)>;
     using Post = std::function<void(Task)>;
 
-    // Opens `path` (a players' file a PlayerStore has set up) read-only; throws StoreError when it
+    // Opens `path` (a players' database a PlayerStore has set up) read-only; throws StoreError when it
     // cannot. `post` is called on the reader's thread.
     PlayerReader(const std::string& path, Post post);
     ~PlayerReader();

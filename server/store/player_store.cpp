@@ -14,8 +14,9 @@ int64_t dataVersion(Database& db) {
 
 }  // namespace
 
-PlayerStore::PlayerStore(const std::string& path) : db_(path) {
+PlayerStore::PlayerStore(const std::string& target) : db_(target) {
     migrateSchema(db_);
+    if (db_.dialect() != Dialect::Sqlite) return;  // see takeWrittenPlayers()
     dataVersion_ = dataVersion(db_);
     db_.watchRows([this](std::string_view table, int64_t row) {
         if (table == "players") written_.insert(row);
@@ -24,6 +25,7 @@ PlayerStore::PlayerStore(const std::string& path) : db_(path) {
 
 WrittenPlayers PlayerStore::takeWrittenPlayers() {
     WrittenPlayers taken;
+    if (db_.dialect() != Dialect::Sqlite) return taken;
     taken.rows.assign(written_.begin(), written_.end());
     written_.clear();
     const int64_t version = dataVersion(db_);
@@ -80,8 +82,10 @@ int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& 
         db_.prepare("SELECT id FROM buddies WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)");
     existing.bind(1, fromId).bind(2, toId);
     if (existing.step()) return existing.integer(0);
-    db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2)").bind(1, fromId).bind(2, toId).run();
-    const int64_t requestId = db_.lastInsertId();
+    Statement inserted = db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2) RETURNING id");
+    inserted.bind(1, fromId).bind(2, toId).step();
+    const int64_t requestId = inserted.integer(0);
+    inserted.run();
     tx.commit();
     return requestId;
 }

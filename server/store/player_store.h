@@ -1,6 +1,6 @@
 #pragma once
-// Players, their wallets and statistics, and buddy links, kept in SQLite. Every call is one
-// short transaction, so what a call returned is on disk.
+// Players, their wallets and statistics, and buddy links, kept in the server's database (an SQLite
+// file or PostgreSQL). Every call is one short transaction, so what a call returned is on disk.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +23,9 @@ struct NewPlayer {
 
 class PlayerStore {
 public:
-    // Opens the file and brings its schema up to date (StoreError for a file it cannot use).
-    explicit PlayerStore(const std::string& path);
+    // Opens the database (a file's path or a postgresql:// URI) and brings its schema up to date
+    // (StoreError for a database it cannot use).
+    explicit PlayerStore(const std::string& target);
 
     // The player with this social id; created from `fresh` the first time. A returning player
     // keeps everything but takes the new name and e-mail when they are given.
@@ -47,12 +48,13 @@ public:
     // Ends the link between A and B, accepted or still pending; false when there was none.
     bool removeBuddy(const std::string& a, const std::string& b);
 
-    // The connection, for stores of other tables kept in the same file.
+    // The connection, for stores of other tables kept in the same database.
     Database& database() { return db_; }
 
     // The players written on this connection (by any store sharing it) since the last call,
     // committed or rolled back, or everyone when another connection has committed since (an
-    // operator's tool): a PlayerReader reads them again once they are committed.
+    // operator's tool): a PlayerReader reads them again once they are committed. Always empty on
+    // PostgreSQL, where other nodes write players too and ranks are counted over the table.
     WrittenPlayers takeWrittenPlayers();
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
-// The tables of the server's file and their history: the file records the version of its schema
-// (PRAGMA user_version), and the steps from each version to the next run in order, so a file
-// written by an older server opens in a newer one. A fresh file runs every step.
+// The tables of the server's database and their history: the database records the version of its
+// schema (SQLite: PRAGMA user_version; PostgreSQL: the table schema_version), and the steps from
+// each version to the next run in order, so a database written by an older server opens in a
+// newer one. A fresh database runs every step.
 #include "server/store/database.h"
 
 namespace server::store {

@@ -10,6 +10,7 @@
 #include "tests/server/manual_scheduler.h"
 #include "tests/server/server_process.h"
 #include "tests/server/socket_player.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -72,12 +73,10 @@ ServerSettings economySettings() {
 
 json purchaseJson(const platform::Purchase& p) { return json::parse(platform::purchaseToJson(p)); }
 
-class EconomyServerTest : public testing::Test {
+class EconomyServerTest : public testing::TestWithParam<test::Backend> {
 protected:
     EconomyServerTest()
-        : settings(economySettings()),
-          store(dir.file("players.db")),
-          game(settings, store, outbox, clock, [](const std::string&) {}) {
+        : settings(economySettings()), store(target), game(settings, store, outbox, clock, [](const std::string&) {}) {
         game.economy().setClock([this] { return now; });
         game.economy().setPrizePicker([this](const std::vector<int64_t>&) { return prize; });
     }
@@ -112,6 +111,7 @@ protected:
     }
 
     test::TempDir dir;
+    const std::string target = test::freshDatabase(GetParam(), dir, "players.db");
     ServerSettings settings;
     store::PlayerStore store;
     RecordingOutbox outbox;
@@ -121,7 +121,7 @@ protected:
     int64_t prize = 2000;
 };
 
-TEST_F(EconomyServerTest, StoreListsCarryThePacksOfTheSettings) {
+TEST_P(EconomyServerTest, StoreListsCarryThePacksOfTheSettings) {
     login("s1", "fb-1");
     json cs = request("s1", "CS");
     ASSERT_EQ(cs["status"], "success");
@@ -139,7 +139,7 @@ TEST_F(EconomyServerTest, StoreListsCarryThePacksOfTheSettings) {
     EXPECT_EQ(ds["data"][0]["OffPer"], "20%");
 }
 
-TEST_F(EconomyServerTest, AGoodPurchaseIsCreditedOnceWhateverIsSentAgain) {
+TEST_P(EconomyServerTest, AGoodPurchaseIsCreditedOnceWhateverIsSentAgain) {
     const std::string id = login("s1", "fb-1")["_id"];
     const platform::Purchase bought = LocalStore::instance().buy("talverncorvassetpack2");
     ASSERT_FALSE(bought.signature.empty());
@@ -168,7 +168,7 @@ TEST_F(EconomyServerTest, AGoodPurchaseIsCreditedOnceWhateverIsSentAgain) {
     EXPECT_EQ(stolen["data"]["orderId"], bought.orderId);
 }
 
-TEST_F(EconomyServerTest, DiamondPackAndRoulettePack) {
+TEST_P(EconomyServerTest, DiamondPackAndRoulettePack) {
     const std::string id = login("s1", "fb-1")["_id"];
     json diamonds = hp("s1", LocalStore::instance().buy("talverncorvassetdiamondpack1"), "diamonds1", "diamond_store");
     ASSERT_EQ(diamonds["status"], "success") << diamonds.dump();
@@ -184,7 +184,7 @@ TEST_F(EconomyServerTest, DiamondPackAndRoulettePack) {
     EXPECT_EQ(player(id).chips, 6000);
 }
 
-TEST_F(EconomyServerTest, RefusedPurchasesCreditNothing) {
+TEST_P(EconomyServerTest, RefusedPurchasesCreditNothing) {
     const std::string id = login("s1", "fb-1")["_id"];
     const platform::Purchase good = LocalStore::instance().buy("talverncorvassetpack1");
 
@@ -231,7 +231,7 @@ TEST_F(EconomyServerTest, RefusedPurchasesCreditNothing) {
     EXPECT_EQ(player(id).chips, 6000);
 }
 
-TEST_F(EconomyServerTest, AStoreKeyThatIsMissingRefusesAndSaysSo) {
+TEST_P(EconomyServerTest, AStoreKeyThatIsMissingRefusesAndSaysSo) {
     settings.economy.storePublicKey = "";
     settings.economy.storePublicKeyFile = dir.file("no-such-key.txt");
     login("s1", "fb-1");
@@ -240,7 +240,7 @@ TEST_F(EconomyServerTest, AStoreKeyThatIsMissingRefusesAndSaysSo) {
     EXPECT_EQ(reply["message"], "Purchases cannot be verified right now. Please try again later.");
 }
 
-TEST_F(EconomyServerTest, TheDailySpinIsOfferedAndPaidOnceADay) {
+TEST_P(EconomyServerTest, TheDailySpinIsOfferedAndPaidOnceADay) {
     prize = 1500;
     json gl = login("s1", "fb-1");
     const std::string id = gl["_id"];
@@ -265,7 +265,7 @@ TEST_F(EconomyServerTest, TheDailySpinIsOfferedAndPaidOnceADay) {
     EXPECT_EQ(request("s1", "CSB", {{"fbshare", "yes"}})["status"], "error");
 }
 
-TEST_F(EconomyServerTest, VideoRewardsAreTheServersAmountWithinTheirLimits) {
+TEST_P(EconomyServerTest, VideoRewardsAreTheServersAmountWithinTheirLimits) {
     const std::string id = login("s1", "fb-1")["_id"];
     json first = request("s1", "videoBonus", {{"reward", 1000000}});
     ASSERT_EQ(first["status"], "success");
@@ -284,7 +284,7 @@ TEST_F(EconomyServerTest, VideoRewardsAreTheServersAmountWithinTheirLimits) {
     EXPECT_EQ(player(id).diamonds, 13);
 }
 
-TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
+TEST_P(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
     const std::string id = login("s1", "fb-1")["_id"];
     json mobile =
         request("s1", "deposit", {{"crypto", 0}, {"code", "TX-99"}, {"amount", "500"}, {"userId", "someone-else"}});
@@ -331,7 +331,7 @@ TEST_F(EconomyServerTest, DepositAndWithdrawalRequestsAreCheckedAndStored) {
     EXPECT_EQ(player(id).chips, 0);
 }
 
-TEST_F(EconomyServerTest, DiamondsBecomeChipsAtTheConfiguredRate) {
+TEST_P(EconomyServerTest, DiamondsBecomeChipsAtTheConfiguredRate) {
     const std::string id = login("s1", "fb-1")["_id"];
     json converted = request("s1", "DTOC", {{"Coins", 10}});
     ASSERT_EQ(converted["status"], "success");
@@ -350,9 +350,9 @@ TEST_F(EconomyServerTest, DiamondsBecomeChipsAtTheConfiguredRate) {
 // request in the middle of such a group goes through the same connection (it does not wait on the
 // group's lock) and is on disk, with everything the group wrote before it, when it is answered;
 // the steps after it go on grouping.
-TEST_F(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) {
+TEST_P(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) {
     store.database().groupCommits(true);
-    store::Database reader(dir.file("players.db"));
+    store::Database reader(target);
     auto count = [&](const std::string& sql, const std::string& arg) {
         store::Statement q = reader.prepare(sql);
         q.bind(1, arg);
@@ -400,7 +400,7 @@ TEST_F(EconomyServerTest, AMovementInsideAGroupOfStepsIsOnDiskWhenItIsAnswered) 
 
 // A chips table the wallet cannot pay for is refused with the chip store just before the refusal;
 // a table the player can pay for, or a free one, brings no store.
-TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
+TEST_P(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
     login("s1", "fb-1");  // 1,000 chips
     login("s2", "fb-2");
     auto terms = [](const char* type, int64_t bv) {
@@ -447,11 +447,13 @@ TEST_F(EconomyServerTest, ATableRefusedForLackOfChipsComesWithTheChipStore) {
     }
 }
 
-TEST_F(EconomyServerTest, EconomyRequestsNeedALogin) {
+TEST_P(EconomyServerTest, EconomyRequestsNeedALogin) {
     game.onConnect("s9", "127.0.0.1");
     for (const char* en : {"CS", "HP", "CSB", "VB", "videoBonus", "deposit", "withdraw", "DTOC"})
         EXPECT_EQ(request("s9", en)["message"], "Please log in first.") << en;
 }
+
+TONK_ON_BOTH_BACKENDS(EconomyServerTest);
 
 TEST(EconomySettingsTest, TheShippedSettingsHoldThirteenPacksAndSixteenPrizes) {
     const char* root = std::getenv("TONK_SOURCE_DIR");

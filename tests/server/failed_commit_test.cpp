@@ -1,15 +1,20 @@
 // A group whose commit fails: nothing it produced goes out, the tables it wrote are back as the
 // disk holds them, their players get them anew, each request of the group is refused, and the
-// next group commits and plays on.
+// next group commits and plays on. The commit fails in SQLite as when the disk gives out, or
+// because the PostgreSQL server under the store stops.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "server/game/game_server.h"
 #include "server/game/held_outbox.h"
 #include "tests/server/game_test_support.h"
 #include "tests/server/manual_scheduler.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -17,6 +22,7 @@ namespace {
 
 constexpr double kCountdown = 2;
 const char* const kNotSaved = "The server could not save your data. Please try again.";
+const char* const kUnavailable = "The game is unavailable, try again in a moment";
 
 ServerSettings faultSettings() {
     ServerSettings s = testSettings();
@@ -31,11 +37,23 @@ const json kChipTable = {{"bv", 100},   {"ms", 2}, {"mode", "normal"}, {"manaa",
 
 // The game thread's order of things: requests and timers run, then the group ends (committed,
 // then sent), as the server's group-end hook does it.
-class FailedCommitTest : public testing::Test {
+// The store's database, made before the fixture's store opens it: an SQLite file, or a database on
+// a PostgreSQL server of the test's own (to be stopped).
+struct DatabaseUnderTest {
+    explicit DatabaseUnderTest(test::Backend backend)
+        : postgres(backend == test::Backend::Postgres ? std::make_unique<test::PostgresServer>() : nullptr),
+          target(postgres ? postgres->freshDatabase() : dir.file("players.db")) {}
+    test::TempDir dir;
+    std::unique_ptr<test::PostgresServer> postgres;
+    const std::string target;
+};
+
+class FailedCommitTest : protected DatabaseUnderTest, public testing::Test {
 protected:
-    FailedCommitTest() {
+    explicit FailedCommitTest(test::Backend backend = test::Backend::Sqlite) : DatabaseUnderTest(backend) {
         store.database().groupCommits(true);
-        sqlite3_commit_hook(store.database().handle(), &FailedCommitTest::refuse, &commitsToFail);
+        if (store.database().handle())
+            sqlite3_commit_hook(store.database().handle(), &FailedCommitTest::refuse, &commitsToFail);
     }
 
     // SQLite turns the commit into a rollback, as it does when the disk gives out.
@@ -89,9 +107,8 @@ protected:
         return saved ? toJson(saved->game) : json();
     }
 
-    test::TempDir dir;
     ServerSettings settings = faultSettings();
-    store::PlayerStore store{dir.file("players.db")};
+    store::PlayerStore store{target};
     RecordingOutbox network;
     HeldOutbox held{network};
     test::ManualScheduler clock;
@@ -100,7 +117,32 @@ protected:
     int commitsToFail = 0;
 };
 
-TEST_F(FailedCommitTest, ALostMoveIsNeverHeardTheTableIsAsSavedAndTheGamePlaysOn) {
+// The same lost move on either engine: SQLite refuses one commit; PostgreSQL stops and comes back.
+class LostMove : public FailedCommitTest, public testing::WithParamInterface<test::Backend> {
+protected:
+    LostMove() : FailedCommitTest(GetParam()) {}
+    void loseTheNextGroup() {
+        if (postgres) postgres->stop();
+        else commitsToFail = 1;
+    }
+    const char* refusal() const { return postgres ? kUnavailable : kNotSaved; }
+    // Started again, and the store's connection made again by itself (once its backoff is over).
+    void databaseBack() {
+        if (!postgres) return;
+        postgres->start();
+        for (int tries = 0; tries < 100; ++tries) {
+            try {
+                store.findById("");
+                return;
+            } catch (const store::StoreUnavailable&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        FAIL() << "the store did not reconnect";
+    }
+};
+
+TEST_P(LostMove, ALostMoveIsNeverHeardTheTableIsAsSavedAndTheGamePlaysOn) {
     const std::string ann = login("a", "fb-a");
     login("b", "fb-b");
     const json made = request("a", "MPR", kChipTable);
@@ -120,12 +162,12 @@ TEST_F(FailedCommitTest, ALostMoveIsNeverHeardTheTableIsAsSavedAndTheGamePlaysOn
 
     const std::string card = table->game.seats[static_cast<size_t>(table->game.turn)].hand.back();
 
-    commitsToFail = 1;
+    loseTheNextGroup();
     const size_t mark = network.sent.size();
     request(mover, "TCD", {{"c", card}});
     const json refused = lastFor(mover, "TCD");
     EXPECT_EQ(refused["status"], "error");
-    EXPECT_EQ(refused["message"], kNotSaved);
+    EXPECT_EQ(refused["message"], refusal());
     for (const char* sid : {"a", "b"}) {
         const std::vector<std::string> codes = codesFor(sid, mark);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), "TCD"), sid == mover ? 1 : 0)
@@ -137,9 +179,10 @@ TEST_F(FailedCommitTest, ALostMoveIsNeverHeardTheTableIsAsSavedAndTheGamePlaysOn
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->id(), tableId);
     EXPECT_EQ(toJson(table->game), saved) << "the table in play is the one on disk";
+    EXPECT_EQ(lastFor(mover, "GT")["data"]["tst"], "RoundStarted");
+    databaseBack();
     EXPECT_EQ(onDisk(tableId), saved);
     EXPECT_EQ(store.findById(ann)->chips, annsChips);
-    EXPECT_EQ(lastFor(mover, "GT")["data"]["tst"], "RoundStarted");
 
     const size_t again = network.sent.size();
     ASSERT_EQ(request(mover, "TCD", {{"c", card}})["status"], "success");
@@ -151,6 +194,8 @@ TEST_F(FailedCommitTest, ALostMoveIsNeverHeardTheTableIsAsSavedAndTheGamePlaysOn
     EXPECT_EQ(request(other, "PPC")["status"], "success");
     EXPECT_EQ(onDisk(tableId), toJson(game.tables().tableOf(ann)->game));
 }
+
+TONK_ON_BOTH_BACKENDS(LostMove);
 
 TEST_F(FailedCommitTest, AGroupOfSeveralRequestsIsLostWholeAndEachAskerIsToldSo) {
     const std::string ann = login("a", "fb-a");

@@ -15,6 +15,7 @@
 #include "server/game/game_server.h"
 #include "tests/server/game_test_support.h"
 #include "tests/server/manual_scheduler.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -43,10 +44,13 @@ json terms(const std::string& mode, const std::string& gameType, int seats = 2, 
 
 class RoundTest : public testing::Test {
 protected:
-    RoundTest() { start(); }
+    explicit RoundTest(test::Backend backend = test::Backend::Sqlite)
+        : database(test::freshDatabase(backend, dir, "players.db")) {
+        start();
+    }
 
     void start() {
-        store = std::make_unique<store::PlayerStore>(dir.file("players.db"));
+        store = std::make_unique<store::PlayerStore>(database);
         clock = std::make_unique<test::ManualScheduler>();
         game = std::make_unique<GameServer>(settings, *store, outbox, *clock,
                                             [this](const std::string& l) { logs.push_back(l); });
@@ -142,6 +146,7 @@ protected:
     }
 
     test::TempDir dir;
+    const std::string database;
     ServerSettings settings = roundSettings();
     RecordingOutbox outbox;
     std::unique_ptr<store::PlayerStore> store;
@@ -151,7 +156,14 @@ protected:
     std::map<std::string, std::string> ids;  // sid -> player id
 };
 
-TEST_F(RoundTest, TwoPlayersPlayAnExpressGameForChips) {
+// The cases where the tables, wallets and statistics in the database decide the outcome, on both
+// engines.
+class RoundTestOn : public RoundTest, public testing::WithParamInterface<test::Backend> {
+protected:
+    RoundTestOn() : RoundTest(GetParam()) {}
+};
+
+TEST_P(RoundTestOn, TwoPlayersPlayAnExpressGameForChips) {
     login("a", "fb-a");
     login("b", "fb-b");
     seatPrivate({"a", "b"}, terms("express", "chipsPlay"));
@@ -241,7 +253,7 @@ TEST_F(RoundTest, AWalletChangedMidGameIsTheWalletTheTableShows) {
     }
 }
 
-TEST_F(RoundTest, AFinishedGameCountsOnBothProfilesAndEarnsLevelPoints) {
+TEST_P(RoundTestOn, AFinishedGameCountsOnBothProfilesAndEarnsLevelPoints) {
     login("a", "fb-a");
     login("b", "fb-b");
     seatPrivate({"a", "b"}, terms("express", "freePlay"));
@@ -455,7 +467,7 @@ TEST_F(RoundTest, BotsPlayRealTurnsAtAPublicTable) {
     EXPECT_EQ(allChips(), chipsAtStart) << "wallets and pot hold what the table brought";
 }
 
-TEST_F(RoundTest, AfterARestartMidTurnTheSameGameGoesOn) {
+TEST_P(RoundTestOn, AfterARestartMidTurnTheSameGameGoesOn) {
     login("a", "fb-a");
     login("b", "fb-b");
     seatPrivate({"a", "b"}, terms("normal", "chipsPlay"));
@@ -501,7 +513,7 @@ TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
 // A restart during the gift choice: the gift chosen stays in the pot and on its seat, the player
 // who chose cannot pay for a second one (before or after the restart), and the deal adds both
 // boots to both gifts.
-TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
+TEST_P(RoundTestOn, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
     const json gifts = openGiftChoice();
     ASSERT_GE(gifts.size(), 3u);
     const json first = gifts[1], second = gifts[2];
@@ -537,7 +549,7 @@ TEST_F(RoundTest, AfterARestartInTheGiftChoiceEachGiftIsPaidOnce) {
 // Random requests, legal and not, from every seat, with dropped connections and restarts between
 // them: the 106 cards stay in exactly one place each, the chips of wallets and pot add up to what
 // the players brought, and neither a reconnect nor a restart moves anything.
-TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
+TEST_P(RoundTestOn, RandomRequestsNeverLoseACardOrAChip) {
     const std::vector<std::string> sids = {"a", "b", "c", "d"};
     for (const std::string& sid : sids) login(sid, "fb-" + sid);
     seatPrivate(sids, terms("normal", "chipsPlay", 4, 25));
@@ -593,6 +605,8 @@ TEST_F(RoundTest, RandomRequestsNeverLoseACardOrAChip) {
     EXPECT_GE(state("a").round, 1);
     EXPECT_GE(restarts, 1);
 }
+
+TONK_ON_BOTH_BACKENDS(RoundTestOn);
 
 // A public table of `seats` where "a" sits and never moves (each of its turns times out) and the
 // server's bots fill the other seats; the shuffle and the bots follow the test's seed.

@@ -9,6 +9,7 @@
 #include "server/game/game_loop.h"
 #include "server/game/held_outbox.h"
 #include "server/store/database.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server {
@@ -22,11 +23,16 @@ int64_t rows(store::Database& db) {
 
 void insert(store::Database& db, int64_t v) { db.prepare("INSERT INTO t (v) VALUES (?1)").bind(1, v).run(); }
 
-TEST(GroupedCommits, StepsLandTogetherAndAFailedStepRollsBackAlone) {
+class GroupedCommitsOn : public testing::TestWithParam<test::Backend> {
+protected:
     test::TempDir dir;
-    store::Database writer(dir.file("g.db"));
+    const std::string target = test::freshDatabase(GetParam(), dir, "g.db");
+};
+
+TEST_P(GroupedCommitsOn, StepsLandTogetherAndAFailedStepRollsBackAlone) {
+    store::Database writer(target);
     writer.exec("CREATE TABLE t (v INTEGER)");
-    store::Database reader(dir.file("g.db"));
+    store::Database reader(target);
     writer.groupCommits(true);
     {
         store::Transaction step(writer);
@@ -55,6 +61,8 @@ TEST(GroupedCommits, StepsLandTogetherAndAFailedStepRollsBackAlone) {
     }
     EXPECT_EQ(rows(reader), 3) << "without groups each transaction commits by itself";
 }
+
+TONK_ON_BOTH_BACKENDS(GroupedCommitsOn);
 
 // Writes what the network is handed into the game thread's log of events.
 class Recorder final : public game::Outbox {

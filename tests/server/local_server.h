@@ -1,6 +1,7 @@
 #pragma once
 // tonk-server in this process for tests that drive the whole client against it: the shipped
-// settings (changed as the test needs), a free loopback port, the database in a fresh folder.
+// settings (changed as the test needs), a free loopback port, the database in a fresh folder (or
+// the one the test names: a PostgreSQL URI).
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ namespace server::test {
 class LocalServer {
 public:
     // `adjust` changes the shipped settings before the start: short timers, no daily wheel...
-    explicit LocalServer(const std::function<void(ServerSettings&)>& adjust = nullptr) {
+    explicit LocalServer(const std::function<void(ServerSettings&)>& adjust = nullptr, std::string database = "")
+        : database_(database.empty() ? dir_.file("players.db") : std::move(database)) {
         const char* source = std::getenv("TONK_SOURCE_DIR");
         SettingsResult parsed = loadSettingsFile(std::string(source ? source : ".") + "/server/settings.default.json");
         EXPECT_TRUE(parsed.ok()) << parsed.error;
@@ -41,7 +43,7 @@ public:
     ServerApp& app() { return *app_; }
     uint16_t port() const { return port_; }
     std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::string databasePath() const { return dir_.file("players.db"); }
+    const std::string& databasePath() const { return database_; }
 
     // A headless client whose deployment settings find this server: its configuration document
     // and its internet probe.
@@ -55,6 +57,7 @@ public:
 
 private:
     TempDir dir_;
+    const std::string database_;
     ServerSettings settings_;
     std::unique_ptr<ServerApp> app_;
     uint16_t port_ = 0;

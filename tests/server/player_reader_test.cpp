@@ -15,6 +15,7 @@
 #include "server/store/player_reader.h"
 #include "tests/server/game_test_support.h"
 #include "tests/server/manual_scheduler.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -25,17 +26,17 @@ using store::PlayerReader;
 // Generous: the reader answers in microseconds; this only stops a broken test from hanging.
 constexpr auto kAnswerBound = std::chrono::seconds(20);
 
-class ReadBesideTest : public testing::Test {
+class ReadBesideTest : public testing::TestWithParam<test::Backend> {
 protected:
     ReadBesideTest()
         : settings(testSettings()),
-          store(dir.file("players.db")),
+          store(database),
           game(settings, store, outbox, clock, [this](const std::string& l) { logs.push_back(l); }) {}
 
     // From now on "LB" and "MP" go to a reader; what it posts back waits for runAnswers(), as it
     // would wait for the game loop.
     void useReader() {
-        reader = std::make_unique<PlayerReader>(dir.file("players.db"), [this](PlayerReader::Task t) {
+        reader = std::make_unique<PlayerReader>(database, [this](PlayerReader::Task t) {
             std::lock_guard<std::mutex> lock(mutex);
             posted.push_back(std::move(t));
             arrived.notify_all();
@@ -80,6 +81,7 @@ protected:
     }
 
     test::TempDir dir;
+    const std::string database = test::freshDatabase(GetParam(), dir, "players.db");
     ServerSettings settings;
     store::PlayerStore store;
     RecordingOutbox outbox;
@@ -97,7 +99,7 @@ struct Question {
     json data;
 };
 
-TEST_F(ReadBesideTest, AnswersAndRefusalsAreTheGameThreadsOwn) {
+TEST_P(ReadBesideTest, AnswersAndRefusalsAreTheGameThreadsOwn) {
     const std::string a = login("a", "fb-a");
     const std::string b = login("b", "fb-b");
     const std::string c = login("c", "fb-c");
@@ -121,7 +123,7 @@ TEST_F(ReadBesideTest, AnswersAndRefusalsAreTheGameThreadsOwn) {
     EXPECT_EQ(onGameThread[7]["message"], "This player was not found.");
 }
 
-TEST_F(ReadBesideTest, AStoreErrorIsTheSameRefusalBesideTheGameThread) {
+TEST_P(ReadBesideTest, AStoreErrorIsTheSameRefusalBesideTheGameThread) {
     login("a", "fb-a");
     store.database().exec("ALTER TABLE players RENAME TO players_gone");
     const json onGameThread = ask("a", "LB", {{"type", "global"}});
@@ -134,7 +136,7 @@ TEST_F(ReadBesideTest, AStoreErrorIsTheSameRefusalBesideTheGameThread) {
         << "each store error is logged";
 }
 
-TEST_F(ReadBesideTest, ATableIsAnsweredWhileAnotherConnectionsReadsWait) {
+TEST_P(ReadBesideTest, ATableIsAnsweredWhileAnotherConnectionsReadsWait) {
     const std::string a = login("a", "fb-a");
     const std::string b = login("b", "fb-b");
     const json board = ask("a", "LB", {{"type", "global"}});
@@ -177,6 +179,8 @@ TEST_F(ReadBesideTest, ATableIsAnsweredWhileAnotherConnectionsReadsWait) {
     // Answered, the connection may ask again.
     EXPECT_EQ(ask("a", "LB", {{"type", "global"}}), board);
 }
+
+TONK_ON_BOTH_BACKENDS(ReadBesideTest);
 
 TEST(PlayerReader, NothingIsPostedOnceStopped) {
     test::TempDir dir;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "server/store/player_store.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::store {
@@ -17,11 +18,16 @@ NewPlayer fresh(const std::string& fid, const std::string& name, int64_t chips =
     return p;
 }
 
-TEST(PlayerStore, LoginCreatesOnceThenFindsTheSamePlayerAfterReopening) {
+class PlayerStoreTest : public testing::TestWithParam<test::Backend> {
+protected:
     test::TempDir dir;
+    const std::string target = test::freshDatabase(GetParam(), dir, "players.db");
+};
+
+TEST_P(PlayerStoreTest, LoginCreatesOnceThenFindsTheSamePlayerAfterReopening) {
     std::string id;
     {
-        PlayerStore store(dir.file("players.db"));
+        PlayerStore store(target);
         PlayerRecord created = store.loginOrCreate(fresh("fb-1", "Ann", 700));
         EXPECT_EQ(created.id.size(), 24u);
         EXPECT_EQ(created.chips, 700);
@@ -30,7 +36,7 @@ TEST(PlayerStore, LoginCreatesOnceThenFindsTheSamePlayerAfterReopening) {
         id = created.id;
         EXPECT_EQ(store.loginOrCreate(fresh("fb-1", "Ann", 9999)).chips, 700);
     }
-    PlayerStore reopened(dir.file("players.db"));
+    PlayerStore reopened(target);
     PlayerRecord again = reopened.loginOrCreate(fresh("fb-1", "Ann B", 1));
     EXPECT_EQ(again.id, id);
     EXPECT_EQ(again.chips, 700);
@@ -39,17 +45,15 @@ TEST(PlayerStore, LoginCreatesOnceThenFindsTheSamePlayerAfterReopening) {
     EXPECT_EQ(reopened.findById(id)->name, "Ann B");
 }
 
-TEST(PlayerStore, EmptyNameBecomesGuestAndIsKeptOnLaterEmptyLogins) {
-    test::TempDir dir;
-    PlayerStore store(dir.file("players.db"));
+TEST_P(PlayerStoreTest, EmptyNameBecomesGuestAndIsKeptOnLaterEmptyLogins) {
+    PlayerStore store(target);
     EXPECT_EQ(store.loginOrCreate(fresh("fb-2", "")).name, "guest");
     EXPECT_EQ(store.loginOrCreate(fresh("fb-2", "Zed")).name, "Zed");
     EXPECT_EQ(store.loginOrCreate(fresh("fb-2", "")).name, "Zed");
 }
 
-TEST(PlayerStore, OutsideTextIsStoredAsDataNeverAsSql) {
-    test::TempDir dir;
-    PlayerStore store(dir.file("players.db"));
+TEST_P(PlayerStoreTest, OutsideTextIsStoredAsDataNeverAsSql) {
+    PlayerStore store(target);
     const std::string nasty = "x'); DROP TABLE players; --";
     PlayerRecord p = store.loginOrCreate(fresh(nasty, nasty));
     EXPECT_EQ(store.findByFid(nasty)->name, nasty);
@@ -57,17 +61,15 @@ TEST(PlayerStore, OutsideTextIsStoredAsDataNeverAsSql) {
     EXPECT_FALSE(store.findById("' OR '1'='1"));
 }
 
-TEST(PlayerStore, UnknownPlayersAreNotFound) {
-    test::TempDir dir;
-    PlayerStore store(dir.file("players.db"));
+TEST_P(PlayerStoreTest, UnknownPlayersAreNotFound) {
+    PlayerStore store(target);
     EXPECT_FALSE(store.findById("nobody"));
     EXPECT_FALSE(store.findByFid("nobody"));
     EXPECT_EQ(store.chipsRank("nobody"), 0);
 }
 
-TEST(PlayerStore, LeaderboardRanksByChipsAndTiesShareAPlace) {
-    test::TempDir dir;
-    PlayerStore store(dir.file("players.db"));
+TEST_P(PlayerStoreTest, LeaderboardRanksByChipsAndTiesShareAPlace) {
+    PlayerStore store(target);
     const std::string poor = store.loginOrCreate(fresh("a", "Poor", 10)).id;
     const std::string rich = store.loginOrCreate(fresh("b", "Rich", 900)).id;
     const std::string tied = store.loginOrCreate(fresh("c", "Tied", 900)).id;
@@ -80,9 +82,8 @@ TEST(PlayerStore, LeaderboardRanksByChipsAndTiesShareAPlace) {
     EXPECT_EQ(store.chipsRank(poor), 3);
 }
 
-TEST(PlayerStore, BuddyRequestsBecomeMutualBuddiesWhenAccepted) {
-    test::TempDir dir;
-    PlayerStore store(dir.file("players.db"));
+TEST_P(PlayerStoreTest, BuddyRequestsBecomeMutualBuddiesWhenAccepted) {
+    PlayerStore store(target);
     const std::string ann = store.loginOrCreate(fresh("a", "Ann")).id;
     const std::string bob = store.loginOrCreate(fresh("b", "Bob")).id;
     const std::string cid = store.loginOrCreate(fresh("c", "Cid")).id;
@@ -113,8 +114,20 @@ TEST(PlayerStore, BuddyRequestsBecomeMutualBuddiesWhenAccepted) {
     EXPECT_TRUE(store.pendingRequestsTo(ann).empty());
 }
 
+TONK_ON_BOTH_BACKENDS(PlayerStoreTest);
+
 TEST(PlayerStore, UnusableDatabaseFileIsAClearError) {
     EXPECT_THROW(PlayerStore("/nonexistent-dir/players.db"), StoreError);
+}
+
+TEST(PlayerStore, AnUnreachablePostgresServerIsAClearErrorWithoutThePassword) {
+    try {
+        PlayerStore("postgresql://tonk:s3cret@127.0.0.1:1/none?connect_timeout=2");
+        FAIL() << "a server that is not there was opened";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("postgresql://tonk@127.0.0.1:1/none"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "server/game/table_store.h"
 #include "server/social/chat_store.h"
 #include "server/store/player_store.h"
 #include "server/store/schema.h"
 #include "tests/server/node_scene.h"
+#include "tests/server/postgres_server.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::store {
@@ -105,6 +108,64 @@ TEST_F(SchemaTest, AFileOfAVersionThisServerDoesNotKnowIsRefusedAsItIs) {
         EXPECT_EQ(version(after), c.stored);
         EXPECT_EQ(tables(after), std::set<std::string>{"players"}) << "nothing was added to it";
     }
+}
+
+// Every table's columns, by table: what the two engines' forms of the steps must agree on. The
+// "rowid" PostgreSQL's tables carry stands for SQLite's own and is left out.
+std::map<std::string, std::set<std::string>> columns(Database& db) {
+    std::map<std::string, std::set<std::string>> out;
+    Statement q = db.prepare(db.dialect() == Dialect::Sqlite
+                                 ? "SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c"
+                                   " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"
+                                 : "SELECT table_name, column_name FROM information_schema.columns"
+                                   " WHERE table_schema = 'public' AND table_name <> 'schema_version'");
+    while (q.step())
+        if (q.text(1) != "rowid") out[q.text(0)].insert(q.text(1));
+    return out;
+}
+
+int64_t postgresVersion(Database& db) {
+    Statement q = db.prepare("SELECT version FROM schema_version");
+    return q.step() ? q.integer(0) : -1;
+}
+
+TEST_F(SchemaTest, PostgresGetsTheSameTablesAndColumnsAtTheNewestVersion) {
+    const std::string uri = test::PostgresServer::shared().freshDatabase();
+    // Two nodes starting on one fresh database at once: one runs the steps, the other waits.
+    std::vector<std::thread> nodes;
+    std::vector<std::string> failures(2);
+    for (std::string& failure : failures)
+        nodes.emplace_back([&uri, &failure] {
+            try {
+                PlayerStore node(uri);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+    for (std::thread& node : nodes) node.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+    PlayerStore postgres(uri);
+    EXPECT_EQ(postgresVersion(postgres.database()), schemaVersion());
+    PlayerStore sqlite(dir.file("fresh.db"));
+    ASSERT_TRUE(columns(sqlite.database()).count("game_tables"));
+    EXPECT_EQ(columns(postgres.database()), columns(sqlite.database()));
+}
+
+TEST_F(SchemaTest, APostgresDatabaseOfANewerVersionIsRefusedAsItIs) {
+    const std::string uri = test::PostgresServer::shared().freshDatabase();
+    { PlayerStore current(uri); }
+    {
+        Database other(uri);
+        other.prepare("UPDATE schema_version SET version = ?1").bind(1, int64_t{schemaVersion() + 1}).run();
+    }
+    try {
+        PlayerStore refused(uri);
+        ADD_FAILURE() << "a database of a newer version was opened";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer than this server knows"), std::string::npos) << e.what();
+    }
+    Database after(uri);
+    EXPECT_EQ(postgresVersion(after), schemaVersion() + 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "server/social/chat_text.h"
 #include "server/social/player_levels.h"
 #include "tests/server/manual_scheduler.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::game {
@@ -29,9 +30,11 @@ public:
 const json kPrivate = {{"bv", 10},    {"ms", 4}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
                        {"isdrink", 0}};
 
-class SocialTest : public testing::Test {
+class SocialTest : public testing::TestWithParam<test::Backend> {
 protected:
-    SocialTest() : players(dir.file("social.db")), game(settings, players, out, clock, [](const std::string&) {}) {
+    SocialTest()
+        : players(test::freshDatabase(GetParam(), dir, "social.db")),
+          game(settings, players, out, clock, [](const std::string&) {}) {
         settings.EncKeyString = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
         settings.EncIvString = "NAMiiwF9wqgQsSH0";
     }
@@ -72,7 +75,7 @@ protected:
     std::map<std::string, std::string> ids;
 };
 
-TEST_F(SocialTest, ABuddyRequestAcceptedMakesBuddiesOnBothListsAndRemovingEndsIt) {
+TEST_P(SocialTest, ABuddyRequestAcceptedMakesBuddiesOnBothListsAndRemovingEndsIt) {
     join("ann");
     join("bob");
     json sent = ask("ann", "addBuddy", {{"BuId", ids["bob"]}});
@@ -105,7 +108,7 @@ TEST_F(SocialTest, ABuddyRequestAcceptedMakesBuddiesOnBothListsAndRemovingEndsIt
     EXPECT_EQ(ask("ann", "removeBuddy", {{"BuId", ids["bob"]}})["status"], "error");
 }
 
-TEST_F(SocialTest, BuddyRequestsThatCannotStandAreRefused) {
+TEST_P(SocialTest, BuddyRequestsThatCannotStandAreRefused) {
     join("ann");
     join("bob");
     befriend("ann", "bob");
@@ -141,7 +144,7 @@ TEST_F(SocialTest, BuddyRequestsThatCannotStandAreRefused) {
     EXPECT_TRUE(ask("ann", "buddyNotification")["data"].empty());
 }
 
-TEST_F(SocialTest, AddingSomeoneWhoAskedFirstAcceptsTheirRequest) {
+TEST_P(SocialTest, AddingSomeoneWhoAskedFirstAcceptsTheirRequest) {
     join("ann");
     join("bob");
     ask("bob", "addBuddy", {{"BuId", ids["ann"]}});
@@ -150,7 +153,7 @@ TEST_F(SocialTest, AddingSomeoneWhoAskedFirstAcceptsTheirRequest) {
     EXPECT_EQ(ask("bob", "buddyList")["data"].size(), 1u);
 }
 
-TEST_F(SocialTest, AnInvitationReachesOnlineBuddiesWhoJoinTheSameTable) {
+TEST_P(SocialTest, AnInvitationReachesOnlineBuddiesWhoJoinTheSameTable) {
     join("ann");
     join("bob");
     join("cid");  // not a buddy
@@ -191,7 +194,7 @@ TEST_F(SocialTest, AnInvitationReachesOnlineBuddiesWhoJoinTheSameTable) {
     EXPECT_EQ(ask("cid", "invitePrivateTable", invite)["status"], "error") << "cid is not at the table";
 }
 
-TEST_F(SocialTest, AChatLineReachesEveryoneAtTheTableAndStaysInItsHistory) {
+TEST_P(SocialTest, AChatLineReachesEveryoneAtTheTableAndStaysInItsHistory) {
     join("ann");
     join("bob");
     join("cid");  // at another table
@@ -225,7 +228,7 @@ TEST_F(SocialTest, AChatLineReachesEveryoneAtTheTableAndStaysInItsHistory) {
     EXPECT_TRUE(ask("cid", "chatHistory", {{"lastId", ""}})["data"].empty()) << "each table its own chat";
 }
 
-TEST_F(SocialTest, ChatLinesThatCannotBeSentAreRefusedWithAReason) {
+TEST_P(SocialTest, ChatLinesThatCannotBeSentAreRefusedWithAReason) {
     join("ann");
     EXPECT_EQ(ask("ann", "sendMsg", {{"msg", "hello"}})["status"], "error") << "not at a table";
     EXPECT_EQ(ask("ann", "chatHistory")["status"], "error");
@@ -258,7 +261,7 @@ TEST_F(SocialTest, ChatLinesThatCannotBeSentAreRefusedWithAReason) {
     EXPECT_EQ(ask("ann", "chatHistory", {{"lastId", "x"}})["status"], "error");
 }
 
-TEST_F(SocialTest, AChangedMaintenanceWindowIsPushedToEveryoneOnline) {
+TEST_P(SocialTest, AChangedMaintenanceWindowIsPushedToEveryoneOnline) {
     join("ann");
     join("bob");
     std::vector<social::MaintenanceWindow> told;
@@ -286,6 +289,8 @@ TEST_F(SocialTest, AChangedMaintenanceWindowIsPushedToEveryoneOnline) {
     ASSERT_EQ(pushes("ann", "MMOF").size(), 2u);
     EXPECT_EQ(pushes("ann", "MMOF")[1]["data"]["MMSFLAG"], false);
 }
+
+TONK_ON_BOTH_BACKENDS(SocialTest);
 
 TEST(MaintenanceTimes, OperatorInstantsAreReadAsUtcOrRefused) {
     const int64_t now = 1'800'000'000;  // 2027-01-15T08:00:00Z
@@ -316,9 +321,11 @@ TEST(MaintenanceTimes, OperatorInstantsAreReadAsUtcOrRefused) {
     }
 }
 
-TEST(ChatStoreKeeping, OnlyTheNewestLinesOfATableAreKept) {
+class ChatStoreKeeping : public testing::TestWithParam<test::Backend> {};
+
+TEST_P(ChatStoreKeeping, OnlyTheNewestLinesOfATableAreKept) {
     test::TempDir dir;
-    store::PlayerStore players(dir.file("chat.db"));
+    store::PlayerStore players(test::freshDatabase(GetParam(), dir, "chat.db"));
     social::ChatStore chat(players.database());
     for (int i = 0; i < social::ChatStore::kKeptPerTable + 5; ++i) chat.add("t1", "u", "U", std::to_string(i));
     chat.add("t2", "u", "U", "other table");
@@ -328,6 +335,8 @@ TEST(ChatStoreKeeping, OnlyTheNewestLinesOfATableAreKept) {
     EXPECT_EQ(kept.back().msg, std::to_string(social::ChatStore::kKeptPerTable + 4));
     EXPECT_EQ(chat.recent("t2", 10).size(), 1u);
 }
+
+TONK_ON_BOTH_BACKENDS(ChatStoreKeeping);
 
 TEST(PlayerLevels, GamesClimbLevelsThatEachAskForMore) {
     struct Case {
