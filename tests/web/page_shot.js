@@ -7,8 +7,9 @@
 //   viewport:WxH[@DPR][,touch]   a phone: CSS pixels, device pixel ratio, a touch screen. Given
 //                  before the other steps it is the page's viewport from the start; later, a
 //                  resize or a turn of the phone.
-//   tap:X,Y   drag:X,Y,X2,Y2   one finger, at places of the game's 1280x720 canvas wherever the
-//                  page shows it (needs a touch viewport)
+//   tap:X,Y   drag:X,Y,X2,Y2[,HX,HY]   one finger, at places of the game's 1280x720 canvas
+//                  wherever the page shows it (needs a touch viewport); with HX,HY a second
+//                  finger rests there from just after the press until just before the release
 //   node tests/web/page_shot.js DEVTOOLS_WS_URL PAGE_URL STEP...
 // The `ws` module comes from tests/interop's locked packages (make interop).
 "use strict";
@@ -74,8 +75,6 @@ socket.on("open", async () => {
       const [left, top, width, height] = result.value;
       return { x: left + (x * width) / 1280, y: top + (y * height) / 720 };
     };
-    const finger = (type, point) =>
-      send("Input.dispatchTouchEvent", { type, touchPoints: point ? [{ ...point, id: 1 }] : [] }, sessionId);
     const keyCodes = { Enter: 13, Escape: 27, Backspace: 8 };
     const sleep = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
     await viewport("1280x720");
@@ -103,17 +102,24 @@ socket.on("open", async () => {
       } else if (verb === "tap" || verb === "drag") {
         const n = arg.split(",").map(Number);
         const from = await onCanvas(n[0], n[1]);
-        await finger("touchStart", from);
+        const rest = n.length >= 6 ? { ...(await onCanvas(n[4], n[5])), id: 2 } : null;
+        const touch = (type, ...points) => send("Input.dispatchTouchEvent", { type, touchPoints: points }, sessionId);
+        let at = { ...from, id: 1 };
+        await touch("touchStart", at);
+        if (rest) await touch("touchStart", at, rest);
+        const others = rest ? [rest] : [];
         if (verb === "drag") {
           // A finger's slide: a dozen moves over about a third of a second.
           const to = await onCanvas(n[2], n[3]);
           for (let i = 1; i <= 12; ++i) {
             await sleep(0.03);
-            await finger("touchMove", { x: from.x + ((to.x - from.x) * i) / 12, y: from.y + ((to.y - from.y) * i) / 12 });
+            at = { x: from.x + ((to.x - from.x) * i) / 12, y: from.y + ((to.y - from.y) * i) / 12, id: 1 };
+            await touch("touchMove", at, ...others);
           }
         }
         await sleep(0.08);
-        await finger("touchEnd");
+        if (rest) await touch("touchEnd", at);  // the resting finger lifts first
+        await touch("touchEnd");
         await sleep(0.1);
       } else if (verb === "eval") {
         const { result, exceptionDetails } =
