@@ -4,6 +4,7 @@
 // reads the window back and compares it, pixel by pixel, with the same frame drawn in full.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +14,21 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "sdl_test_window.h"
 
 namespace engine::sdl {
 namespace {
+
+// One window for the whole binary: SDL's X11 driver does not start twice in a process.
+SdlWindow* window() {
+    static std::unique_ptr<SdlWindow> opened = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        auto w = SdlWindow::open("sdl_renderer_test", 1280, 720, error);
+        if (!w) ADD_FAILURE() << "no window: " << error;
+        return w;
+    }();
+    return opened.get();
+}
 
 std::shared_ptr<Bitmap> checkerboard(Color a, Color b) {
     auto bitmap = std::make_shared<Bitmap>(40, 40, a);
@@ -29,7 +41,7 @@ std::shared_ptr<Bitmap> checkerboard(Color a, Color b) {
 class SdlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        shown = sharedTestWindow();
+        shown = window();
         if (!shown) GTEST_SKIP() << "no SDL window";
         build();
     }
