@@ -107,15 +107,61 @@ window.addEventListener("popstate", function () {
   backHeld = false;
   pressEscape();
 });
-// SDL reads the key's code, which a made-up event does not carry unless given.
-function pressEscape() {
-  ["keydown", "keyup"].forEach(function (type) {
-    var e = new KeyboardEvent(type, { key: "Escape", code: "Escape", bubbles: true, cancelable: true });
-    Object.defineProperty(e, "keyCode", { value: 27 });
-    Object.defineProperty(e, "which", { value: 27 });
-    window.dispatchEvent(e);
-  });
+function pressEscape() { pressKey("Escape", 27); }
+// A key press made up for the game: SDL listens on the window and reads the key's code (and a
+// typed character's code), which a made-up event does not carry unless given.
+function keyEvent(type, init, code) {
+  init.bubbles = true;
+  init.cancelable = true;
+  var e = new KeyboardEvent(type, init);
+  Object.defineProperty(e, type === "keypress" ? "charCode" : "keyCode", { value: code });
+  Object.defineProperty(e, "which", { value: code });
+  window.dispatchEvent(e);
 }
+function pressKey(key, code) {
+  keyEvent("keydown", { key: key, code: key }, code);
+  keyEvent("keyup", { key: key, code: key }, code);
+}
+function typeText(text) {
+  Array.from(text).forEach(function (ch) { keyEvent("keypress", { key: ch }, ch.codePointAt(0)); });
+}
+
+// ---- a phone's keyboard: it shows for a focused text element of the page, so while one of the
+// game's text fields has the focus (the game says so through Module.screenKeyboard) a field of
+// the page out of sight takes it, and what the phone's keyboard types there goes to the game as
+// key presses. A real keyboard's keys already reach the game from the window, so the field
+// refuses them. The field holds one space, so a backspace always has something to delete.
+var keys = document.getElementById("keys");
+var keyboardWanted = false;
+function resetKeys() {
+  keys.value = " ";
+  keys.setSelectionRange(1, 1);
+}
+Module.screenKeyboard = function (shown) {
+  keyboardWanted = shown;
+  if (shown) {
+    resetKeys();
+    keys.focus({ preventScroll: true });
+  } else if (document.activeElement === keys) {
+    keys.blur();
+  }
+};
+keys.addEventListener("keydown", function (e) {
+  if (e.keyCode !== 229 && e.key.length > 1) e.preventDefault();  // Backspace, Enter, arrows, ...
+});
+keys.addEventListener("keypress", function (e) { e.preventDefault(); });
+function passTyping() {
+  if (keys.value.length === 0) pressKey("Backspace", 8);
+  else typeText(keys.value.charAt(0) === " " ? keys.value.slice(1) : keys.value);
+  resetKeys();
+}
+// A word being composed (a phone's suggestions) goes over once it is done.
+keys.addEventListener("input", function (e) { if (!e.isComposing) passTyping(); });
+keys.addEventListener("compositionend", passTyping);
+// A player who put the keyboard away gets it back with the next touch while a field has the focus.
+document.addEventListener("touchend", function () {
+  if (keyboardWanted && document.activeElement !== keys) keys.focus({ preventScroll: true });
+}, true);
 
 // ---- full screen: a page button, since a browser grants it only inside the handler of the
 // player's own click, which the game's frame (drawn later, on the animation frame) is not. It

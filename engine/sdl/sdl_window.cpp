@@ -3,6 +3,7 @@
 #include "engine/camera.h"
 #include "engine/main_queue.h"
 #include "engine/scene.h"
+#include "engine/sdl/screen_keyboard.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,6 +121,13 @@ bool SdlWindow::pumpEvents(Scene& scene, int timeoutMs) {
         handle(event, scene);
     }
     while (!quit_ && SDL_PollEvent(&event)) handle(event, scene);
+    // Focus moves on a tap or from a script; either way the next pump brings the keyboard up.
+    const Node* focused = scene.eventSystem().focused();
+    const bool typing = focused && focused->takesText();
+    if (typing != screenKeyboard_) {
+        screenKeyboard_ = typing;
+        showScreenKeyboard(typing);
+    }
     return !quit_;
 }
 

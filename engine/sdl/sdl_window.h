@@ -47,6 +47,8 @@ public:
     bool pumpEvents(Scene& scene, int timeoutMs);
     // True while the window is minimised or hidden: the loop may tick slowly.
     bool hidden() const { return hidden_; }
+    // True while a text field has the focus, as of the last pump: a phone shows its keyboard.
+    bool screenKeyboardShown() const { return screenKeyboard_; }
 
 private:
     SdlWindow() = default;
@@ -60,6 +62,7 @@ private:
     Uint32 wakeEvent_ = 0;                              // our own event type: a task is waiting in wakeQueue_
     std::vector<std::optional<SDL_FingerID>> fingers_;  // the finger pressing as pointer i + 1
     bool hidden_ = false;
+    bool screenKeyboard_ = false;
     bool quit_ = false;
     bool offscreen_ = false;  // SDL's offscreen driver: no display, no events from outside
 };

@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -172,6 +173,27 @@ TEST_F(SdlWindowTest, ACanvasInAWindowOfAnotherShapeIsLetterboxed) {
     EXPECT_EQ(shot->h, 360);
     SDL_FreeSurface(shot);
     std::filesystem::remove(file);
+}
+
+// A phone's keyboard is up while a text field has the focus, and only then: the fixture's probe
+// takes the focus for its keys (as the table's keyboard does) but is no field for text.
+TEST_F(SdlWindowTest, TheScreenKeyboardIsUpWhileATextFieldHasTheFocus) {
+    auto field = scene_.root()->addChild<engine::InputField>("Name");
+    struct Case {
+        const char* name;
+        engine::Node* focus;
+        bool shown;
+    };
+    for (const Case& c : {Case{"the probe, keys only", probe_.get(), false}, Case{"a text field", field.get(), true},
+                          Case{"nothing", nullptr, false}, Case{"the field again", field.get(), true}}) {
+        SCOPED_TRACE(c.name);
+        scene_.eventSystem().setFocus(c.focus);
+        window_->pumpEvents(scene_, 0);
+        EXPECT_EQ(window_->screenKeyboardShown(), c.shown);
+    }
+    field->setReadOnly(true);  // a field that no longer takes text
+    window_->pumpEvents(scene_, 0);
+    EXPECT_FALSE(window_->screenKeyboardShown());
 }
 
 // Records the pointer callbacks it takes, with the canvas place of each.

@@ -3,6 +3,7 @@
 // clock, which --virtual-time-budget does not give), printing the page's console lines:
 //   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter|Escape|Backspace
 //   shot:FILE.png  reload   back (the browser's back button or gesture)
+//   ime:TEXT       text as a phone's screen keyboard types it: no key presses, only the text
 //   eval:EXPRESSION  prints "page_eval: " and the expression's value in the page, as JSON
 //   viewport:WxH[@DPR][,touch]   a phone: CSS pixels, device pixel ratio, a touch screen. Given
 //                  before the other steps it is the page's viewport from the start; later, a
@@ -121,6 +122,8 @@ socket.on("open", async () => {
         if (rest) await touch("touchEnd", at);  // the resting finger lifts first
         await touch("touchEnd");
         await sleep(0.1);
+      } else if (verb === "ime") {
+        await send("Input.insertText", { text: arg }, sessionId);
       } else if (verb === "eval") {
         const { result, exceptionDetails } =
             await send("Runtime.evaluate", { expression: arg, returnByValue: true }, sessionId);
