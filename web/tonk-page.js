@@ -19,8 +19,10 @@ function show(line) {
 // A long press on the canvas is the game's, not the browser's menu.
 page.canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 
-// ---- the loading bar: the packed files and the game, in bytes on the wire as the browser counts
-// them (compressed when the server compressed them), one bar for both.
+// ---- the loading bar: the packed files and the game, one bar for both, in bytes of the files
+// as they arrive unpacked (the browser unpacks a gzipped answer as it comes; its Content-Length
+// counts it packed). emscripten knows the packed files' size; the build writes the game's here.
+var wasmBytes = Number("@TONK_WASM_BYTES@") || 0;
 var downloads = { data: null, wasm: null };
 function showProgress() {
   if (!downloads.data || !downloads.wasm) return;  // the share is known once both have a size
@@ -32,30 +34,37 @@ function loadFailed(what) {
   page.status.textContent = "The game could not load (" + what + "). Check the connection and reload.";
 }
 
-// The game through XMLHttpRequest rather than emscripten's streaming fetch: its progress counts
-// the bytes on the wire against Content-Length, where a fetch's stream counts them unpacked.
+// The game compiles while it arrives, as emscripten's own loader does it, through a stream that
+// counts the bytes for the bar on their way.
 function fetchGame(imports, instantiated) {
-  var request = new XMLHttpRequest();
-  request.open("GET", "tonk-client.wasm");
-  request.responseType = "arraybuffer";
-  request.onprogress = function (e) {
-    if (!e.lengthComputable) return;
-    downloads.wasm = { loaded: e.loaded, total: e.total };
-    showProgress();
-  };
-  request.onload = function () {
-    if (request.status !== 200) return loadFailed("tonk-client.wasm: HTTP " + request.status);
-    var size = request.response.byteLength;
-    if (!downloads.wasm) downloads.wasm = { loaded: size, total: size };
-    downloads.wasm.loaded = downloads.wasm.total;
-    showProgress();
-    page.status.textContent = "Starting…";
-    WebAssembly.instantiate(request.response, imports).then(function (result) {
-      instantiated(result.instance, result.module);
-    }, function (error) { loadFailed("tonk-client.wasm: " + error); });
-  };
-  request.onerror = function () { loadFailed("tonk-client.wasm: no answer"); };
-  request.send();
+  fetch("tonk-client.wasm", { credentials: "same-origin" }).then(function (response) {
+    if (!response.ok) throw new Error("HTTP " + response.status);
+    var packed = response.headers.get("Content-Encoding");
+    var total = wasmBytes || (packed ? 0 : Number(response.headers.get("Content-Length")) || 0);
+    var reader = response.body.getReader();
+    var loaded = 0;
+    var counted = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) {
+            downloads.wasm = { loaded: loaded, total: loaded };
+            showProgress();
+            page.status.textContent = "Starting…";
+            controller.close();
+            return;
+          }
+          loaded += chunk.value.byteLength;
+          downloads.wasm = { loaded: loaded, total: Math.max(total, loaded) };
+          showProgress();
+          controller.enqueue(chunk.value);
+        });
+      }
+    });
+    return WebAssembly.instantiateStreaming(
+        new Response(counted, { headers: { "Content-Type": "application/wasm" } }), imports);
+  }).then(function (result) {
+    instantiated(result.instance, result.module);
+  }, function (error) { loadFailed("tonk-client.wasm: " + error.message); });
   return {};  // the exports come later, through instantiated
 }
 

@@ -3,6 +3,8 @@
 // clock, which --virtual-time-budget does not give), printing the page's console lines:
 //   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter|Escape|Backspace
 //   shot:FILE.png  reload   back (the browser's back button or gesture)
+//   network:KBPS   the page's downloads limited to KBPS kilobytes a second (0: no limit); given
+//                  before the other steps, from the first byte on
 //   ime:TEXT       text as a phone's screen keyboard types it: no key presses, only the text
 //   eval:EXPRESSION  prints "page_eval: " and the expression's value in the page, as JSON
 //   viewport:WxH[@DPR][,touch]   a phone: CSS pixels, device pixel ratio, a touch screen. Given
@@ -85,6 +87,13 @@ socket.on("open", async () => {
       const arg = rest.join(":");
       if (verb === "viewport") {
         await viewport(arg);
+        continue;
+      }
+      if (verb === "network") {
+        const kbps = Number(arg);
+        await send("Network.enable", {}, sessionId);
+        await send("Network.emulateNetworkConditions", { offline: false, latency: 0, uploadThroughput: -1,
+                                                         downloadThroughput: kbps > 0 ? kbps * 1024 : -1 }, sessionId);
         continue;
       }
       if (!opened) {
