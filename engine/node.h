@@ -220,6 +220,8 @@ public:
     virtual bool onBackKey() { return false; }
     // Keyboard focus (input fields).
     virtual bool acceptsFocus() const { return false; }
+    // A field for text: while it has the focus, a phone shows its screen keyboard.
+    virtual bool takesText() const { return false; }
     virtual void onFocusChanged(bool /*focused*/) {}
     virtual void onKeyDown(Key) {}
     virtual void onTextInput(std::string_view) {}

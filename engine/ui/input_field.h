@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<Text>& placeholder() const { return placeholder_; }
 
     bool acceptsFocus() const override { return interactable() && !readOnly_; }
+    bool takesText() const override { return acceptsFocus(); }
     void onFocusChanged(bool focused) override;
     void onKeyDown(Key key) override;
     void onTextInput(std::string_view utf8) override;
