@@ -279,7 +279,8 @@ private:
         snap["tst"] = "RoundStarted";
         snap["tos"] = 0;
         snap["Timer"] = 30;
-        snap["pv"] = kBoot * seats_ + 60;
+        pot_ = kBoot * seats_ + 60;  // the boots and three gifts
+        snap["pv"] = pot_;
         snap["thc"] = pile_;
         snap["hitCards"] = spreads_;
         static const char* gifts[] = {"drink1", "food0", "drink2", "car0"};
