@@ -18,6 +18,7 @@ if [ "${1:-}" != play ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
     clang-format-14            # the tests check that every source keeps .clang-format's layout
+    xvfb                       # an X server in memory: the client's window tested under X11
   )
   # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
   # (from any source) keeps them.
