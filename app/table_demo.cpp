@@ -61,7 +61,9 @@ public:
             at(2.0 + si, transport::en::selectDrink,
                {{"si", si}, {"name", "drink1"}, {"pv", pot_}, {"chips", 2380 + 700 * si}, {"_id", "d1"}});
         }
-        at(kGiftSeconds + 1.2, transport::en::CBV, {{"s", seatNumbers()}});
+        // Every seat pays the boot into the pot, over the gifts already in it, as a server does.
+        pot_ += kBoot * seats_;
+        at(kGiftSeconds + 1.2, transport::en::CBV, {{"s", seatNumbers()}, {"bv", kBoot}, {"pv", pot_}});
         json deal = json::array();
         for (int si = 0; si < seats_; ++si) {
             // Seat 1 starts the round with fifteen cards.
@@ -239,7 +241,7 @@ private:
                 {"manaa", 51},
                 {"_ip", 0},
                 {"ms", seats_},
-                {"bv", 50},
+                {"bv", kBoot},
                 {"pv", 0},
                 {"joinCode", ""},
                 {"mode", "normal"},
@@ -277,7 +279,8 @@ private:
         snap["tst"] = "RoundStarted";
         snap["tos"] = 0;
         snap["Timer"] = 30;
-        snap["pv"] = 50 * seats_ + 60;
+        pot_ = kBoot * seats_ + 60;  // the boots and three gifts
+        snap["pv"] = pot_;
         snap["thc"] = pile_;
         snap["hitCards"] = spreads_;
         static const char* gifts[] = {"drink1", "food0", "drink2", "car0"};
@@ -297,7 +300,8 @@ private:
         for (int si = 1; si < seats_; ++si) at(6.6 + 0.2 * si, transport::en::COR, {{"si", si}, {"text", lines[si]}});
     }
 
-    // The local player went out: the round's result, then the game's winner (one round here).
+    // The local player went out: the round's result, then the game's winner (one round here),
+    // who takes the whole pot, boots and gifts.
     void endGame() {
         static const char* names[] = {"You", "Maya", "Theo", "Ines"};
         json round = json::array();
@@ -316,13 +320,15 @@ private:
                           {"deadwood", deadwood},
                           {"cards", hands_[si]},
                           {"w", si == 0},
-                          {"winningChips", si == 0 ? 50 * seats_ : 0}};
-            round.push_back(entry);
+                          {"winningChips", si == 0 ? pot_ : 0}};
             game.push_back(entry);
+            entry["winningChips"] = 0;  // chips are won with the game, not the round
+            round.push_back(entry);
         }
         turn_ = -1;
-        at(0.6, transport::en::roundResult, {{"pi", round}});
-        at(1.0, transport::en::WD, {{"pi", game}, {"pv", 50 * seats_}});
+        at(0.6, transport::en::roundResult, {{"pi", round}, {"round", 1}, {"winnerSi", 0}, {"pv", pot_}});
+        at(1.0, transport::en::WD, {{"pi", game}, {"pv", 0}, {"winnerSi", 0}});
+        pot_ = 0;
     }
 
     // Seat `si` plays from `delay` seconds on; an opponent draws, thinks and discards.
@@ -365,6 +371,7 @@ private:
     std::vector<std::vector<std::string>> hands_;
     std::vector<std::string> pile_;
     static constexpr int kGiftSeconds = 6;
+    static constexpr int kBoot = 50;
     std::vector<std::vector<std::string>> spreads_;  // by spread number
     int pot_ = 0;
     bool giftChosen_ = false;

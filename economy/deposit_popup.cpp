@@ -23,8 +23,8 @@ void DepositPopup::onAwake() {
     number->setRichText(false);
     number->setBold(true);
     mobileNumber = number;
-    screens::addButton(*m, "CopyNumber", "mobileText", "Copy", 320, 90, 110, 48, screens::palette::panelLight, click,
-                       22);
+    copyNumber = screens::addButton(*m, "CopyNumber", "mobileText", "Copy", 320, 90, 110, 48,
+                                    screens::palette::panelLight, click, 22);
     Code = addField(*m, "Code", "Payment code", "The code of your transfer", 10);
     DepositeAmount = addField(*m, "DepositeAmount", "Amount", "e.g. 500", -70);
 
@@ -34,8 +34,8 @@ void DepositPopup::onAwake() {
                                      engine::TextAlign::MiddleLeft);
     address->setRichText(false);
     cryptoAddress = address;
-    screens::addButton(*c, "CopyAddress", "cryptoText", "Copy", 320, 90, 110, 48, screens::palette::panelLight, click,
-                       22);
+    copyAddress = screens::addButton(*c, "CopyAddress", "cryptoText", "Copy", 320, 90, 110, 48,
+                                     screens::palette::panelLight, click, 22);
     DepositeAmountCrypto = addField(*c, "DepositeAmountCrypto", "Amount", "e.g. 20", 10);
 
     screens::addButton(panel, "SubmitBtn", "submit", "Submit", 0, -200, 260, 64, screens::palette::green, click);
@@ -46,10 +46,14 @@ void DepositPopup::onStart() {
     // blank to pay to.
     auto shown = [](const std::string& s, const char* instead) { return s.empty() ? std::string(instead) : s; };
     if (GS::Inst) {
+        const Config& config = GS::Inst->connection._config;
         if (auto t = mobileNumber.lock())
-            t->setText(shown(GS::Inst->connection._config.mobileNumber, "None yet: pay by crypto or try later"));
+            t->setText(shown(config.mobileNumber, "None yet: pay by crypto or try later"));
         if (auto t = cryptoAddress.lock())
-            t->setText(shown(GS::Inst->connection._config.CryptoId, "None yet: pay by mobile money or try later"));
+            t->setText(shown(config.CryptoId, "None yet: pay by mobile money or try later"));
+        // Nothing to copy: no button that clicks and copies nothing.
+        if (auto b = copyNumber.lock()) b->setActive(!config.mobileNumber.empty());
+        if (auto b = copyAddress.lock()) b->setActive(!config.CryptoId.empty());
     }
     MoneyForm::onStart();
 }

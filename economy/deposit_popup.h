@@ -16,6 +16,7 @@ public:
     engine::Ref<engine::Text> mobileNumber;   // the operator's number to pay to
     engine::Ref<engine::Text> cryptoAddress;  // the operator's address to pay to
     engine::Ref<engine::InputField> Code, DepositeAmount, DepositeAmountCrypto;
+    engine::Ref<engine::Node> copyNumber, copyAddress;  // shown only when there is something to copy
 
     static std::shared_ptr<engine::Node> Create(engine::Node& parent);
     void OnUIClick(const std::string& str);

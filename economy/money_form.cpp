@@ -3,9 +3,23 @@
 #include <algorithm>
 
 #include "engine/tween.h"
+#include "engine/ui/button.h"
 #include "screens/popup_shell.h"
 
 namespace economy {
+
+namespace {
+
+void silence(engine::Node& node) {
+    if (auto* button = dynamic_cast<engine::Button*>(&node)) button->setSilent(true);
+    for (const auto& child : node.children()) silence(*child);
+}
+
+void setSilent(const engine::Ref<engine::Image>& image, bool on) {
+    if (auto button = std::dynamic_pointer_cast<engine::Button>(image.lock())) button->setSilent(on);
+}
+
+}  // namespace
 
 bool isValidAmount(const std::string& text) {
     if (text.empty() || text.size() > 10) return false;
@@ -71,11 +85,16 @@ void MoneyForm::SelectType(int index) {
     if (auto t = cryptoTab.lock()) t->setColor(tabSprites[index == 1 ? 0 : 1]);
     if (auto m = mObj.lock()) m->setActive(index == 0);
     if (auto c = cObj.lock()) c->setActive(index == 1);
+    // The tab of the page already shown does nothing, so a press on it makes no sound.
+    setSilent(mobileTab, index == 0);
+    setSilent(cryptoTab, index == 1);
 }
 
 void MoneyForm::CloseSetting() {
     if (closing_) return;
     closing_ = true;
+    // Presses while the form shrinks away (a second Submit, a tab) are ignored, and not heard.
+    silence(*this);
     auto p = panelRect.lock();
     if (!p) {
         DisableScreen();

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr float kWheelTargetX = -300, kCollectStartX = 900, kCollectTargetX = 330;
+// Where the dashboard's header lies (its centre; 100 high across the canvas).
+constexpr float kTitleBarY = 310;
 
 // The point a share of the way along a polyline, measured by its points.
 engine::Vec3 alongPath(const std::vector<engine::Vec3>& path, float t) {
@@ -43,9 +45,12 @@ void RouleteUI::onAwake() {
     setSize(1280, 720);
     auto bg = screens::addPopup(*this, {.group = "BG", .dim = screens::kStoreDim}).group;
     _BG = bg;
-    screens::addLabel(*bg, "Title", "Daily Bonus", 0, 318, 600, 60, 42, screens::palette::gold)->setBold(true);
+    // The wheel has no panel of its own: its title and Later sit on a bar of their own over the
+    // dashboard's header, so the dimmed names and buttons of that header do not show through.
+    screens::addPanel(*bg, "TitleBar", 0, kTitleBarY, 1280, 100, screens::palette::panel, 0);
+    screens::addLabel(*bg, "Title", "Daily Bonus", 0, kTitleBarY, 600, 60, 42, screens::palette::gold)->setBold(true);
     // Putting the spin off keeps it due: the server offers it again at the next sign-in.
-    auto later = screens::addButton(*bg, "LaterBtn", "later", "Later", 540, 318, 160, 56, screens::palette::grey,
+    auto later = screens::addButton(*bg, "LaterBtn", "later", "Later", 540, kTitleBarY, 160, 56, screens::palette::grey,
                                     [self = ref<RouleteUI>()](const std::string&) {
                                         if (auto r = self.lock()) r->PutOff();
                                     });

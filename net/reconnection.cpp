@@ -11,10 +11,9 @@ void Reconnection::reconnecting() {
 }
 
 void Reconnection::reloginSent() {
-    // A re-login from a routine that outlived a login reply keeps the session busy until it is
-    // answered; one sent while a newer drop waits for its own routine is lost with that drop.
+    // A login sent while online is the player's own; one sent while a newer drop waits for its
+    // routine is lost with that drop.
     if (phase_ == Phase::Reconnecting) phase_ = Phase::LoggingIn;
-    else if (phase_ == Phase::Online) phase_ = Phase::OnlineLoginPending;
 }
 
 void Reconnection::loggedInAgain() { phase_ = Phase::Online; }
@@ -27,6 +26,6 @@ bool Reconnection::linkLost() const {
 
 bool Reconnection::reconnectionStarted() const { return phase_ == Phase::Reconnecting || phase_ == Phase::LoggingIn; }
 
-bool Reconnection::reloginPending() const { return phase_ == Phase::LoggingIn || phase_ == Phase::OnlineLoginPending; }
+bool Reconnection::reloginPending() const { return phase_ == Phase::LoggingIn; }
 
 }  // namespace net

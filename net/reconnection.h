@@ -10,10 +10,7 @@ public:
         Online,        // nothing to get back: connected, or left to the player on the login screen
         Dropped,       // the drop is noticed and no reconnection has started yet
         Reconnecting,  // the reconnection routine is connecting again
-        LoggingIn,     // connected again; the re-login is sent and unanswered
-        // A login reply came while the routine still ran, and the routine then sent its own
-        // re-login, which is still unanswered.
-        OnlineLoginPending,
+        LoggingIn,     // connected again; a login is sent and unanswered
     };
 
     Phase phase() const { return phase_; }
@@ -24,7 +21,9 @@ public:
     void dropped();
     // The routine starts; only a dropped link starts one.
     void reconnecting();
-    // The routine is connected again and asks for the login.
+    // A login went out on the new connection: the routine's own, or one the login screen sent
+    // by itself (a returning player's stored login). Either is the re-login; a second one would
+    // have a seated player rejoin twice.
     void reloginSent();
     // A login reply came: whatever was under way is over.
     void loggedInAgain();
@@ -37,6 +36,9 @@ public:
     bool needsReconnecting() const { return phase_ == Phase::Dropped; }
     // The routine is connecting or its re-login is unanswered.
     bool reconnectionStarted() const;
+    // The routine still has its login to send: it stops once a login went out or a login reply
+    // ended the reconnection.
+    bool routineStillNeeded() const { return phase_ == Phase::Reconnecting; }
     bool reloginPending() const;
     // Either of the two above: a request sent now may be lost with the session.
     bool inProgress() const { return reconnectionStarted() || reloginPending(); }

@@ -87,7 +87,9 @@ void SocketHandler::SendData(const nlohmann::json& obj) {
                            "\" not sent, it could not be encrypted: ", sealed.error());
         return;
     }
-    socket->emit(transport::wire::kRequestEvent, sealed.value());
+    const bool sent = socket->emit(transport::wire::kRequestEvent, sealed.value());
+    if (sent && STRING_ParseAndGetValue(obj, transport::wire::kEventCode, "") == transport::en::GL)
+        reconnection.reloginSent();
 }
 
 transport::EnvelopeCodec SocketHandler::envelopeCodec() const {
@@ -334,11 +336,16 @@ engine::Routine SocketHandler::ReInitSocket() {
     co_await engine::WaitRealSeconds{1};
     for (;;) {
         GS* gs = GS::Inst;
-        if (!gs) co_return;
+        // Once a login went out (this routine's, or the splash's stored one) or a reply ended the
+        // reconnection, the work is done. A routine that outlives its reconnection runs beside the
+        // next one's, and both stop when either has sent the login.
+        if (!gs || !reconnection.routineStillNeeded()) co_return;
         if (gs->INTERNETAvail() && gs->internetAvail()) {
             if (isSocketConnected()) {
-                reconnection.reloginSent();
                 ReLogin();
+                // Its login, once sent, moved the reconnection on; without a login request wired
+                // the routine ends all the same.
+                reconnection.reloginSent();
                 co_return;
             }
             Connect();

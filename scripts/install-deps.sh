@@ -21,6 +21,7 @@ if [ "${1:-}" != play ]; then
     clang-format-14            # the tests check that every source keeps .clang-format's layout
     redis-server haproxy       # the node bus's tests start their own on loopback
     postgresql                 # the store's tests start a PostgreSQL server of their own
+    xvfb                       # an X server in memory: the client's window tested under X11
   )
   # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
   # (from any source) keeps them.

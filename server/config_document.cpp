@@ -5,10 +5,14 @@
 namespace server {
 
 nlohmann::json configDocumentJson(const ServerSettings& settings, uint16_t boundPort) {
+    nlohmann::json config = settings.config;
+    // The client waits this long before offering the next video: the spacing the economy
+    // enforces, whatever "config" says, so the button never offers a reward the server refuses.
+    config["videoRewardSpacingSeconds"] = settings.economy.videoRewardSpacingSeconds;
     return {{"host", settings.advertisedHost()},
             {"port", std::to_string(settings.publicPort != 0 ? settings.publicPort : boundPort)},
             {"proto", settings.advertisedProto()},
-            {"config", settings.config}};
+            {"config", std::move(config)}};
 }
 
 std::string configDocument(const ServerSettings& settings, uint16_t boundPort) {

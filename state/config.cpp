@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <ctime>
 #include <limits>
 
@@ -14,7 +15,6 @@ namespace {
 void readTimers(const nlohmann::json& cfg, Config& c) {
     c.STT = INT_ParseAndGetValue(cfg, "STT", 10);
     c.diamondRate = INT_ParseAndGetValue(cfg, "diamondRate", 100);
-    c.videoRewardSpacingSeconds = std::max<int64_t>(0, LONG_ParseAndGetValue(cfg, "videoRewardSpacingSeconds", 30));
     c.RST = std::max(INT_ParseAndGetValue(cfg, "RST", 5), std::numeric_limits<int>::min() + 1) - 1;
     c.NRT = INT_ParseAndGetValue(cfg, "NRT", 5);
     c.CTimer = 15;
@@ -31,6 +31,15 @@ std::optional<float> parseFloat(const std::string& text) {
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc{} || ptr != last) return std::nullopt;
     return value;
+}
+
+// The server sends the spacing it enforces, in seconds and possibly fractional; a document from
+// an older server has none, and then the server's default holds.
+void readRewardSpacing(const nlohmann::json& cfg, Config& c) {
+    auto field = cfg.find("videoRewardSpacingSeconds");
+    if (field == cfg.end()) return;
+    const std::optional<float> value = parseFloat(fieldText(*field));
+    if (value && std::isfinite(*value)) c.videoRewardSpacingSeconds = std::max(0.0, double(*value));
 }
 
 // A small cursor over the date text; every reader fails softly.
@@ -234,6 +243,7 @@ std::optional<Config> Config::fromDocument(const nlohmann::json& data, std::stri
     c.mobileNumber = STRING_ParseAndGetValue(cfg, "mobileNumber", "");
     c.CryptoId = STRING_ParseAndGetValue(cfg, "cryptoId", "");
     readTimers(cfg, c);
+    readRewardSpacing(cfg, c);
     for (auto [key, target] : {std::pair{"AV", &c.AV}, std::pair{"IV", &c.IV}}) {
         if (!cfg.contains(key)) {
             error = std::string("the configuration has no \"") + key + "\"";

@@ -18,7 +18,8 @@ struct Config {
     std::string CryptoId;
     int STT = 0;
     int diamondRate = 100;
-    // The least time between two video rewards; the server refuses one that comes sooner.
+    // The least time between two video rewards; the server refuses one that comes sooner. The
+    // server sends its own; this is its default, for a document without one.
     double videoRewardSpacingSeconds = 30;
     int RST = 0;
     int NRT = 0;

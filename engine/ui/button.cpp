@@ -14,7 +14,7 @@ void Button::setClickSoundOn(bool on) { clickSound = on; }
 void Button::click() {
     if (!interactableInHierarchy() || !activeInHierarchy()) return;
     auto self = shared_from_this();  // the handler may destroy this button
-    if (clickSound) Audio::current().play(0);
+    if (clickSound && !silent_) Audio::current().play(0);
     auto handler = onClick;
     std::string command = command_;
     if (handler) handler(command);

@@ -23,6 +23,10 @@ public:
     // The player's sound switch: off silences every button's click at once.
     static bool clickSoundOn();
     static void setClickSoundOn(bool on);
+    // A press that changes nothing (the page already shown, a form on its way out) is still
+    // handled, but not heard: a click promises that something happened.
+    bool silent() const { return silent_; }
+    void setSilent(bool on) { silent_ = on; }
 
     bool onPointerDown(PointerEvent&) override;
     bool onPointerUp(PointerEvent&) override;
@@ -32,6 +36,7 @@ public:
 private:
     std::string command_;
     bool pressed_ = false;
+    bool silent_ = false;
 };
 
 }  // namespace engine

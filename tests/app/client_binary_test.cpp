@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 extern char** environ;
 
@@ -19,18 +22,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run(std::vector<std::string> args) {
+// Runs the client with the test's environment, `extraEnv` ("NAME=value") set over it.
+int run(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
     args.insert(args.begin(), TONK_CLIENT_BINARY);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(env.begin(), env.begin() + long(extraEnv.size()),
+                                          [&](const std::string& x) { return x.rfind(name + "=", 0) == 0; });
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     // Quiet children: their usage text and log lines would only clutter the test output.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
@@ -103,6 +118,63 @@ TEST_F(ClientBinary, TheBotPlaysTheDemonstrationTable) {
     stored.open(prefs());
     EXPECT_EQ(stored.getString("_un"), "Ada") << "the demonstration's made-up player is not stored as the player";
     stored.reset();
+}
+
+// An X server in memory (Xvfb) on a display it picks itself, stopped with the test.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            pid_ = 0;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients; nothing if it fails.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::optional<std::string>& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::optional<std::string> display_;
+};
+
+// A real window under X11, as a player's desktop opens it: drawn, written and closed with nothing
+// of ours left allocated (the sanitizer build fails the run on a leak; what system libraries
+// keep for the process is in tests/leak_suppressions.txt).
+TEST_F(ClientBinary, AWindowUnderX11OpensDrawsAndClosesClean) {
+    VirtualDisplay x;
+    ASSERT_TRUE(x.display()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+    const auto shot = dir_ / "x11.png";
+    EXPECT_EQ(run({"--gallery", "--screenshot", shot.string(), "--after", "1.5", "--prefs-dir", prefs()},
+                  // Whole stacks for what is allocated: the GL driver's frames are found by name only
+                  // through them.
+                  {"DISPLAY=" + *x.display(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=fast_unwind_on_malloc=0"}),
+              0);
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 }  // namespace

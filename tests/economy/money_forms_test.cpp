@@ -6,6 +6,8 @@
 #include "economy/withdraw_popup.h"
 #include "tests/economy/economy_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using nlohmann::json;
@@ -238,6 +240,59 @@ TEST_F(MoneyFormTest, ARefusedConversionLetsThePlayerTryAgain) {
     ASSERT_TRUE(ConvertUI::Inst);
     ConvertUI::Inst->OnUIClick("yes");
     EXPECT_EQ(sentWith("DTOC").size(), 2u);
+}
+
+// A click tells the player a press did something. Focusing and typing in a field, pressing the
+// tab of the page already shown and pressing anything while the form shrinks away are silent;
+// a Submit that is refused with a reason, a tab that changes the page and Copy click.
+TEST_F(MoneyFormTest, TheFormsClickOnlyWhereAPressDoesSomething) {
+    auto form = openDeposit();
+    ASSERT_TRUE(form);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        size_t clicks;
+    };
+    const Step steps[] = {
+        {"focusing a field", [&] { tap(node("DepositeAmount")); }, 0},
+        {"typing in it",
+         [&] {
+             scene->textInput("5");
+             scene->keyDown(engine::Key::Backspace);
+             scene->textInput("50");
+         },
+         0},
+        {"Enter in it, refused", [&] { scene->keyDown(engine::Key::Enter); }, 0},
+        {"a refused Submit", [&] { tap(node("SubmitBtn")); }, 1},
+        {"the tab of the page shown", [&] { tap(node("MobileTab")); }, 0},
+        {"the other tab", [&] { tap(node("CryptoTab")); }, 1},
+        {"that tab again", [&] { tap(node("CryptoTab")); }, 0},
+        {"Copy", [&] { tap(node("CopyAddress")); }, 1},
+        {"back to the first page", [&] { tap(node("MobileTab")); }, 1},
+        {"a Submit that goes",
+         [&] {
+             type(form->Code, "TX1");
+             tap(node("SubmitBtn"));
+         },
+         1},
+        {"a second Submit while the form closes", [&] { tap(node("SubmitBtn")); }, 0},
+        {"a tab while it closes", [&] { tap(node("CryptoTab")); }, 0},
+    };
+    for (const Step& step : steps) {
+        audio.clearPlayed();
+        step.act();
+        scene->tick(1.0 / 60);
+        EXPECT_EQ(audio.played().size(), step.clicks) << step.what;
+    }
+    EXPECT_EQ(sentWith("deposit").size(), 1u);
+}
+
+TEST_F(MoneyFormTest, ADepositOffersCopyOnlyForWhatTheServerNamed) {
+    gs->connection._config.mobileNumber.clear();
+    auto form = openDeposit();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->copyNumber.lock()->activeSelf());
+    EXPECT_TRUE(form->copyAddress.lock()->activeSelf());
 }
 
 }  // namespace

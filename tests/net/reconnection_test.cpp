@@ -24,14 +24,12 @@ void apply(net::Reconnection& r, Step step) {
 // Each phase as the sequence of steps that reaches it from a fresh state.
 const std::vector<Step>& pathTo(Phase phase) {
     static const std::vector<Step> online{}, dropped{Step::Drop}, reconnecting{Step::Drop, Step::Start},
-        loggingIn{Step::Drop, Step::Start, Step::Relogin},
-        pending{Step::Drop, Step::Start, Step::LoginReply, Step::Relogin};
+        loggingIn{Step::Drop, Step::Start, Step::Relogin};
     switch (phase) {
         case Phase::Online: return online;
         case Phase::Dropped: return dropped;
         case Phase::Reconnecting: return reconnecting;
         case Phase::LoggingIn: return loggingIn;
-        case Phase::OnlineLoginPending: return pending;
     }
     return online;
 }
@@ -50,16 +48,15 @@ TEST(Reconnection, TransitionTable) {
         {"a drop while connecting again leaves the routine at work", Phase::Reconnecting, Step::Drop,
          Phase::Reconnecting},
         {"a drop loses the re-login with the session", Phase::LoggingIn, Step::Drop, Phase::Dropped},
-        {"a drop after an early login reply", Phase::OnlineLoginPending, Step::Drop, Phase::Dropped},
         {"the routine starts after a drop", Phase::Dropped, Step::Start, Phase::Reconnecting},
         {"no routine starts without a drop", Phase::Online, Step::Start, Phase::Online},
         {"no second routine", Phase::LoggingIn, Step::Start, Phase::LoggingIn},
         {"connected again, the re-login goes out", Phase::Reconnecting, Step::Relogin, Phase::LoggingIn},
-        {"a routine outliving a login reply", Phase::Online, Step::Relogin, Phase::OnlineLoginPending},
+        {"a login while online is the player's own", Phase::Online, Step::Relogin, Phase::Online},
+        {"a second login on the new connection", Phase::LoggingIn, Step::Relogin, Phase::LoggingIn},
         {"a re-login lost with a newer drop", Phase::Dropped, Step::Relogin, Phase::Dropped},
         {"the reply ends the re-login", Phase::LoggingIn, Step::LoginReply, Phase::Online},
         {"an early reply ends the reconnection", Phase::Reconnecting, Step::LoginReply, Phase::Online},
-        {"the reply to the late re-login", Phase::OnlineLoginPending, Step::LoginReply, Phase::Online},
         {"the login screen takes over", Phase::LoggingIn, Step::LoginScreen, Phase::Online},
     };
     for (const auto& c : cases) {
@@ -73,16 +70,15 @@ TEST(Reconnection, TransitionTable) {
 
 struct QueryCase {
     Phase phase;
-    bool linkLost, needsReconnecting, started, reloginPending;
+    bool linkLost, needsReconnecting, started, reloginPending, routineNeeded;
 };
 
 TEST(Reconnection, WhatEachPhaseAnswers) {
     const QueryCase cases[] = {
-        {Phase::Online, false, false, false, false},
-        {Phase::Dropped, true, true, false, false},
-        {Phase::Reconnecting, true, false, true, false},
-        {Phase::LoggingIn, true, false, true, true},
-        {Phase::OnlineLoginPending, false, false, false, true},
+        {Phase::Online, false, false, false, false, false},
+        {Phase::Dropped, true, true, false, false, false},
+        {Phase::Reconnecting, true, false, true, false, true},
+        {Phase::LoggingIn, true, false, true, true, false},
     };
     for (const auto& c : cases) {
         net::Reconnection r;
@@ -94,6 +90,7 @@ TEST(Reconnection, WhatEachPhaseAnswers) {
         EXPECT_EQ(r.reconnectionStarted(), c.started) << name;
         EXPECT_EQ(r.reloginPending(), c.reloginPending) << name;
         EXPECT_EQ(r.inProgress(), c.started || c.reloginPending) << name;
+        EXPECT_EQ(r.routineStillNeeded(), c.routineNeeded) << name;
     }
 }
 

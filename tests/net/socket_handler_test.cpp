@@ -326,10 +326,10 @@ TEST_F(SocketHandlerTest, ReconnectionStateTable) {
     EXPECT_EQ(flags(), (Flags{false, false, false}));  // Connected and logged in
 }
 
-// A login reply that comes while the reconnection routine waits on its new connection clears the
-// flags; the routine still sends its own re-login. A drop before that one is answered must still
-// lead to a reconnection.
-TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
+// A login reply that comes while the reconnection routine waits on its new connection ends the
+// reconnection, and the routine sends no second login. A drop after that still leads to a
+// reconnection with its own re-login.
+TEST_F(SocketHandlerTest, AnEarlyLoginReplyEndsTheRoutineAndALaterDropStillReconnects) {
     startLoggedIn();
     fake->drop();
     advance(1.1);  // the routine has connected and waits 3 s before its re-login
@@ -337,15 +337,34 @@ TEST_F(SocketHandlerTest, ADropAfterAnEarlyLoginReplyStillReconnects) {
     loginReply();
     EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));
     advance(3.0);
-    ASSERT_EQ(sentCodes(), std::vector<std::string>{"GL"});
-    EXPECT_TRUE(handler->reconnection.reloginPending());
+    EXPECT_TRUE(sentCodes().empty());
+    EXPECT_FALSE(handler->reconnection.inProgress());
 
     const int calls = sock.connectCalls;
     fake->drop();
     EXPECT_TRUE(handler->reconnection.linkLost());
     advance(4.2);
     EXPECT_EQ(sock.connectCalls, calls + 1);
-    EXPECT_EQ(sentCodes(), (std::vector<std::string>{"GL", "GL"}));
+    EXPECT_EQ(sentCodes(), std::vector<std::string>{"GL"});
+}
+
+// Whoever sends the login on the new connection (the login screen by itself, the player), the
+// routine sends none of its own; a login sent while online is no re-login.
+TEST_F(SocketHandlerTest, ALoginSentOnTheNewConnectionIsTheReLogin) {
+    startLoggedIn();
+    gs->SocketHandler_OnSocketEmit("GL", {{"fid", "f1"}});
+    EXPECT_FALSE(handler->reconnection.reloginPending());
+    sock.emitted.clear();
+    fake->drop();
+    advance(1.1);
+    ASSERT_TRUE(sock.connected);
+    gs->SocketHandler_OnSocketEmit("GL", {{"fid", "splash"}});
+    EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{true, true, true}));
+    advance(6.0);
+    ASSERT_EQ(sentCodes(), std::vector<std::string>{"GL"});
+    EXPECT_EQ(sent("req")[0]["data"]["fid"], "splash");
+    loginReply();
+    EXPECT_EQ(flags(), (std::tuple<bool, bool, bool>{false, false, false}));
 }
 
 TEST_F(SocketHandlerTest, DropOnTheLoginScreenClearsTheFlagsWithoutALogin) {

@@ -96,4 +96,31 @@ TEST_F(WholeStartTest, ReturningPlayerSurvivesADrop) {
     EXPECT_FALSE(SocketHandler::Inst->reconnection.reloginPending());
 }
 
+// The connection drops before the splash has seen it: the reconnection routine connects again,
+// and the splash then sends the stored login on the new connection. That login is the
+// reconnection's re-login; a second one would have the seated player rejoin twice.
+TEST_F(WholeStartTest, TheSplashLoginDuringAReconnectionIsTheOnlyLogin) {
+    auto& prefs = engine::Preferences::instance();
+    prefs.setString("_un", "Ann");
+    prefs.setString("_fid", "f77");
+    GS::Inst->player.session = GameSession::FB;
+    app.advance(2.05);  // connected at about 2 s, before the splash's next look
+    ASSERT_TRUE(app.server().clientConnected());
+    ASSERT_TRUE(app.server().requests("GL").empty());
+    app.server().drop();
+    app.advance(0.1);
+    ASSERT_TRUE(SocketHandler::Inst->reconnection.linkLost());
+    // Connected again after 1 s; the splash sends the stored login at its next looks.
+    for (int i = 0; i < 40 && app.server().requests("GL").empty(); ++i) app.advance(0.1);
+    ASSERT_EQ(app.server().requests("GL").size(), 1u);
+    EXPECT_TRUE(SocketHandler::Inst->reconnection.reloginPending());
+    app.server().respond("GL", {{"_id", "u1"}, {"un", "Ann"}, {"tbid", "t9"}});
+    app.advance(0.2);
+    EXPECT_FALSE(SocketHandler::Inst->reconnection.linkLost());
+    app.advance(6.0);  // past the routine's next look at the connection
+    EXPECT_EQ(app.server().requests("GL").size(), 1u);
+    EXPECT_EQ(app.server().requests("RJT").size(), 1u);
+    EXPECT_FALSE(SocketHandler::Inst->reconnection.inProgress());
+}
+
 }  // namespace

@@ -64,7 +64,9 @@ TEST_F(InteropTest, ConfigurationDocumentDecryptsToTheSocketAddressAndConfig) {
     EXPECT_EQ(doc["host"], "127.0.0.1");
     EXPECT_EQ(doc["port"], std::to_string(port));
     EXPECT_EQ(doc["proto"], "http");
-    EXPECT_EQ(doc["config"], settings.config);
+    json config = settings.config;  // and the spacing between video rewards the economy enforces
+    config["videoRewardSpacingSeconds"] = settings.economy.videoRewardSpacingSeconds;
+    EXPECT_EQ(doc["config"], config);
     EXPECT_EQ(out["root"]["status"], 200);
     EXPECT_EQ(out["missing"]["status"], 404);
 }

@@ -54,7 +54,9 @@ TEST_F(OwnClientTest, ConfigurationDocumentRoundTrip) {
     ASSERT_TRUE(plain) << plain.error();
     json doc = json::parse(plain.value());
     EXPECT_EQ(doc["port"], std::to_string(port));
-    EXPECT_EQ(doc["config"], settings.config);
+    json config = settings.config;  // and the spacing between video rewards the economy enforces
+    config["videoRewardSpacingSeconds"] = settings.economy.videoRewardSpacingSeconds;
+    EXPECT_EQ(doc["config"], config);
 }
 
 TEST_F(OwnClientTest, AWindowSetFromAnotherProcessReachesTheDocumentAndThePlayersOnline) {

@@ -134,6 +134,30 @@ TEST(ServerSettings, TheConfigurationDocumentNamesWhereClientsConnect) {
     }
 }
 
+// The client offers the next video only after this spacing, so it must be the one the economy
+// enforces, also when "config" names another or none.
+TEST(ServerSettings, TheConfigurationDocumentCarriesTheVideoRewardSpacing) {
+    const std::string keys = R"("EncKeyString": "0123456789abcdef", "EncIvString": "fedcba9876543210", )";
+    struct Case {
+        std::string settings;
+        double spacing;
+    };
+    const Case cases[] = {
+        {R"("config": {"AV": "1", "IV": "1"})", 30},
+        {R"("config": {"AV": "1", "IV": "1"}, "economy": {"videoRewardSpacingSeconds": 2.5})", 2.5},
+        {R"("config": {"AV": "1", "IV": "1", "videoRewardSpacingSeconds": 5},
+            "economy": {"videoRewardSpacingSeconds": 90})",
+         90},
+    };
+    for (const Case& c : cases) {
+        SettingsResult r = parseSettings("{" + keys + c.settings + "}");
+        ASSERT_TRUE(r.ok()) << r.error;
+        const nlohmann::json doc = configDocumentJson(r.settings, 40000);
+        EXPECT_EQ(doc["config"]["videoRewardSpacingSeconds"], c.spacing) << c.settings;
+        EXPECT_EQ(doc["config"]["AV"], "1") << c.settings;
+    }
+}
+
 TEST(ServerSettings, MissingFileIsAnError) {
     SettingsResult r = loadSettingsFile("/nonexistent/settings.json");
     EXPECT_FALSE(r.ok());

@@ -62,6 +62,23 @@ TEST(Config, FullDocument) {
     EXPECT_EQ(c.MMMSG, "Back soon");
 }
 
+// The spacing the server enforces between two video rewards, as its configuration document
+// sends it (a number, possibly fractional); a document without one keeps the server's default.
+TEST(Config, VideoRewardSpacingFollowsTheServer) {
+    struct Case {
+        json value;  // null: absent
+        double spacing;
+    };
+    const Case cases[] = {
+        {json(), 30}, {45, 45}, {2.5, 2.5}, {"12", 12}, {-4, 0}, {"soon", 30}, {json::array(), 30},
+    };
+    for (const Case& c : cases) {
+        json cfg{{"AV", 1}, {"IV", 1}};
+        if (!c.value.is_null()) cfg["videoRewardSpacingSeconds"] = c.value;
+        EXPECT_DOUBLE_EQ(parsed(document(cfg)).videoRewardSpacingSeconds, c.spacing) << c.value.dump();
+    }
+}
+
 TEST(Config, AbsentKeysTakeDefaults) {
     const auto before = system_clock::now() - seconds{1};
     Config c = parsed(json{{"config", {{"AV", 1}, {"IV", 1}}}});
