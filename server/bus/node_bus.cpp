@@ -172,9 +172,11 @@ public:
         asio::post(io_, [this, playerId, message = std::move(message), done = std::move(done)] {
             commands_.command({"EVAL", kPushScript, "1", presenceKey(playerId), kChannelPrefix, message},
                               [this, done](const RespValue* reply) {
-                                  const bool delivered =
-                                      reply && reply->kind == RespValue::Kind::Integer && reply->integer > 0;
-                                  if (done) toLoop([done, delivered] { done(delivered); });
+                                  PlayerBus::Delivery delivery = PlayerBus::Delivery::Unreachable;
+                                  if (reply && reply->kind == RespValue::Kind::Integer)
+                                      delivery = reply->integer > 0 ? PlayerBus::Delivery::Reached
+                                                                    : PlayerBus::Delivery::NotOnline;
+                                  if (done) toLoop([done, delivery] { done(delivery); });
                               });
         });
     }

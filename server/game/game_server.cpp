@@ -260,11 +260,11 @@ void GameServer::pushToPlayer(const std::string& playerId, const std::string& en
     auto online = onlinePlayers_.find(playerId);
     if (online != onlinePlayers_.end()) {
         reply(online->second, en, data);
-        if (delivered) delivered(true);
+        if (delivered) delivered(PlayerBus::Delivery::Reached);
     } else if (bus_) {
         busHeld_.push_back({playerId, en, data, std::move(delivered)});
     } else if (delivered) {
-        delivered(false);
+        delivered(PlayerBus::Delivery::NotOnline);
     }
 }
 

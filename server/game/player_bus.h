@@ -17,8 +17,10 @@ inline constexpr const char* kOtherNodeUnreachable =
 
 class PlayerBus {
 public:
-    // Whether the push reached a node that holds the player (not that their client read it).
-    using Delivered = std::function<void(bool delivered)>;
+    // Whether the push reached a node that holds the player (not that their client read it), no
+    // node holds them, or the bus could not tell (Redis lost on the way): the last is not "offline".
+    enum class Delivery { Reached, NotOnline, Unreachable };
+    using Delivered = std::function<void(Delivery)>;
     // A push for a player this node holds, from another node.
     using PushHandler =
         std::function<void(const std::string& playerId, const std::string& en, const nlohmann::json& data)>;

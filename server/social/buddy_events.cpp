@@ -118,18 +118,22 @@ void GameServer::onInvitePrivateTable(const std::string& sid, Session& session, 
     struct Tally {
         int reached;
         size_t waiting;
+        bool unreachable = false;  // some node could not be asked: not the same as nobody online
     };
     auto tally = std::make_shared<Tally>(Tally{online, elsewhere.size()});
     for (const std::string& buddy : elsewhere)
-        pushToPlayer(buddy, transport::en::invitePrivateTableReq, invitation, [this, sid, tally](bool reached) {
-            if (reached) ++tally->reached;
-            if (--tally->waiting > 0 || !sessions_.count(sid)) return;
-            asked_.push_back({sid, transport::en::invitePrivateTable});
-            answerGuarded(sid, transport::en::invitePrivateTable, [&] {
-                if (tally->reached == 0) throw RequestError(kNoneOnline);
-                reply(sid, transport::en::invitePrivateTable, {{"invited", tally->reached}});
-            });
-        });
+        pushToPlayer(buddy, transport::en::invitePrivateTableReq, invitation,
+                     [this, sid, tally](PlayerBus::Delivery delivery) {
+                         if (delivery == PlayerBus::Delivery::Reached) ++tally->reached;
+                         if (delivery == PlayerBus::Delivery::Unreachable) tally->unreachable = true;
+                         if (--tally->waiting > 0 || !sessions_.count(sid)) return;
+                         asked_.push_back({sid, transport::en::invitePrivateTable});
+                         answerGuarded(sid, transport::en::invitePrivateTable, [&] {
+                             if (tally->reached == 0)
+                                 throw RequestError(tally->unreachable ? kOtherNodeUnreachable : kNoneOnline);
+                             reply(sid, transport::en::invitePrivateTable, {{"invited", tally->reached}});
+                         });
+                     });
 }
 
 void GameServer::onContests(const std::string& sid, Session&, const json&) {

@@ -19,6 +19,7 @@ namespace server::test {
 namespace {
 
 using bus::NodeBus;
+using game::PlayerBus;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
@@ -208,10 +209,10 @@ TEST_F(NodeBusTest, ANodeStartedBeforeRedisJoinsWhenItComes) {
     Node a(redis_);
     a.bus->start();
     a.bus->announce("p1");
-    std::optional<bool> delivered;
-    a.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    std::optional<PlayerBus::Delivery> delivered;
+    a.bus->push("p1", "UC", json::object(), [&](PlayerBus::Delivery d) { delivered = d; });
     ASSERT_TRUE(a.loop.runUntil([&] { return delivered.has_value(); }));
-    EXPECT_FALSE(*delivered);
+    EXPECT_EQ(*delivered, PlayerBus::Delivery::Unreachable);
     EXPECT_FALSE(a.bus->reachable());
     ASSERT_TRUE(redis_.start());
     EXPECT_TRUE(eventually([&] { return a.bus->reachable(); }));
@@ -230,13 +231,13 @@ TEST_F(NodeBusTest, PushReachesTheNodeThatHoldsThePlayer) {
     a.bus->announce("p1");
     ASSERT_TRUE(presenceBecomes("p1", a.bus->nodeId()));
 
-    std::optional<bool> toP1;
-    std::optional<bool> toNobody;
-    b.bus->push("p1", "addBuddyReq", {{"userName", "Bea"}, {"s", "7"}}, [&](bool d) { toP1 = d; });
-    b.bus->push("nobody", "addBuddyReq", json::object(), [&](bool d) { toNobody = d; });
+    std::optional<PlayerBus::Delivery> toP1;
+    std::optional<PlayerBus::Delivery> toNobody;
+    b.bus->push("p1", "addBuddyReq", {{"userName", "Bea"}, {"s", "7"}}, [&](PlayerBus::Delivery d) { toP1 = d; });
+    b.bus->push("nobody", "addBuddyReq", json::object(), [&](PlayerBus::Delivery d) { toNobody = d; });
     ASSERT_TRUE(b.loop.runUntil([&] { return toP1 && toNobody; }));
-    EXPECT_TRUE(*toP1);
-    EXPECT_FALSE(*toNobody);
+    EXPECT_EQ(*toP1, PlayerBus::Delivery::Reached);
+    EXPECT_EQ(*toNobody, PlayerBus::Delivery::NotOnline);
     ASSERT_TRUE(a.loop.runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], (json{{"to", "p1"}, {"en", "addBuddyReq"}, {"data", {{"userName", "Bea"}, {"s", "7"}}}}));
 
@@ -341,12 +342,12 @@ TEST_F(NodeBusTest, WithoutRedisEverythingFailsAtOnceAndComesBackWithIt) {
     EXPECT_TRUE(eventually([&] { return a.log.countWith("cannot use Redis") == 2; }));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(a.log.countWith("cannot use Redis"), 2u);
-    std::optional<bool> delivered;
+    std::optional<PlayerBus::Delivery> delivered;
     std::optional<NodeBus::Answer> answer;
-    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    b.bus->push("p1", "UC", json::object(), [&](PlayerBus::Delivery d) { delivered = d; });
     b.bus->request(a.bus->nodeId(), json::object(), [&](NodeBus::Answer x) { answer = x; });
     ASSERT_TRUE(b.loop.runUntil([&] { return delivered && answer; }));
-    EXPECT_FALSE(*delivered);
+    EXPECT_EQ(*delivered, PlayerBus::Delivery::Unreachable);
     EXPECT_EQ(answer->refusal, NodeBus::kUnreachable);
     // A player who arrives meanwhile is announced once Redis is back, like those before.
     a.bus->announce("p2");
@@ -356,9 +357,9 @@ TEST_F(NodeBusTest, WithoutRedisEverythingFailsAtOnceAndComesBackWithIt) {
     EXPECT_TRUE(presenceBecomes("p1", a.bus->nodeId())) << "Redis came back empty; the node must announce again";
     EXPECT_TRUE(presenceBecomes("p2", a.bus->nodeId()));
     delivered.reset();
-    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    b.bus->push("p1", "UC", json::object(), [&](PlayerBus::Delivery d) { delivered = d; });
     ASSERT_TRUE(b.loop.runUntil([&] { return delivered.has_value(); }));
-    EXPECT_TRUE(*delivered);
+    EXPECT_EQ(*delivered, PlayerBus::Delivery::Reached);
     EXPECT_TRUE(a.loop.runUntil([&] { return pushes == 1; }));
 }
 
@@ -373,17 +374,17 @@ TEST_F(NodeBusTest, ARedisThatStopsAnsweringIsLeftAndFoundAgain) {
     redis_.freeze();
     // The connections stay open, so only the missing answers tell.
     ASSERT_TRUE(eventually([&] { return !b.bus->reachable(); })) << "a silent Redis was taken for a live one";
-    std::optional<bool> delivered;
-    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    std::optional<PlayerBus::Delivery> delivered;
+    b.bus->push("p1", "UC", json::object(), [&](PlayerBus::Delivery d) { delivered = d; });
     EXPECT_TRUE(b.loop.runUntil([&] { return delivered.has_value(); })) << "a push waited for a silent Redis";
-    EXPECT_FALSE(delivered.value_or(true));
+    EXPECT_EQ(delivered, PlayerBus::Delivery::Unreachable);
 
     redis_.thaw();
     ASSERT_TRUE(eventually([&] { return a.bus->reachable() && b.bus->reachable(); }));
     delivered.reset();
-    b.bus->push("p1", "UC", json::object(), [&](bool d) { delivered = d; });
+    b.bus->push("p1", "UC", json::object(), [&](PlayerBus::Delivery d) { delivered = d; });
     ASSERT_TRUE(b.loop.runUntil([&] { return delivered.has_value(); }));
-    EXPECT_TRUE(*delivered);
+    EXPECT_EQ(*delivered, PlayerBus::Delivery::Reached);
 }
 
 }  // namespace

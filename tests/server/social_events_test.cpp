@@ -467,18 +467,21 @@ TEST_P(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
                          {"BuId", {ids["bob"], ids["cid"]}},
                          {"tableId", table["_id"]},
                          {"joinCode", table["joinCode"]}};
+    using enum PlayerBus::Delivery;
     const struct {
         const char* name;
         bool up;
-        std::vector<bool> reached;  // bob's, cid's
+        std::vector<PlayerBus::Delivery> delivery;  // bob's, cid's
         std::string status;
         std::string message;
         int invited;
     } cases[] = {
         {"Redis away", false, {}, "error", kOtherNodeUnreachable, 0},
-        {"one reached", true, {false, true}, "success", "", 1},
-        {"both reached", true, {true, true}, "success", "", 2},
-        {"nobody holds them", true, {false, false}, "error", "None of these buddies is online now.", 0},
+        {"one reached", true, {NotOnline, Reached}, "success", "", 1},
+        {"both reached", true, {Reached, Reached}, "success", "", 2},
+        {"one reached, Redis lost for the other", true, {Unreachable, Reached}, "success", "", 1},
+        {"nobody holds them", true, {NotOnline, NotOnline}, "error", "None of these buddies is online now.", 0},
+        {"Redis lost on the way", true, {NotOnline, Unreachable}, "error", kOtherNodeUnreachable, 0},
     };
     for (const auto& c : cases) {
         bus.up = c.up;
@@ -486,11 +489,11 @@ TEST_P(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
         const size_t before = pushes("ann", "invitePrivateTable").size();
         game.onEvent("ann", "req", json::array({{{"en", "invitePrivateTable"}, {"data", invite}}}));
         endGroup();
-        ASSERT_EQ(bus.pushed.size(), c.reached.size()) << c.name;
-        for (size_t i = 0; i < c.reached.size(); ++i) {
+        ASSERT_EQ(bus.pushed.size(), c.delivery.size()) << c.name;
+        for (size_t i = 0; i < c.delivery.size(); ++i) {
             EXPECT_EQ(pushes("ann", "invitePrivateTable").size(), before) << c.name << ": answered before the nodes";
             EXPECT_EQ(bus.pushed[i].en, "invitePrivateTableReq");
-            bus.pushed[i].done(c.reached[i]);
+            bus.pushed[i].done(c.delivery[i]);
         }
         const std::vector<json> answers = pushes("ann", "invitePrivateTable");
         ASSERT_EQ(answers.size(), before + 1) << c.name;
