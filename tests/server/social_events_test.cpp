@@ -394,6 +394,16 @@ public:
 class ClusterSocialTest : public SocialTest {
 protected:
     ClusterSocialTest() { game.joinBus(bus); }
+    // Ann here; her buddies Bob and Cid no longer on this node (perhaps on another).
+    void annWithBuddiesElsewhere() {
+        join("ann");
+        join("bob");
+        join("cid");
+        befriend("ann", "bob");
+        befriend("ann", "cid");
+        game.onDisconnect("bob");
+        game.onDisconnect("cid");
+    }
     void endGroup() {
         HeldOutbox held(out);
         game.endGroup(held);
@@ -426,13 +436,7 @@ TEST_P(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoO
 }
 
 TEST_P(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
-    join("ann");
-    join("bob");
-    join("cid");
-    befriend("ann", "bob");
-    befriend("ann", "cid");
-    game.onDisconnect("bob");
-    game.onDisconnect("cid");
+    annWithBuddiesElsewhere();
     const auto online = [](const json& list) {
         std::map<std::string, int> io;
         for (const json& entry : list["data"]) io[entry["un"]] = entry["io"];
@@ -455,13 +459,7 @@ TEST_P(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
 }
 
 TEST_P(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
-    join("ann");
-    join("bob");
-    join("cid");
-    befriend("ann", "bob");
-    befriend("ann", "cid");
-    game.onDisconnect("bob");
-    game.onDisconnect("cid");
+    annWithBuddiesElsewhere();
     const json table = ask("ann", "MPR", kPrivate)["data"];
     const json invite = {{"gameType", "Private Table"},
                          {"BuId", {ids["bob"], ids["cid"]}},
