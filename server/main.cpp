@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "server/ops/admin_command.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/database.h"
@@ -33,6 +34,7 @@ const char* kUsage =
     "                   server tells its players within seconds. START and END are UTC\n"
     "                   (2026-12-24T18:30:00Z) or now+MINUTES\n"
     "  --maintenance-off  cancel the announced window and exit\n"
+    "  admin ...        the operator's command on the database (tonk-server admin --help)\n"
     "  --help           show this text\n";
 
 std::string defaultDatabasePath() {
@@ -86,6 +88,14 @@ int setMaintenance(const std::string& databasePath, const std::vector<std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << server::ops::kAdminUsage;
+            return 0;
+        }
+        return server::ops::runAdmin(args, defaultDatabasePath(), std::cout, std::cerr);
+    }
     std::string settingsPath = TONK_DEFAULT_SERVER_SETTINGS;
     std::string databasePath = defaultDatabasePath();
     std::string host;

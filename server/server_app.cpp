@@ -1,7 +1,5 @@
 #include "server/server_app.h"
 
-#include <ctime>
-#include <iostream>
 #include <mutex>
 
 #include "server/config_document.h"
@@ -20,15 +18,6 @@ namespace server {
 namespace {
 constexpr double kMaintenancePollSeconds = 2;
 }  // namespace
-
-void logLine(const std::string& line) {
-    static std::mutex mutex;
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&now));
-    std::lock_guard<std::mutex> lock(mutex);
-    std::cerr << stamp << " " << line << std::endl;
-}
 
 ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     : settings_(std::move(settings)),

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/log_line.h"
 #include "server/settings.h"
 
 namespace server {
@@ -56,8 +57,5 @@ private:
     std::unique_ptr<game::GameServer> game_;
     std::shared_ptr<const web::PlaySite> play_;  // under configMutex_: set once the port is bound
 };
-
-// One log line on standard error, safe from any thread.
-void logLine(const std::string& line);
 
 }  // namespace server

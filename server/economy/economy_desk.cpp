@@ -239,7 +239,7 @@ void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, c
         throw fieldError("fbshare", "must be true or false");
     const bool shared = share != data.end() && share->is_boolean() && share->get<bool>();
     // A share cannot be proved from here: its bonus is small and comes at most once per spin.
-    const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0);
+    const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0, now_());
     if (!got) throw RequestError("There is no spin to collect.");
     link.reply(transport::en::CSB,
                {{"Chips", got->prize + got->shareBonus},

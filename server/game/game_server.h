@@ -8,6 +8,7 @@
 #include <string>
 
 #include "protocol/envelope.h"
+#include "server/log_line.h"
 #include "server/economy/economy_desk.h"
 #include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
@@ -16,6 +17,7 @@
 #include "server/game/table_join_limiter.h"
 #include "server/game/table_registry.h"
 #include "server/log_limiter.h"
+#include "server/ops/operator_store.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
@@ -24,9 +26,12 @@
 
 namespace server::game {
 
+// The refusal of a banned player's login, and what a banned player online is told.
+inline constexpr const char* kBannedMessage = "This account is banned from this server.";
+
 class GameServer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = server::Log;
 
     GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
                Log log);
@@ -54,7 +59,8 @@ public:
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
 
-    // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF").
+    // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF"), and for
+    // the operator's new decisions (server/ops/operator_events.cpp).
     void watchMaintenance(double pollSeconds);
     std::function<void(const social::MaintenanceWindow&)> onMaintenanceChanged;
 
@@ -102,6 +108,10 @@ private:
     void onChatHistory(const std::string& sid, Session&, const nlohmann::json& data);
     void onSendMessage(const std::string& sid, Session&, const nlohmann::json& data);
     void checkMaintenance();
+    // The operator's decisions made since the last look (server/ops/operator_events.cpp).
+    void watchOperator();
+    void checkOperatorActions();
+    void signOutBanned(const std::string& playerId);
     // Moves of the game at the player's table (play_events.cpp).
     void onPlay(const std::string& sid, Session&, const transport::Request& request);
 
@@ -142,6 +152,8 @@ private:
     social::ChatStore chat_{store_.database()};
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;
+    ops::OperatorStore operators_{store_.database()};
+    int64_t operatorSeen_ = 0;  // the last decision of the operator acted upon
     double maintenancePoll_ = 5;
     PlayDirector play_;
     store::PlayerReader* reader_ = nullptr;

@@ -214,7 +214,7 @@ void PlayDirector::commit(Table& table, Effects& fx) {
     std::vector<WalletMove> wallets;
     for (const ChipMove& move : fx.chips) {
         const SeatedPlayer* p = table.player(move.seat);
-        if (p && !p->isBot) wallets.push_back({p->id, move.delta});
+        if (p && !p->isBot) wallets.push_back({p->id, move.delta, move.kind});
     }
     std::optional<GameRecord> record;
     if (fx.finished) {

@@ -1,8 +1,10 @@
 #include "server/game/table_store.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "server/social/player_levels.h"
+#include "server/store/wallet_ledger.h"
 
 namespace server::game {
 
@@ -14,11 +16,9 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
                         const std::optional<GameRecord>& game) {
     written_.insert(table.id());  // tried counts: the table in memory has moved on either way
     store::Transaction tx(db_);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     for (const WalletMove& move : wallets)
-        db_.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2")
-            .bind(1, move.delta)
-            .bind(2, move.playerId)
-            .run();
+        store::moveWallet(db_, move.playerId, move.delta, 0, move.kind, table.id(), now);
     if (game)
         for (const std::string& id : game->players) {
             // Every finished game is a play on the profile and earns level points.

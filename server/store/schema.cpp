@@ -8,7 +8,7 @@ namespace {
 
 // Step n takes a file from version n to n + 1. A step, once released, never changes: files out
 // there were written by it. A new table or column is a new step at the end.
-constexpr std::array<const char*, 1> kSteps = {
+constexpr std::array<const char*, 2> kSteps = {
     // Version 1 records the tables the server had before the file kept a version: a file of that
     // time already holds them (IF NOT EXISTS leaves it as it is), a fresh file gets them here.
     "CREATE TABLE IF NOT EXISTS players ("
@@ -55,6 +55,21 @@ constexpr std::array<const char*, 1> kSteps = {
     "CREATE TABLE IF NOT EXISTS game_tables ("
     " id TEXT PRIMARY KEY, doc TEXT NOT NULL,"
     " updated INTEGER NOT NULL DEFAULT (strftime('%s','now')));",
+    // Version 2: the operator's records. Every movement of a wallet, with what moved it (a
+    // wallet's history for the operator); every decision of an operator with its time and reason;
+    // bans on players (0: not banned).
+    "CREATE TABLE wallet_moves ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
+    " chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, kind TEXT NOT NULL, ref TEXT NOT NULL,"
+    " at INTEGER NOT NULL);"
+    "CREATE INDEX wallet_moves_by_player ON wallet_moves(player_id, id);"
+    "CREATE TABLE operator_actions ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, player_id TEXT NOT NULL,"
+    " request_id INTEGER, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, reason TEXT NOT NULL,"
+    " at INTEGER NOT NULL);"
+    "CREATE INDEX operator_actions_by_player ON operator_actions(player_id, id);"
+    "ALTER TABLE payment_requests ADD COLUMN decided_at INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE players ADD COLUMN banned_at INTEGER NOT NULL DEFAULT 0;",
 };
 
 int storedVersion(Database& db) {
