@@ -26,6 +26,8 @@ const char* kUsage =
     "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
     "  --web-root DIR   the browser build to serve at /play/ (default: the build's web folder\n"
     "                   when it exists)\n"
+    "  --log-format plain|json\n"
+    "                   log lines as text (the default) or one JSON object per line\n"
     "  --store-key-file FILE\n"
     "                   the store's public key, read at each purchase (overrides the settings'\n"
     "                   storePublicKeyFile; e.g. the local store of a client run with --prefs-dir)\n"
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     std::string tlsKey;
     std::string webRoot;
     std::string storeKeyFile;
+    std::string logFormat;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -124,6 +127,12 @@ int main(int argc, char** argv) {
             tlsKey = argv[++i];
         } else if (arg == "--web-root" && hasValue) {
             webRoot = argv[++i];
+        } else if (arg == "--log-format" && hasValue) {
+            logFormat = argv[++i];
+            if (server::LogFormat format; !server::parseLogFormat(logFormat, format)) {
+                std::cerr << "tonk-server: --log-format takes plain or json\n";
+                return 2;
+            }
         } else if (arg == "--store-key-file" && hasValue) {
             storeKeyFile = argv[++i];
         } else if (arg == "--maintenance" && i + 2 < argc) {
@@ -162,6 +171,10 @@ int main(int argc, char** argv) {
     if (settings.webRoot.empty() && std::filesystem::is_directory(TONK_DEFAULT_WEB_ROOT, noWebBuild))
         settings.webRoot = TONK_DEFAULT_WEB_ROOT;
     if (!storeKeyFile.empty()) settings.economy.storePublicKeyFile = storeKeyFile;
+    if (!logFormat.empty()) settings.logFormat = logFormat;
+    server::LogFormat format = server::LogFormat::Plain;
+    server::parseLogFormat(settings.logFormat, format);  // checked with the settings
+    server::setLogFormat(format);
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;

@@ -6,6 +6,8 @@
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/held_outbox.h"
+#include "server/ops/metrics.h"
+#include "server/ops/readiness.h"
 #include "server/sio/socket_io_server.h"
 #include "server/store/checkpointer.h"
 #include "server/store/player_reader.h"
@@ -17,13 +19,20 @@ namespace server {
 
 namespace {
 constexpr double kMaintenancePollSeconds = 2;
+// How often the players online and the tables by state are published for /metrics, and how
+// often /readyz's answer is renewed.
+constexpr double kMetersSeconds = 1;
+constexpr auto kReadinessInterval = std::chrono::seconds(1);
+
 }  // namespace
 
 ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     : settings_(std::move(settings)),
       store_(std::make_unique<store::PlayerStore>(databasePath)),
       checkpoints_(std::make_unique<store::Checkpointer>(store_->database())),
-      loop_(std::make_unique<game::GameLoop>()) {
+      loop_(std::make_unique<game::GameLoop>()),
+      metrics_(std::make_unique<ops::Metrics>()),
+      readiness_(std::make_unique<ops::ReadinessProbe>(databasePath, kReadinessInterval, logLine)) {
     sio::SocketIoOptions options;
     options.pingIntervalMs = settings_.pingIntervalMs;
     options.pingTimeoutMs = settings_.pingTimeoutMs;
@@ -43,6 +52,19 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
             return sio::HttpReply::text(200, configBody_);
         }
         if (request.path == "/") return sio::HttpReply::text(200, "tonk-server\n");
+        // The operator's probes: counts and a kept answer only, nothing secret, no work a
+        // stranger could make the server repeat (see server/README.md, Operating).
+        if (request.path == "/healthz") return sio::HttpReply::text(200, "alive\n");
+        if (request.path == "/readyz") {
+            const ops::ReadinessProbe::State state = readiness_->state();
+            return state.ready ? sio::HttpReply::text(200, "ready\n")
+                               : sio::HttpReply::text(503, "not ready: " + state.reason + "\n");
+        }
+        if (request.path == "/metrics") {
+            sio::HttpReply reply = sio::HttpReply::text(200, metrics_->render());
+            reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+            return reply;
+        }
         if (web::PlaySite::serves(request.path)) {
             std::shared_ptr<const web::PlaySite> site;
             {
@@ -73,6 +95,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     };
     hooks.log = logLine;
     network_ = sio::SocketIoServer::create(options, std::move(hooks));
+    metrics_->gaugeOf("tonk_connections", "Connections open, HTTP and WebSocket alike.",
+                      [this] { return static_cast<int64_t>(network_->connections()); });
     // The game thread commits each group of steps with one sync, then sends what they produced.
     held_ = std::make_unique<game::HeldOutbox>(*network_);
     game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
@@ -120,6 +144,7 @@ uint16_t ServerApp::start() {
     loop_->post([this] {
         store_->database().groupCommits(true);
         game_->watchMaintenance(kMaintenancePollSeconds);
+        game_->measureWith(*metrics_, kMetersSeconds);
     });
     return port;
 }

@@ -27,6 +27,10 @@ class SocketIoServer;
 namespace web {
 class PlaySite;
 }
+namespace ops {
+class Metrics;
+class ReadinessProbe;
+}  // namespace ops
 
 class ServerApp {
 public:
@@ -55,7 +59,9 @@ private:
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;
     std::unique_ptr<game::GameServer> game_;
-    std::shared_ptr<const web::PlaySite> play_;  // under configMutex_: set once the port is bound
+    std::shared_ptr<const web::PlaySite> play_;       // under configMutex_: set once the port is bound
+    std::unique_ptr<ops::Metrics> metrics_;           // GET /metrics
+    std::unique_ptr<ops::ReadinessProbe> readiness_;  // GET /readyz
 };
 
 }  // namespace server

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/log_line.h"
+
 namespace server {
 namespace {
 
@@ -56,6 +58,7 @@ std::string checkRanges(const ServerSettings& s) {
     if (s.maxConnections < 0) return "\"maxConnections\" must not be negative";
     if (s.maxConnectionsPerAddress < 1) return "\"maxConnectionsPerAddress\" must be at least 1";
     if (s.logLinesPerSecond < 1) return "\"logLinesPerSecond\" must be at least 1";
+    if (LogFormat format; !parseLogFormat(s.logFormat, format)) return "\"logFormat\" must be \"plain\" or \"json\"";
     // The client refuses a configuration without these two, so a server without them is useless.
     if (!s.config.contains("AV") || !s.config.contains("IV")) return "\"config\" must hold \"AV\" and \"IV\"";
     return "";
@@ -124,6 +127,7 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "maxConnections", s.maxConnections, isInteger, "an integer"),
         readKey(doc, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, isInteger, "an integer"),
         readKey(doc, "logLinesPerSecond", s.logLinesPerSecond, isInteger, "an integer"),
+        readKey(doc, "logFormat", s.logFormat, isString, "a string"),
         readKey(
             doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
 

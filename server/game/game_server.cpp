@@ -55,7 +55,7 @@ void GameServer::onEvent(const std::string& sid, const std::string& event, const
     std::string en;
     const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
     transport::Result<transport::Request> request = codec_.decode(arg, en);
-    asked_.push_back({sid, en});
+    asked_.push_back({sid, en, false});
     if (!request) {
         replyError(sid, en, request.error());
         if (request.hostile()) {
@@ -81,19 +81,44 @@ void GameServer::onDisconnect(const std::string& sid) {
 
 void GameServer::endGroup(HeldOutbox& held) {
     store::Database& db = store_.database();
+    const bool writes = db.groupOpen();
+    const auto started = std::chrono::steady_clock::now();
     try {
         db.commitGroup();
     } catch (const store::StoreError& e) {
-        log_(std::string("could not save the last steps: ") + e.what());
+        log_({LogLevel::Error, std::string("could not save the last steps: ") + e.what()});
     }
+    if (meters_ && writes)
+        meters_->commit(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::vector<Asked> asked;
     asked.swap(asked_);
     if (!db.takeLostGroup()) {
         play_.groupSaved();
+        measured(asked);
         return;
     }
+    if (meters_) meters_->lostCommit();
     held.discard();
     groupLost(asked);
+    measured(asked);
+}
+
+void GameServer::measured(const std::vector<Asked>& asked) {
+    if (!meters_) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const Asked& a : asked)
+        if (!a.heartbeat)
+            meters_->request(knowsCode(a.en) ? a.en : "unknown", std::chrono::duration<double>(now - a.start).count());
+}
+
+void GameServer::measureWith(ops::Metrics& metrics, double publishSeconds) {
+    meters_ = std::make_unique<GameMeters>(metrics);
+    publishMeters(publishSeconds);
+}
+
+void GameServer::publishMeters(double seconds) {
+    meters_->publish(onlinePlayers_.size(), tables_);
+    scheduler_.after(seconds, [this, seconds] { publishMeters(seconds); });
 }
 
 void GameServer::groupLost(const std::vector<Asked>& asked) {
@@ -127,7 +152,7 @@ void GameServer::groupLost(const std::vector<Asked>& asked) {
     }
 }
 
-void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
+const std::map<std::string, GameServer::Handler>& GameServer::handlers() {
     static const std::map<std::string, Handler> kHandlers = {
         {transport::en::GL, &GameServer::onLogin},
         {transport::en::MP, &GameServer::onProfile},
@@ -147,6 +172,15 @@ void GameServer::dispatch(const std::string& sid, const transport::Request& requ
         {transport::en::chatHistory, &GameServer::onChatHistory},
         {transport::en::sendMsg, &GameServer::onSendMessage},
     };
+    return kHandlers;
+}
+
+bool GameServer::knowsCode(const std::string& en) const {
+    return handlers().count(en) > 0 || PlayDirector::isPlayRequest(en) || economy_.handles(en);
+}
+
+void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
+    const std::map<std::string, Handler>& kHandlers = handlers();
     auto handler = kHandlers.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
     const bool economy = economy_.handles(request.en);
@@ -189,10 +223,12 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en, co
     } catch (const RequestError& e) {
         replyError(sid, en, e.what());
     } catch (const store::StoreError& e) {
-        log_("store error in \"" + en + "\": " + e.what());
+        if (meters_) meters_->storeError();
+        log_({LogLevel::Error, "store error in \"" + en + "\": " + e.what(), playerOf(sid)});
         replyError(sid, en, kNotSaved);
     } catch (const std::exception& e) {
-        log_("failed \"" + en + "\": " + e.what());
+        if (meters_) meters_->internalError();
+        log_({LogLevel::Error, "failed \"" + en + "\": " + e.what(), playerOf(sid)});
         replyError(sid, en, "The server could not handle this request.");
     }
 }
@@ -206,8 +242,9 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
     if (session.pendingReads >= kMaxPendingReads)
         throw RequestError("Too many requests at once. Please wait for the answers.");
     ++session.pendingReads;
+    const auto start = asked_.back().start;
     asked_.pop_back();  // answered by the reader in a later group, not by this one
-    reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
+    reader_->ask([this, sid, en, start, read = std::move(read)](store::PlayerQueries& players) {
         // The whole reply is made here, beside the game thread (the codec only reads its settings).
         json reply;
         std::exception_ptr failure;
@@ -217,11 +254,11 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
             failure = std::current_exception();
         }
         // Back on the game loop: sent through the outbox like every other reply.
-        return store::PlayerReader::Task([this, sid, en, reply = std::move(reply), failure] {
+        return store::PlayerReader::Task([this, sid, en, start, reply = std::move(reply), failure] {
             auto session = sessions_.find(sid);
             if (session == sessions_.end()) return;  // the asker is gone
             --session->second.pendingReads;
-            asked_.push_back({sid, en});
+            asked_.push_back({sid, en, false, start});
             answerGuarded(sid, en, [&] {
                 if (failure) std::rethrow_exception(failure);
                 outbox_.emit(sid, transport::wire::kReplyEvent, reply);
@@ -235,12 +272,18 @@ void GameServer::reply(const std::string& sid, const std::string& en, const json
 }
 
 void GameServer::replyError(const std::string& sid, const std::string& en, const std::string& message) {
+    if (meters_) meters_->refused();
     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
 void GameServer::pushToPlayer(const std::string& playerId, const std::string& en, const json& data) {
     auto online = onlinePlayers_.find(playerId);
     if (online != onlinePlayers_.end()) reply(online->second, en, data);
+}
+
+std::string GameServer::playerOf(const std::string& sid) const {
+    auto session = sessions_.find(sid);
+    return session == sessions_.end() ? std::string() : session->second.playerId;
 }
 
 bool GameServer::isOnline(const std::string& playerId) const { return onlinePlayers_.count(playerId) > 0; }

@@ -2,14 +2,17 @@
 // The server's game logic, run by the game loop only: sessions and logins, the lobby requests,
 // and seating players at tables. The network layer calls the three entry points; everything
 // leaves through the Outbox.
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "protocol/envelope.h"
 #include "server/log_line.h"
 #include "server/economy/economy_desk.h"
+#include "server/game/game_meters.h"
 #include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
 #include "server/game/play_director.h"
@@ -56,6 +59,10 @@ public:
     // first.
     void readBeside(store::PlayerReader& reader) { reader_ = &reader; }
 
+    // From now on the game is counted in `metrics` (GameMeters says what), the players online
+    // and the tables by state published every `publishSeconds`. `metrics` outlives this object.
+    void measureWith(ops::Metrics& metrics, double publishSeconds);
+
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
 
@@ -71,12 +78,18 @@ private:
         int pendingReads = 0;  // requests handed to the reader and not yet answered
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
+    static const std::map<std::string, Handler>& handlers();
     // What a connection asked in the open group and has an answer coming in it.
     struct Asked {
         std::string sid;
         std::string en;
         bool heartbeat = false;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     };
+    // The request codes this server answers (a stranger's others are all "unknown" in metrics).
+    bool knowsCode(const std::string& en) const;
+    void measured(const std::vector<Asked>& asked);
+    void publishMeters(double seconds);
     void groupLost(const std::vector<Asked>& asked);
 
     void dispatch(const std::string& sid, const transport::Request& request);
@@ -91,6 +104,8 @@ private:
     void replyError(const std::string& sid, const std::string& en, const std::string& message);
     void pushToPlayer(const std::string& playerId, const std::string& en, const nlohmann::json& data);
     bool isOnline(const std::string& playerId) const;
+    // The player logged in on the connection, "" when none.
+    std::string playerOf(const std::string& sid) const;
 
     // Account and lobby (account_events.cpp).
     void onLogin(const std::string& sid, Session&, const nlohmann::json& data);
@@ -157,6 +172,7 @@ private:
     double maintenancePoll_ = 5;
     PlayDirector play_;
     store::PlayerReader* reader_ = nullptr;
+    std::unique_ptr<GameMeters> meters_;  // null until measureWith()
 };
 
 }  // namespace server::game
