@@ -47,7 +47,7 @@ OperatorAction OperatorStore::record(const std::string& action, const std::strin
                                      int64_t chips, int64_t diamonds, const std::string& reason, int64_t now) {
     Statement q = db_.prepare(
         "INSERT INTO operator_actions (action, player_id, request_id, chips, diamonds, reason, at)"
-        " VALUES (?, ?, NULLIF(?, 0), ?, ?, ?, ?) RETURNING id");
+        " VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
     q.bind(1, action).bind(2, playerId).bind(3, requestId).bind(4, chips).bind(5, diamonds).bind(6, reason);
     q.bind(7, now);
     return {store::returnedId(q), action, playerId, requestId, chips, diamonds, reason, now};
@@ -132,7 +132,7 @@ std::vector<store::WalletMovement> OperatorStore::history(const std::string& pla
 
 std::vector<OperatorAction> OperatorStore::actionsAfter(int64_t id, int limit) {
     Statement q = db_.prepare(
-        "SELECT id, action, player_id, COALESCE(request_id, 0), chips, diamonds, reason, at FROM operator_actions"
+        "SELECT id, action, player_id, request_id, chips, diamonds, reason, at FROM operator_actions"
         " WHERE id > ? ORDER BY id LIMIT ?");
     q.bind(1, id).bind(2, int64_t{limit});
     std::vector<OperatorAction> out;

@@ -65,7 +65,7 @@ constexpr std::array<const char*, 2> kSteps = {
     "CREATE INDEX wallet_moves_by_player ON wallet_moves(player_id, id);"
     "CREATE TABLE operator_actions ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, player_id TEXT NOT NULL,"
-    " request_id INTEGER, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, reason TEXT NOT NULL,"
+    " request_id INTEGER NOT NULL, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, reason TEXT NOT NULL,"
     " at INTEGER NOT NULL);"
     "CREATE INDEX operator_actions_by_player ON operator_actions(player_id, id);"
     "ALTER TABLE payment_requests ADD COLUMN decided_at INTEGER NOT NULL DEFAULT 0;"

@@ -1,9 +1,11 @@
 // The operator's command against the players' file: pending requests listed, approved and
 // rejected once each (a deposit credited once, a withdrawal's chips returned once), grants, bans
 // and the wallet history every movement is recorded in; and a running server that learns of a
-// ban from the file: the player is signed out, their seat freed and their next login refused.
+// ban from the file: the player is signed out, their seat freed and their next login refused
+// (and of a grant: the player's wallet is pushed).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/main_queue.h"
@@ -108,7 +110,12 @@ TEST_F(OperatorTest, RefusesDecisionsWithoutAReasonOrARequest) {
     EXPECT_EQ(admin(db, {"grant", ann, "--chips", "5"}).status, 1);
     EXPECT_EQ(admin(db, {"grant", ann, "--chips", "-5000", "--reason", "too much"}).status, 1);
     EXPECT_EQ(chips(), 1000);
-    EXPECT_EQ(runAdmin({"payments"}, dir.file("missing.db"), std::cout, std::cerr), 1);
+    // The command never makes a database of a mistyped path.
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runAdmin({"payments"}, dir.file("missing.db"), out, err), 1);
+    EXPECT_NE(err.str().find("no database at"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
 }
 
 TEST_F(OperatorTest, GrantsAndRecordsEveryMovementInTheHistory) {
@@ -155,7 +162,7 @@ TEST_F(OperatorTest, BansAndUnbansOnce) {
 const json kPrivate = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
                        {"isdrink", 0}};
 
-TEST(OperatorOnRunningServer, BannedPlayerIsSignedOutLosesTheSeatAndCannotLogIn) {
+TEST(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatAndRefusesLogins) {
     test::LocalServer server;
     engine::MainQueue queue;
     auto ann = std::make_unique<test::SocketPlayer>(queue, server.port());
@@ -166,6 +173,13 @@ TEST(OperatorOnRunningServer, BannedPlayerIsSignedOutLosesTheSeatAndCannotLogIn)
     ASSERT_EQ(table["status"], "success") << table.dump();
     const json joined = bob.ask("JPR", {{"joinCode", table["data"]["joinCode"]}}, "GT");
     ASSERT_EQ(joined["status"], "success") << joined.dump();
+
+    // A grant reaches the wallet of a player online at once, and their table.
+    const size_t beforeGrant = bob.seen.size();
+    ASSERT_EQ(admin(server.databasePath(), {"grant", "fid-bob", "--chips", "70", "--reason", "welcome back"}).status,
+              0);
+    const json uc = bob.waitFor([](const json& m) { return m["en"] == "UC"; }, beforeGrant);
+    EXPECT_EQ(uc["data"]["Chips"], server.settings().newPlayerChips + 70) << uc.dump();
 
     const size_t seenByBob = bob.seen.size();
     const Ran ban = admin(server.databasePath(), {"ban", annId, "--reason", "abuse"});
