@@ -55,7 +55,7 @@ void GameServer::onEvent(const std::string& sid, const std::string& event, const
     std::string en;
     const json arg = (args.is_array() && !args.empty()) ? args[0] : json();
     transport::Result<transport::Request> request = codec_.decode(arg, en);
-    asked_.push_back({sid, en, false});
+    asked_.push_back({sid, en});
     if (!request) {
         replyError(sid, en, request.error());
         if (request.hostile()) {
@@ -180,11 +180,11 @@ bool GameServer::knowsCode(const std::string& en) const {
 }
 
 void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
-    const std::map<std::string, Handler>& kHandlers = handlers();
-    auto handler = kHandlers.find(request.en);
+    const std::map<std::string, Handler>& known = handlers();
+    auto handler = known.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
     const bool economy = economy_.handles(request.en);
-    if (handler == kHandlers.end() && !play && !economy) {
+    if (handler == known.end() && !play && !economy) {
         replyError(sid, request.en, "Unknown request \"" + request.en + "\".");
         return;
     }
@@ -202,6 +202,7 @@ void GameServer::dispatch(const std::string& sid, const transport::Request& requ
                     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data, message));
                 },
                 [this, sid](const std::string& en, const std::string& message, const json& data) {
+                    if (meters_) meters_->refused();
                     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
