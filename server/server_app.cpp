@@ -103,6 +103,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     reader_ = std::make_unique<store::PlayerReader>(
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
     game_->readBeside(*reader_);
+    // Before the network starts, so the first scrape finds every series.
+    game_->measureWith(*metrics_, kMetersSeconds);
     loop_->setGroupEnd(
         [this] {
             game_->endGroup(*held_);
@@ -144,7 +146,6 @@ uint16_t ServerApp::start() {
     loop_->post([this] {
         store_->database().groupCommits(true);
         game_->watchMaintenance(kMaintenancePollSeconds);
-        game_->measureWith(*metrics_, kMetersSeconds);
     });
     return port;
 }

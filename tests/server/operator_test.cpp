@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "engine/main_queue.h"
 #include "server/economy/economy_store.h"
@@ -199,6 +200,44 @@ TEST(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatA
 
     ASSERT_EQ(admin(server.databasePath(), {"unban", annId, "--reason", "appeal"}).status, 0);
     EXPECT_EQ(again.login("fid-ann", "Ann"), annId);
+}
+
+// The command and the server write the same wallet at the same moment: every grant, every
+// withdrawal and every decision lands, and the history still adds up to the wallet.
+TEST(OperatorOnRunningServer, TheCommandAndTheServerWritingAtOnceLoseNothing) {
+    test::LocalServer server;
+    engine::MainQueue queue;
+    test::SocketPlayer ann(queue, server.port());
+    const std::string annId = ann.login("fid-ann", "Ann");
+    constexpr int kEach = 12;
+    int granted = 0;
+    std::thread operatorThread([&] {
+        for (int i = 0; i < kEach; ++i)
+            granted += admin(server.databasePath(), {"grant", annId, "--chips", "7", "--reason", "race"}).status == 0;
+    });
+    int withdrawn = 0;
+    for (int i = 0; i < kEach; ++i) {
+        const json answer = ann.ask("withdraw", {{"crypto", 0}, {"mobilenumber", "+254700333444"}, {"amount", "100"}});
+        withdrawn += answer["status"] == "success";
+    }
+    operatorThread.join();
+    EXPECT_EQ(granted, kEach);
+    EXPECT_EQ(withdrawn, kEach);
+    // Every withdrawal rejected while the server runs: each one's chips come back once.
+    const Ran listed = admin(server.databasePath(), {"payments", "--json"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    int rejected = 0;
+    for (const json& r : json::parse(listed.out))
+        rejected += admin(server.databasePath(), {"reject", std::to_string(r["id"].get<int64_t>()), "--reason", "race"})
+                        .status == 0;
+    EXPECT_EQ(rejected, kEach);
+
+    store::PlayerStore reader(server.databasePath());
+    const int64_t chips = reader.findById(annId)->chips;
+    EXPECT_EQ(chips, server.settings().newPlayerChips + 7 * kEach);
+    int64_t sum = 0;
+    for (const store::WalletMovement& m : store::walletHistory(reader.database(), annId, 1000)) sum += m.chips;
+    EXPECT_EQ(sum, chips);
 }
 
 }  // namespace
