@@ -508,7 +508,7 @@ TEST_P(RoundTestOn, AfterARestartMidTurnTheSameGameGoesOn) {
     EXPECT_FALSE(received("a", "roundResult").empty());
 }
 
-TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
+TEST_P(RoundTestOn, AGiftTableChoosesGiftsIntoThePot) {
     const json gifts = openGiftChoice();
     ASSERT_FALSE(gifts.empty());
     const json gift = gifts[1];

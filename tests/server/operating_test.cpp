@@ -1,21 +1,25 @@
-// What an operator watches: /metrics in the Prometheus text format (every line well formed,
-// each family typed, counters that move with the requests, a stranger's made-up codes folded
-// into one series), /healthz and /readyz (which fails, with a reason, once the database cannot
-// be reached), and the JSON log lines (each one an object, with the player it concerns, and no
-// secret of the settings or of a request in any of them).
+// What an operator watches, on either engine: /metrics in the Prometheus text format (every line
+// well formed, each family typed, counters that move with the requests, a stranger's made-up
+// codes folded into one series), /healthz and /readyz (which fails, with a reason, once the
+// database cannot be reached, and on PostgreSQL comes back with the server), and the JSON log
+// lines (each one an object, with the player it concerns, and no secret of the settings, of a
+// request or of the database's address in any of them).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/main_queue.h"
 #include "server/log_line.h"
 #include "tests/server/local_server.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/socket_player.h"
+#include "tests/server/store_backends.h"
 
 namespace server::test {
 namespace {
@@ -48,8 +52,45 @@ double sampleOr0(const Scrape& s, const std::string& key) {
     return it == s.samples.end() ? 0 : it->second;
 }
 
-TEST(Operating, MetricsAreWellFormedTypedAndMoveWithRequests) {
-    LocalServer server;
+// Standard error, captured while it lives (the server writes its log there).
+class CapturedLog {
+public:
+    CapturedLog() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedLog() { std::cerr.rdbuf(previous_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+// The server's database on the engine of the case. On PostgreSQL a server of the test's own, as
+// the readiness case stops it, reached with a password (trust lets any through) that no log line
+// or answer may show.
+class Operating : public testing::TestWithParam<Backend> {
+protected:
+    static constexpr const char* kPassword = "database-password-that-must-stay-secret";
+
+    static std::string withPassword(const std::string& uri) {
+        const std::string user = "postgresql://tonk@";
+        EXPECT_EQ(uri.rfind(user, 0), 0u) << uri;
+        return "postgresql://tonk:" + std::string(kPassword) + "@" + uri.substr(user.size());
+    }
+    // The database out of reach of every new connection.
+    void cutDatabase() {
+        if (postgres) postgres->stop();
+        else
+            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database + suffix);
+    }
+
+    std::unique_ptr<PostgresServer> postgres =
+        GetParam() == Backend::Postgres ? std::make_unique<PostgresServer>() : nullptr;
+    TempDir dir;
+    const std::string database = postgres ? withPassword(postgres->freshDatabase()) : dir.file("players.db");
+};
+
+TEST_P(Operating, MetricsAreWellFormedTypedAndMoveWithRequests) {
+    LocalServer server(nullptr, database);
     const Scrape before = scrape(server.port());
     EXPECT_TRUE(before.malformed.empty()) << before.malformed.front();
     for (const auto& [family, type] : std::map<std::string, std::string>{{"tonk_connections", "gauge"},
@@ -91,27 +132,46 @@ TEST(Operating, MetricsAreWellFormedTypedAndMoveWithRequests) {
     EXPECT_EQ(sampleOr0(after, "tonk_connections"), 2);  // Ann and the scrape
 }
 
-TEST(Operating, ReadinessFailsWithAReasonOnceTheDatabaseCannotBeReached) {
-    LocalServer server;
-    EXPECT_EQ(rawGet(server.port(), "/healthz").status, 200);
-    const RawHttpReply ready = rawGet(server.port(), "/readyz");
-    EXPECT_EQ(ready.status, 200) << ready.body;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(server.databasePath() + suffix);
-    RawHttpReply unready;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        unready = rawGet(server.port(), "/readyz");
-        if (unready.status != 200) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// The probe's connection is the server's kind: an SQLite file opened read-only (gone once the
+// file is), or a new PostgreSQL session (refused while the server is down, taken again after).
+TEST_P(Operating, ReadinessFailsWithAReasonOnceTheDatabaseCannotBeReached) {
+    auto readyzWithin10s = [](uint16_t port, int status) {
+        RawHttpReply reply;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            reply = rawGet(port, "/readyz");
+            if (reply.status == status) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return reply;
+    };
+    std::string captured;
+    {
+        CapturedLog log;
+        LocalServer server(nullptr, database);
+        EXPECT_EQ(rawGet(server.port(), "/healthz").status, 200);
+        const RawHttpReply ready = rawGet(server.port(), "/readyz");
+        EXPECT_EQ(ready.status, 200) << ready.body;
+        cutDatabase();
+        const RawHttpReply unready = readyzWithin10s(server.port(), 503);
+        EXPECT_EQ(unready.status, 503);
+        EXPECT_EQ(unready.body, "not ready: the database cannot be reached\n");
+        // The reason names no file nor server: a stranger learns nothing of the machine.
+        EXPECT_EQ(unready.body.find(database), std::string::npos);
+        EXPECT_EQ(rawGet(server.port(), "/healthz").status, 200);
+        if (postgres) {
+            postgres->start();
+            const RawHttpReply back = readyzWithin10s(server.port(), 200);
+            EXPECT_EQ(back.status, 200) << back.body;
+        }
+        captured = log.text();
     }
-    EXPECT_EQ(unready.status, 503);
-    EXPECT_EQ(unready.body, "not ready: the database cannot be reached\n");
-    // The reason names no file: a stranger learns nothing of the machine.
-    EXPECT_EQ(unready.body.find(server.databasePath()), std::string::npos);
-    EXPECT_EQ(rawGet(server.port(), "/healthz").status, 200);
+    // The change was logged, with the database's own error but never its password.
+    EXPECT_NE(captured.find("not ready: the database cannot be reached ("), std::string::npos) << captured;
+    EXPECT_EQ(captured.find(kPassword), std::string::npos) << captured;
 }
 
-TEST(Operating, LogLinesFormatAsPlainTextOrOneJsonObject) {
+TEST(LogLineFormat, PlainTextOrOneJsonObject) {
     const LogEntry entry(LogLevel::Warning, "table t1: a bot's move was refused (\"x\")", "p1", "t1");
     EXPECT_EQ(formatLogLine(entry, LogFormat::Plain, 1767225600123), "2026-01-01 00:00:00 " + entry.message);
     const json line = json::parse(formatLogLine(entry, LogFormat::Json, 1767225600123));
@@ -127,19 +187,7 @@ TEST(Operating, LogLinesFormatAsPlainTextOrOneJsonObject) {
     EXPECT_EQ(bare["level"], "info");
 }
 
-// Standard error, captured while it lives (the server writes its log there).
-class CapturedLog {
-public:
-    CapturedLog() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~CapturedLog() { std::cerr.rdbuf(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* previous_;
-};
-
-TEST(Operating, JsonLogLinesParseNameThePlayerAndHoldNoSecret) {
+TEST_P(Operating, JsonLogLinesParseNameThePlayerAndHoldNoSecret) {
     const std::string token = "purchase-token-that-must-stay-secret";
     std::string key;
     std::string vector;
@@ -149,9 +197,11 @@ TEST(Operating, JsonLogLinesParseNameThePlayerAndHoldNoSecret) {
         CapturedLog log;
         setLogFormat(LogFormat::Json);
         {
-            LocalServer server([&](ServerSettings& s) {
-                s.economy.storePublicKeyFile = "/nowhere/public_key.txt";  // every purchase refused, and logged
-            });
+            LocalServer server(
+                [&](ServerSettings& s) {
+                    s.economy.storePublicKeyFile = "/nowhere/public_key.txt";  // every purchase refused, and logged
+                },
+                database);
             key = server.settings().EncKeyString;
             vector = server.settings().EncIvString;
             engine::MainQueue queue;
@@ -176,12 +226,14 @@ TEST(Operating, JsonLogLinesParseNameThePlayerAndHoldNoSecret) {
         ASSERT_TRUE(parsed.is_object()) << line;
         EXPECT_TRUE(parsed.contains("time") && parsed.contains("level") && parsed.contains("message")) << line;
         if (parsed.value("player", "") == annId) ++named;
-        for (const std::string& secret : {token, key, vector, std::string("c2lnbmF0dXJl")})
+        for (const std::string& secret : {token, key, vector, std::string("c2lnbmF0dXJl"), std::string(kPassword)})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_GE(count, 2);
     EXPECT_EQ(named, 1) << captured;
 }
+
+TONK_ON_BOTH_BACKENDS(Operating);
 
 }  // namespace
 }  // namespace server::test

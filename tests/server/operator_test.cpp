@@ -1,7 +1,7 @@
-// The operator's command against the players' file: pending requests listed, approved and
+// The operator's command against the server's database, on either engine: pending requests listed, approved and
 // rejected once each (a deposit credited once, a withdrawal's chips returned once), grants, bans
 // and the wallet history every movement is recorded in; and a running server that learns of a
-// ban from the file: the player is signed out, their seat freed and their next login refused
+// ban from the database: the player is signed out, their seat freed and their next login refused
 // (and of a grant: the player's wallet is pushed).
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "server/store/player_store.h"
 #include "tests/server/local_server.h"
 #include "tests/server/socket_player.h"
+#include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
 
 namespace server::ops {
@@ -37,30 +38,30 @@ Ran admin(const std::string& db, std::vector<std::string> args) {
     return {status, out.str(), err.str()};
 }
 
-class OperatorTest : public testing::Test {
+class OperatorTest : public testing::TestWithParam<test::Backend> {
 protected:
-    OperatorTest() : players(dir.file("players.db")), economy(players.database()) {
+    OperatorTest() : players(db), economy(players.database()) {
         ann = players.loginOrCreate({"fid-ann", "Ann", "", "1", 1000, 5}).id;
     }
 
     int64_t chips() { return economy.wallet(ann).chips; }
     json adminJson(std::vector<std::string> args) {
         args.push_back("--json");
-        const Ran ran = admin(dir.file("players.db"), args);
+        const Ran ran = admin(db, args);
         EXPECT_EQ(ran.status, 0) << ran.err;
         return json::parse(ran.out);
     }
 
     test::TempDir dir;
+    const std::string db = test::freshDatabase(GetParam(), dir, "players.db");
     store::PlayerStore players;
     economy::EconomyStore economy;
     std::string ann;
 };
 
-TEST_F(OperatorTest, ListsThePendingRequestsOnly) {
+TEST_P(OperatorTest, ListsThePendingRequestsOnly) {
     const int64_t deposit = economy.addDeposit(ann, false, 300, "PAY-1", 100);
     const int64_t withdrawal = economy.addWithdrawal(ann, true, 200, "bc1qexample", 101).requestId;
-    const std::string db = dir.file("players.db");
     const json pending = adminJson({"payments"});
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0]["id"], deposit);
@@ -75,7 +76,7 @@ TEST_F(OperatorTest, ListsThePendingRequestsOnly) {
 
 // Each decision moves the chips it should once; any second decision on the request is refused
 // and moves nothing.
-TEST_F(OperatorTest, DecidesEachRequestOnce) {
+TEST_P(OperatorTest, DecidesEachRequestOnce) {
     struct Case {
         const char* name;
         bool deposit;
@@ -89,7 +90,6 @@ TEST_F(OperatorTest, DecidesEachRequestOnce) {
         const int64_t id = c.deposit ? economy.addDeposit(ann, false, 300, "PAY", 100)
                                      : economy.addWithdrawal(ann, false, 300, "+15550100", 100).requestId;
         const int64_t before = chips();
-        const std::string db = dir.file("players.db");
         const Ran first = admin(db, {c.first, std::to_string(id), "--reason", "checked the bank"});
         ASSERT_EQ(first.status, 0) << first.err;
         EXPECT_EQ(chips(), before + c.movedByFirst);
@@ -102,9 +102,8 @@ TEST_F(OperatorTest, DecidesEachRequestOnce) {
     }
 }
 
-TEST_F(OperatorTest, RefusesDecisionsWithoutAReasonOrARequest) {
+TEST_P(OperatorTest, RefusesDecisionsWithoutAReasonOrARequest) {
     const int64_t id = economy.addDeposit(ann, false, 300, "PAY", 100);
-    const std::string db = dir.file("players.db");
     EXPECT_EQ(admin(db, {"approve", std::to_string(id)}).status, 1);
     EXPECT_EQ(admin(db, {"approve", "999", "--reason", "x"}).status, 1);
     EXPECT_EQ(admin(db, {"approve", "first", "--reason", "x"}).status, 2);
@@ -119,7 +118,7 @@ TEST_F(OperatorTest, RefusesDecisionsWithoutAReasonOrARequest) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
 }
 
-TEST_F(OperatorTest, GrantsAndRecordsEveryMovementInTheHistory) {
+TEST_P(OperatorTest, GrantsAndRecordsEveryMovementInTheHistory) {
     const json grant = adminJson({"grant", "fid-ann", "--chips", "250", "--diamonds", "3", "--reason", "contest"});
     EXPECT_EQ(grant["player"], ann);
     EXPECT_EQ(grant["reason"], "contest");
@@ -127,7 +126,7 @@ TEST_F(OperatorTest, GrantsAndRecordsEveryMovementInTheHistory) {
     EXPECT_EQ(economy.wallet(ann).diamonds, 8);
     ASSERT_TRUE(economy.convert(ann, 2, 200, 200));
     const int64_t withdrawal = economy.addWithdrawal(ann, false, 100, "+15550100", 300).requestId;
-    ASSERT_EQ(admin(dir.file("players.db"), {"reject", std::to_string(withdrawal), "--reason", "no"}).status, 0);
+    ASSERT_EQ(admin(db, {"reject", std::to_string(withdrawal), "--reason", "no"}).status, 0);
 
     const json history = adminJson({"history", ann});
     std::vector<std::string> kinds;
@@ -143,13 +142,12 @@ TEST_F(OperatorTest, GrantsAndRecordsEveryMovementInTheHistory) {
     // The history adds up to the wallet.
     EXPECT_EQ(chipSum, chips());
     EXPECT_EQ(diamondSum, economy.wallet(ann).diamonds);
-    const Ran readable = admin(dir.file("players.db"), {"history", ann, "--limit", "1"});
+    const Ran readable = admin(db, {"history", ann, "--limit", "1"});
     EXPECT_NE(readable.out.find("+100 chips"), std::string::npos) << readable.out;
     EXPECT_EQ(readable.out.find("grant"), std::string::npos) << readable.out;
 }
 
-TEST_F(OperatorTest, BansAndUnbansOnce) {
-    const std::string db = dir.file("players.db");
+TEST_P(OperatorTest, BansAndUnbansOnce) {
     EXPECT_EQ(admin(db, {"ban", ann}).status, 1);  // no reason
     EXPECT_EQ(admin(db, {"unban", ann, "--reason", "x"}).status, 1);
     EXPECT_EQ(admin(db, {"ban", ann, "--reason", "cheating"}).status, 0);
@@ -163,8 +161,13 @@ TEST_F(OperatorTest, BansAndUnbansOnce) {
 const json kPrivate = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
                        {"isdrink", 0}};
 
-TEST(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatAndRefusesLogins) {
-    test::LocalServer server;
+class OperatorOnRunningServer : public testing::TestWithParam<test::Backend> {
+protected:
+    test::TempDir dir;
+    test::LocalServer server{nullptr, test::freshDatabase(GetParam(), dir, "players.db")};
+};
+
+TEST_P(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatAndRefusesLogins) {
     engine::MainQueue queue;
     auto ann = std::make_unique<test::SocketPlayer>(queue, server.port());
     test::SocketPlayer bob(queue, server.port());
@@ -185,7 +188,7 @@ TEST(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatA
     const size_t seenByBob = bob.seen.size();
     const Ran ban = admin(server.databasePath(), {"ban", annId, "--reason", "abuse"});
     ASSERT_EQ(ban.status, 0) << ban.err;
-    // The running server finds the ban in the file: Ann is told and let go, Bob sees her leave.
+    // The running server finds the ban in the database: Ann is told and let go, Bob sees her leave.
     const json told = ann->waitFor([](const json& m) { return m["en"] == "GL" && m["status"] == "error"; });
     EXPECT_EQ(told["message"], game::kBannedMessage) << told.dump();
     const json left =
@@ -204,8 +207,7 @@ TEST(OperatorOnRunningServer, AGrantReachesThePlayerAndABanSignsOutFreesTheSeatA
 
 // The command and the server write the same wallet at the same moment: every grant, every
 // withdrawal and every decision lands, and the history still adds up to the wallet.
-TEST(OperatorOnRunningServer, TheCommandAndTheServerWritingAtOnceLoseNothing) {
-    test::LocalServer server;
+TEST_P(OperatorOnRunningServer, TheCommandAndTheServerWritingAtOnceLoseNothing) {
     engine::MainQueue queue;
     test::SocketPlayer ann(queue, server.port());
     const std::string annId = ann.login("fid-ann", "Ann");
@@ -239,6 +241,9 @@ TEST(OperatorOnRunningServer, TheCommandAndTheServerWritingAtOnceLoseNothing) {
     for (const store::WalletMovement& m : store::walletHistory(reader.database(), annId, 1000)) sum += m.chips;
     EXPECT_EQ(sum, chips);
 }
+
+TONK_ON_BOTH_BACKENDS(OperatorTest);
+TONK_ON_BOTH_BACKENDS(OperatorOnRunningServer);
 
 }  // namespace
 }  // namespace server::ops
