@@ -5,7 +5,6 @@
 namespace server::ops {
 
 using store::Statement;
-using store::StoreError;
 using store::Transaction;
 
 namespace {
@@ -56,18 +55,21 @@ OperatorAction OperatorStore::record(const std::string& action, const std::strin
 DecisionOutcome OperatorStore::decide(int64_t requestId, bool approve, const std::string& reason, int64_t now) {
     if (reason.empty()) return refused("a decision needs a reason (--reason TEXT)");
     Transaction tx(db_);
-    std::optional<PaymentRequest> found = request(requestId);
-    if (!found) return refused("there is no payment request " + std::to_string(requestId));
-    if (found->status != "pending")
-        return refused("payment request " + std::to_string(requestId) + " was already " + found->status +
-                       "; a request is decided once");
+    // The request is claimed before it is read: of two decisions made at the same moment (here
+    // or in another process, on either engine) the second waits for the first one's write, then
+    // changes nothing and is refused below.
     const char* status = approve ? "approved" : "rejected";
     db_.prepare("UPDATE payment_requests SET status = ?1, decided_at = ?2 WHERE id = ?3 AND status = 'pending'")
         .bind(1, status)
         .bind(2, now)
         .bind(3, requestId)
         .run();
-    if (db_.changes() != 1) throw StoreError("payment request " + std::to_string(requestId) + " changed meanwhile");
+    const bool claimed = db_.changes() == 1;
+    std::optional<PaymentRequest> found = request(requestId);
+    if (!found) return refused("there is no payment request " + std::to_string(requestId));
+    if (!claimed)
+        return refused("payment request " + std::to_string(requestId) + " was already " + found->status +
+                       "; a request is decided once");
     // A deposit's chips come with its approval; a withdrawal held its chips when it was asked
     // for, and gets them back when it is rejected.
     const bool deposit = found->kind == "deposit";
@@ -79,7 +81,7 @@ DecisionOutcome OperatorStore::decide(int64_t requestId, bool approve, const std
         store::moveWallet(db_, found->playerId, chips, 0, deposit ? "deposit" : "withdrawal returned", ref, now);
     DecisionOutcome out;
     out.action = record(approve ? "approve" : "reject", found->playerId, requestId, chips, 0, reason, now);
-    out.request = *request(requestId);
+    out.request = *found;
     tx.commit();
     return out;
 }
@@ -89,15 +91,24 @@ DecisionOutcome OperatorStore::grant(const std::string& player, int64_t chips, i
     if (reason.empty()) return refused("a grant needs a reason (--reason TEXT)");
     if (chips == 0 && diamonds == 0) return refused("a grant of nothing");
     Transaction tx(db_);
-    Statement wallet = db_.prepare("SELECT chips, diamonds FROM players WHERE id = ?1");
-    wallet.bind(1, player);
-    if (!wallet.step()) return refused("there is no player " + player);
-    if (wallet.integer(0) + chips < 0 || wallet.integer(1) + diamonds < 0)
-        return refused("the wallet holds " + std::to_string(wallet.integer(0)) + " chips and " +
-                       std::to_string(wallet.integer(1)) + " diamonds, too few to take that much");
+    if (!db_.prepare("SELECT 1 FROM players WHERE id = ?1").bind(1, player).step())
+        return refused("there is no player " + player);
     DecisionOutcome out;
     out.action = record("grant", player, 0, chips, diamonds, reason, now);
     store::moveWallet(db_, player, chips, diamonds, "grant", std::to_string(out.action.id), now);
+    // Read after the move, which holds the row until the commit: a wallet read before it could
+    // have been changed meanwhile by a table of a running server.
+    int64_t chipsNow = 0;
+    int64_t diamondsNow = 0;
+    {
+        Statement wallet = db_.prepare("SELECT chips, diamonds FROM players WHERE id = ?1");
+        wallet.bind(1, player).step();
+        chipsNow = wallet.integer(0);
+        diamondsNow = wallet.integer(1);
+    }  // done before the commit, which a statement still open would hold up
+    if (chipsNow < 0 || diamondsNow < 0)
+        return refused("the wallet holds " + std::to_string(chipsNow - chips) + " chips and " +
+                       std::to_string(diamondsNow - diamonds) + " diamonds, too few to take that much");
     tx.commit();
     return out;
 }
@@ -106,12 +117,17 @@ DecisionOutcome OperatorStore::ban(const std::string& player, bool banned, const
     if (reason.empty())
         return refused(std::string("a ") + (banned ? "ban" : "lifted ban") + " needs a reason (--reason TEXT)");
     Transaction tx(db_);
-    Statement q = db_.prepare("SELECT banned_at FROM players WHERE id = ?1");
-    q.bind(1, player);
-    if (!q.step()) return refused("there is no player " + player);
-    if ((q.integer(0) != 0) == banned)
+    // Changed only from the other state, so that of two at the same moment one is refused.
+    db_.prepare(banned ? "UPDATE players SET banned_at = ?1 WHERE id = ?2 AND banned_at = 0"
+                       : "UPDATE players SET banned_at = ?1 WHERE id = ?2 AND banned_at <> 0")
+        .bind(1, banned ? now : 0)
+        .bind(2, player)
+        .run();
+    if (db_.changes() != 1) {
+        if (!db_.prepare("SELECT 1 FROM players WHERE id = ?1").bind(1, player).step())
+            return refused("there is no player " + player);
         return refused("player " + player + (banned ? " is banned already" : " is not banned"));
-    db_.prepare("UPDATE players SET banned_at = ?1 WHERE id = ?2").bind(1, banned ? now : 0).bind(2, player).run();
+    }
     DecisionOutcome out;
     out.action = record(banned ? "ban" : "unban", player, 0, 0, 0, reason, now);
     tx.commit();

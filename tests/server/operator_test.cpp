@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/main_queue.h"
 #include "server/economy/economy_store.h"
@@ -99,6 +100,45 @@ TEST_P(OperatorTest, DecidesEachRequestOnce) {
             EXPECT_NE(second.err.find("already"), std::string::npos) << second.err;
             EXPECT_EQ(chips(), before + c.movedByFirst);
         }
+    }
+}
+
+// Operators deciding one request at the same moment, from processes of their own: one decision
+// lands, every other is refused as "already" decided (not failed), and the chips move once.
+TEST_P(OperatorTest, DecisionsAtTheSameMomentLandOnce) {
+    constexpr int kOperators = 4;
+    for (const char* verb : {"approve", "reject"}) {
+        SCOPED_TRACE(verb);
+        const bool approve = std::string(verb) == "approve";
+        // An approved deposit and a rejected withdrawal are the decisions that move chips.
+        const int64_t id = approve ? economy.addDeposit(ann, false, 300, "PAY", 100)
+                                   : economy.addWithdrawal(ann, false, 300, "+15550100", 100).requestId;
+        const int64_t before = chips();
+        std::vector<Ran> ran(kOperators);
+        std::vector<std::thread> operators;
+        {
+            // The request held by a writer of its own while the operators start, so that they
+            // come to it together once it lets go.
+            store::Database holder(db);
+            store::Transaction hold(holder);
+            holder.prepare("UPDATE payment_requests SET code = code WHERE id = ?1").bind(1, id).run();
+            for (Ran& r : ran)
+                operators.emplace_back([&, verb] { r = admin(db, {verb, std::to_string(id), "--reason", "at once"}); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            hold.commit();
+        }
+        for (std::thread& t : operators) t.join();
+        int landed = 0;
+        for (const Ran& r : ran) {
+            if (r.status == 0) {
+                ++landed;
+                continue;
+            }
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("already"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(landed, 1);
+        EXPECT_EQ(chips(), before + 300);
     }
 }
 
