@@ -61,8 +61,12 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         if (request.path == "/healthz") return sio::HttpReply::text(200, "alive\n");
         if (request.path == "/readyz") {
             const ops::ReadinessProbe::State state = readiness_->state();
-            return state.ready ? sio::HttpReply::text(200, "ready\n")
-                               : sio::HttpReply::text(503, "not ready: " + state.reason + "\n");
+            if (!state.ready) return sio::HttpReply::text(503, "not ready: " + state.reason + "\n");
+            // A node without its bus still plays the tables its players share, but a balancer
+            // should send new players to a node that reaches the others. Made before the port
+            // opens, so read here without a lock.
+            if (bus_ && !bus_->reachable()) return sio::HttpReply::text(503, "not ready: the bus cannot be reached\n");
+            return sio::HttpReply::text(200, "ready\n");
         }
         if (request.path == "/metrics") {
             sio::HttpReply reply = sio::HttpReply::text(200, metrics_->render());
