@@ -52,9 +52,8 @@ PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
         if (c.spinPrize) {
             Statement spin = db_.prepare(
                 "INSERT INTO spins (player_id, day, prize, created) VALUES (?1, NULL, ?2, ?3) RETURNING id");
-            spin.bind(1, c.playerId).bind(2, *c.spinPrize).bind(3, c.now).step();
-            spinId = spin.integer(0);
-            spin.run();
+            spin.bind(1, c.playerId).bind(2, *c.spinPrize).bind(3, c.now);
+            spinId = store::returnedId(spin);
         }
         Statement insert = db_.prepare(
             "INSERT INTO purchases (order_id, token, player_id, sku, pack_id, chips, diamonds, gift_bonus, spin_id,"
@@ -149,10 +148,8 @@ int64_t EconomyStore::addPaymentRequest(const std::string& playerId, const char*
         "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
     insert.bind(1, playerId).bind(2, kind).bind(3, crypto ? "crypto" : "mobile").bind(4, amount);
-    insert.bind(5, code).bind(6, address).bind(7, now).step();
-    const int64_t id = insert.integer(0);
-    insert.run();
-    return id;
+    insert.bind(5, code).bind(6, address).bind(7, now);
+    return store::returnedId(insert);
 }
 
 int64_t EconomyStore::addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,

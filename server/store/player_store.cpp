@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "server/random_ids.h"
+#include "server/store/returned_id.h"
 #include "server/store/schema.h"
 #include "server/store/wallet_ledger.h"
 
@@ -86,9 +87,8 @@ int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& 
     existing.bind(1, fromId).bind(2, toId);
     if (existing.step()) return existing.integer(0);
     Statement inserted = db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2) RETURNING id");
-    inserted.bind(1, fromId).bind(2, toId).step();
-    const int64_t requestId = inserted.integer(0);
-    inserted.run();
+    inserted.bind(1, fromId).bind(2, toId);
+    const int64_t requestId = returnedId(inserted);
     tx.commit();
     return requestId;
 }
