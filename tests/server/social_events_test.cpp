@@ -402,7 +402,7 @@ protected:
     FakeBus bus;
 };
 
-TEST_F(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoOutAfterTheCommit) {
+TEST_P(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoOutAfterTheCommit) {
     join("ann");
     join("bob");
     EXPECT_EQ(bus.here, (std::set<std::string>{ids["ann"], ids["bob"]}));
@@ -425,7 +425,7 @@ TEST_F(ClusterSocialTest, PlayersAreAnnouncedWhileConnectedAndPushesForOthersGoO
     EXPECT_TRUE(pushes("bob", "UC").empty());
 }
 
-TEST_F(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
+TEST_P(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
     join("ann");
     join("bob");
     join("cid");
@@ -454,7 +454,7 @@ TEST_F(ClusterSocialTest, BuddyListsMarkBuddiesOnlineOnAnotherNode) {
     EXPECT_EQ(online(pushes("ann", "buddyList").back()), (std::map<std::string, int>{{"bob", 0}, {"cid", 1}}));
 }
 
-TEST_F(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
+TEST_P(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
     join("ann");
     join("bob");
     join("cid");
@@ -499,6 +499,8 @@ TEST_F(ClusterSocialTest, AnInvitationToAnotherNodeIsAnsweredWhenTheNodesHave) {
         else EXPECT_EQ(answers.back()["data"]["invited"], c.invited) << c.name;
     }
 }
+
+TONK_ON_BOTH_BACKENDS(ClusterSocialTest);
 
 }  // namespace
 }  // namespace server::game
