@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/bus/bus_address.h"
+#include "server/ops/admin_command.h"
 #include "server/server_app.h"
 #include "server/social/maintenance_store.h"
 #include "server/store/database.h"
@@ -29,6 +30,8 @@ const char* kUsage =
     "  --tls-key FILE   PEM private key of that certificate, without a pass phrase\n"
     "  --web-root DIR   the browser build to serve at /play/ (default: the build's web folder\n"
     "                   when it exists)\n"
+    "  --log-format plain|json\n"
+    "                   log lines as text (the default) or one JSON object per line\n"
     "  --store-key-file FILE\n"
     "                   the store's public key, read at each purchase (overrides the settings'\n"
     "                   storePublicKeyFile; e.g. the local store of a client run with --prefs-dir)\n"
@@ -40,6 +43,7 @@ const char* kUsage =
     "                   server tells its players within seconds. START and END are UTC\n"
     "                   (2026-12-24T18:30:00Z) or now+MINUTES\n"
     "  --maintenance-off  cancel the announced window and exit\n"
+    "  admin ...        the operator's command on the database (tonk-server admin --help)\n"
     "  --help           show this text\n";
 
 std::string defaultDatabasePath() {
@@ -99,6 +103,14 @@ int setMaintenance(const std::string& databasePath, const std::vector<std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << server::ops::kAdminUsage;
+            return 0;
+        }
+        return server::ops::runAdmin(args, defaultDatabasePath(), std::cout, std::cerr);
+    }
     std::string settingsPath = TONK_DEFAULT_SERVER_SETTINGS;
     std::string databasePath;
     std::string host;
@@ -107,6 +119,7 @@ int main(int argc, char** argv) {
     std::string webRoot;
     std::string storeKeyFile;
     std::string bus;
+    std::string logFormat;
     int port = -1;
     bool maintenanceCommand = false;
     std::vector<std::string> window;
@@ -128,6 +141,12 @@ int main(int argc, char** argv) {
             tlsKey = argv[++i];
         } else if (arg == "--web-root" && hasValue) {
             webRoot = argv[++i];
+        } else if (arg == "--log-format" && hasValue) {
+            logFormat = argv[++i];
+            if (server::LogFormat format; !server::parseLogFormat(logFormat, format)) {
+                std::cerr << "tonk-server: --log-format takes plain or json\n";
+                return 2;
+            }
         } else if (arg == "--store-key-file" && hasValue) {
             storeKeyFile = argv[++i];
         } else if (arg == "--bus" && hasValue) {
@@ -177,6 +196,10 @@ int main(int argc, char** argv) {
         }
         settings.bus = bus;
     }
+    if (!logFormat.empty()) settings.logFormat = logFormat;
+    server::LogFormat format = server::LogFormat::Plain;
+    server::parseLogFormat(settings.logFormat, format);  // checked with the settings
+    server::setLogFormat(format);
 
     // Signals are taken by sigwait below, so every thread must have them blocked.
     sigset_t signals;

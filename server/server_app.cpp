@@ -1,7 +1,5 @@
 #include "server/server_app.h"
 
-#include <ctime>
-#include <iostream>
 #include <mutex>
 
 #include "server/bus/node_bus.h"
@@ -9,6 +7,8 @@
 #include "server/game/game_loop.h"
 #include "server/game/game_server.h"
 #include "server/game/held_outbox.h"
+#include "server/ops/metrics.h"
+#include "server/ops/readiness.h"
 #include "server/sio/socket_io_server.h"
 #include "server/store/checkpointer.h"
 #include "server/store/player_reader.h"
@@ -20,16 +20,12 @@ namespace server {
 
 namespace {
 constexpr double kMaintenancePollSeconds = 2;
-}  // namespace
+// How often the players online and the tables by state are published for /metrics, and how
+// often /readyz's answer is renewed.
+constexpr double kMetersSeconds = 1;
+constexpr auto kReadinessInterval = std::chrono::seconds(1);
 
-void logLine(const std::string& line) {
-    static std::mutex mutex;
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&now));
-    std::lock_guard<std::mutex> lock(mutex);
-    std::cerr << stamp << " " << line << std::endl;
-}
+}  // namespace
 
 ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     : settings_(std::move(settings)),
@@ -38,7 +34,9 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
       checkpoints_(store_->database().dialect() == store::Dialect::Sqlite
                        ? std::make_unique<store::Checkpointer>(store_->database())
                        : nullptr),
-      loop_(std::make_unique<game::GameLoop>()) {
+      loop_(std::make_unique<game::GameLoop>()),
+      metrics_(std::make_unique<ops::Metrics>()),
+      readiness_(std::make_unique<ops::ReadinessProbe>(databasePath, kReadinessInterval, logLine)) {
     sio::SocketIoOptions options;
     options.pingIntervalMs = settings_.pingIntervalMs;
     options.pingTimeoutMs = settings_.pingTimeoutMs;
@@ -58,6 +56,23 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
             return sio::HttpReply::text(200, configBody_);
         }
         if (request.path == "/") return sio::HttpReply::text(200, "tonk-server\n");
+        // The operator's probes: counts and a kept answer only, nothing secret, no work a
+        // stranger could make the server repeat (see server/README.md, Operating).
+        if (request.path == "/healthz") return sio::HttpReply::text(200, "alive\n");
+        if (request.path == "/readyz") {
+            const ops::ReadinessProbe::State state = readiness_->state();
+            if (!state.ready) return sio::HttpReply::text(503, "not ready: " + state.reason + "\n");
+            // A node without its bus still plays the tables its players share, but a balancer
+            // should send new players to a node that reaches the others. Made before the port
+            // opens, so read here without a lock.
+            if (bus_ && !bus_->reachable()) return sio::HttpReply::text(503, "not ready: the bus cannot be reached\n");
+            return sio::HttpReply::text(200, "ready\n");
+        }
+        if (request.path == "/metrics") {
+            sio::HttpReply reply = sio::HttpReply::text(200, metrics_->render());
+            reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+            return reply;
+        }
         if (web::PlaySite::serves(request.path)) {
             std::shared_ptr<const web::PlaySite> site;
             {
@@ -88,6 +103,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
     };
     hooks.log = logLine;
     network_ = sio::SocketIoServer::create(options, std::move(hooks));
+    metrics_->gaugeOf("tonk_connections", "Connections open, HTTP and WebSocket alike.",
+                      [this] { return static_cast<int64_t>(network_->connections()); });
     // The game thread commits each group of steps with one sync, then sends what they produced.
     held_ = std::make_unique<game::HeldOutbox>(*network_);
     game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
@@ -107,6 +124,8 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         bus_->onTaken([this](const std::string& playerId) { game_->takenElsewhere(playerId); });
         game_->joinBus(*bus_);
     }
+    // Before the network starts, so the first scrape finds every series.
+    game_->measureWith(*metrics_, kMetersSeconds);
     loop_->setGroupEnd(
         [this] {
             game_->endGroup(*held_);

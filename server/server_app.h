@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/log_line.h"
 #include "server/settings.h"
 
 namespace server {
@@ -29,6 +30,10 @@ class SocketIoServer;
 namespace web {
 class PlaySite;
 }
+namespace ops {
+class Metrics;
+class ReadinessProbe;
+}  // namespace ops
 
 class ServerApp {
 public:
@@ -58,11 +63,10 @@ private:
     std::unique_ptr<game::HeldOutbox> held_;
     std::unique_ptr<game::GameLoop> loop_;
     std::unique_ptr<game::GameServer> game_;
-    std::unique_ptr<bus::NodeBus> bus_;          // with settings.bus only: this node's seat in the cluster
-    std::shared_ptr<const web::PlaySite> play_;  // under configMutex_: set once the port is bound
+    std::unique_ptr<bus::NodeBus> bus_;               // with settings.bus only: this node's seat in the cluster
+    std::shared_ptr<const web::PlaySite> play_;       // under configMutex_: set once the port is bound
+    std::unique_ptr<ops::Metrics> metrics_;           // GET /metrics
+    std::unique_ptr<ops::ReadinessProbe> readiness_;  // GET /readyz
 };
-
-// One log line on standard error, safe from any thread.
-void logLine(const std::string& line);
 
 }  // namespace server

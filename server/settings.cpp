@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "server/bus/bus_address.h"
+#include "server/log_line.h"
 
 namespace server {
 namespace {
@@ -66,6 +67,7 @@ std::string checkRanges(const ServerSettings& s) {
         return "\"busPresenceSeconds\" must be between 0.3 and 3600";
     if (!(s.busRequestSeconds >= 0.05 && s.busRequestSeconds <= 60))
         return "\"busRequestSeconds\" must be between 0.05 and 60";
+    if (LogFormat format; !parseLogFormat(s.logFormat, format)) return "\"logFormat\" must be \"plain\" or \"json\"";
     // The client refuses a configuration without these two, so a server without them is useless.
     if (!s.config.contains("AV") || !s.config.contains("IV")) return "\"config\" must hold \"AV\" and \"IV\"";
     return "";
@@ -134,6 +136,7 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "maxConnections", s.maxConnections, isInteger, "an integer"),
         readKey(doc, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, isInteger, "an integer"),
         readKey(doc, "logLinesPerSecond", s.logLinesPerSecond, isInteger, "an integer"),
+        readKey(doc, "logFormat", s.logFormat, isString, "a string"),
         readKey(
             doc, "config", s.config, [](const json& v) { return v.is_object(); }, "an object"),
 

@@ -62,6 +62,8 @@ struct ServerSettings {
     int maxConnections = 0;
     int maxConnectionsPerAddress = 256;
     int logLinesPerSecond = 5;
+    // "plain" (a time and the text) or "json" (one object per line, see server/log_line.h).
+    std::string logFormat = "plain";
 
     // The "config" object of the configuration document, passed on as written.
     nlohmann::json config = nlohmann::json::object();

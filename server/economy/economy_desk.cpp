@@ -159,7 +159,7 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
     const std::string signature = game::requireString(purchase, "signature");
     std::string orderId = game::optionalString(purchase, "orderId").value_or("");
     auto refuse = [&](const std::string& message, const std::string& why) {
-        log_("purchase " + orderId + " of " + playerId + " refused: " + why);
+        log_({LogLevel::Warning, "purchase " + orderId + " of " + playerId + " refused: " + why, playerId});
         link.refuse(transport::en::HP, message, {{"orderId", orderId}});
     };
 
@@ -228,7 +228,7 @@ void EconomyDesk::onPurchase(const std::string& playerId, const json& data, cons
     answer["totalChips"] = outcome.wallet.chips;
     answer["totalCoins"] = outcome.wallet.diamonds;
     if (outcome.kind == PurchaseOutcome::Repeated) answer["duplicate"] = true;
-    else log_("purchase " + orderId + " (" + sku + ") credited to " + playerId);
+    else log_({LogLevel::Info, "purchase " + orderId + " (" + sku + ") credited to " + playerId, playerId});
     link.reply(transport::en::HP, answer, "");
     link.reply(transport::en::UC, {{"Chips", outcome.wallet.chips}}, "");
 }
@@ -239,7 +239,7 @@ void EconomyDesk::onCollectSpin(const std::string& playerId, const json& data, c
         throw fieldError("fbshare", "must be true or false");
     const bool shared = share != data.end() && share->is_boolean() && share->get<bool>();
     // A share cannot be proved from here: its bonus is small and comes at most once per spin.
-    const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0);
+    const std::optional<SpinCollected> got = store_.collectSpin(playerId, shared ? settings_.shareBonus : 0, now_());
     if (!got) throw RequestError("There is no spin to collect.");
     link.reply(transport::en::CSB,
                {{"Chips", got->prize + got->shareBonus},
@@ -291,7 +291,7 @@ void EconomyDesk::onDeposit(const std::string& playerId, const json& data, const
         throw RequestError("Please enter the payment code of your transfer.");
     if (crypto) code.clear();
     const int64_t id = store_.addDeposit(playerId, crypto, amount, code, now_());
-    log_("deposit request " + std::to_string(id) + " of " + playerId + " stored");
+    log_({LogLevel::Info, "deposit request " + std::to_string(id) + " of " + playerId + " stored", playerId});
     json answer = {{"crypto", crypto ? 1 : 0}, {"requestId", id}, {"amount", std::to_string(amount)}};
     if (crypto && !settings_.cryptoCheckoutUrl.empty()) {
         std::string url = settings_.cryptoCheckoutUrl;
@@ -320,7 +320,8 @@ void EconomyDesk::onWithdraw(const std::string& playerId, const json& data, cons
     }
     const WithdrawalOutcome outcome = store_.addWithdrawal(playerId, crypto, amount, address, now_());
     if (outcome.requestId == 0) throw RequestError("You do not have that many chips.");
-    log_("withdrawal request " + std::to_string(outcome.requestId) + " of " + playerId + " stored");
+    log_({LogLevel::Info, "withdrawal request " + std::to_string(outcome.requestId) + " of " + playerId + " stored",
+          playerId});
     link.reply(transport::en::withdraw,
                {{"crypto", crypto ? 1 : 0}, {"requestId", outcome.requestId}, {"totalChips", outcome.wallet.chips}},
                "Your withdrawal request #" + std::to_string(outcome.requestId) + " for " + std::to_string(amount) +

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/log_line.h"
 #include "server/economy/economy_settings.h"
 #include "server/economy/economy_store.h"
 
@@ -16,7 +17,7 @@ namespace server::economy {
 
 class EconomyDesk {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = server::Log;
     // How answers leave: a success (with a message the client may show) or a refusal.
     struct Link {
         std::function<void(const std::string& en, const nlohmann::json& data, const std::string& message)> reply;

@@ -1,5 +1,8 @@
 #include "server/economy/economy_store.h"
 
+#include "server/store/returned_id.h"
+#include "server/store/wallet_ledger.h"
+
 namespace server::economy {
 
 using store::Statement;
@@ -28,15 +31,6 @@ Wallet EconomyStore::readWallet(const std::string& playerId) {
 
 Wallet EconomyStore::wallet(const std::string& playerId) { return readWallet(playerId); }
 
-void EconomyStore::move(const std::string& playerId, int64_t chips, int64_t diamonds) {
-    db_.prepare("UPDATE players SET chips = chips + ?1, diamonds = diamonds + ?2 WHERE id = ?3")
-        .bind(1, chips)
-        .bind(2, diamonds)
-        .bind(3, playerId)
-        .run();
-    if (db_.changes() != 1) throw StoreError("no player " + playerId);
-}
-
 PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
     return onDisk([&]() -> PurchaseOutcome {
         Transaction tx(db_);
@@ -58,9 +52,8 @@ PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
         if (c.spinPrize) {
             Statement spin = db_.prepare(
                 "INSERT INTO spins (player_id, day, prize, created) VALUES (?1, NULL, ?2, ?3) RETURNING id");
-            spin.bind(1, c.playerId).bind(2, *c.spinPrize).bind(3, c.now).step();
-            spinId = spin.integer(0);
-            spin.run();
+            spin.bind(1, c.playerId).bind(2, *c.spinPrize).bind(3, c.now);
+            spinId = store::returnedId(spin);
         }
         Statement insert = db_.prepare(
             "INSERT INTO purchases (order_id, token, player_id, sku, pack_id, chips, diamonds, gift_bonus, spin_id,"
@@ -68,7 +61,7 @@ PurchaseOutcome EconomyStore::creditPurchase(const PurchaseCredit& c) {
         insert.bind(1, c.orderId).bind(2, c.token).bind(3, c.playerId).bind(4, c.sku).bind(5, c.packId);
         insert.bind(6, c.chips).bind(7, c.diamonds).bind(8, c.giftBonus).bind(9, spinId).bind(10, c.now);
         insert.run();
-        move(c.playerId, c.chips, c.diamonds);
+        store::moveWallet(db_, c.playerId, c.chips, c.diamonds, "purchase", c.orderId, c.now);
         out.chips = c.chips;
         out.diamonds = c.diamonds;
         out.giftBonus = c.giftBonus;
@@ -98,7 +91,7 @@ std::optional<Spin> EconomyStore::openSpin(const std::string& playerId, const st
     return spin;
 }
 
-std::optional<SpinCollected> EconomyStore::collectSpin(const std::string& playerId, int64_t shareBonus) {
+std::optional<SpinCollected> EconomyStore::collectSpin(const std::string& playerId, int64_t shareBonus, int64_t now) {
     return onDisk([&]() -> std::optional<SpinCollected> {
         Transaction tx(db_);
         Statement q =
@@ -109,7 +102,7 @@ std::optional<SpinCollected> EconomyStore::collectSpin(const std::string& player
         SpinCollected out{q.integer(1), shareBonus, {}};
         db_.prepare("UPDATE spins SET collected = 1 WHERE id = ?1 AND collected = 0").bind(1, id).run();
         if (db_.changes() != 1) return std::nullopt;
-        move(playerId, out.prize + out.shareBonus, 0);
+        store::moveWallet(db_, playerId, out.prize + out.shareBonus, 0, "spin", std::to_string(id), now);
         out.wallet = readWallet(playerId);
         tx.commit();
         return out;
@@ -137,14 +130,12 @@ VideoOutcome EconomyStore::grantVideo(const std::string& playerId, VideoKind kin
             out.wallet = readWallet(playerId);
             return out;
         }
-        db_.prepare("INSERT INTO video_rewards (player_id, kind, amount, day, at) VALUES (?1, ?2, ?3, ?4, ?5)")
-            .bind(1, playerId)
-            .bind(2, kindName)
-            .bind(3, amount)
-            .bind(4, day)
-            .bind(5, now)
-            .run();
-        move(playerId, kind == VideoKind::Chips ? amount : 0, kind == VideoKind::Diamonds ? amount : 0);
+        Statement reward = db_.prepare(
+            "INSERT INTO video_rewards (player_id, kind, amount, day, at) VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+        reward.bind(1, playerId).bind(2, kindName).bind(3, amount).bind(4, day).bind(5, now);
+        store::moveWallet(db_, playerId, kind == VideoKind::Chips ? amount : 0,
+                          kind == VideoKind::Diamonds ? amount : 0, "video", std::to_string(store::returnedId(reward)),
+                          now);
         out.wallet = readWallet(playerId);
         tx.commit();
         return out;
@@ -157,10 +148,8 @@ int64_t EconomyStore::addPaymentRequest(const std::string& playerId, const char*
         "INSERT INTO payment_requests (player_id, kind, method, amount, code, address, created)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
     insert.bind(1, playerId).bind(2, kind).bind(3, crypto ? "crypto" : "mobile").bind(4, amount);
-    insert.bind(5, code).bind(6, address).bind(7, now).step();
-    const int64_t id = insert.integer(0);
-    insert.run();
-    return id;
+    insert.bind(5, code).bind(6, address).bind(7, now);
+    return store::returnedId(insert);
 }
 
 int64_t EconomyStore::addDeposit(const std::string& playerId, bool crypto, int64_t amount, const std::string& code,
@@ -181,7 +170,7 @@ WithdrawalOutcome EconomyStore::addWithdrawal(const std::string& playerId, bool 
         out.wallet = readWallet(playerId);
         if (out.wallet.chips < amount) return out;
         out.requestId = addPaymentRequest(playerId, "withdraw", crypto, amount, "", address, now);
-        move(playerId, -amount, 0);
+        store::moveWallet(db_, playerId, -amount, 0, "withdrawal", std::to_string(out.requestId), now);
         out.wallet = readWallet(playerId);
         tx.commit();
         return out;
@@ -192,13 +181,11 @@ std::optional<Wallet> EconomyStore::convert(const std::string& playerId, int64_t
     return onDisk([&]() -> std::optional<Wallet> {
         Transaction tx(db_);
         if (readWallet(playerId).diamonds < diamonds) return std::nullopt;
-        db_.prepare("INSERT INTO conversions (player_id, diamonds, chips, created) VALUES (?1, ?2, ?3, ?4)")
-            .bind(1, playerId)
-            .bind(2, diamonds)
-            .bind(3, chips)
-            .bind(4, now)
-            .run();
-        move(playerId, chips, -diamonds);
+        Statement conversion = db_.prepare(
+            "INSERT INTO conversions (player_id, diamonds, chips, created) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+        conversion.bind(1, playerId).bind(2, diamonds).bind(3, chips).bind(4, now);
+        store::moveWallet(db_, playerId, chips, -diamonds, "conversion", std::to_string(store::returnedId(conversion)),
+                          now);
         Wallet w = readWallet(playerId);
         tx.commit();
         return w;

@@ -1,9 +1,9 @@
 #pragma once
 // The wallet movements of the economy in SQLite, beside the players: verified purchases (each
 // order credited once), roulette spins, video rewards, deposit and withdrawal requests and
-// conversions. Every movement is one transaction: the record and the wallet change together or
-// not at all. Uses the game thread's connection to the players' file, so it shares that thread's
-// grouped commits (see Database::groupCommits) instead of waiting on their lock; a movement is
+// conversions. Every movement is one transaction: the record, the wallet and its history
+// (store/wallet_ledger.h) change together or not at all. Uses the game thread's connection to the players' file, so it
+// shares that thread's grouped commits (see Database::groupCommits) instead of waiting on their lock; a movement is
 // committed by itself, the open group first, before its answer is formed, so an answer that says
 // money moved is on disk whatever becomes of the rest of the group. Called between the game
 // thread's steps, never inside another transaction.
@@ -81,7 +81,7 @@ public:
     std::optional<Spin> openSpin(const std::string& playerId, const std::string& day, std::optional<int64_t> dailyPrize,
                                  int64_t now);
     // Credits the oldest open spin (plus the share bonus) and closes it.
-    std::optional<SpinCollected> collectSpin(const std::string& playerId, int64_t shareBonus);
+    std::optional<SpinCollected> collectSpin(const std::string& playerId, int64_t shareBonus, int64_t now);
 
     VideoOutcome grantVideo(const std::string& playerId, VideoKind kind, int64_t amount, const std::string& day,
                             int64_t now, int perDay, double spacingSeconds);
@@ -96,7 +96,6 @@ public:
 
 private:
     Wallet readWallet(const std::string& playerId);
-    void move(const std::string& playerId, int64_t chips, int64_t diamonds);
     // A deposit or withdrawal request for the operator, inside the caller's transaction; its number.
     int64_t addPaymentRequest(const std::string& playerId, const char* kind, bool crypto, int64_t amount,
                               const std::string& code, const std::string& address, int64_t now);

@@ -54,6 +54,7 @@ void GameServer::onLogin(const std::string& sid, Session& session, const json& d
     const std::string fid = trimmed(requireString(data, "fid"));
     if (fid.empty()) throw fieldError("fid", "is missing");
     if (fid.size() > kMaxFidBytes) throw fieldError("fid", "is too long");
+    if (operators_.bannedFid(fid)) throw RequestError(kBannedMessage);
     store::NewPlayer fresh;
     fresh.fid = fid;
     // Names are shown on every seat and list: keep them to a size the screens can hold.

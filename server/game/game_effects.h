@@ -19,7 +19,8 @@ struct GameMessage {
 
 struct ChipMove {
     int seat = -1;
-    int64_t delta = 0;  // into the seat's wallet (negative: out of it, into the pot)
+    int64_t delta = 0;      // into the seat's wallet (negative: out of it, into the pot)
+    const char* kind = "";  // what moved it, for the wallet's history: "bet", "gift", "win"
 };
 
 // A game came to its end: who played it (seats) and who won (-1: nobody).
@@ -42,7 +43,7 @@ struct Effects {
     void toOthers(int si, std::string en, nlohmann::json data) {
         messages.push_back({std::move(en), std::move(data), -1, si});
     }
-    void move(int si, int64_t delta) { chips.push_back({si, delta}); }
+    void move(int si, int64_t delta, const char* kind) { chips.push_back({si, delta, kind}); }
 };
 
 }  // namespace server::game

@@ -82,11 +82,15 @@ void GameServer::onDisconnect(const std::string& sid) {
 
 void GameServer::endGroup(HeldOutbox& held) {
     store::Database& db = store_.database();
+    const bool writes = db.groupOpen();
+    const auto started = std::chrono::steady_clock::now();
     try {
         db.commitGroup();
     } catch (const store::StoreError& e) {
-        log_(std::string("could not save the last steps: ") + e.what());
+        log_({LogLevel::Error, std::string("could not save the last steps: ") + e.what()});
     }
+    if (meters_ && writes)
+        meters_->commit(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::vector<Asked> asked;
     asked.swap(asked_);
     std::vector<BusPush> pushes;
@@ -94,10 +98,31 @@ void GameServer::endGroup(HeldOutbox& held) {
     if (!db.takeLostGroup()) {
         play_.groupSaved();
         for (BusPush& p : pushes) bus_->push(p.playerId, p.en, p.data, std::move(p.delivered));
+        measured(asked);
         return;
     }
+    if (meters_) meters_->lostCommit();
     held.discard();
     groupLost(asked);
+    measured(asked);
+}
+
+void GameServer::measured(const std::vector<Asked>& asked) {
+    if (!meters_) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const Asked& a : asked)
+        if (!a.heartbeat)
+            meters_->request(knowsCode(a.en) ? a.en : "unknown", std::chrono::duration<double>(now - a.start).count());
+}
+
+void GameServer::measureWith(ops::Metrics& metrics, double publishSeconds) {
+    meters_ = std::make_unique<GameMeters>(metrics);
+    publishMeters(publishSeconds);
+}
+
+void GameServer::publishMeters(double seconds) {
+    meters_->publish(onlinePlayers_.size(), tables_);
+    scheduler_.after(seconds, [this, seconds] { publishMeters(seconds); });
 }
 
 void GameServer::groupLost(const std::vector<Asked>& asked) {
@@ -141,7 +166,7 @@ bool GameServer::accountSaved(const std::string& playerId) {
     }
 }
 
-void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
+const std::map<std::string, GameServer::Handler>& GameServer::handlers() {
     static const std::map<std::string, Handler> kHandlers = {
         {transport::en::GL, &GameServer::onLogin},
         {transport::en::MP, &GameServer::onProfile},
@@ -161,10 +186,19 @@ void GameServer::dispatch(const std::string& sid, const transport::Request& requ
         {transport::en::chatHistory, &GameServer::onChatHistory},
         {transport::en::sendMsg, &GameServer::onSendMessage},
     };
-    auto handler = kHandlers.find(request.en);
+    return kHandlers;
+}
+
+bool GameServer::knowsCode(const std::string& en) const {
+    return handlers().count(en) > 0 || PlayDirector::isPlayRequest(en) || economy_.handles(en);
+}
+
+void GameServer::dispatch(const std::string& sid, const transport::Request& request) {
+    const std::map<std::string, Handler>& known = handlers();
+    auto handler = known.find(request.en);
     const bool play = PlayDirector::isPlayRequest(request.en);
     const bool economy = economy_.handles(request.en);
-    if (handler == kHandlers.end() && !play && !economy) {
+    if (handler == known.end() && !play && !economy) {
         replyError(sid, request.en, "Unknown request \"" + request.en + "\".");
         return;
     }
@@ -182,6 +216,7 @@ void GameServer::dispatch(const std::string& sid, const transport::Request& requ
                     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.success(en, data, message));
                 },
                 [this, sid](const std::string& en, const std::string& message, const json& data) {
+                    if (meters_) meters_->refused();
                     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message, data));
                 }};
             economy_.handle(session.playerId, request.en, request.data, link);
@@ -206,10 +241,12 @@ void GameServer::answerGuarded(const std::string& sid, const std::string& en, co
         // Logged once by the connection, when it is lost and again when it is back.
         replyError(sid, en, kUnavailable);
     } catch (const store::StoreError& e) {
-        log_("store error in \"" + en + "\": " + e.what());
+        if (meters_) meters_->storeError();
+        log_({LogLevel::Error, "store error in \"" + en + "\": " + e.what(), playerOf(sid)});
         replyError(sid, en, kNotSaved);
     } catch (const std::exception& e) {
-        log_("failed \"" + en + "\": " + e.what());
+        if (meters_) meters_->internalError();
+        log_({LogLevel::Error, "failed \"" + en + "\": " + e.what(), playerOf(sid)});
         replyError(sid, en, "The server could not handle this request.");
     }
 }
@@ -223,8 +260,9 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
     if (session.pendingReads >= kMaxPendingReads)
         throw RequestError("Too many requests at once. Please wait for the answers.");
     ++session.pendingReads;
+    const auto start = asked_.back().start;
     asked_.pop_back();  // answered by the reader in a later group, not by this one
-    reader_->ask([this, sid, en, read = std::move(read)](store::PlayerQueries& players) {
+    reader_->ask([this, sid, en, start, read = std::move(read)](store::PlayerQueries& players) {
         // The whole reply is made here, beside the game thread (the codec only reads its settings).
         json reply;
         std::exception_ptr failure;
@@ -234,11 +272,11 @@ void GameServer::answerRead(const std::string& sid, Session& session, const std:
             failure = std::current_exception();
         }
         // Back on the game loop: sent through the outbox like every other reply.
-        return store::PlayerReader::Task([this, sid, en, reply = std::move(reply), failure] {
+        return store::PlayerReader::Task([this, sid, en, start, reply = std::move(reply), failure] {
             auto session = sessions_.find(sid);
             if (session == sessions_.end()) return;  // the asker is gone
             --session->second.pendingReads;
-            asked_.push_back({sid, en});
+            asked_.push_back({sid, en, false, start});
             answerGuarded(sid, en, [&] {
                 if (failure) std::rethrow_exception(failure);
                 outbox_.emit(sid, transport::wire::kReplyEvent, reply);
@@ -252,6 +290,7 @@ void GameServer::reply(const std::string& sid, const std::string& en, const json
 }
 
 void GameServer::replyError(const std::string& sid, const std::string& en, const std::string& message) {
+    if (meters_) meters_->refused();
     outbox_.emit(sid, transport::wire::kReplyEvent, codec_.error(en, message));
 }
 
@@ -292,6 +331,11 @@ void GameServer::playerOnline(const std::string& playerId, const std::string& si
 void GameServer::playerOffline(const std::string& playerId) {
     onlinePlayers_.erase(playerId);
     if (bus_) bus_->withdraw(playerId);
+}
+
+std::string GameServer::playerOf(const std::string& sid) const {
+    auto session = sessions_.find(sid);
+    return session == sessions_.end() ? std::string() : session->second.playerId;
 }
 
 bool GameServer::isOnline(const std::string& playerId) const { return onlinePlayers_.count(playerId) > 0; }

@@ -2,13 +2,17 @@
 // The server's game logic, run by the game loop only: sessions and logins, the lobby requests,
 // and seating players at tables. The network layer calls the three entry points; everything
 // leaves through the Outbox.
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "protocol/envelope.h"
+#include "server/log_line.h"
 #include "server/economy/economy_desk.h"
+#include "server/game/game_meters.h"
 #include "server/game/held_outbox.h"
 #include "server/game/outbox.h"
 #include "server/game/player_bus.h"
@@ -17,6 +21,7 @@
 #include "server/game/table_join_limiter.h"
 #include "server/game/table_registry.h"
 #include "server/log_limiter.h"
+#include "server/ops/operator_store.h"
 #include "server/settings.h"
 #include "server/social/chat_store.h"
 #include "server/social/maintenance_store.h"
@@ -25,9 +30,12 @@
 
 namespace server::game {
 
+// The refusal of a banned player's login, and what a banned player online is told.
+inline constexpr const char* kBannedMessage = "This account is banned from this server.";
+
 class GameServer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = server::Log;
 
     GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
                Log log);
@@ -61,10 +69,15 @@ public:
     // login here would sign it out.
     void takenElsewhere(const std::string& playerId);
 
+    // From now on the game is counted in `metrics` (GameMeters says what), the players online
+    // and the tables by state published every `publishSeconds`. `metrics` outlives this object.
+    void measureWith(ops::Metrics& metrics, double publishSeconds);
+
     const TableRegistry& tables() const { return tables_; }
     economy::EconomyDesk& economy() { return economy_; }
 
-    // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF").
+    // Looks for a changed maintenance window every pollSeconds and pushes it ("MMOF"), and for
+    // the operator's new decisions (server/ops/operator_events.cpp).
     void watchMaintenance(double pollSeconds);
     std::function<void(const social::MaintenanceWindow&)> onMaintenanceChanged;
 
@@ -75,12 +88,18 @@ private:
         int pendingReads = 0;  // requests handed to the reader and not yet answered
     };
     using Handler = void (GameServer::*)(const std::string& sid, Session&, const nlohmann::json&);
+    static const std::map<std::string, Handler>& handlers();
     // What a connection asked in the open group and has an answer coming in it.
     struct Asked {
         std::string sid;
         std::string en;
         bool heartbeat = false;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     };
+    // The request codes this server answers (a stranger's others are all "unknown" in metrics).
+    bool knowsCode(const std::string& en) const;
+    void measured(const std::vector<Asked>& asked);
+    void publishMeters(double seconds);
     void groupLost(const std::vector<Asked>& asked);
     // Whether the player's account is in the database (true when it cannot be told).
     bool accountSaved(const std::string& playerId);
@@ -105,6 +124,8 @@ private:
     void playerOnline(const std::string& playerId, const std::string& sid);
     void playerOffline(const std::string& playerId);
     bool isOnline(const std::string& playerId) const;
+    // The player logged in on the connection, "" when none.
+    std::string playerOf(const std::string& sid) const;
 
     // Account and lobby (account_events.cpp).
     void onLogin(const std::string& sid, Session&, const nlohmann::json& data);
@@ -122,6 +143,10 @@ private:
     void onChatHistory(const std::string& sid, Session&, const nlohmann::json& data);
     void onSendMessage(const std::string& sid, Session&, const nlohmann::json& data);
     void checkMaintenance();
+    // The operator's decisions made since the last look (server/ops/operator_events.cpp).
+    void watchOperator();
+    void checkOperatorActions();
+    void signOutBanned(const std::string& playerId);
     // Moves of the game at the player's table (play_events.cpp).
     void onPlay(const std::string& sid, Session&, const transport::Request& request);
 
@@ -169,10 +194,13 @@ private:
     social::ChatStore chat_{store_.database()};
     social::MaintenanceStore maintenance_{store_.database()};
     int64_t maintenanceRevision_ = 0;
+    ops::OperatorStore operators_{store_.database()};
+    int64_t operatorSeen_ = 0;  // the last decision of the operator acted upon
     double maintenancePoll_ = 5;
     PlayDirector play_;
     store::PlayerReader* reader_ = nullptr;
     PlayerBus* bus_ = nullptr;
+    std::unique_ptr<GameMeters> meters_;  // null until measureWith()
 };
 
 }  // namespace server::game

@@ -84,7 +84,7 @@ std::vector<std::string> PlayDirector::restoreTables() {
         for (const std::string& human : table->humanIds()) humans.push_back(human);
         resume(*table);
     }
-    for (const std::string& e : errors) log_("not restored: " + e);
+    for (const std::string& e : errors) log_({LogLevel::Warning, "not restored: " + e});
     return humans;
 }
 
@@ -111,13 +111,13 @@ std::vector<std::string> PlayDirector::restoreUnsaved() {
                 saved = store_.lastSaved(id);
             }
         } catch (const std::exception& e) {
-            log_("table " + id + " stops: it could not be read back (" + e.what() + ")");
+            log_({LogLevel::Error, "table " + id + " stops: it could not be read back (" + e.what() + ")", "", id});
             continue;
         }
         if (!saved) continue;  // opened by the lost group
         Table* table = tables_.adopt(std::move(saved));
         if (!table) {
-            log_("table " + id + " stops: it clashes with a table still running");
+            log_({LogLevel::Error, "table " + id + " stops: it clashes with a table still running", "", id});
             continue;
         }
         for (const std::string& human : table->humanIds()) humans.insert(human);
@@ -225,7 +225,7 @@ void PlayDirector::commit(Table& table, Effects& fx) {
     std::vector<WalletMove> wallets;
     for (const ChipMove& move : fx.chips) {
         const SeatedPlayer* p = table.player(move.seat);
-        if (p && !p->isBot) wallets.push_back({p->id, move.delta});
+        if (p && !p->isBot) wallets.push_back({p->id, move.delta, move.kind});
     }
     std::optional<GameRecord> record;
     if (fx.finished) {
@@ -279,7 +279,7 @@ void PlayDirector::phaseTimerRanOut(const std::string& tableId) {
         RoundFlow(*table, rules_, random_, fx).timerRanOut();
         commit(*table, fx);
     } catch (const std::exception& e) {
-        log_("table " + tableId + ": the game could not go on: " + e.what());
+        log_({LogLevel::Error, "table " + tableId + ": the game could not go on: " + e.what(), "", tableId});
     }
 }
 
@@ -334,7 +334,8 @@ void PlayDirector::botActs(const std::string& tableId) {
                 judge.draw(si, !botTakesOpenCard(state, si, threshold));
             } else {
                 auto refused = [&](const std::string& why) {
-                    log_("table " + tableId + ": a bot's move was refused (" + why + ")");
+                    log_({LogLevel::Warning, "table " + tableId + ": a bot's move was refused (" + why + ")", "",
+                          tableId});
                 };
                 TurnEnd end = TurnEnd::Goes;
                 try {
@@ -348,7 +349,7 @@ void PlayDirector::botActs(const std::string& tableId) {
         }
         commit(*table, fx);
     } catch (const std::exception& e) {
-        log_("table " + tableId + ": a bot could not move: " + e.what());
+        log_({LogLevel::Error, "table " + tableId + ": a bot could not move: " + e.what(), "", tableId});
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/deck.h"
+#include "server/log_line.h"
 #include "server/game/game_effects.h"
 #include "server/game/round_flow.h"
 #include "server/game/scheduler.h"
@@ -24,7 +25,7 @@ PlayRules playRulesFrom(const ServerSettings& settings);
 class PlayDirector {
 public:
     using Push = std::function<void(const std::string& playerId, const std::string& en, const nlohmann::json& data)>;
-    using Log = std::function<void(const std::string&)>;
+    using Log = server::Log;
 
     PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
                  store::PlayerStore& players, Push push, Log log);

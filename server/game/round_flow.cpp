@@ -106,7 +106,7 @@ void RoundFlow::chooseGift(int si, const std::string& giftId) {
     if (player->chips < gift->price)
         throw RequestError("You need " + std::to_string(gift->price) + " chips for this gift.");
     player->chips -= gift->price;
-    fx_.move(si, -gift->price);
+    fx_.move(si, -gift->price, "gift");
     state_.pot += gift->price;
     player->drink = gift->name();
     seat.choseGift = true;
@@ -160,7 +160,7 @@ void RoundFlow::deal() {
         order.push_back(si);
         if (chips) {
             table_.player(si)->chips -= boot;
-            fx_.move(si, -boot);
+            fx_.move(si, -boot, "bet");
             state_.pot += boot;
         }
     }
@@ -300,7 +300,7 @@ void RoundFlow::endGame(int winner) {
     if (winner >= 0 && table_.player(winner) && state_.pot > 0) {
         winnings = state_.pot;
         table_.player(winner)->chips += winnings;
-        fx_.move(winner, winnings);
+        fx_.move(winner, winnings, "win");
         state_.pot = 0;
     }
     fx_.toAll(transport::en::WD, {{"pi", scoreSheet(table_, state_.lastWinner, winner, winnings, rules_.gameLimit)},

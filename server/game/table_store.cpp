@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "server/social/player_levels.h"
+#include "server/store/wallet_ledger.h"
 
 namespace server::game {
 
@@ -16,11 +17,9 @@ void TableStore::commit(const Table& table, const std::vector<WalletMove>& walle
     std::string doc = tableDocument(table).dump();
     written_[table.id()] = doc;  // tried counts: the table in memory has moved on either way
     store::Transaction tx(db_);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     for (const WalletMove& move : wallets)
-        db_.prepare("UPDATE players SET chips = chips + ?1 WHERE id = ?2")
-            .bind(1, move.delta)
-            .bind(2, move.playerId)
-            .run();
+        store::moveWallet(db_, move.playerId, move.delta, 0, move.kind, table.id(), now);
     if (game)
         for (const std::string& id : game->players) {
             // Every finished game is a play on the profile and earns level points.

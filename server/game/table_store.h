@@ -20,6 +20,7 @@ namespace server::game {
 struct WalletMove {
     std::string playerId;
     int64_t delta = 0;
+    std::string kind;  // what moved it, for the wallet's history
 };
 
 struct GameRecord {

@@ -144,6 +144,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return open_ >= total_;
     }
+    int open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open_;
+    }
 
 private:
     void release(const net::ip::address& address) {
@@ -324,6 +328,8 @@ public:
     void emit(const std::string& sid, const std::string& event, const nlohmann::json& payload) override;
     void hangUp(const std::string& sid) override;
     void requestDone(const std::string& sid) override;
+    // Set before the network threads start, so any of them (a scrape) may read it.
+    int connections() const override { return counts_ ? counts_->open() : 0; }
 
     const SocketIoOptions& options() const { return options_; }
     const SocketIoHooks& hooks() const { return hooks_; }

@@ -82,6 +82,8 @@ public:
     // Each onEvent is answered by one call of this, from any thread, once the game has run the
     // event: a connection with maxRequestsInFlight events unanswered is not read meanwhile.
     virtual void requestDone(const std::string& sid) = 0;
+    // Connections open now, HTTP and WebSocket alike; from any thread.
+    virtual int connections() const = 0;
 };
 
 }  // namespace server::sio

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "server/store/returned_id.h"
+
 namespace server::social {
 
 std::string utcNowIso() {
@@ -28,9 +30,8 @@ ChatLine ChatStore::add(const std::string& tableId, const std::string& userId, c
     store::Statement insert = db_.prepare(
         "INSERT INTO table_chat (table_id, user_id, user_name, msg, time)"
         " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
-    insert.bind(1, tableId).bind(2, userId).bind(3, userName).bind(4, msg).bind(5, line.time).step();
-    line.id = insert.integer(0);
-    insert.run();
+    insert.bind(1, tableId).bind(2, userId).bind(3, userName).bind(4, msg).bind(5, line.time);
+    line.id = store::returnedId(insert);
     db_.prepare(
            "DELETE FROM table_chat WHERE table_id = ?1 AND id <= ?2 - ?3 AND id NOT IN"
            " (SELECT id FROM table_chat WHERE table_id = ?1 ORDER BY id DESC LIMIT ?3)")

@@ -1,5 +1,6 @@
 // The maintenance window: watched in the store, where the operator's command writes it, and
-// pushed to every player online ("MMOF") when it changes.
+// pushed to every player online ("MMOF") when it changes. The same look finds the operator's
+// other decisions.
 #include "protocol/event_codes.h"
 #include "server/game/game_server.h"
 
@@ -11,6 +12,7 @@ void GameServer::watchMaintenance(double pollSeconds) {
     maintenancePoll_ = pollSeconds;
     // A window announced before this start is already the one to tell new clients.
     if (window.revision > 0 && onMaintenanceChanged) onMaintenanceChanged(window);
+    watchOperator();
     scheduler_.after(maintenancePoll_, [this] { checkMaintenance(); });
 }
 
@@ -28,7 +30,12 @@ void GameServer::checkMaintenance() {
     } catch (const store::StoreUnavailable&) {
         // The connection says once that the database is gone and once that it is back.
     } catch (const store::StoreError& e) {
-        log_(std::string("maintenance window unreadable: ") + e.what());
+        log_({LogLevel::Warning, std::string("maintenance window unreadable: ") + e.what()});
+    }
+    try {
+        checkOperatorActions();
+    } catch (const std::exception& e) {
+        log_({LogLevel::Warning, std::string("the operator's decisions unreadable: ") + e.what()});
     }
     scheduler_.after(maintenancePoll_, [this] { checkMaintenance(); });
 }

@@ -1,7 +1,11 @@
 #include "server/store/player_store.h"
 
+#include <ctime>
+
 #include "server/random_ids.h"
+#include "server/store/returned_id.h"
 #include "server/store/schema.h"
+#include "server/store/wallet_ledger.h"
 
 namespace server::store {
 
@@ -61,15 +65,15 @@ PlayerRecord PlayerStore::loginOrCreate(const NewPlayer& fresh) {
     p.diamonds = fresh.diamonds;
     db_.prepare(
            "INSERT INTO players (id, fid, name, email, pp, chips, diamonds)"
-           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+           " VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)")
         .bind(1, p.id)
         .bind(2, p.fid)
         .bind(3, p.name)
         .bind(4, p.email)
         .bind(5, p.pp)
-        .bind(6, p.chips)
-        .bind(7, p.diamonds)
         .run();
+    // The opening wallet is the first line of the player's history.
+    moveWallet(db_, p.id, p.chips, p.diamonds, "new account", "", static_cast<int64_t>(std::time(nullptr)));
     tx.commit();
     return p;
 }
@@ -83,9 +87,8 @@ int64_t PlayerStore::requestBuddy(const std::string& fromId, const std::string& 
     existing.bind(1, fromId).bind(2, toId);
     if (existing.step()) return existing.integer(0);
     Statement inserted = db_.prepare("INSERT INTO buddies (from_id, to_id) VALUES (?1, ?2) RETURNING id");
-    inserted.bind(1, fromId).bind(2, toId).step();
-    const int64_t requestId = inserted.integer(0);
-    inserted.run();
+    inserted.bind(1, fromId).bind(2, toId);
+    const int64_t requestId = returnedId(inserted);
     tx.commit();
     return requestId;
 }

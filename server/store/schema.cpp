@@ -16,7 +16,7 @@ struct Step {
     const char* postgres = nullptr;  // none: the same text
 };
 
-constexpr std::array<Step, 1> kSteps = {{
+constexpr std::array<Step, 2> kSteps = {{
     // Version 1 records the tables the server had before the file kept a version: a file of that
     // time already holds them (IF NOT EXISTS leaves it as it is), a fresh file gets them here.
     {"CREATE TABLE IF NOT EXISTS players ("
@@ -108,6 +108,33 @@ constexpr std::array<Step, 1> kSteps = {{
      "CREATE TABLE game_tables ("
      " rowid BIGSERIAL UNIQUE, id TEXT PRIMARY KEY, doc TEXT NOT NULL,"
      " updated BIGINT NOT NULL DEFAULT (extract(epoch FROM now())::bigint));"},
+    // Version 2: the operator's records. Every movement of a wallet, with what moved it (a
+    // wallet's history for the operator); every decision of an operator with its time and reason;
+    // bans on players (0: not banned).
+    {"CREATE TABLE wallet_moves ("
+     " id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL REFERENCES players(id),"
+     " chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, kind TEXT NOT NULL, ref TEXT NOT NULL,"
+     " at INTEGER NOT NULL);"
+     "CREATE INDEX wallet_moves_by_player ON wallet_moves(player_id, id);"
+     "CREATE TABLE operator_actions ("
+     " id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, player_id TEXT NOT NULL,"
+     " request_id INTEGER NOT NULL, chips INTEGER NOT NULL, diamonds INTEGER NOT NULL, reason TEXT NOT NULL,"
+     " at INTEGER NOT NULL);"
+     "CREATE INDEX operator_actions_by_player ON operator_actions(player_id, id);"
+     "ALTER TABLE payment_requests ADD COLUMN decided_at INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE players ADD COLUMN banned_at INTEGER NOT NULL DEFAULT 0;",
+     "CREATE TABLE wallet_moves ("
+     " id BIGSERIAL PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(id),"
+     " chips BIGINT NOT NULL, diamonds BIGINT NOT NULL, kind TEXT NOT NULL, ref TEXT NOT NULL,"
+     " at BIGINT NOT NULL);"
+     "CREATE INDEX wallet_moves_by_player ON wallet_moves(player_id, id);"
+     "CREATE TABLE operator_actions ("
+     " id BIGSERIAL PRIMARY KEY, action TEXT NOT NULL, player_id TEXT NOT NULL,"
+     " request_id BIGINT NOT NULL, chips BIGINT NOT NULL, diamonds BIGINT NOT NULL, reason TEXT NOT NULL,"
+     " at BIGINT NOT NULL);"
+     "CREATE INDEX operator_actions_by_player ON operator_actions(player_id, id);"
+     "ALTER TABLE payment_requests ADD COLUMN decided_at BIGINT NOT NULL DEFAULT 0;"
+     "ALTER TABLE players ADD COLUMN banned_at BIGINT NOT NULL DEFAULT 0;"},
 }};
 
 // SQLite keeps the version in the file's header; PostgreSQL in a table of one row.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/server/haproxy_process.h"
+#include "tests/server/raw_http.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/redis_process.h"
 #include "tests/server/server_process.h"
@@ -176,7 +177,16 @@ TEST_F(ClusterTest, PlayersBehindARoundRobinBalancerLandOnBothNodesAndMeet) {
 
 TEST_F(ClusterTest, WithoutRedisTheOtherNodeIsRefusedAndLocalPlayGoesOn) {
     ASSERT_NO_FATAL_FAILURE(meet());
+    EXPECT_TRUE(eventually([&] { return rawGet(b_->port(), "/readyz").status == 200; }));
     redis_.stop();
+    // Not ready for new players while the bus is away, though alive and playing.
+    RawHttpReply unready;
+    EXPECT_TRUE(eventually([&] {
+        unready = rawGet(b_->port(), "/readyz");
+        return unready.status == 503;
+    }));
+    EXPECT_EQ(unready.body, "not ready: the bus cannot be reached\n");
+    EXPECT_EQ(rawGet(b_->port(), "/healthz").status, 200);
     json refused;
     ASSERT_TRUE(eventually([&] {
         refused = yannOnB_->ask("invitePrivateTable", invite_);
@@ -201,6 +211,7 @@ TEST_F(ClusterTest, WithoutRedisTheOtherNodeIsRefusedAndLocalPlayGoesOn) {
     EXPECT_EQ(invited["data"]["invited"], 1);
     EXPECT_FALSE(presence(xenaId_).empty());
     EXPECT_TRUE(xenaOnA_->next("invitePrivateTableReq").is_object());
+    EXPECT_EQ(rawGet(b_->port(), "/readyz").status, 200);
 }
 
 TEST_F(ClusterTest, ALoginOnTheOtherNodeTakesThePlayerOver) {

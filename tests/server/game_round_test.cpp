@@ -11,6 +11,7 @@
 
 #include "protocol/card_wire_name.h"
 #include "rules/robot_move.h"
+#include "server/store/wallet_ledger.h"
 #include "server/game/card_faces.h"
 #include "server/game/game_server.h"
 #include "tests/server/game_test_support.h"
@@ -105,6 +106,17 @@ protected:
         return "";
     }
     int64_t chipsOf(const std::string& sid) { return store->findById(ids.at(sid))->chips; }
+    // The wallet's recorded movements, newest first, as "kind table" (the table's id as "t").
+    std::vector<std::string> historyOf(const std::string& sid) {
+        std::vector<std::string> lines;
+        int64_t sum = 0;
+        for (const store::WalletMovement& m : store::walletHistory(store->database(), ids.at(sid), 100)) {
+            sum += m.chips;
+            lines.push_back(m.kind + " " + std::to_string(m.chips) + (m.ref == table(sid).id() ? " t" : ""));
+        }
+        EXPECT_EQ(sum, chipsOf(sid)) << "the history adds up to the wallet";
+        return lines;
+    }
 
     // The simplest legal turn: draw from the closed deck (unless the hand holds 15), then give up
     // the highest card.
@@ -213,6 +225,8 @@ TEST_P(RoundTestOn, TwoPlayersPlayAnExpressGameForChips) {
     EXPECT_EQ(chipsOf(sidAt("a", winner)), 1100);
     EXPECT_EQ(chipsOf(sidAt("a", 1 - winner)), 900);
     EXPECT_EQ(chipsOf("a") + chipsOf("b"), 2000) << "chips are conserved";
+    EXPECT_EQ(historyOf(sidAt("a", winner)), (std::vector<std::string>{"win 200 t", "bet -100 t", "new account 1000"}));
+    EXPECT_EQ(historyOf(sidAt("a", 1 - winner)), (std::vector<std::string>{"bet -100 t", "new account 1000"}));
     EXPECT_EQ(state("a").pot, 0);
     EXPECT_EQ(store->findById(ids["a"])->thp, 1);
     EXPECT_EQ(store->findById(ids[sidAt("a", winner)])->hw, 1);
@@ -494,7 +508,7 @@ TEST_P(RoundTestOn, AfterARestartMidTurnTheSameGameGoesOn) {
     EXPECT_FALSE(received("a", "roundResult").empty());
 }
 
-TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
+TEST_P(RoundTestOn, AGiftTableChoosesGiftsIntoThePot) {
     const json gifts = openGiftChoice();
     ASSERT_FALSE(gifts.empty());
     const json gift = gifts[1];
@@ -505,6 +519,8 @@ TEST_F(RoundTest, AGiftTableChoosesGiftsIntoThePot) {
     EXPECT_EQ(chosen["pv"], gift["price"]);
     EXPECT_EQ(chosen["chips"], 1000 - gift["price"].get<int>());
     EXPECT_EQ(chipsOf("a"), 1000 - gift["price"].get<int>());
+    EXPECT_EQ(historyOf("a"), (std::vector<std::string>{"gift " + std::to_string(-gift["price"].get<int>()) + " t",
+                                                        "new account 1000"}));
     EXPECT_TRUE(received("a", "CBV").empty()) << "the other player has not chosen yet";
     clock->advance(kChoice);
     EXPECT_EQ(received("a", "CBV").at(0)["data"]["pv"], gift["price"].get<int>() + 200);
