@@ -44,6 +44,7 @@ int Checkpointer::onCommit(void* self, sqlite3* db, const char* name, int pages)
     if (pages < checkpointer->askedAt_ + checkpointer->logPages_) return SQLITE_OK;
     checkpointer->askedAt_ = pages;
     if (!checkpointer->due_.exchange(true)) {
+        ++checkpointer->asked_;
         // Taken once, so the thread is either before its check of due_ or waiting.
         { std::lock_guard<std::mutex> lock(checkpointer->mutex_); }
         checkpointer->wake_.notify_one();

@@ -36,6 +36,9 @@ public:
 
     // Checkpoints run so far (each copies what the log holds then).
     int64_t passes() const { return passes_.load(); }
+    // Checkpoints the writer's commits have asked for so far; passes() reaches it once the thread
+    // has run every one of them (asks made while one is pending share its pass).
+    int64_t passesAsked() const { return asked_.load(); }
     // The log's length in pages after the writer's last commit.
     int logPages() const { return logged_.load(); }
     // Checkpoints the writer ran itself because the log grew past kFallbackLengths.
@@ -53,6 +56,7 @@ private:
     std::atomic<bool> due_{false};
     bool stopping_ = false;
     std::atomic<int64_t> passes_{0};
+    std::atomic<int64_t> asked_{0};
     std::atomic<int> logged_{0};
     std::atomic<int64_t> fallbacks_{0};
     int askedAt_ = 0;  // the log's length when the last pass was asked for (writer's thread)

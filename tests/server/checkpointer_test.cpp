@@ -37,13 +37,14 @@ int64_t rows(const std::string& file) {
     return count.integer(0);
 }
 
-// Inserts rows, each waiting for the pass it asked for, until the log has started over (or tries
-// run out); returns the log's length then.
+// Inserts rows, each followed by a pause until every pass asked for has run (a slow sync of a
+// loaded disk may take long; the bound only keeps a broken checkpointer from hanging the test),
+// until the log has started over (or tries run out); returns the log's length then.
 int writeUntilTheLogStartsOver(store::Database& writer, store::Checkpointer& checkpoints, int64_t& written) {
     for (int tries = 0; tries < 200 && !(written > 0 && checkpoints.logPages() <= 5); ++tries) {
-        const int64_t before = checkpoints.passes();
         insertRow(writer, written++);
-        for (int wait = 0; wait < 20 && checkpoints.passes() == before; ++wait)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (checkpoints.passes() < checkpoints.passesAsked() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return checkpoints.logPages();

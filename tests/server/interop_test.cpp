@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -400,16 +402,21 @@ TEST_F(InteropTest, KilledMidTurnTheServerComesBackWithTheSameGame) {
     ASSERT_TRUE(before["stopped"].is_object()) << before.dump();
     first->kill9();
 
+    // The turn's timer starts again when the table is restored, which is after this and before
+    // each player's rejoin: a loaded machine may take a while to get the players there.
+    const auto restarting = std::chrono::steady_clock::now();
     test::ServerProcess second(withPort(port), log);
     ASSERT_TRUE(second.started()) << second.log();
     json after = scene("game", {{"fid", fid}, {"resume", true}});
+    const double sinceRestart = std::chrono::duration<double>(std::chrono::steady_clock::now() - restarting).count();
     for (const json& gl : after["gl"]) EXPECT_EQ(gl["tbid"], before["tableId"]) << "sent back to the table";
     const int drawer = before["stopped"]["si"];
     bool seen = false;
     for (const auto& [player, gt] : after["gts"].items()) {
         EXPECT_EQ(gt["tst"], "RoundStarted");
         EXPECT_EQ(gt["tos"], drawer) << "the same turn";
-        EXPECT_EQ(gt["Timer"], 10) << "its timer starts again";
+        EXPECT_LE(gt["Timer"], 10) << "its timer starts again";
+        EXPECT_GE(gt["Timer"], std::ceil(10 - sinceRestart)) << "its timer starts again, " << sinceRestart << " s ago";
         EXPECT_EQ(gt["pv"], 100 * gt["round"].get<int>()) << "the boots are in the pot";
         for (const json& e : gt["pi"]) {
             if (e["si"] != drawer || e["cards"].dump().find("hidden") != std::string::npos) continue;

@@ -57,8 +57,8 @@ protected:
         baselineKiB_ = server_->residentKiB();
     }
     void TearDown() override { dir_.keepIfFailed(); }
-    // Players enough for a full leaderboard, so that each "LB" costs the game thread what it
-    // costs on a real server.
+    // Players enough for a full leaderboard, so that each "LB" costs the game thread, and its
+    // answer the connection, what they cost on a real server.
     void seedPlayers(int count) {
         store::PlayerStore players(dir_.file("players.db"));
         for (int i = 0; i < count; ++i)
@@ -92,11 +92,14 @@ protected:
         } while (Clock::now() < until);
         return worst;
     }
-    // Waits up to `limit` for the log to show `text`.
-    bool logShows(const std::string& text, Clock::duration limit = 5s) {
-        const auto deadline = Clock::now() + limit;
+    // Waits up to 5 s for the log to show `text` `times` times.
+    bool logShows(const std::string& text, int times = 1) {
+        const auto deadline = Clock::now() + 5s;
         do {
-            if (server_->log().find(text) != std::string::npos) return true;
+            const std::string log = server_->log();
+            int found = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++found;
+            if (found >= times) return true;
             std::this_thread::sleep_for(20ms);
         } while (Clock::now() < deadline);
         return false;
@@ -151,6 +154,10 @@ TEST_F(LimitsTest, ARequestFloodCostsAFixedAmountAndOthersAreServedMeanwhile) {
 }
 
 TEST_F(LimitsTest, AClientThatNeverReadsIsDroppedOnceItsRepliesPassTheCap) {
+    // Before the server's queue grows, the replies fill the kernel's buffers (megabytes on
+    // loopback); answers of an empty leaderboard are so short that a slow server would not fill
+    // them within the time given.
+    seedPlayers(100);
     ASSERT_NO_FATAL_FAILURE(start({{"maxWriteQueueBytes", 64 * 1024}}));
     RawWebSocket silent(server_->port());
     ASSERT_TRUE(silent.open() && silent.join());
@@ -241,10 +248,11 @@ TEST_F(LimitsTest, ABurstOfJunkWritesABoundedNumberOfShortLines) {
     std::optional<std::string> answer;
     while ((answer = junk.readText(20s)) && answer->find("hb") == std::string::npos) {}
     ASSERT_TRUE(answer.has_value()) << "no answer after the junk";
-    // After a second, one more of each brings the count of what was held back.
+    // After a second, one more of each brings the count of what was held back, each from the
+    // thread that logs its kind.
     std::this_thread::sleep_for(1100ms);
     for (const Kind& kind : kinds) ASSERT_TRUE(junk.sendAll(kind.frame, Clock::now() + 5s));
-    ASSERT_TRUE(logShows("more lines suppressed"));
+    ASSERT_TRUE(logShows("more lines suppressed", std::size(kinds))) << server_->log();
     std::this_thread::sleep_for(200ms);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 

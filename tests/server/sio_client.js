@@ -93,6 +93,9 @@ const scenes = {
     const done = new Promise((res) => (finish = res));
     const result = { errors: [], refusals: [], tut: [], rounds: 0, chips: {}, wd: null, gts: {}, rejoins: [] };
     let refusing = !!opts.refuse;
+    // On resuming, every player first takes the snapshot of the restored table: a move by one
+    // before another's rejoin arrives would show the later one a table that already moved on.
+    let holding = !!opts.resume;
     let idle = opts.idle;
     let idleAfterDraw = opts.idleAfterDraw;
     const rejoinOn = new Set(opts.rejoinOn || []);
@@ -142,11 +145,14 @@ const scenes = {
             p.si = me.ui.si;
             if (!result.gts[i]) result.gts[i] = d;
             if (['StartDealingCard', 'CheckPlay', 'RoundStarted'].includes(d.tst)) p.hand = me.cards.slice();
-            if (d.tst === 'CheckPlay' && d.tos === p.si) p.send('selectPlayCheck', { status: 'play' });
-            if (d.tst === 'RoundStarted' && d.tos === p.si) {
-              p.drawn = me.s === 'PPC';
-              if (p.drawn) discard(); else p.send('PPC', {});
-            }
+            p.playFrom = () => {
+              if (d.tst === 'CheckPlay' && d.tos === p.si) p.send('selectPlayCheck', { status: 'play' });
+              if (d.tst === 'RoundStarted' && d.tos === p.si) {
+                p.drawn = me.s === 'PPC';
+                if (p.drawn) discard(); else p.send('PPC', {});
+              }
+            };
+            if (!holding) p.playFrom();
             break;
           }
           case 'SDC': {
@@ -199,9 +205,12 @@ const scenes = {
       };
     });
     if (opts.resume) {
-      for (let i = 0; i < count; i++) {
-        if (!gl[i].data.tbid) throw new Error('no table to rejoin');
-        players[i].send('RJT', { _id: players[i].id, tbid: gl[i].data.tbid });
+      for (let i = 0; i < count; i++) if (!gl[i].data.tbid) throw new Error('no table to rejoin');
+      await Promise.all(players.map((p, i) => p.request('RJT', { _id: p.id, tbid: gl[i].data.tbid })));
+      holding = false;
+      for (const p of players) {
+        if (!p.playFrom) throw new Error('no table snapshot on rejoining');
+        p.playFrom();
       }
     } else {
       const made = await players[0].request('MPR', opts.terms);
