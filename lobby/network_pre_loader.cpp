@@ -1,5 +1,6 @@
 #include "lobby/network_pre_loader.h"
 
+#include "engine/log.h"
 #include "screens/popup_shell.h"
 #include "screens/style.h"
 #include "state/gs.h"
@@ -44,6 +45,7 @@ void NetworkPreLoader::update() {
 
 void NetworkPreLoader::ShowNetworkError() {
     if (isShown()) return;
+    engine::Log::info("network lost: the overlay is shown");
     setLocalScale(1);
     // Above whatever opened since the overlay was made (alerts, panels of other screens).
     setAsLastSibling();
@@ -56,6 +58,7 @@ void NetworkPreLoader::ShowNetworkError() {
 
 void NetworkPreLoader::HideNetworkError() {
     if (localScale().x == 0) return;
+    engine::Log::info("network back: the overlay is hidden");
     if (iconTween_) iconTween_->kill();
     iconTween_.reset();
     AnimateIcon(0);
