@@ -18,6 +18,7 @@ if [ "${1:-}" != play ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev   # the fuzz targets (libFuzzer); the game itself builds with g++
     clang-format-14            # the tests check that every source keeps .clang-format's layout
+    chromium                   # the browser build's tests (tests/browser) run in Debian's browser
   )
   # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
   # (from any source) keeps them.
@@ -33,16 +34,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+# The tests build the browser build too: emscripten and the deb-src index its libraries come from
+# (scripts/web-deps.sh installs and adds them; nothing to do when they are there).
+if [ "${1:-}" != play ]; then
+  bash "$(dirname "$0")/web-deps.sh" --prepare
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"

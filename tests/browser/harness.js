@@ -9,7 +9,13 @@ const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
+let chromium;
+try {
+  ({ chromium } = require("playwright-core"));
+} catch (e) {
+  console.error("the browser tests need their locked driver: make interop (npm ci in tests/browser)");
+  process.exit(1);
+}
 
 // The key and vector of app/settings.default.json, which the page's settings start from.
 const kKey = "qQELgB2LnBUZ5acWJ3NU4VJXGM8tZaNP";
