@@ -205,6 +205,47 @@ class Page {
   async shot(file) {
     await this.page.screenshot({ path: file });
   }
+  // A finger's tap, and a drag through `steps` moves, at points of the canvas, as a touch screen
+  // sends them (touch events only: no mouse event comes with them).
+  async touch(type, points) {
+    this.cdp = this.cdp || (await this.page.context().newCDPSession(this.page));
+    const touchPoints = [];
+    for (const p of points) touchPoints.push(await this.canvasPoint(p.x, p.y));
+    await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  }
+  async tap(x, y) {
+    await this.touch("touchStart", [{ x, y }]);
+    await sleep(0.08);
+    await this.touch("touchEnd", []);
+  }
+  async drag(from, to, steps = 12) {
+    await this.touch("touchStart", [from]);
+    await sleep(0.15);
+    for (let i = 1; i <= steps; ++i) {
+      const f = i / steps;
+      await this.touch("touchMove", [{ x: from.x + (to.x - from.x) * f, y: from.y + (to.y - from.y) * f }]);
+      await sleep(0.03);
+    }
+    await sleep(0.1);
+    await this.touch("touchEnd", []);
+  }
+  // The requests of one event code the client sent (its debug log prints each over several lines).
+  sent(code, from = 0) {
+    const out = [];
+    const lines = this.lines.all;
+    for (let i = from; i < lines.length; ++i) {
+      if (!/SEND : /.test(lines[i])) continue;
+      let text = lines[i].slice(lines[i].lastIndexOf("{"));
+      while (++i < lines.length && !/^}$/.test(lines[i])) text += lines[i];
+      try {
+        const message = JSON.parse(text + "}");
+        if (message.en === code) out.push(message);
+      } catch (e) {
+        // Not a whole message: the console cut it.
+      }
+    }
+    return out;
+  }
   // The received messages of one event code (the client's debug log, ?debug=1), parsed.
   received(code, from = 0) {
     const out = [];
