@@ -119,10 +119,11 @@ function serverSettings(overrides = {}) {
 }
 
 class Server {
+  // `settings` null: the server's own defaults (server/settings.default.json), store catalogue included.
   constructor(dir, settings) {
     this.dir = dir;
-    this.settingsFile = path.join(dir, "server.json");
-    fs.writeFileSync(this.settingsFile, JSON.stringify(settings));
+    this.settingsFile = settings === null ? null : path.join(dir, "server.json");
+    if (this.settingsFile) fs.writeFileSync(this.settingsFile, JSON.stringify(settings));
     this.port = 0;
     this.starts = 0;
   }
@@ -130,8 +131,8 @@ class Server {
   // resolves once it listens.
   async start() {
     const log = path.join(this.dir, `server${++this.starts}.log`);
-    const args = ["--settings", this.settingsFile, "--db", path.join(this.dir, "players.db"), "--port",
-                  String(this.port), "--web-root", process.env.TONK_WEB_ROOT];
+    const args = [...(this.settingsFile ? ["--settings", this.settingsFile] : []), "--db",
+                  path.join(this.dir, "players.db"), "--port", String(this.port), "--web-root", process.env.TONK_WEB_ROOT];
     this.lines = new Lines("tonk-server", log);
     this.process = spawn(process.env.TONK_SERVER, args, { stdio: ["ignore", "pipe", "pipe"] });
     splitLines(this.process.stdout, (l) => this.lines.push(l));
@@ -276,10 +277,12 @@ class Browser {
     return browser;
   }
   // A tab on `url`; `phone` emulates a phone held in landscape (touch, 844x390 at DPR 3).
-  async open(url, dir, name, { phone = false } = {}) {
+  // `before` runs in the page before its own scripts (the figures' probes).
+  async open(url, dir, name, { phone = false, before = null } = {}) {
     const context = await this.browser.newContext(phone
       ? { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
       : { viewport: { width: 1280, height: 720 } });
+    if (before) await context.addInitScript(before);
     const page = await context.newPage();
     const lines = new Lines(name, path.join(dir, `${name}.console.log`));
     page.on("console", (m) => lines.push(m.text()));
@@ -331,4 +334,4 @@ async function startServer(dir, settings, cleanups) {
   return server;
 }
 
-module.exports = { run, sleep, fail, NativeClient, kKey, kIv };
+module.exports = { run, sleep, fail, Browser, Server, NativeClient, Lines, serverSettings, kKey, kIv };
