@@ -55,10 +55,10 @@ play: play-deps
 	cmake --build --preset release -j $(JOBS) --target tonk-server tonk-client
 	PORT=$(PORT) bash scripts/play.sh build/release $(ARGS)
 
-# The browser build's tests run in chromium against build/web; here its absence is a failure.
-test: debug interop fuzz-build web
-	TONK_WEB_REQUIRED=1 ctest --preset debug -j $(JOBS)
-	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
+# The browser build and the fuzz targets are built while the native tests run; the browser
+# build's tests run in chromium once it is there (scripts/run-tests.sh).
+test: debug interop
+	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 bench: release
 	bash scripts/bench.sh build/release
