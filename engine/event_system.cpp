@@ -73,6 +73,10 @@ void EventSystem::cancelPress() {
 }
 
 void EventSystem::pointerDown(Vec2 screen, int pointerId) {
+    // One pointer at a time: a second finger on the glass while the first holds a card neither
+    // moves nor presses anything. The same pointer pressing again lost its release somewhere
+    // (the window lost the mouse), so that press ends and the new one counts.
+    if (down_ && pointerId != pointerId_) return;
     Input::setPointer(screen, true);
     if (!enabled_) return;
     if (down_) cancelPress();
@@ -104,8 +108,9 @@ void EventSystem::pointerDown(Vec2 screen, int pointerId) {
 }
 
 void EventSystem::pointerMove(Vec2 screen, int pointerId) {
+    if (down_ && pointerId != pointerId_) return;
     Input::setPointer(screen, down_);
-    if (!enabled_ || !down_ || pointerId != pointerId_) return;
+    if (!enabled_ || !down_) return;
     if (!dragging_ && (screen - pressPos_).length() > dragThreshold_) {
         dragging_ = true;
         NodePtr hit = hitAtPress_.lock();
@@ -127,8 +132,9 @@ void EventSystem::pointerMove(Vec2 screen, int pointerId) {
 }
 
 void EventSystem::pointerUp(Vec2 screen, int pointerId) {
+    if (down_ && pointerId != pointerId_) return;
     Input::setPointer(screen, false);
-    if (!enabled_ || !down_ || pointerId != pointerId_) return;
+    if (!enabled_ || !down_) return;
     PointerEvent e = makeEvent(screen, pointerId);
     lastPos_ = screen;
     auto pressed = pressed_.lock();

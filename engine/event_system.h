@@ -2,6 +2,8 @@
 // Routes pointer, key and text input to nodes of the scene: hit test of the topmost active
 // raycast target (draw order), click versus drag (a drag begins once the pointer moved more
 // than dragThreshold pixels), keyboard focus and the back key. While disabled it drops all input.
+// The mouse and each finger are pointers of their own id; one press is followed at a time, and
+// every other pointer is ignored until it ends, as a card game held in two hands expects.
 #include <memory>
 #include <string_view>
 

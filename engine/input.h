@@ -12,7 +12,7 @@ class Node;
 enum class Key { Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab };
 
 struct PointerEvent {
-    int pointerId = 0;
+    int pointerId = 0;         // 0 the mouse, from 1 a finger on the screen
     Vec2 screenPosition;       // canvas pixels, y down
     Vec2 worldPosition;        // through the scene's camera
     Vec2 pressScreenPosition;  // where the pointer went down

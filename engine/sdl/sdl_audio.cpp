@@ -1,10 +1,10 @@
 #include "engine/sdl/sdl_audio.h"
 
+#include "engine/sdl/sound_output.h"
+
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 namespace engine::sdl {
 
@@ -18,24 +18,6 @@ void put32(std::string& out, uint32_t v) {
 void put16(std::string& out, uint16_t v) {
     out += char(v & 0xff);
     out += char(v >> 8);
-}
-
-// Why no output can open here, or empty when one may. Without a sound server or a sound card,
-// SDL's last resort (ALSA) fails all the same, after the library printed a dozen lines of its own
-// to the terminal; a machine without sound deserves one line instead. A driver chosen by name
-// (SDL_AUDIODRIVER) is always tried.
-std::string missingSoundDevice() {
-    if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver) return {};
-    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse) return {};
-    std::error_code ec;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const std::filesystem::path dir = runtime;
-        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
-            return {};
-    }
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
-        if (entry.path().filename().string().rfind("pcm", 0) == 0) return {};
-    return "this machine has no sound server or sound card";
 }
 
 }  // namespace
@@ -59,7 +41,7 @@ std::string wavFile(const AudioClip& clip) {
 }
 
 SdlAudio::SdlAudio() {
-    if (error_ = missingSoundDevice(); !error_.empty()) return;
+    if (error_ = missingSoundOutput(); !error_.empty()) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = SDL_GetError();
         return;

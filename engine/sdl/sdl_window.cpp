@@ -4,6 +4,7 @@
 #include "engine/main_queue.h"
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -35,6 +36,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Fingers come as fingers (handleFinger): a mouse made up from the first one would press
+    // twice, and would jump to a second finger on some systems.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -124,12 +128,20 @@ void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
+            // A system that makes a mouse of a touch itself marks it; the finger came already.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT) scene.pointerDown(point(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_LEFT) scene.pointerUp(point(float(e.button.x), float(e.button.y)));
             break;
-        case SDL_MOUSEMOTION: scene.pointerMove(point(float(e.motion.x), float(e.motion.y))); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) scene.pointerMove(point(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: handleFinger(e.tfinger, scene); break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
@@ -195,6 +207,28 @@ void SdlWindow::handle(const SDL_Event& e, Scene& scene) {
             renderer_->invalidate();
             break;
         default: break;
+    }
+}
+
+void SdlWindow::handleFinger(const SDL_TouchFingerEvent& finger, Scene& scene) {
+    // The renderer has already taken the letterbox bars out: the place is a fraction of the canvas.
+    const Vec2 at{finger.x * Camera::kCanvasWidth, finger.y * Camera::kCanvasHeight};
+    auto slot = std::find(fingers_.begin(), fingers_.end(), finger.fingerId);
+    if (finger.type == SDL_FINGERDOWN) {
+        if (slot == fingers_.end()) slot = std::find(fingers_.begin(), fingers_.end(), std::nullopt);
+        if (slot == fingers_.end()) slot = fingers_.insert(fingers_.end(), std::nullopt);
+        *slot = finger.fingerId;
+    } else if (slot == fingers_.end()) {
+        return;  // down before the window took input: it presses nothing
+    }
+    const int pointerId = int(slot - fingers_.begin()) + 1;
+    switch (finger.type) {
+        case SDL_FINGERDOWN: scene.pointerDown(at, pointerId); break;
+        case SDL_FINGERMOTION: scene.pointerMove(at, pointerId); break;
+        default:
+            scene.pointerUp(at, pointerId);
+            slot->reset();
+            break;
     }
 }
 

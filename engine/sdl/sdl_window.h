@@ -1,14 +1,18 @@
 #pragma once
 // The desktop window: a resizable SDL2 window whose 1280x720 canvas is letterboxed to any size,
 // and the translation of SDL events into the scene's input (pointer, keys, text, the back key
-// as Escape or the Android back button, pause on minimise).
+// as Escape or the Android back button, pause on minimise). The mouse and each finger on a touch
+// screen reach the scene as pointers of their own; SDL's mouse made up from a finger is not used,
+// so a finger presses once and a second finger stays a second pointer, which the scene ignores.
 #include "engine/sdl/sdl_renderer.h"
 
 #include <SDL.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class MainQueue;
@@ -47,12 +51,14 @@ public:
 private:
     SdlWindow() = default;
     void handle(const SDL_Event& event, Scene& scene);
+    void handleFinger(const SDL_TouchFingerEvent& finger, Scene& scene);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     MainQueue* wakeQueue_ = nullptr;
-    Uint32 wakeEvent_ = 0;  // our own event type: a task is waiting in wakeQueue_
+    Uint32 wakeEvent_ = 0;                              // our own event type: a task is waiting in wakeQueue_
+    std::vector<std::optional<SDL_FingerID>> fingers_;  // the finger pressing as pointer i + 1
     bool hidden_ = false;
     bool quit_ = false;
     bool offscreen_ = false;  // SDL's offscreen driver: no display, no events from outside

@@ -107,6 +107,69 @@ TEST_F(InputTest, ClickUnlessThePointerMovesFarEnough) {
     EXPECT_EQ(p->dragged, (Vec2{25, 5}));  // the drags add up to the whole movement
 }
 
+// While one pointer presses, every other is ignored (a second finger on the glass); the same
+// pointer pressing again lost its release, so its first press ends and the new one counts.
+TEST_F(InputTest, OnePointerAtATime) {
+    struct Step {
+        enum { Down, Move, Up } what;
+        int pointer;
+        Vec2 world;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Events first, second;
+        Vec2 dragged;
+    };
+    const Vec2 a{0, 0}, b{300, 0};
+    const std::vector<Case> cases = {
+        {"a second finger presses nothing and moves nothing",
+         {{Step::Down, 1, a},
+          {Step::Move, 1, {20, 0}},
+          {Step::Down, 2, b},
+          {Step::Move, 2, {300, 200}},
+          {Step::Up, 2, {300, 200}},
+          {Step::Move, 1, {30, 0}},
+          {Step::Up, 1, {30, 0}}},
+         {"down", "begin", "drag", "drag", "up", "end"},
+         {},
+         {30, 0}},
+        {"the finger left after the first lifts does not take over",
+         {{Step::Down, 1, a}, {Step::Down, 2, b}, {Step::Up, 1, a}, {Step::Move, 2, {300, 200}}, {Step::Up, 2, b}},
+         {"down", "up", "click"},
+         {},
+         {0, 0}},
+        {"a second finger's release does not end the first's press",
+         {{Step::Down, 1, a}, {Step::Down, 2, a}, {Step::Up, 2, a}, {Step::Move, 1, {40, 0}}, {Step::Up, 1, {40, 0}}},
+         {"down", "begin", "drag", "up", "end"},
+         {},
+         {40, 0}},
+        {"the same pointer pressing again ends its lost press",
+         {{Step::Down, 0, a}, {Step::Move, 0, {20, 0}}, {Step::Down, 0, b}, {Step::Up, 0, b}},
+         {"down", "begin", "drag", "up", "end"},
+         {"down", "up", "click"},
+         {20, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = pad("first", a.x, a.y);
+        auto second = pad("second", b.x, b.y);
+        for (const Step& s : c.steps) {
+            const Vec2 at = screenOf(s.world);
+            if (s.what == Step::Down) scene.pointerDown(at, s.pointer);
+            if (s.what == Step::Move) scene.pointerMove(at, s.pointer);
+            if (s.what == Step::Up) scene.pointerUp(at, s.pointer);
+        }
+        EXPECT_EQ(first->events, c.first);
+        EXPECT_EQ(second->events, c.second);
+        EXPECT_EQ(first->dragged, c.dragged);
+        EXPECT_FALSE(scene.eventSystem().isDragging());
+        first->destroy();
+        second->destroy();
+        frames(1);
+    }
+}
+
 TEST_F(InputTest, ReleaseOutsideThePressedNodeIsNoClick) {
     auto p = pad("p", 0, 0);
     p->acceptDrag = false;

@@ -120,15 +120,15 @@ bool HeadlessApp::tap(std::string_view nameOrPath) {
     return true;
 }
 
-void HeadlessApp::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+void HeadlessApp::drag(engine::Vec2 from, engine::Vec2 to, int steps, int pointerId) {
     steps = std::max(1, steps);
-    scene_->pointerDown(from);
+    scene_->pointerDown(from, pointerId);
     for (int i = 1; i <= steps; ++i) {
         float t = float(i) / float(steps);
-        scene_->pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        scene_->pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, pointerId);
         frame();
     }
-    scene_->pointerUp(to);
+    scene_->pointerUp(to, pointerId);
 }
 
 void HeadlessApp::paste(std::string_view utf8) {

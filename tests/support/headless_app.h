@@ -66,10 +66,11 @@ public:
     void tap(engine::Vec2 screen);
     // Taps the centre of the node found by name or path; false when it is not there or hidden.
     bool tap(std::string_view nameOrPath);
-    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8);
-    void pointerDown(engine::Vec2 screen) { scene_->pointerDown(screen); }
-    void pointerMove(engine::Vec2 screen) { scene_->pointerMove(screen); }
-    void pointerUp(engine::Vec2 screen) { scene_->pointerUp(screen); }
+    // pointerId 0 is the mouse, from 1 a finger (engine::PointerEvent).
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8, int pointerId = 0);
+    void pointerDown(engine::Vec2 screen, int pointerId = 0) { scene_->pointerDown(screen, pointerId); }
+    void pointerMove(engine::Vec2 screen, int pointerId = 0) { scene_->pointerMove(screen, pointerId); }
+    void pointerUp(engine::Vec2 screen, int pointerId = 0) { scene_->pointerUp(screen, pointerId); }
     void key(engine::Key key) { scene_->keyDown(key); }
     void back() { scene_->backKey(); }
     void type(std::string_view utf8) { scene_->textInput(utf8); }

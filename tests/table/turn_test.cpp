@@ -107,6 +107,51 @@ TEST_F(TurnTest, TheFirstTurnNeedsNoDrawAndATapOnThePileAfterTheDrawDiscards) {
     EXPECT_EQ(app.server().requests("TCD").size(), 1u);
 }
 
+// A phone's turn: a finger taps the deck, then drags a card onto the open pile while another
+// finger (the hand holding the phone) rests on a card of the hand and slides off it. The second
+// finger draws nothing, sorts nothing and moves nothing.
+TEST_F(TurnTest, AFingerDrawsAndDiscardsWhileASecondFingerRestsOnTheHand) {
+    constexpr int kFinger = 1, kThumb = 2;
+    dealTwo();
+    myTurn();
+    app.pointerDown(deckScreen(), kFinger);
+    app.pointerDown(deckScreen(), kThumb);
+    app.pointerUp(deckScreen(), kThumb);
+    app.pointerUp(deckScreen(), kFinger);
+    app.frame();
+    EXPECT_EQ(app.server().requests("PPC").size(), 1u);
+    send("PPC", {{"si", 0}, {"c", "2-l-9"}});
+    app.advance(1.2);
+    ASSERT_EQ(hand().size(), 15u);
+
+    const auto before = handNames();
+    auto card = hand()[2];
+    auto rested = hand()[0];
+    const engine::Vec2 from = screenOf(*card), to = pileScreen(), thumb = screenOf(*rested);
+    const auto restedAt = rested->position();
+    app.pointerDown(from, kFinger);
+    app.pointerDown(thumb, kThumb);
+    for (int i = 1; i <= 8; ++i) {
+        const float t = float(i) / 8;
+        app.pointerMove(from + (to - from) * t, kFinger);
+        app.pointerMove(thumb + engine::Vec2{90 * t, -150 * t}, kThumb);
+        app.frame();
+    }
+    app.pointerUp(thumb + engine::Vec2{90, -150}, kThumb);
+    app.pointerUp(to, kFinger);
+    app.frame();
+    EXPECT_EQ(app.server().requests("TCD"), (std::vector<json>{{{"c", before[2]}}}));
+    EXPECT_EQ(app.server().requests("PPC").size(), 1u);
+    EXPECT_EQ(rested->position(), restedAt);
+    // The dragged card may have swapped along its way across the hand; the others kept their order.
+    auto others = [&](std::vector<std::string> names) {
+        names.erase(std::find(names.begin(), names.end(), before[2]));
+        return names;
+    };
+    EXPECT_EQ(others(handNames()), others(before));
+    EXPECT_EQ(hand()[0], rested);
+}
+
 TEST_F(TurnTest, DraggingSwapsNeighboursAndKeepsHandAndChildOrderAlike) {
     dealTwo();
     const auto before = handNames();

@@ -1,7 +1,15 @@
 // Opens a page in an already started headless Chromium through its DevTools socket, at a
 // 1280x720 viewport, and plays the steps given in real time (a WebSocket game needs the real
 // clock, which --virtual-time-budget does not give), printing the page's console lines:
-//   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter   shot:FILE.png   reload
+//   wait:SECONDS   click:X,Y (viewport pixels)   type:TEXT   key:Enter|Escape|Backspace
+//   shot:FILE.png  reload   back (the browser's back button or gesture)
+//   eval:EXPRESSION  prints "page_eval: " and the expression's value in the page, as JSON
+//   viewport:WxH[@DPR][,touch]   a phone: CSS pixels, device pixel ratio, a touch screen. Given
+//                  before the other steps it is the page's viewport from the start; later, a
+//                  resize or a turn of the phone.
+//   tap:X,Y   drag:X,Y,X2,Y2[,HX,HY]   one finger, at places of the game's 1280x720 canvas
+//                  wherever the page shows it (needs a touch viewport); with HX,HY a second
+//                  finger rests there from just after the press until just before the release
 //   node tests/web/page_shot.js DEVTOOLS_WS_URL PAGE_URL STEP...
 // The `ws` module comes from tests/interop's locked packages (make interop).
 "use strict";
@@ -49,13 +57,39 @@ socket.on("open", async () => {
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
     await send("Runtime.enable", {}, sessionId);
     await send("Page.enable", {}, sessionId);
-    await send("Emulation.setDeviceMetricsOverride",
-               { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false }, sessionId);
-    await send("Page.navigate", { url: pageUrl }, sessionId);
+    const viewport = async (arg) => {
+      const m = arg.match(/^(\d+)x(\d+)(?:@([\d.]+))?(,touch)?$/);
+      if (!m) throw new Error("viewport:WxH[@DPR][,touch], not " + arg);
+      const [width, height, scale, touch] = [Number(m[1]), Number(m[2]), Number(m[3] || 1), Boolean(m[4])];
+      await send("Emulation.setDeviceMetricsOverride",
+                 { width, height, deviceScaleFactor: scale, mobile: touch,
+                   screenOrientation: { type: width > height ? "landscapePrimary" : "portraitPrimary",
+                                        angle: width > height ? 90 : 0 } }, sessionId);
+      await send("Emulation.setTouchEmulationEnabled", { enabled: touch, maxTouchPoints: touch ? 5 : 1 }, sessionId);
+    };
+    // A place on the game's canvas, in the viewport's CSS pixels, wherever the page letterboxes it.
+    const onCanvas = async (x, y) => {
+      const { result } = await send("Runtime.evaluate", {
+        expression: "(() => { const r = document.getElementById('canvas').getBoundingClientRect();" +
+                    " return [r.left, r.top, r.width, r.height]; })()", returnByValue: true }, sessionId);
+      const [left, top, width, height] = result.value;
+      return { x: left + (x * width) / 1280, y: top + (y * height) / 720 };
+    };
+    const keyCodes = { Enter: 13, Escape: 27, Backspace: 8 };
     const sleep = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
+    await viewport("1280x720");
+    let opened = false;
     for (const step of steps) {
       const [verb, ...rest] = step.split(":");
       const arg = rest.join(":");
+      if (verb === "viewport") {
+        await viewport(arg);
+        continue;
+      }
+      if (!opened) {
+        await send("Page.navigate", { url: pageUrl }, sessionId);
+        opened = true;
+      }
       if (verb === "wait") {
         await sleep(Number(arg));
       } else if (verb === "click") {
@@ -65,6 +99,37 @@ socket.on("open", async () => {
           await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 }, sessionId);
           await sleep(0.1);
         }
+      } else if (verb === "tap" || verb === "drag") {
+        const n = arg.split(",").map(Number);
+        const from = await onCanvas(n[0], n[1]);
+        const rest = n.length >= 6 ? { ...(await onCanvas(n[4], n[5])), id: 2 } : null;
+        const touch = (type, ...points) => send("Input.dispatchTouchEvent", { type, touchPoints: points }, sessionId);
+        let at = { ...from, id: 1 };
+        await touch("touchStart", at);
+        if (rest) await touch("touchStart", at, rest);
+        const others = rest ? [rest] : [];
+        if (verb === "drag") {
+          // A finger's slide: a dozen moves over about a third of a second.
+          const to = await onCanvas(n[2], n[3]);
+          for (let i = 1; i <= 12; ++i) {
+            await sleep(0.03);
+            at = { x: from.x + ((to.x - from.x) * i) / 12, y: from.y + ((to.y - from.y) * i) / 12, id: 1 };
+            await touch("touchMove", at, ...others);
+          }
+        }
+        await sleep(0.08);
+        if (rest) await touch("touchEnd", at);  // the resting finger lifts first
+        await touch("touchEnd");
+        await sleep(0.1);
+      } else if (verb === "eval") {
+        const { result, exceptionDetails } =
+            await send("Runtime.evaluate", { expression: arg, returnByValue: true }, sessionId);
+        if (exceptionDetails) throw new Error("eval: " + exceptionDetails.text);
+        console.log("page_eval: " + JSON.stringify(result.value));
+      } else if (verb === "back") {
+        const { currentIndex, entries } = await send("Page.getNavigationHistory", {}, sessionId);
+        if (currentIndex === 0) throw new Error("back: nothing to go back to");
+        await send("Page.navigateToHistoryEntry", { entryId: entries[currentIndex - 1].id }, sessionId);
       } else if (verb === "type") {
         // Key by key, as a keyboard types: the page reads text from key presses, not from an edit.
         for (const ch of arg) {
@@ -73,7 +138,7 @@ socket.on("open", async () => {
         }
       } else if (verb === "key") {
         for (const type of ["keyDown", "keyUp"])
-          await send("Input.dispatchKeyEvent", { type, key: arg, code: arg, windowsVirtualKeyCode: arg === "Enter" ? 13 : 0 },
+          await send("Input.dispatchKeyEvent", { type, key: arg, code: arg, windowsVirtualKeyCode: keyCodes[arg] || 0 },
                      sessionId);
       } else if (verb === "reload") {
         await send("Page.reload", {}, sessionId);
