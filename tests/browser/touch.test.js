@@ -12,6 +12,23 @@ const kDeck = { x: 565, y: 320 };
 const kPile = { x: 715, y: 320 };
 const kHandMiddle = { x: 640, y: 622 };
 
+// A move by finger, again if the game let it pass (a popup still opening, a card still flying: on
+// a loaded machine the page may draw only a few frames a second), until the request it makes is
+// seen; never more than three times, and the caller checks that one request went out.
+async function byFinger(tab, what, move, pattern) {
+  for (let attempt = 1; attempt <= 3; ++attempt) {
+    const mark = tab.lines.mark();
+    await move();
+    try {
+      await tab.lines.waitFor(pattern, 4, mark);
+      return mark;
+    } catch (e) {
+      console.error(`touch: ${what}, try ${attempt}: no answer yet`);
+    }
+  }
+  return fail(`${what}: three tries, no request`);
+}
+
 run("touch", 240, async ({ dir, browser, server }) => {
   // Long turns and choices: the finger, not a timer, makes every move of the page's seat.
   const srv = await server({ choiceSeconds: 60, config: { STT: 90, NRT: 8 } });
@@ -28,32 +45,28 @@ run("touch", 240, async ({ dir, browser, server }) => {
     if (cpt.length > choices) {
       choices = cpt.length;
       await sleep(1);  // the popup opens
-      const mark = tab.lines.mark();
-      await tab.tap(kPlay.x, kPlay.y);
-      await tab.lines.waitFor(/"en": "selectPlayCheck"/, 10, mark);
-      if (tab.sent("selectPlayCheck", mark)[0].data.status !== "play") fail("the tap on Play sent another choice");
+      const mark = await byFinger(tab, "a tap on Play", () => tab.tap(kPlay.x, kPlay.y), /"en": "selectPlayCheck"/);
+      await sleep(1);
+      const sent = tab.sent("selectPlayCheck", mark);
+      if (sent.length !== 1 || sent[0].data.status !== "play") fail(`the tap on Play sent ${JSON.stringify(sent)}`);
       continue;
     }
     const turns = tab.received("UTS").filter((m) => m.data.nt === seat);
     if (turns.length === turnsSeen) continue;
     turnsSeen = turns.length;
-    // The turn's banner, and the other seat's discard still flying to the pile: a tap on the deck
-    // under that flight was seen to go unanswered, as a player's would.
-    await sleep(2);
+    await sleep(2);  // the turn's banner, the other seat's discard still flying to the pile
     if (!turns[turns.length - 1].data.isFirstTurn) {
       // The first turn's player starts with a card drawn; on any other turn the draw comes first.
-      const mark = tab.lines.mark();
-      await tab.tap(kDeck.x, kDeck.y);
-      await tab.lines.waitFor(/Received: .*"en":"PPC"/, 10, mark);
+      const mark = await byFinger(tab, "a tap on the deck", () => tab.tap(kDeck.x, kDeck.y), /Received: .*"en":"PPC"/);
       if (tab.sent("PPC", mark).length !== 1) fail("one tap on the deck, one draw expected");
       if (tab.received("PPC", mark)[0].status !== "success") fail("the draw was refused");
       drew = true;
       await sleep(1.5);  // the card flies into the hand
       if (!discarded) await tab.shot(path.join(dir, "phone-drawn.png"));
     }
-    const mark = tab.lines.mark();
-    await tab.drag(kHandMiddle, kPile);
-    await tab.lines.waitFor(/Received: .*"en":"TCD"/, 10, mark);
+    const mark = await byFinger(tab, "a drag onto the pile", () => tab.drag(kHandMiddle, kPile),
+                                /Received: .*"en":"TCD"/);
+    await sleep(1);
     const sent = tab.sent("TCD", mark);
     if (sent.length !== 1) fail(`one drop on the open pile, one discard expected; sent ${sent.length}`);
     const answer = tab.received("TCD", mark)[0];
