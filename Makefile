@@ -55,9 +55,9 @@ play: play-deps
 	cmake --build --preset release -j $(JOBS) --target tonk-server tonk-client
 	PORT=$(PORT) bash scripts/play.sh build/release $(ARGS)
 
-# The browser build and the fuzz targets are built while the native tests run; the browser
-# build's tests run in chromium once it is there (scripts/run-tests.sh).
-test: debug interop
+# The browser build is built beside the debug build and the native tests, the fuzz targets after
+# them; the browser build's tests run in chromium once it is there (scripts/run-tests.sh).
+test: deps interop
 	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 bench: release
