@@ -1,7 +1,8 @@
 # Thin wrapper over CMake presets. `make play` builds and starts the game (only the two programs
 # and what they need; PORT=N for another port than 24760), `make test` builds and
-# runs every test under the sanitizers (and every fuzz target briefly), `make fuzz` runs the fuzz
-# targets at length (FUZZ_RUNS, FUZZ_SECONDS, FUZZ_JOBS: see scripts/fuzz.sh).
+# runs every test under the sanitizers (the browser build's in chromium too, and every fuzz
+# target briefly), `make fuzz` runs the fuzz targets at length (FUZZ_RUNS, FUZZ_SECONDS,
+# FUZZ_JOBS: see scripts/fuzz.sh).
 JOBS ?= $(shell nproc)
 PORT ?= 24760
 # Extra options of the client under `make play`, e.g. ARGS="--prefs-dir /tmp/p".
@@ -43,17 +44,21 @@ web: web-deps
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
+# The npm packages the tests use, each folder pinned by its lock file: the socket.io peers and
+# the browser tests' driver (playwright-core, which drives Debian's chromium and downloads none).
 interop:
 	cd tests/interop && npm ci --no-audit --no-fund --loglevel=error
+	cd tests/browser && npm ci --no-audit --no-fund --loglevel=error
 
 play: play-deps
 	cmake --preset release -DTONK_BUILD_TESTS=OFF -DTONK_BUILD_BENCH=OFF
 	cmake --build --preset release -j $(JOBS) --target tonk-server tonk-client
 	PORT=$(PORT) bash scripts/play.sh build/release $(ARGS)
 
-test: debug interop fuzz-build
-	ctest --preset debug -j $(JOBS)
-	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
+# The browser build is built beside the debug build and the native tests, the fuzz targets after
+# them; the browser build's tests run in chromium once it is there (scripts/run-tests.sh).
+test: deps interop
+	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 bench: release
 	bash scripts/bench.sh build/release

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/log.h"
 #include "lobby/buddies_ui.h"
 #include "lobby/dashboard_ui.h"
 #include "lobby/help_ui.h"
@@ -107,6 +108,7 @@ void buildLobbyOverlay(engine::Node& overlays) {
         return true;
     };
     preloader->splashEnded = [] {
+        engine::Log::info("splash: ended");
         if (LoginUI::Inst && LoginUI::Inst->autoSignIn) LoginUI::Inst->OnLoginBtnClick("facebook");
     };
     overlays.addChild<NetworkPreLoader>("NetworkPreLoader");

@@ -46,7 +46,7 @@ void NetworkPreLoader::update() {
 void NetworkPreLoader::ShowNetworkError() {
     if (isShown()) return;
     // Each showing is logged, so that a report of the overlay coming back can be told from the log.
-    engine::Log::info("NetworkPreLoader: \"Connection lost\" shown");
+    engine::Log::info("network lost: the overlay is shown");
     setLocalScale(1);
     // Above whatever opened since the overlay was made (alerts, panels of other screens).
     setAsLastSibling();
@@ -59,7 +59,7 @@ void NetworkPreLoader::ShowNetworkError() {
 
 void NetworkPreLoader::HideNetworkError() {
     if (localScale().x == 0) return;
-    engine::Log::info("NetworkPreLoader: \"Connection lost\" hidden");
+    engine::Log::info("network back: the overlay is hidden");
     if (iconTween_) iconTween_->kill();
     iconTween_.reset();
     AnimateIcon(0);

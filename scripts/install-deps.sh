@@ -22,6 +22,7 @@ if [ "${1:-}" != play ]; then
     redis-server haproxy       # the node bus's tests start their own on loopback
     postgresql                 # the store's tests start a PostgreSQL server of their own
     xvfb                       # an X server in memory: the client's window tested under X11
+    chromium                   # the browser build's tests (tests/browser) run in Debian's browser
   )
   # Node.js runs the interoperability peers of the tests; a machine that already has node and npm
   # (from any source) keeps them.
@@ -37,16 +38,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+# The tests build the browser build too: emscripten and the deb-src index its libraries come from
+# (scripts/web-deps.sh installs and adds them; nothing to do when they are there).
+if [ "${1:-}" != play ]; then
+  bash "$(dirname "$0")/web-deps.sh" --prepare
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"

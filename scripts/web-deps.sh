@@ -10,6 +10,7 @@
 #   scripts/web-deps.sh            build what is missing or out of date
 #   JOBS=2 scripts/web-deps.sh     compile with two jobs (default: every core)
 #   WEB_DEPS_DIR=DIR ...           another prefix (default: build/web-deps of the repository)
+#   scripts/web-deps.sh --prepare  only the tools and the deb-src index (what install-deps.sh asks)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -276,6 +277,7 @@ installJsonHeaders() {
 
 main() {
   prepareApt
+  [ "${1:-}" = --prepare ] && return
   mkdir -p "$src" "$stamps" "$logs"
 
   local emver pkg version recipe key tree start dep

@@ -112,6 +112,10 @@ void GS::writeGameIcon() {
     assets.GameIconPath = path.string();
 }
 
-void GS::OpenScreenUI(const std::string& str) { OnOpenUI.raise(str); }
+void GS::OpenScreenUI(const std::string& str) {
+    // Which screen the player sees, in the log: a headless run or a bug report can follow them.
+    engine::Log::info("screen: ", str);
+    OnOpenUI.raise(str);
+}
 
 bool GS::internetAvail() const { return platform::Services::current().reachability->reachable(); }

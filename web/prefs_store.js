@@ -29,6 +29,17 @@ Module["onRuntimeInitialized"] = function () {
   settings.serverURL = [socket, "", ""];
   settings._internetCheckUrl = server + "/";
   if (query.get("debug") === "1") settings.isDebugLog = true;
+  // A page has no settings file of its own to name a player in: ?name= signs in as that player
+  // at once (the settings' fixed profile), and ?bot=1, which needs one as the native --bot does,
+  // plays as "Web Bot" when no name is given. ?lobby=A,B,C is the settings' lobbyScript; a bot
+  // given none sits at a free two-seat express table, so that ?bot=1 alone plays.
+  var name = query.get("name") || (query.get("bot") === "1" ? "Web Bot" : "");
+  if (name) {
+    var account = name.toLowerCase().replace(/[^a-z0-9]+/g, ".").replace(/^\.|\.$/g, "") || "player";
+    settings.socialLoginProfile = { name: name, email: account + "@example.org", autoSignIn: true };
+  }
+  var lobby = query.get("lobby") || (query.get("bot") === "1" ? "FreePlay,2,express,bet0" : "");
+  if (lobby) settings.lobbyScript = lobby.split(",").filter(Boolean);
   FS.writeFile("/tonk/web-settings.json", JSON.stringify(settings));
 
   var args = ["--settings", "/tonk/web-settings.json", "--prefs-dir", prefsDir];
