@@ -54,6 +54,8 @@ void GameServer::keepLeases(double lookSeconds) {
 void GameServer::renewLeases() {
     try {
         play_.renewLeases();
+    } catch (const store::StoreUnavailable&) {
+        // Logged once by the connection, when it is lost and again when it is back.
     } catch (const store::StoreError& e) {
         // Tried again a third of a lease later; a lease that runs out meanwhile is found lost by
         // the table's next step.
@@ -64,7 +66,11 @@ void GameServer::renewLeases() {
 
 void GameServer::adoptTables(double lookSeconds) {
     try {
+        const size_t before = tables_.size();
         tablesTakenIn(play_.adoptUnheld());
+        if (meters_) meters_->adopted(tables_.size() - before);
+    } catch (const store::StoreUnavailable&) {
+        // Looked for again at the next look; the connection logs the loss once.
     } catch (const store::StoreError& e) {
         log_({LogLevel::Warning, std::string("could not look for tables to take in: ") + e.what()});
     }
@@ -76,6 +82,8 @@ GameServer::~GameServer() { releaseLeases(); }
 void GameServer::releaseLeases() {
     try {
         play_.releaseLeases();
+    } catch (const store::StoreUnavailable&) {
+        // They run out by themselves.
     } catch (const store::StoreError& e) {
         log_({LogLevel::Warning, std::string("could not give up the tables' leases: ") + e.what()});
     }

@@ -97,9 +97,19 @@ std::vector<std::string> PlayDirector::adoptUnheld() {
     return humans;
 }
 
-void PlayDirector::renewLeases() { store_.leases().renewAll(); }
+void PlayDirector::renewLeases() {
+    store::Transaction tx(players_.database());
+    store_.leases().renewAll();
+    tx.commit();
+}
 
-void PlayDirector::releaseLeases() { store_.leases().releaseAll(); }
+void PlayDirector::releaseLeases() {
+    store::Database& db = players_.database();
+    store::Transaction tx(db);
+    store_.leases().releaseAll();
+    tx.commit();
+    db.commitGroup();  // the last step of all: nothing comes after to end its group
+}
 
 void PlayDirector::dropLost() {
     for (const std::string& id : lost_) {

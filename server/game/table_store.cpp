@@ -78,7 +78,14 @@ std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>
                                                         const std::set<std::string>& running) {
     std::vector<std::unique_ptr<Table>> tables;
     for (const std::string& id : leases_.unheld()) {
-        if (running.count(id) || !leases_.take(id)) continue;
+        if (running.count(id)) continue;
+        {
+            // A step of its own: in a group, a failure loses this table's lease alone.
+            store::Transaction tx(db_);
+            const bool taken = leases_.take(id);
+            tx.commit();
+            if (!taken) continue;
+        }
         leased_.insert(id);
         try {
             std::unique_ptr<Table> table = load(id);

@@ -87,7 +87,7 @@ protected:
         text << shipped.rdbuf();
         json settings = json::parse(text.str());
         settings["busPresenceSeconds"] = 1.5;  // a killed node's players are forgotten soon
-        settings["tableLeaseSeconds"] = 1.5;   // and its tables taken in soon
+        settings["tableLeaseSeconds"] = leaseSeconds();
         // A game goes straight to its first turn, which lasts while the table changes node.
         settings["choiceSeconds"] = 1;
         settings["dealCardSeconds"] = 0;
@@ -102,6 +102,7 @@ protected:
     }
     void TearDown() override { dir_.keepIfFailed(); }
     virtual std::string databaseTarget() { return dir_.file("players.db"); }
+    virtual double leaseSeconds() { return 1.5; }  // a killed node's tables are taken in soon
 
     std::unique_ptr<ServerProcess> startNode(const std::string& name) {
         return std::make_unique<ServerProcess>(
@@ -273,6 +274,29 @@ protected:
             }
         return {-1, {}};
     }
+    // yann opens a private table of chips (the boots go into a pot) and xena joins it; its id.
+    static std::string seatBoth(WirePlayer& yann, WirePlayer& xena) {
+        json chipsTable = kPrivate;
+        chipsTable["gameType"] = "chipsPlay";
+        const json made = yann.ask("MPR", chipsTable, "GT");
+        EXPECT_EQ(made["status"], "success") << made.dump();
+        const json joined = xena.ask("JPR", {{"joinCode", made["data"]["joinCode"]}}, "GT");
+        EXPECT_EQ(joined["status"], "success") << joined.dump();
+        return made["data"].value("_id", "");
+    }
+    // Logged in on a node, a player is sent back to the table ("tbid") once the node has it.
+    static bool backAt(WirePlayer& player, const std::string& fid, const std::string& tableId) {
+        return eventually([&] {
+            const json gl = player.ask("GL", {{"fid", fid}, {"un", fid}, {"ult", "FB"}});
+            return gl["data"].value("tbid", "") == tableId;
+        });
+    }
+};
+
+// Leases that outlast the test: only a node's giving them up lets the other take its tables in.
+class ClusterOnPostgresLongLeasesTest : public ClusterOnPostgresTest {
+protected:
+    double leaseSeconds() override { return 600; }
 };
 
 TEST_F(ClusterOnPostgresTest, AKilledNodesTableIsTakenInByTheOtherAndPlaysOnWithTheSameHands) {
@@ -285,13 +309,8 @@ TEST_F(ClusterOnPostgresTest, AKilledNodesTableIsTakenInByTheOtherAndPlaysOnWith
     const std::string yannId = yannLogin["data"]["_id"];
     const int64_t chipsAtStart = xenaLogin["data"]["Chips"].get<int64_t>() + yannLogin["data"]["Chips"].get<int64_t>();
 
-    json chipsTable = kPrivate;
-    chipsTable["gameType"] = "chipsPlay";  // the boots go into a pot
-    const json made = yann.ask("MPR", chipsTable, "GT");
-    ASSERT_EQ(made["status"], "success") << made.dump();
-    const std::string tableId = made["data"]["_id"];
-    const json joined = xena.ask("JPR", {{"joinCode", made["data"]["joinCode"]}}, "GT");
-    ASSERT_EQ(joined["status"], "success") << joined.dump();
+    const std::string tableId = seatBoth(yann, xena);
+    ASSERT_FALSE(tableId.empty());
     json before;
     ASSERT_TRUE(eventually([&] {
         before = rejoin(yann, tableId);
@@ -306,15 +325,9 @@ TEST_F(ClusterOnPostgresTest, AKilledNodesTableIsTakenInByTheOtherAndPlaysOnWith
     WirePlayer xenaBack(b_->port());
     WirePlayer yannBack(b_->port());
     ASSERT_TRUE(xenaBack.joined() && yannBack.joined());
-    // Logged in at node b, a player is sent back to the table ("tbid") once b has taken it in.
-    const auto backAt = [&](WirePlayer& player, const std::string& fid) {
-        return eventually([&] {
-            const json gl = player.ask("GL", {{"fid", fid}, {"un", fid}, {"ult", "FB"}});
-            return gl["data"].value("tbid", "") == tableId;
-        });
-    };
-    ASSERT_TRUE(backAt(yannBack, "yann")) << "node b did not take the table in";
-    ASSERT_TRUE(backAt(xenaBack, "xena"));
+    ASSERT_TRUE(backAt(yannBack, "yann", tableId)) << "node b did not take the table in";
+    ASSERT_TRUE(backAt(xenaBack, "xena", tableId));
+    EXPECT_NE(rawGet(b_->port(), "/metrics").body.find("\ntonk_table_adoptions_total 1\n"), std::string::npos);
     const json after = rejoin(yannBack, tableId);
     const json xenaAfter = rejoin(xenaBack, tableId);
     ASSERT_TRUE(after.is_object());
@@ -337,6 +350,20 @@ TEST_F(ClusterOnPostgresTest, AKilledNodesTableIsTakenInByTheOtherAndPlaysOnWith
     WirePlayer& mover = yannMoves ? yannBack : xenaBack;
     const json played = mover.ask("TCD", {{"c", (yannMoves ? yannHand : xenaHand).front()}});
     EXPECT_EQ(played["status"], "success") << played.dump();
+}
+
+TEST_F(ClusterOnPostgresLongLeasesTest, AStoppedNodesTablesAreTakenInAtOnce) {
+    WirePlayer xena(a_->port());
+    WirePlayer yann(a_->port());
+    ASSERT_TRUE(xena.joined() && yann.joined());
+    ASSERT_FALSE(xena.login("xena").empty());
+    ASSERT_FALSE(yann.login("yann").empty());
+    const std::string tableId = seatBoth(yann, xena);
+    ASSERT_FALSE(tableId.empty());
+    ASSERT_TRUE(a_->terminate(10s)) << a_->log();
+    WirePlayer yannBack(b_->port());
+    ASSERT_TRUE(yannBack.joined());
+    EXPECT_TRUE(backAt(yannBack, "yann", tableId)) << "the stopped node kept its lease";
 }
 
 }  // namespace
