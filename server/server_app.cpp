@@ -23,6 +23,9 @@ constexpr double kMaintenancePollSeconds = 2;
 // How often the players online and the tables by state are published for /metrics, and how
 // often /readyz's answer is renewed.
 constexpr double kMetersSeconds = 1;
+// How often a node looks for tables whose node has died: a table waits at most this long past
+// its lease's end.
+constexpr double kAdoptionLookSeconds = 1;
 constexpr auto kReadinessInterval = std::chrono::seconds(1);
 
 }  // namespace
@@ -107,7 +110,11 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
                       [this] { return static_cast<int64_t>(network_->connections()); });
     // The game thread commits each group of steps with one sync, then sends what they produced.
     held_ = std::make_unique<game::HeldOutbox>(*network_);
-    game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine);
+    // One id for the node on the bus and on its tables' leases: the owner of a table is the node
+    // its requests go to.
+    game::LeaseTerms leases;
+    leases.seconds = settings_.tableLeaseSeconds;
+    game_ = std::make_unique<game::GameServer>(settings_, *store_, *held_, *loop_, logLine, leases);
     reader_ = std::make_unique<store::PlayerReader>(
         databasePath, [this](store::PlayerReader::Task answer) { loop_->post(std::move(answer)); });
     game_->readBeside(*reader_);
@@ -116,6 +123,7 @@ ServerApp::ServerApp(ServerSettings settings, const std::string& databasePath)
         busOptions.address = bus::parseBusAddress(settings_.bus).address;  // checked with the settings
         busOptions.presenceSeconds = settings_.busPresenceSeconds;
         busOptions.requestSeconds = settings_.busRequestSeconds;
+        busOptions.nodeId = leases.nodeId;
         bus_ = std::make_unique<bus::NodeBus>(
             busOptions, [this](bus::NodeBus::Task task) { loop_->post(std::move(task)); }, logLine);
         bus_->onPush([this](const std::string& playerId, const std::string& en, const nlohmann::json& data) {
@@ -172,6 +180,7 @@ uint16_t ServerApp::start() {
     loop_->post([this] {
         store_->database().groupCommits(true);
         game_->watchMaintenance(kMaintenancePollSeconds);
+        game_->keepLeases(kAdoptionLookSeconds);
     });
     return port;
 }

@@ -67,6 +67,8 @@ std::string checkRanges(const ServerSettings& s) {
         return "\"busPresenceSeconds\" must be between 0.3 and 3600";
     if (!(s.busRequestSeconds >= 0.05 && s.busRequestSeconds <= 60))
         return "\"busRequestSeconds\" must be between 0.05 and 60";
+    if (!(s.tableLeaseSeconds >= 0.3 && s.tableLeaseSeconds <= 600))
+        return "\"tableLeaseSeconds\" must be between 0.3 and 600";
     if (LogFormat format; !parseLogFormat(s.logFormat, format)) return "\"logFormat\" must be \"plain\" or \"json\"";
     // The client refuses a configuration without these two, so a server without them is useless.
     if (!s.config.contains("AV") || !s.config.contains("IV")) return "\"config\" must hold \"AV\" and \"IV\"";
@@ -144,6 +146,7 @@ SettingsResult parseSettings(const std::string& text) {
         readKey(doc, "bus", s.bus, isString, "a string"),
         readKey(doc, "busPresenceSeconds", s.busPresenceSeconds, isNumber, "a number"),
         readKey(doc, "busRequestSeconds", s.busRequestSeconds, isNumber, "a number"),
+        readKey(doc, "tableLeaseSeconds", s.tableLeaseSeconds, isNumber, "a number"),
         readKey(doc, "database", s.database, isString, "a string"),
     };
     for (const std::string& e : errors) {

@@ -81,6 +81,9 @@ struct ServerSettings {
     std::string bus;
     double busPresenceSeconds = 15;
     double busRequestSeconds = 2;
+    // How long a node's lease on a table lasts unrenewed (renewed every third of it): a dead
+    // node's tables wait this long before another node takes them in.
+    double tableLeaseSeconds = 6;
     // Where players, wallets and tables are kept: a postgresql:// URI, or an SQLite file's path.
     // Empty: the default file (main() fills it in); --db overrides it.
     std::string database;

@@ -416,7 +416,7 @@ private:
 };
 
 NodeBus::NodeBus(BusOptions options, Post post, Log log)
-    : nodeId_(randomHex(kNodeIdLength)),
+    : nodeId_(options.nodeId.empty() ? randomHex(kNodeIdLength) : options.nodeId),
       impl_(std::make_unique<Impl>(*this, std::move(options), std::move(post), std::move(log))) {}
 
 NodeBus::~NodeBus() { stop(); }

@@ -23,6 +23,7 @@ struct BusOptions {
     BusAddress address;
     double presenceSeconds = 15;  // how long a presence lasts unrenewed (renewed every third of it)
     double requestSeconds = 2;    // how long a forwarded request waits for its answer
+    std::string nodeId;           // 16 hex digits; empty: a random one
 };
 
 class NodeBus final : public game::PlayerBus {

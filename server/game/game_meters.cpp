@@ -28,6 +28,8 @@ GameMeters::GameMeters(ops::Metrics& metrics)
       storeErrors_(metrics.counter(kErrors, kErrorsHelp, {{"kind", "store"}})),
       internalErrors_(metrics.counter(kErrors, kErrorsHelp, {{"kind", "internal"}})),
       lostCommits_(metrics.counter(kErrors, kErrorsHelp, {{"kind", "commit"}})),
+      adoptions_(
+          metrics.counter("tonk_table_adoptions_total", "Tables this node took in from another that died or stopped.")),
       playersOnline_(metrics.gauge("tonk_players_online", "Players logged in on this server.")) {
     for (const auto& [phase, label] : kPhaseLabels)
         tablesByPhase_[static_cast<size_t>(phase)] =

@@ -26,6 +26,8 @@ public:
     void storeError() { storeErrors_.add(); }
     void internalError() { internalErrors_.add(); }
     void lostCommit() { lostCommits_.add(); }
+    // Tables taken in from a node that died or stopped, while this one runs.
+    void adopted(size_t tables) { adoptions_.add(static_cast<int64_t>(tables)); }
     void publish(size_t playersOnline, TableRegistry& tables);
 
 private:
@@ -36,6 +38,7 @@ private:
     ops::Counter& storeErrors_;
     ops::Counter& internalErrors_;
     ops::Counter& lostCommits_;
+    ops::Counter& adoptions_;
     ops::Gauge& playersOnline_;
     std::array<ops::Gauge*, 7> tablesByPhase_{};  // by Phase's value
 };

@@ -18,7 +18,7 @@ const char* const kUnavailable = "The game is unavailable, try again in a moment
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
-                       Log log)
+                       Log log, LeaseTerms leases)
     : settings_(settings),
       store_(store),
       outbox_(outbox),
@@ -30,11 +30,63 @@ GameServer::GameServer(const ServerSettings& settings, store::PlayerStore& store
       wrongCodes_(settings.joinCodeFailures, settings.joinCodeWindowSeconds),
       play_(
           settings, tables_, scheduler, store,
-          [this](const std::string& id, const std::string& en, const json& data) { pushToPlayer(id, en, data); },
-          log_) {
-    // Tables saved before a restart are back; their players have a seat hold to come back in.
-    for (const std::string& playerId : play_.restoreTables()) holdSeat(playerId);
+          [this](const std::string& id, const std::string& en, const json& data) { pushToPlayer(id, en, data); }, log_,
+          std::move(leases)) {
+    // Tables saved before a restart are back.
+    tablesTakenIn(play_.restoreTables());
+}
+
+void GameServer::tablesTakenIn(const std::vector<std::string>& humans) {
+    for (const std::string& playerId : humans) {
+        const Table* table = tables_.tableOf(playerId);
+        if (!table) continue;
+        if (isOnline(playerId)) pushToPlayer(playerId, transport::en::GT, play_.snapshotFor(*table, playerId));
+        else holdSeat(playerId);
+    }
     for (Table* table : tables_.all()) armBotTimer(table->id());
+}
+
+void GameServer::keepLeases(double lookSeconds) {
+    renewLeases();
+    adoptTables(lookSeconds);
+}
+
+void GameServer::renewLeases() {
+    try {
+        play_.renewLeases();
+    } catch (const store::StoreUnavailable&) {
+        // Logged once by the connection, when it is lost and again when it is back.
+    } catch (const store::StoreError& e) {
+        // Tried again a third of a lease later; a lease that runs out meanwhile is found lost by
+        // the table's next step.
+        log_({LogLevel::Warning, std::string("could not renew the tables' leases: ") + e.what()});
+    }
+    scheduler_.after(play_.leaseTerms().seconds / 3, [this] { renewLeases(); });
+}
+
+void GameServer::adoptTables(double lookSeconds) {
+    try {
+        const size_t before = tables_.size();
+        tablesTakenIn(play_.adoptUnheld());
+        if (meters_) meters_->adopted(tables_.size() - before);
+    } catch (const store::StoreUnavailable&) {
+        // Looked for again at the next look; the connection logs the loss once.
+    } catch (const store::StoreError& e) {
+        log_({LogLevel::Warning, std::string("could not look for tables to take in: ") + e.what()});
+    }
+    scheduler_.after(lookSeconds, [this, lookSeconds] { adoptTables(lookSeconds); });
+}
+
+GameServer::~GameServer() { releaseLeases(); }
+
+void GameServer::releaseLeases() {
+    try {
+        play_.releaseLeases();
+    } catch (const store::StoreUnavailable&) {
+        // They run out by themselves.
+    } catch (const store::StoreError& e) {
+        log_({LogLevel::Warning, std::string("could not give up the tables' leases: ") + e.what()});
+    }
 }
 
 void GameServer::onConnect(const std::string& sid, const std::string& address) {
@@ -95,6 +147,8 @@ void GameServer::endGroup(HeldOutbox& held) {
     asked.swap(asked_);
     std::vector<BusPush> pushes;
     pushes.swap(busHeld_);
+    // Whatever the group's fate, a table another node took is not this node's to play on.
+    play_.dropLost();
     if (!db.takeLostGroup()) {
         play_.groupSaved();
         for (BusPush& p : pushes) bus_->push(p.playerId, p.en, p.data, std::move(p.delivered));

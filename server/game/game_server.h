@@ -37,8 +37,17 @@ class GameServer {
 public:
     using Log = server::Log;
 
-    GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler,
-               Log log);
+    // This node plays a table while it holds the table's lease on `leases`' terms; `leases`'
+    // node id is the one this node has on the bus.
+    GameServer(const ServerSettings& settings, store::PlayerStore& store, Outbox& outbox, Scheduler& scheduler, Log log,
+               LeaseTerms leases = {});
+
+    // From now on this node's leases are renewed every third of their length, and every
+    // `lookSeconds` the saved tables no node holds (their node died) are taken in and play on.
+    void keepLeases(double lookSeconds);
+    // A clean stop: this node's tables are the others' to take in at once (or its own, when it
+    // starts again).
+    ~GameServer();
 
     // `address` is the peer's network address (no port): wrong join codes are counted per address
     // as well as per player.
@@ -165,6 +174,12 @@ private:
     void armBotTimer(const std::string& tableId);
     void fillSeatWithBot(const std::string& tableId);
     void holdSeat(const std::string& playerId);
+    void renewLeases();
+    void releaseLeases();
+    void adoptTables(double lookSeconds);
+    // Tables taken in from the database (at a start or from a node gone): their players here see
+    // them, the others have a seat hold to come back in.
+    void tablesTakenIn(const std::vector<std::string>& humans);
     // Refuses "JPR" while the player or their address has sent too many wrong codes; records one.
     void checkJoinAttempts(const Session& session);
     void wrongJoinCode(const Session& session);

@@ -56,21 +56,30 @@ PlayRules playRulesFrom(const ServerSettings& settings) {
 }
 
 PlayDirector::PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
-                           store::PlayerStore& players, Push push, Log log)
+                           store::PlayerStore& players, Push push, Log log, LeaseTerms leases)
     : settings_(settings),
       rules_(playRulesFrom(settings)),
       tables_(tables),
       scheduler_(scheduler),
       players_(players),
-      store_(players.database()),
+      store_(players.database(), std::move(leases)),
       push_(std::move(push)),
       log_(std::move(log)),
       random_(settings.shuffleSeed ? cards::seededRandom(settings.shuffleSeed) : cards::systemRandom()) {}
 
 std::vector<std::string> PlayDirector::restoreTables() {
+    // A node starting on an SQLite file is the one that plays it: a killed predecessor's leases
+    // are its own to take over, without waiting for them to run out.
+    if (players_.database().dialect() == store::Dialect::Sqlite) store_.leases().endAll();
+    return adoptUnheld();
+}
+
+std::vector<std::string> PlayDirector::adoptUnheld() {
     std::vector<std::string> errors;
     std::vector<std::string> humans;
-    for (std::unique_ptr<Table>& loaded : store_.loadAll(errors)) {
+    std::set<std::string> running;
+    for (const Table* table : tables_.all()) running.insert(table->id());
+    for (std::unique_ptr<Table>& loaded : store_.loadAll(errors, running)) {
         const std::string id = loaded->id();
         if (loaded->humanCount() == 0) {
             store_.erase(id);
@@ -86,6 +95,29 @@ std::vector<std::string> PlayDirector::restoreTables() {
     }
     for (const std::string& e : errors) log_({LogLevel::Warning, "not restored: " + e});
     return humans;
+}
+
+void PlayDirector::renewLeases() {
+    store::Transaction tx(players_.database());
+    store_.leases().renewAll();
+    tx.commit();
+}
+
+void PlayDirector::releaseLeases() {
+    store::Database& db = players_.database();
+    store::Transaction tx(db);
+    store_.leases().releaseAll();
+    tx.commit();
+    db.commitGroup();  // the last step of all: nothing comes after to end its group
+}
+
+void PlayDirector::dropLost() {
+    for (const std::string& id : lost_) {
+        log_({LogLevel::Warning, "table " + id + " is played by another node now: closed here", "", id});
+        stopClocks(id);
+        tables_.close(id);
+    }
+    lost_.clear();
 }
 
 void PlayDirector::groupSaved() { store_.groupSaved(); }
@@ -235,7 +267,12 @@ void PlayDirector::commit(Table& table, Effects& fx) {
         if (const SeatedPlayer* w = table.player(fx.finished->winner); w && !w->isBot) record->winner = w->id;
     }
     // On disk before anyone hears of it.
-    store_.commit(table, wallets, record);
+    try {
+        store_.commit(table, wallets, record);
+    } catch (const LeaseLost&) {
+        lost_.insert(table.id());
+        throw RequestError("This table is played on another server now. Please join it again.");
+    }
     send(table, fx);
     std::set<int> paid;
     for (const ChipMove& move : fx.chips) paid.insert(move.seat);

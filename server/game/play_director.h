@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,21 @@ public:
     using Log = server::Log;
 
     PlayDirector(const ServerSettings& settings, TableRegistry& tables, Scheduler& scheduler,
-                 store::PlayerStore& players, Push push, Log log);
+                 store::PlayerStore& players, Push push, Log log, LeaseTerms leases = {});
 
-    // Rebuilds the saved tables and restarts their timers; returns the humans seated at them.
+    // Rebuilds the saved tables whose lease this node takes and restarts their timers; returns
+    // the humans seated at them. On SQLite, whose file one node plays, every lease is taken.
     std::vector<std::string> restoreTables();
+    // The same for the saved tables no node holds now (their node died or stopped), while this
+    // node runs.
+    std::vector<std::string> adoptUnheld();
+    // Keeps this node's leases alive; they end at once on releaseLeases() (a clean stop).
+    void renewLeases();
+    void releaseLeases();
+    const LeaseTerms& leaseTerms() { return store_.leases().terms(); }
+    // The tables whose lease another node took, found by their steps since the last call: closed
+    // here (their saved state is the other node's now).
+    void dropLost();
     // After a group's writes reached the disk: none of its tables is to be read back.
     void groupSaved();
     // After a group's writes were lost: every table the group wrote goes back to what the disk
@@ -86,6 +98,7 @@ private:
     Log log_;
     cards::UniformRandom random_;
     std::map<std::string, Clocks> clocks_;  // table id -> timers
+    std::set<std::string> lost_;            // tables whose lease another node took
 };
 
 }  // namespace server::game

@@ -10,13 +10,22 @@ namespace server::game {
 
 using nlohmann::json;
 
-TableStore::TableStore(store::Database& db) : db_(db) {}
+TableStore::TableStore(store::Database& db, LeaseTerms leases) : db_(db), leases_(db, std::move(leases)) {}
 
 void TableStore::commit(const Table& table, const std::vector<WalletMove>& wallets,
                         const std::optional<GameRecord>& game) {
     std::string doc = tableDocument(table).dump();
     written_[table.id()] = doc;  // tried counts: the table in memory has moved on either way
     store::Transaction tx(db_);
+    // A table opened here has no lease before its first step.
+    const bool held = leased_.count(table.id()) ? leases_.hold(table.id()) : leases_.take(table.id());
+    if (!held) {
+        leased_.erase(table.id());
+        written_.erase(table.id());
+        saved_.erase(table.id());
+        throw LeaseLost("table " + table.id() + " is played by another node now");
+    }
+    leased_.insert(table.id());
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     for (const WalletMove& move : wallets)
         store::moveWallet(db_, move.playerId, move.delta, 0, move.kind, table.id(), now);
@@ -57,19 +66,30 @@ void TableStore::erase(const std::string& tableId) {
     // A transaction of its own, so a database out of reach loses the group and the table comes
     // back as saved instead of living on in the database alone.
     store::Transaction tx(db_);
+    const bool held = leased_.count(tableId) && leases_.hold(tableId);
+    leased_.erase(tableId);
+    if (!held) return;
     db_.prepare("DELETE FROM game_tables WHERE id = ?1").bind(1, tableId).run();
+    leases_.drop(tableId);
     tx.commit();
 }
 
-std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>& errors) {
+std::vector<std::unique_ptr<Table>> TableStore::loadAll(std::vector<std::string>& errors,
+                                                        const std::set<std::string>& running) {
     std::vector<std::unique_ptr<Table>> tables;
-    store::Statement rows = db_.prepare("SELECT id, doc FROM game_tables ORDER BY rowid");
-    while (rows.step()) {
-        const std::string id = rows.text(0);
+    for (const std::string& id : leases_.unheld()) {
+        if (running.count(id)) continue;
+        {
+            // A step of its own: in a group, a failure loses this table's lease alone.
+            store::Transaction tx(db_);
+            const bool taken = leases_.take(id);
+            tx.commit();
+            if (!taken) continue;
+        }
+        leased_.insert(id);
         try {
-            std::string doc = rows.text(1);
-            tables.push_back(tableFromDocument(id, json::parse(doc)));
-            saved_[id] = std::move(doc);
+            std::unique_ptr<Table> table = load(id);
+            if (table) tables.push_back(std::move(table));
         } catch (const std::exception& e) {
             errors.push_back("table " + id + ": " + e.what());
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/game/table.h"
+#include "server/game/table_leases.h"
 #include "server/store/database.h"
 
 namespace server::game {
@@ -31,13 +32,20 @@ struct GameRecord {
 class TableStore {
 public:
     // Its tables are in the database's schema (server/store/schema.cpp), set up by PlayerStore.
-    explicit TableStore(store::Database& db);
+    // This store plays a table only while it holds the table's lease on `leases`' terms.
+    explicit TableStore(store::Database& db, LeaseTerms leases = {});
 
-    // One transaction: the wallets move, the game counts, the table's state is written.
+    // One transaction: the lease is checked (taken on a new table's first commit), the wallets
+    // move, the game counts, the table's state is written. Throws LeaseLost, having written
+    // nothing and forgotten the table, when another node holds its lease now.
     void commit(const Table& table, const std::vector<WalletMove>& wallets, const std::optional<GameRecord>& game);
+    // The table and its lease go, unless another node holds the lease now (the table is its).
     void erase(const std::string& tableId);
-    // Every saved table, rebuilt; a document that cannot be read is skipped and named in `errors`.
-    std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors);
+    // Every saved table no other node holds, its lease taken, rebuilt (but those in `running`);
+    // a document that cannot be read is skipped and named in `errors`.
+    std::vector<std::unique_ptr<Table>> loadAll(std::vector<std::string>& errors,
+                                                const std::set<std::string>& running = {});
+    TableLeases& leases() { return leases_; }
     // The table as saved, rebuilt; null when none is. Throws on a document it cannot read.
     std::unique_ptr<Table> load(const std::string& tableId);
     // The table as it was last read or known committed here, rebuilt without the database (which
@@ -50,6 +58,8 @@ public:
 
 private:
     store::Database& db_;
+    TableLeases leases_;
+    std::set<std::string> leased_;  // the tables whose lease this store took
     // The documents as committed, by table, and what was written since (nullopt: erased).
     std::map<std::string, std::string> saved_;
     std::map<std::string, std::optional<std::string>> written_;

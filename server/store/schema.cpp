@@ -16,7 +16,7 @@ struct Step {
     const char* postgres = nullptr;  // none: the same text
 };
 
-constexpr std::array<Step, 2> kSteps = {{
+constexpr std::array<Step, 3> kSteps = {{
     // Version 1 records the tables the server had before the file kept a version: a file of that
     // time already holds them (IF NOT EXISTS leaves it as it is), a fresh file gets them here.
     {"CREATE TABLE IF NOT EXISTS players ("
@@ -135,6 +135,10 @@ constexpr std::array<Step, 2> kSteps = {{
      "CREATE INDEX operator_actions_by_player ON operator_actions(player_id, id);"
      "ALTER TABLE payment_requests ADD COLUMN decided_at BIGINT NOT NULL DEFAULT 0;"
      "ALTER TABLE players ADD COLUMN banned_at BIGINT NOT NULL DEFAULT 0;"},
+    // Version 3: which node plays each table, and until when (milliseconds of the database's
+    // clock) unless it renews the lease.
+    {"CREATE TABLE table_leases (table_id TEXT PRIMARY KEY, owner TEXT NOT NULL, expires INTEGER NOT NULL);",
+     "CREATE TABLE table_leases (table_id TEXT PRIMARY KEY, owner TEXT NOT NULL, expires BIGINT NOT NULL);"},
 }};
 
 // SQLite keeps the version in the file's header; PostgreSQL in a table of one row.

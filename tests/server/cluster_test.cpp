@@ -1,9 +1,11 @@
 // Two tonk-server processes joined by the bus on a real redis-server, sharing one SQLite file (in
 // WAL mode, as every file of the server is): pushes from one node reach a player on the other, a
 // lost Redis is refused clearly and forgotten once it is back, and a node killed the hard way
-// leaves no presence behind.
+// leaves no presence behind. The same two nodes on one PostgreSQL database: a table is played by
+// one node at a time, and a killed node's table is taken in by the other and played on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "tests/server/haproxy_process.h"
+#include "tests/server/postgres_server.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/raw_web_socket.h"
 #include "tests/server/redis_process.h"
@@ -84,18 +87,27 @@ protected:
         text << shipped.rdbuf();
         json settings = json::parse(text.str());
         settings["busPresenceSeconds"] = 1.5;  // a killed node's players are forgotten soon
+        settings["tableLeaseSeconds"] = leaseSeconds();
+        // A game goes straight to its first turn, which lasts while the table changes node.
+        settings["choiceSeconds"] = 1;
+        settings["dealCardSeconds"] = 0;
+        settings["config"]["RST"] = 0;
+        settings["config"]["STT"] = 60;
         std::ofstream(dir_.file("settings.json")) << settings.dump();
+        database_ = databaseTarget();
         a_ = startNode("a");
         b_ = startNode("b");
         ASSERT_TRUE(a_->started()) << a_->log();
         ASSERT_TRUE(b_->started()) << b_->log();
     }
     void TearDown() override { dir_.keepIfFailed(); }
+    virtual std::string databaseTarget() { return dir_.file("players.db"); }
+    virtual double leaseSeconds() { return 1.5; }  // a killed node's tables are taken in soon
 
     std::unique_ptr<ServerProcess> startNode(const std::string& name) {
         return std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--settings", dir_.file("settings.json"), "--db", dir_.file("players.db"),
-                                     "--port", "0", "--bus", redis_.url()},
+            std::vector<std::string>{"--settings", dir_.file("settings.json"), "--db", database_, "--port", "0",
+                                     "--bus", redis_.url()},
             dir_.file(name + ".log"));
     }
     std::string presence(const std::string& playerId) const {
@@ -144,6 +156,7 @@ protected:
     }
 
     TempDir dir_;
+    std::string database_;
     RedisProcess redis_{dir_.path()};
     std::unique_ptr<ServerProcess> a_;
     std::unique_ptr<ServerProcess> b_;
@@ -240,6 +253,117 @@ TEST_F(ClusterTest, AKilledNodesPlayersAreForgottenByThemselves) {
     const json refused = yannOnB_->ask("invitePrivateTable", invite_);
     EXPECT_EQ(refused["status"], "error");
     EXPECT_EQ(refused["message"], "None of these buddies is online now.");
+}
+
+class ClusterOnPostgresTest : public ClusterTest {
+protected:
+    std::string databaseTarget() override { return PostgresServer::shared().freshDatabase(); }
+
+    // The table as the player sees it after "RJT"; null when it is refused.
+    static json rejoin(WirePlayer& player, const std::string& tableId) {
+        const json gt = player.ask("RJT", {{"tbid", tableId}}, "GT");
+        return gt.is_object() && gt["status"] == "success" ? gt["data"] : json();
+    }
+    // The player's own cards in a "GT", sorted, and their seat.
+    static std::pair<int, std::vector<std::string>> ownHand(const json& gt, const std::string& playerId) {
+        for (const json& e : gt["pi"])
+            if (e["ui"]["_id"] == playerId) {
+                std::vector<std::string> cards = e["cards"].get<std::vector<std::string>>();
+                std::sort(cards.begin(), cards.end());
+                return {e["ui"]["si"].get<int>(), cards};
+            }
+        return {-1, {}};
+    }
+    // yann opens a private table of chips (the boots go into a pot) and xena joins it; its id.
+    static std::string seatBoth(WirePlayer& yann, WirePlayer& xena) {
+        json chipsTable = kPrivate;
+        chipsTable["gameType"] = "chipsPlay";
+        const json made = yann.ask("MPR", chipsTable, "GT");
+        EXPECT_EQ(made["status"], "success") << made.dump();
+        const json joined = xena.ask("JPR", {{"joinCode", made["data"]["joinCode"]}}, "GT");
+        EXPECT_EQ(joined["status"], "success") << joined.dump();
+        return made["data"].value("_id", "");
+    }
+    // Logged in on a node, a player is sent back to the table ("tbid") once the node has it.
+    static bool backAt(WirePlayer& player, const std::string& fid, const std::string& tableId) {
+        return eventually([&] {
+            const json gl = player.ask("GL", {{"fid", fid}, {"un", fid}, {"ult", "FB"}});
+            return gl["data"].value("tbid", "") == tableId;
+        });
+    }
+};
+
+// Leases that outlast the test: only a node's giving them up lets the other take its tables in.
+class ClusterOnPostgresLongLeasesTest : public ClusterOnPostgresTest {
+protected:
+    double leaseSeconds() override { return 600; }
+};
+
+TEST_F(ClusterOnPostgresTest, AKilledNodesTableIsTakenInByTheOtherAndPlaysOnWithTheSameHands) {
+    WirePlayer xena(a_->port());
+    WirePlayer yann(a_->port());
+    ASSERT_TRUE(xena.joined() && yann.joined());
+    const json xenaLogin = xena.ask("GL", {{"fid", "xena"}, {"un", "xena"}, {"ult", "FB"}});
+    const json yannLogin = yann.ask("GL", {{"fid", "yann"}, {"un", "yann"}, {"ult", "FB"}});
+    const std::string xenaId = xenaLogin["data"]["_id"];
+    const std::string yannId = yannLogin["data"]["_id"];
+    const int64_t chipsAtStart = xenaLogin["data"]["Chips"].get<int64_t>() + yannLogin["data"]["Chips"].get<int64_t>();
+
+    const std::string tableId = seatBoth(yann, xena);
+    ASSERT_FALSE(tableId.empty());
+    json before;
+    ASSERT_TRUE(eventually([&] {
+        before = rejoin(yann, tableId);
+        return before.is_object() && before["tst"] == "RoundStarted";
+    })) << before.dump();
+    const auto [yannSeat, yannHand] = ownHand(before, yannId);
+    const auto [xenaSeat, xenaHand] = ownHand(rejoin(xena, tableId), xenaId);
+    ASSERT_FALSE(yannHand.empty());
+    ASSERT_FALSE(xenaHand.empty());
+
+    a_->kill9();
+    WirePlayer xenaBack(b_->port());
+    WirePlayer yannBack(b_->port());
+    ASSERT_TRUE(xenaBack.joined() && yannBack.joined());
+    ASSERT_TRUE(backAt(yannBack, "yann", tableId)) << "node b did not take the table in";
+    ASSERT_TRUE(backAt(xenaBack, "xena", tableId));
+    EXPECT_NE(rawGet(b_->port(), "/metrics").body.find("\ntonk_table_adoptions_total 1\n"), std::string::npos);
+    const json after = rejoin(yannBack, tableId);
+    const json xenaAfter = rejoin(xenaBack, tableId);
+    ASSERT_TRUE(after.is_object());
+    ASSERT_TRUE(xenaAfter.is_object());
+    EXPECT_EQ(after["tst"], "RoundStarted");
+    EXPECT_EQ(after["tos"], before["tos"]) << "the same turn";
+    EXPECT_EQ(ownHand(after, yannId), std::make_pair(yannSeat, yannHand));
+    EXPECT_EQ(ownHand(xenaAfter, xenaId), std::make_pair(xenaSeat, xenaHand));
+
+    // Wallets plus the pot: every chip is where the game put it.
+    const json xenaWallet = xenaBack.ask("GL", {{"fid", "xena"}, {"un", "xena"}, {"ult", "FB"}});
+    const json yannWallet = yannBack.ask("GL", {{"fid", "yann"}, {"un", "yann"}, {"ult", "FB"}});
+    EXPECT_EQ(xenaWallet["data"]["Chips"].get<int64_t>() + yannWallet["data"]["Chips"].get<int64_t>() +
+                  after["pv"].get<int64_t>(),
+              chipsAtStart);
+    EXPECT_GT(after["pv"].get<int64_t>(), 0) << "the boots are in the pot";
+
+    // The game plays on at node b: the player whose turn it is ends the first turn.
+    const bool yannMoves = after["tos"] == yannSeat;
+    WirePlayer& mover = yannMoves ? yannBack : xenaBack;
+    const json played = mover.ask("TCD", {{"c", (yannMoves ? yannHand : xenaHand).front()}});
+    EXPECT_EQ(played["status"], "success") << played.dump();
+}
+
+TEST_F(ClusterOnPostgresLongLeasesTest, AStoppedNodesTablesAreTakenInAtOnce) {
+    WirePlayer xena(a_->port());
+    WirePlayer yann(a_->port());
+    ASSERT_TRUE(xena.joined() && yann.joined());
+    ASSERT_FALSE(xena.login("xena").empty());
+    ASSERT_FALSE(yann.login("yann").empty());
+    const std::string tableId = seatBoth(yann, xena);
+    ASSERT_FALSE(tableId.empty());
+    ASSERT_TRUE(a_->terminate(10s)) << a_->log();
+    WirePlayer yannBack(b_->port());
+    ASSERT_TRUE(yannBack.joined());
+    EXPECT_TRUE(backAt(yannBack, "yann", tableId)) << "the stopped node kept its lease";
 }
 
 }  // namespace

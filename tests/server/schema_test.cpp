@@ -65,7 +65,9 @@ TEST_F(SchemaTest, AFileFromBeforeVersionsOpensWithItsPlayersWalletsTablesAndCha
             EXPECT_EQ(p->diamonds, 10);
         }
         std::vector<std::string> errors;
-        std::vector<std::unique_ptr<game::Table>> saved = game::TableStore(players.database()).loadAll(errors);
+        // One node, the same at both opens: the lease it took at the first is its own again.
+        std::vector<std::unique_ptr<game::Table>> saved =
+            game::TableStore(players.database(), game::LeaseTerms{"schematestnode01", 60}).loadAll(errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0]->id(), kFixtureTable);

@@ -42,7 +42,8 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
         "maxConnectionsPerAddress": 3, "logLinesPerSecond": 7,
         "config": {"AV": "1", "IV": "1", "STT": 12},
         "webRoot": "/srv/tonk/web",
-        "bus": "redis://10.0.0.5:6380/1", "busPresenceSeconds": 20, "busRequestSeconds": 0.5})");
+        "bus": "redis://10.0.0.5:6380/1", "busPresenceSeconds": 20, "busRequestSeconds": 0.5,
+        "tableLeaseSeconds": 9})");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.settings.port, 0);
     EXPECT_TRUE(r.settings.isEncrypt);
@@ -65,6 +66,7 @@ TEST(ServerSettings, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.settings.bus, "redis://10.0.0.5:6380/1");
     EXPECT_DOUBLE_EQ(r.settings.busPresenceSeconds, 20);
     EXPECT_DOUBLE_EQ(r.settings.busRequestSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(r.settings.tableLeaseSeconds, 9);
 }
 
 TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
@@ -105,6 +107,8 @@ TEST(ServerSettings, RefusesBadDocumentsNamingTheKey) {
         {"{" + keys + ", " + config + R"(, "bus": 6379})", "bus"},
         {"{" + keys + ", " + config + R"(, "busPresenceSeconds": 0})", "busPresenceSeconds"},
         {"{" + keys + ", " + config + R"(, "busRequestSeconds": 600})", "busRequestSeconds"},
+        {"{" + keys + ", " + config + R"(, "tableLeaseSeconds": 0.1})", "tableLeaseSeconds"},
+        {"{" + keys + ", " + config + R"(, "tableLeaseSeconds": "6"})", "tableLeaseSeconds"},
     };
     for (const Case& c : cases) {
         SettingsResult r = parseSettings(c.text);
