@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "server/ops/operator_store.h"
+#include "server/settings.h"
 #include "server/store/database_target.h"
 #include "server/store/player_store.h"
 
@@ -16,7 +17,7 @@ namespace server::ops {
 using nlohmann::json;
 
 const char* const kAdminUsage =
-    "Usage: tonk-server admin [--db FILE|URI] [--json] COMMAND\n"
+    "Usage: tonk-server admin [--settings FILE] [--db FILE|URI] [--json] COMMAND\n"
     "  payments                          pending deposit and withdrawal requests\n"
     "  approve ID --reason TEXT          approve a request (a deposit's chips are credited)\n"
     "  reject ID --reason TEXT           reject a request (a withdrawal's chips go back)\n"
@@ -25,8 +26,9 @@ const char* const kAdminUsage =
     "  ban PLAYER --reason TEXT          refuse the player's logins and free their seats\n"
     "  unban PLAYER --reason TEXT        lift the ban\n"
     "  history PLAYER [--limit N]        the wallet's movements, newest first (default 50)\n"
-    "PLAYER is a player's id or social id (fid). --db takes an SQLite file or a postgresql:// URI\n"
-    "and defaults to the server's default file.\n";
+    "PLAYER is a player's id or social id (fid). --db takes an SQLite file or a postgresql:// URI;\n"
+    "without it, the \"database\" of the server's settings file given by --settings, else the\n"
+    "server's default file.\n";
 
 namespace {
 
@@ -40,17 +42,19 @@ struct Command {
 std::optional<Command> parse(const std::vector<std::string>& args, const std::string& defaultDatabase,
                              std::string& error) {
     Command c;
-    c.database = defaultDatabase;
+    std::string database;
+    std::string settingsFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             c.asJson = true;
-        } else if (a == "--db" || a == "--reason" || a == "--chips" || a == "--diamonds" || a == "--limit") {
+        } else if (a == "--db" || a == "--settings" || a == "--reason" || a == "--chips" || a == "--diamonds" ||
+                   a == "--limit") {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return std::nullopt;
             }
-            (a == "--db" ? c.database : c.options[a]) = args[++i];
+            (a == "--db" ? database : a == "--settings" ? settingsFile : c.options[a]) = args[++i];
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a;
             return std::nullopt;
@@ -58,6 +62,17 @@ std::optional<Command> parse(const std::vector<std::string>& args, const std::st
             c.words.push_back(a);
         }
     }
+    // The database the running server uses, when the operator names its settings rather than
+    // repeating the target (a PostgreSQL URI with its password, say).
+    if (database.empty() && !settingsFile.empty()) {
+        const SettingsResult loaded = loadSettingsFile(settingsFile);
+        if (!loaded.ok()) {
+            error = loaded.error;
+            return std::nullopt;
+        }
+        database = loaded.settings.database;
+    }
+    c.database = database.empty() ? defaultDatabase : database;
     if (c.words.empty()) error = "no command given";
     return c.words.empty() ? std::nullopt : std::optional<Command>(c);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "server/ops/admin_command.h"
 #include "server/store/player_store.h"
 #include "tests/server/local_server.h"
+#include "tests/server/node_scene.h"
 #include "tests/server/socket_player.h"
 #include "tests/server/store_backends.h"
 #include "tests/server/temp_dir.h"
@@ -200,6 +202,38 @@ TEST_P(OperatorTest, BansAndUnbansOnce) {
 
 const json kPrivate = {{"bv", 10},    {"ms", 2}, {"mode", "normal"}, {"manaa", 51}, {"gameType", "freePlay"},
                        {"isdrink", 0}};
+
+// Without --db the command works on the database the server's settings name; --db still wins,
+// and settings that do not load stop it before it touches anything.
+TEST_P(OperatorTest, FindsTheDatabaseInTheServersSettings) {
+    economy.addDeposit(ann, false, 300, "PAY-1", 100);
+    std::ifstream shipped(test::sourceDir() + "/server/settings.default.json");
+    json settings = json::parse(shipped);
+    settings["database"] = db;
+    std::ofstream(dir.file("server.json")) << settings.dump();
+    std::ofstream(dir.file("broken.json")) << "{\"database\": ";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* says;  // in the output (status 0) or the error
+    } cases[] = {
+        {"the settings' database", {"--settings", dir.file("server.json"), "payments"}, 0, "PAY-1"},
+        {"--db wins",
+         {"--settings", dir.file("server.json"), "--db", dir.file("none.db"), "payments"},
+         1,
+         "no database at"},
+        {"settings that do not load", {"--settings", dir.file("broken.json"), "payments"}, 2, "broken.json"},
+        {"no settings, no --db: the default", {"payments"}, 1, "/nowhere/server.db"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runAdmin(c.args, "/nowhere/server.db", out, err), c.status) << c.name << ": " << err.str();
+        EXPECT_NE((c.status == 0 ? out.str() : err.str()).find(c.says), std::string::npos)
+            << c.name << ": " << out.str() << err.str();
+    }
+}
 
 class OperatorOnRunningServer : public testing::TestWithParam<test::Backend> {
 protected:
